@@ -1,0 +1,38 @@
+// zkLog: the one channel through which the program reports to the user. The model
+// writes to a sink; before a window exists (and in headless runs) the sink is
+// standard output, and the program installs its log panel, status bar and
+// message boxes as the sink once a main window exists.
+#pragma once
+
+#include <cstdarg>
+#include <string>
+
+namespace zkLog {
+
+class Sink {
+  public:
+    virtual ~Sink() = default;
+    // Appends text to the log panel.
+    virtual void append(const std::string& text) = 0;
+    virtual void status(const std::string& text) = 0;
+    virtual void error(const std::string& text) = 0;
+    // Asks for one value; returns 1 when it was entered and scanned into p.
+    virtual int scanf(const std::string& message, const char* fmt, void* p) = 0;
+};
+
+// Installs the sink (null: standard output / standard error / standard input).
+// Returns the previous one.
+Sink* setSink(Sink* sink);
+Sink* sink();
+
+void Sprintf(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void SprintfV(std::string& s, const char* fmt, va_list ap);
+void Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void StatusTxt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// Shows msg verbatim (never as a format) and reads one value with fmt into p.
+int Scanf(const char* msg, const char* fmt, void* p);
+// The message being written when the log panel overflowed.
+const std::string& lastMessage();
+
+}  // namespace zkLog
