@@ -9,7 +9,7 @@
 
 // Untyped growable array of pointers. Copying copies the pointers only; it never owns them.
 class baseVector {
-public:
+  public:
     baseVector() = default;
     baseVector(const baseVector& src) { assignPointers(src); }
     baseVector& operator=(const baseVector& src) {
@@ -51,12 +51,12 @@ public:
         if (n > capacity()) grow(n);
     }
 
-protected:
+  protected:
     void** first = nullptr;
     void** last = nullptr;
     void** end_ = nullptr;
 
-private:
+  private:
     void grow(size_t need) {
         size_t cap = capacity() ? capacity() * 2 : 1;
         while (cap < need) cap *= 2;
@@ -84,7 +84,7 @@ private:
 // by its holder before it is destroyed.
 template <class T>
 class ptrVector : public baseVector {
-public:
+  public:
     T*& operator[](size_t i) { return reinterpret_cast<T**>(first)[i]; }
     T* operator[](size_t i) const { return reinterpret_cast<T* const*>(first)[i]; }
     T* at(size_t i) const { return i < size() ? (*this)[i] : nullptr; }
@@ -101,7 +101,7 @@ public:
 // Owns single objects allocated with new.
 template <class T>
 class objVector : public ptrVector<T> {
-public:
+  public:
     objVector() = default;
     objVector(const objVector& src) : ptrVector<T>(src) {}  // copy owns nothing
     objVector& operator=(const objVector&) = delete;
@@ -121,7 +121,7 @@ public:
 // Owns arrays allocated with new[]; T is the pointer type, e.g. aryVector<float*>.
 template <class T>
 class aryVector : public baseVector {
-public:
+  public:
     using Elem = typename std::remove_pointer<T>::type;
     aryVector() = default;
     aryVector(const aryVector&) = delete;

@@ -7,7 +7,9 @@ namespace {
 const double kPi = 3.141592653589793;
 typedef long double ext;
 
-void copy3(double (*dst)[3], double (*src)[3]) { std::memcpy(dst, src, 9 * sizeof(double)); }
+void copy3(double (*dst)[3], double (*src)[3]) {
+    std::memcpy(dst, src, 9 * sizeof(double));
+}
 
 void mul3(double (*A)[3], double (*B)[3], double (*out)[3]) {
     double r[3][3];
@@ -26,7 +28,9 @@ void Matrix3d::Initialize() {
         for (int j = 0; j < 3; ++j) m[i][j] = (i == j) ? 1.0 : 0.0;
 }
 
-void Matrix3d::Initialize(double (*src)[3]) { copy3(m, src); }
+void Matrix3d::Initialize(double (*src)[3]) {
+    copy3(m, src);
+}
 
 void Matrix3d::Initialize(double* m4) {
     for (int i = 0; i < 3; ++i)
@@ -40,7 +44,9 @@ double Matrix3d::Determinant(double (*M)[3]) {
     return (double)d;
 }
 
-double Matrix3d::Determinant() const { return Determinant(const_cast<double (*)[3]>(m)); }
+double Matrix3d::Determinant() const {
+    return Determinant(const_cast<double(*)[3]>(m));
+}
 
 void Matrix3d::Inverse(double (*M)[3]) {
     double det = Determinant(M);
@@ -55,7 +61,9 @@ void Matrix3d::Inverse(double (*M)[3]) {
     copy3(M, r);
 }
 
-void Matrix3d::Inverse() { Inverse(m); }
+void Matrix3d::Inverse() {
+    Inverse(m);
+}
 
 void Matrix3d::Transpose(double (*M)[3]) {
     for (int i = 0; i < 3; ++i)
@@ -66,9 +74,15 @@ void Matrix3d::Transpose(double (*M)[3]) {
         }
 }
 
-void Matrix3d::Transpose() { Transpose(m); }
-void Matrix3d::Mult(double (*B)[3]) { mul3(B, m, m); }
-void Matrix3d::MultR(double (*B)[3]) { mul3(m, B, m); }
+void Matrix3d::Transpose() {
+    Transpose(m);
+}
+void Matrix3d::Mult(double (*B)[3]) {
+    mul3(B, m, m);
+}
+void Matrix3d::MultR(double (*B)[3]) {
+    mul3(m, B, m);
+}
 
 int Matrix3d::Diagonalize(Matrix3d& V) {
     const float symTol = 1e-6f;
@@ -119,29 +133,35 @@ int Matrix3d::Diagonalize(Matrix3d& V) {
     return rotations;
 }
 
-#define ZK_T3(M, a, b, c, out)                                               \
-    do {                                                                     \
+#define ZK_T3(M, a, b, c, out)                                                 \
+    do {                                                                       \
         ext r0 = (ext)M[0][0] * (a) + (ext)M[0][1] * (b) + (ext)M[0][2] * (c); \
         ext r1 = (ext)M[1][0] * (a) + (ext)M[1][1] * (b) + (ext)M[1][2] * (c); \
         ext r2 = (ext)M[2][0] * (a) + (ext)M[2][1] * (b) + (ext)M[2][2] * (c); \
-        out;                                                                 \
+        out;                                                                   \
     } while (0)
 
 void Matrix3d::Transform(double (*M)[3], float* in, float* out) {
     ZK_T3(M, in[0], in[1], in[2], (out[0] = (float)r0, out[1] = (float)r1, out[2] = (float)r2));
 }
-void Matrix3d::Transform(double (*M)[3], float* p) { Transform(M, p, p); }
+void Matrix3d::Transform(double (*M)[3], float* p) {
+    Transform(M, p, p);
+}
 void Matrix3d::Transform(double (*M)[3], double* in, double* out) {
     ZK_T3(M, in[0], in[1], in[2], (out[0] = (double)r0, out[1] = (double)r1, out[2] = (double)r2));
 }
 void Matrix3d::Transform(double (*M)[3], Vector3d& in, Vector3d& out) {
     ZK_T3(M, in.x, in.y, in.z, (out.x = (double)r0, out.y = (double)r1, out.z = (double)r2));
 }
-void Matrix3d::Transform(double (*M)[3], Vector3d& p) { Transform(M, p, p); }
+void Matrix3d::Transform(double (*M)[3], Vector3d& p) {
+    Transform(M, p, p);
+}
 void Matrix3d::Transform(double (*M)[3], Vector3f& in, Vector3f& out) {
     ZK_T3(M, in.x, in.y, in.z, (out.x = (float)r0, out.y = (float)r1, out.z = (float)r2));
 }
-void Matrix3d::Transform(double (*M)[3], Vector3f& p) { Transform(M, p, p); }
+void Matrix3d::Transform(double (*M)[3], Vector3f& p) {
+    Transform(M, p, p);
+}
 
 void Matrix3d::SetC_to_XYZ(double (*M)[3], const float* cell) {
     double a = cell[0], b = cell[1], c = cell[2];

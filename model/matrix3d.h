@@ -4,7 +4,7 @@
 #include "model/vector3.h"
 
 class Matrix3d {
-public:
+  public:
     double m[3][3];
 
     Matrix3d() { Initialize(); }

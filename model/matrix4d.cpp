@@ -36,7 +36,9 @@ void Matrix4d::Initialize() {
     for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
 }
 
-void Matrix4d::Initialize(const double* src) { std::memcpy(m, src, sizeof m); }
+void Matrix4d::Initialize(const double* src) {
+    std::memcpy(m, src, sizeof m);
+}
 
 void Matrix4d::Initialize(double (*M)[3]) {
     Initialize();
@@ -44,7 +46,9 @@ void Matrix4d::Initialize(double (*M)[3]) {
         for (int k = 0; k < 3; ++k) m[4 * k + i] = M[i][k];
 }
 
-double Matrix4d::Determinant() const { return minor3(m, 3, 3) * m[15]; }
+double Matrix4d::Determinant() const {
+    return minor3(m, 3, 3) * m[15];
+}
 
 int Matrix4d::IsEdited() const {
     double sum = 0;
@@ -71,8 +75,12 @@ void Matrix4d::Inverse() {
     std::memcpy(m, r, sizeof m);
 }
 
-void Matrix4d::Mult(const double* B) { mul4(B, m, m); }
-void Matrix4d::MultR(const double* B) { mul4(m, B, m); }
+void Matrix4d::Mult(const double* B) {
+    mul4(B, m, m);
+}
+void Matrix4d::MultR(const double* B) {
+    mul4(m, B, m);
+}
 
 void Matrix4d::Scale(double sx, double sy, double sz) {
     Matrix4d S;
@@ -92,10 +100,22 @@ void Matrix4d::Translate(double tx, double ty, double tz) {
 
 void Matrix4d::Rotate(double angle, double x, double y, double z) {
     double c = std::cos(angle), s = std::sin(angle), v = 1.0 - c;
-    double R[16] = {c + v * x * x,     v * x * y + z * s, v * x * z - y * s, 0,
-                    v * x * y - z * s, c + v * y * y,     v * y * z + x * s, 0,
-                    v * x * z + y * s, v * y * z - x * s, c + v * z * z,     0,
-                    0,                 0,                 0,                 1};
+    double R[16] = {c + v * x * x,
+                    v * x * y + z * s,
+                    v * x * z - y * s,
+                    0,
+                    v * x * y - z * s,
+                    c + v * y * y,
+                    v * y * z + x * s,
+                    0,
+                    v * x * z + y * s,
+                    v * y * z - x * s,
+                    c + v * z * z,
+                    0,
+                    0,
+                    0,
+                    0,
+                    1};
     Mult(R);
 }
 
@@ -108,18 +128,17 @@ void Matrix4d::Transpose() {
         }
 }
 
-#define ZK_T4(M, a, b, c, out)                                                          \
-    do {                                                                                \
-        ext r0 = (ext)M[0] * (a) + (ext)M[4] * (b) + (ext)M[8] * (c) + (ext)M[12];      \
-        ext r1 = (ext)M[1] * (a) + (ext)M[5] * (b) + (ext)M[9] * (c) + (ext)M[13];      \
-        ext r2 = (ext)M[2] * (a) + (ext)M[6] * (b) + (ext)M[10] * (c) + (ext)M[14];     \
-        out;                                                                            \
+#define ZK_T4(M, a, b, c, out)                                                      \
+    do {                                                                            \
+        ext r0 = (ext)M[0] * (a) + (ext)M[4] * (b) + (ext)M[8] * (c) + (ext)M[12];  \
+        ext r1 = (ext)M[1] * (a) + (ext)M[5] * (b) + (ext)M[9] * (c) + (ext)M[13];  \
+        ext r2 = (ext)M[2] * (a) + (ext)M[6] * (b) + (ext)M[10] * (c) + (ext)M[14]; \
+        out;                                                                        \
     } while (0)
 
 void Matrix4d::Transform(const double* M, const double* in, double* out) {
     // results are reduced to single precision, as coordinates are stored
-    ZK_T4(M, in[0], in[1], in[2],
-          (out[0] = (float)r0, out[1] = (float)r1, out[2] = (float)r2));
+    ZK_T4(M, in[0], in[1], in[2], (out[0] = (float)r0, out[1] = (float)r1, out[2] = (float)r2));
 }
 void Matrix4d::Transform(const double* M, const float* in, float* out) {
     ZK_T4(M, in[0], in[1], in[2], (out[0] = (float)r0, out[1] = (float)r1, out[2] = (float)r2));

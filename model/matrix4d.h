@@ -5,7 +5,7 @@
 #include "model/vector3.h"
 
 class Matrix4d {
-public:
+  public:
     double m[16];
 
     Matrix4d() { Initialize(); }
@@ -15,7 +15,7 @@ public:
     double Determinant() const;
     // 0: identity; 1: only the translation differs; 2: the 3x3 part differs.
     int IsEdited() const;
-    void Inverse();  // affine inverse by cofactors; no test for a singular matrix
+    void Inverse();               // affine inverse by cofactors; no test for a singular matrix
     void Mult(const double* B);   // this = B * this
     void MultR(const double* B);  // this = this * B
     void Mult(const Matrix4d& B) { Mult(B.m); }

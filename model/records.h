@@ -42,8 +42,16 @@ struct ATOMX {
     uint8_t poly_state;
     _ATOM_SPIN* spin;  // not owned
 
-    ATOMX() : x(0), y(0), z(0), site(0), symop(0), t{0, 0, 0}, flags(0), poly_state(255),
-              spin(nullptr) {}
+    ATOMX()
+        : x(0),
+          y(0),
+          z(0),
+          site(0),
+          symop(0),
+          t{0, 0, 0},
+          flags(0),
+          poly_state(255),
+          spin(nullptr) {}
     ATOMX(const ATOMX& o) = default;  // neighbour pointers are shared, not owned
     ~ATOMX() { neighbours.erase_all(); }
 };
