@@ -12,6 +12,9 @@ class DlgArrow;
 class DlgOrient;
 class DlgPlotRange;
 class wxDialog;
+class wxBitmap;
+class wxBoxSizer;
+class wxWindow;
 
 struct GeomPair {
     int x, y;
@@ -41,6 +44,12 @@ class Dialogs {
     // Installed by the program: closes every open dialog of the registry through its
     // cancel handler, in slot order 0, 1, 2, 3, 6, 7, 4, 5.
     static void (*closeOpenDialogs)(Dialogs& registry);
+
+    // Program side (defined with the windows, not in the model): the six polyhedron-style
+    // images, loaded once at start-up, and the shared row of Apply, Cancel and OK buttons.
+    static wxBitmap bmpPolyType[6];
+    static void ReadStaticImage();
+    static wxBoxSizer* CreateBtnSizer(wxWindow* parent);
 };
 
 // Remembered dialog positions and sizes, read from and written to the settings file.

@@ -88,7 +88,10 @@ void Error(const char* fmt, ...) {
 int Scanf(const char* msg, const char* fmt, void* p) {
     str = msg ? msg : "";
     if (g_sink) return g_sink->scanf(str, fmt, p);
-    // Without a window the value is read from standard input.
+    // Without a window the prompt goes to standard output and the value is read
+    // from standard input.
+    std::fputs(str.c_str(), stdout);
+    std::fflush(stdout);
     char line[256];
     if (!std::fgets(line, sizeof line, stdin)) return 0;
     return std::sscanf(line, fmt, p) >= 1 ? 1 : 0;
@@ -96,6 +99,21 @@ int Scanf(const char* msg, const char* fmt, void* p) {
 
 const std::string& lastMessage() {
     return str;
+}
+
+std::string redoText(const std::string& panelText, const std::string& message) {
+    // Drop lines 0 to 9; a panel of fewer lines is emptied.
+    size_t start = 0;
+    for (int line = 0; line < 10 && start != std::string::npos; ++line) {
+        size_t nl = panelText.find('\n', start);
+        start = (nl == std::string::npos) ? std::string::npos : nl + 1;
+    }
+    std::string out = (start == std::string::npos) ? std::string() : panelText.substr(start);
+    // Drop the unfinished last line: everything after the last line end.
+    size_t lastNl = out.rfind('\n');
+    out.erase(lastNl == std::string::npos ? 0 : lastNl + 1);
+    out += message;
+    return out;
 }
 
 }  // namespace zkLog

@@ -34,5 +34,9 @@ void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int Scanf(const char* msg, const char* fmt, void* p);
 // The message being written when the log panel overflowed.
 const std::string& lastMessage();
+// Log-panel overflow: the panel text without its first ten lines and without the
+// unfinished last line the failed append left, followed by message. The program
+// calls it with lastMessage() and puts the result back into the panel.
+std::string redoText(const std::string& panelText, const std::string& message);
 
 }  // namespace zkLog

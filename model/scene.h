@@ -80,6 +80,7 @@ class Scene {
     float hkl_line_width;
     int hkl_edges;
     int show_axis;
+    char axis_labels[3][2] = {{'a', 0}, {'b', 0}, {'c', 0}};  // written by the view
     // materials: ambient RGBA, diffuse RGBA, specular RGBA, shininess
     float atom_mat[13];
     float bond_mat[13];

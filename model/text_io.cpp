@@ -1,0 +1,132 @@
+#include "model/text_io.h"
+
+#include <unistd.h>
+
+#include <vector>
+
+namespace {
+// Consumes the LF of a CR LF pair. Only a CR is followed by a look-ahead, and a
+// look-ahead that meets the end of the file leaves the end-of-file indicator
+// clear: a line that had its line end is complete, the next read reports the end.
+void finishLineEnd(int c, FILE* f) {
+    if (c != '\r') return;
+    int next = std::getc(f);
+    if (next == '\n') return;
+    if (next == EOF) {
+        if (!std::ferror(f)) std::clearerr(f);
+    } else {
+        std::ungetc(next, f);
+    }
+}
+
+bool isAbsolute(const std::string& p) {
+    return !p.empty() && p[0] == '/';
+}
+
+std::string currentDirectory() {
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (buf.size() > (1u << 20)) return "/";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+// Directory part of a file path, without a trailing separator ("" when none).
+std::string directoryOf(const std::string& file) {
+    size_t slash = file.rfind('/');
+    if (slash == std::string::npos) return "";
+    if (slash == 0) return "/";
+    return file.substr(0, slash);
+}
+
+// Splits an absolute path into its components with "." and ".." resolved.
+// Nothing else is interpreted: "~" and "$NAME" are plain names here, since the
+// paths come from project files.
+std::vector<std::string> components(const std::string& absPath) {
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= absPath.size()) {
+        size_t j = absPath.find('/', i);
+        if (j == std::string::npos) j = absPath.size();
+        std::string part = absPath.substr(i, j - i);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        i = j + 1;
+    }
+    return parts;
+}
+
+std::string makeAbsolute(const std::string& p) {
+    if (isAbsolute(p)) return p;
+    std::string cwd = currentDirectory();
+    return p.empty() ? cwd : cwd + "/" + p;
+}
+
+std::string join(const std::vector<std::string>& parts, size_t from, bool rooted) {
+    std::string out = rooted ? "/" : "";
+    for (size_t i = from; i < parts.size(); ++i) {
+        if (i > from) out += '/';
+        out += parts[i];
+    }
+    return out;
+}
+}  // namespace
+
+int fgets(std::string& s, FILE* f) {
+    s.clear();
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        if (c == '\n' || c == '\r') {
+            finishLineEnd(c, f);
+            break;
+        }
+        s += static_cast<char>(c);
+    }
+    return static_cast<int>(s.size());
+}
+
+char* get_line(char* buf, int len, FILE* f) {
+    if (!buf || len <= 0) return buf;
+    int n = 0;
+    int c;
+    while ((c = std::getc(f)) != EOF) {
+        if (c == '\n' || c == '\r') {
+            finishLineEnd(c, f);
+            if (n < len - 1) buf[n++] = '\n';
+            break;
+        }
+        if (n < len - 1) buf[n++] = static_cast<char>(c);
+    }
+    buf[n] = '\0';
+    return buf;
+}
+
+void toAbsolutePath(std::string& path, const std::string& base) {
+    std::string joined;
+    if (isAbsolute(path)) {
+        joined = path;  // already absolute: only tidied
+    } else {
+        std::string dir = directoryOf(base);
+        joined = (dir.empty() ? std::string(".") : dir) + "/" + path;
+    }
+    path = join(components(makeAbsolute(joined)), 0, true);
+}
+
+void toRelativePath(std::string& path, const std::string& base) {
+    if (path.empty()) return;
+    std::vector<std::string> target = components(makeAbsolute(path));
+    std::string dir = directoryOf(base);
+    std::vector<std::string> from = components(makeAbsolute(dir.empty() ? "." : dir));
+
+    size_t common = 0;
+    while (common < target.size() && common < from.size() && target[common] == from[common])
+        ++common;
+    std::vector<std::string> rel(from.size() - common, "..");
+    rel.insert(rel.end(), target.begin() + common, target.end());
+    std::string out = rel.empty() ? std::string(".") : join(rel, 0, false);
+    path = out;
+}
