@@ -69,6 +69,7 @@ void Crystal::CopyInto(Crystal& dst) const {
     }
 
     dst.density = density;  // shared, counted
+    dst.density_count = density_count;
     std::memcpy(dst.grid, grid, sizeof grid);
     dst.density_path = density_path;
     dst.density_type = density_type;

@@ -40,6 +40,7 @@ class Crystal {
     // Grid values, (nx+1)(ny+1)(nz+1) floats, x fastest. Shared between a phase and
     // the copies made of it, released after the last one that refers to it.
     std::shared_ptr<float[]> density;
+    std::size_t density_count = 0;  // number of values in density
     int density_type = 0;  // type code of the volumetric reader that filled the grid
     objVector<IsoVertex> iso_vertices;
     objVector<IsoTriangle> iso_triangles;

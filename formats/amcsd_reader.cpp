@@ -1,0 +1,218 @@
+// AMCSD files (American Mineralogist Crystal Structure Database): title, a cell
+// line with the compact space-group symbol, an optional origin shift, a header of
+// column names and one line per site.
+#include "formats/amcsd_reader.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/label_element.h"
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "formats/symbol_resolution.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+
+namespace {
+const char* const kColumnNames[AMCSDcolumns::N] = {"atom",   "x",      "y",      "z",      "occ",
+                                                   "Biso",   "Uiso",   "B(1,1)", "B(2,2)", "B(3,3)",
+                                                   "B(1,2)", "B(1,3)", "B(2,3)", "U(1,1)", "U(2,2)",
+                                                   "U(3,3)", "U(1,2)", "U(1,3)", "U(2,3)"};
+enum { C_ATOM, C_X, C_Y, C_Z, C_OCC, C_BISO, C_UISO, C_B11, C_U11 = 13 };
+
+bool isNumberWord(const std::string& w, double& v) {
+    const char* s = w.c_str();
+    char* end = nullptr;
+    v = std::strtod(s, &end);
+    return end != s && *end == '\0';
+}
+
+// A coordinate written as n/d or as a number.
+float coordinate(const std::string& w) {
+    int n, d;
+    char slash;
+    if (std::sscanf(w.c_str(), "%d%c%d", &n, &slash, &d) == 3 && slash == '/' && d != 0)
+        return (float)n / (float)d;
+    return (float)std::atof(w.c_str());
+}
+
+}  // namespace
+
+int get_space_group_for_AMC(char* text, _CELLPARAM& cell) {
+    const char* p = text;
+    if (*p == '*') ++p;
+    char lattice = *p ? *p++ : 'P';
+    cell.lattice = lattice;
+    std::string part[3];
+    for (int k = 0; k < 3; ++k) {
+        const char* start = p;
+        std::string s;
+        if (*p && std::strchr("abcmnd", *p)) {
+            s = *p++;
+        } else {
+            if (*p == '-') {
+                s = "-";
+                ++p;
+            }
+            if (*p && std::strchr("12346", *p)) {
+                s += *p++;
+                if (*p == '_' && p[1]) {
+                    s += p[1];
+                    p += 2;
+                    if (*p == '/' && p[1]) {
+                        s += '/';
+                        s += p[1];
+                        p += 2;
+                    }
+                } else if (*p == '/' && p[1]) {
+                    s += '/';
+                    s += p[1];
+                    p += 2;
+                }
+            } else {
+                s.clear();
+                p = start;  // examined again for the next part
+            }
+        }
+        part[k] = s;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%c %s %s %s", lattice, part[0].c_str(), part[1].c_str(),
+                  part[2].c_str());
+    copyText(cell.symbol, buf);
+    return 0;
+}
+
+int readAMCSDcell(char* line, _CELLPARAM& cell) {
+    std::vector<std::string> w = splitWords(line, " ,\t\n");
+    if (w.size() != 7) return 1;
+    double v[6];
+    for (int i = 0; i < 6; ++i)
+        if (!isNumberWord(w[i], v[i])) return 1;
+    float* params = cell.params();
+    for (int i = 0; i < 6; ++i) params[i] = (float)v[i];
+    std::vector<char> sym(w[6].begin(), w[6].end());
+    sym.push_back('\0');
+    get_space_group_for_AMC(sym.data(), cell);
+    return 0;
+}
+
+int readAMCSDheader(Scene& scene, char* line, AMCSDcolumns& columns) {
+    for (int c = 0; c < AMCSDcolumns::N; ++c) columns.present[c] = columns.position[c] = 0;
+    std::string h = line;
+    int words = 0;
+    size_t i = 0;
+    while ((i = h.find_first_not_of(" \t\n", i)) != std::string::npos) {
+        size_t j = h.find_first_of(" \t\n", i);
+        if (j == std::string::npos) j = h.size();
+        std::string word = h.substr(i, j - i);
+        ++words;
+        for (int c = 0; c < AMCSDcolumns::N; ++c) {
+            const char* name = kColumnNames[c];
+            size_t at = c >= C_X && c <= C_Z ? word.find(name[0]) : word.find(name);
+            if (at == std::string::npos) continue;
+            columns.present[c] = 1;
+            columns.position[c] = (short)(i + at + std::strlen(name) - 1);
+        }
+        i = j;
+    }
+    Crystal& phase = *scene.crystals[0];
+    if (columns.present[C_BISO]) phase.iso_type = 0;
+    if (columns.present[C_UISO]) phase.iso_type = 1;
+    return words;
+}
+
+void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
+    std::string l = line;
+    std::vector<std::string> w = splitWords(l, " \t\n");
+    size_t next = 0;
+    for (int c = 0; c < AMCSDcolumns::N && next < w.size(); ++c) {
+        if (!columns.present[c]) continue;
+        // An empty right-aligned column after z leaves a blank under its name.
+        if (c > C_Z) {
+            size_t pos = (size_t)columns.position[c];
+            if (pos >= l.size() || l[pos] == ' ' || l[pos] == '\t' || l[pos] == '\n') continue;
+        }
+        const std::string& word = w[next++];
+        if (c == C_ATOM) {
+            copyText(site.label, word);
+            elementFromLabel(site, word.c_str());
+        } else if (c <= C_Z) {
+            (&site.x)[c - C_X] = coordinate(word);
+        } else if (c == C_OCC) {
+            site.occ = (float)std::atof(word.c_str());
+        } else if (c == C_BISO || c == C_UISO) {
+            site.biso = (float)std::atof(word.c_str());
+        } else {
+            site.aniso[(c - C_B11) % 6] = (float)std::atof(word.c_str());
+        }
+    }
+}
+
+int readAMCSDfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    std::string line;
+
+    while (readLine(in.get(), line)) {
+        if (is_blank_or_comment(line.c_str())) continue;
+        scene.title = line;
+        break;
+    }
+    bool haveCell = false;
+    while (!haveCell && readLine(in.get(), line)) {
+        copyText(cell.symbol, "");
+        cell.a = cell.b = cell.c = 1.0f;
+        cell.alpha = cell.beta = cell.gamma = 90.0f;
+        for (float& e : cell.esd) e = 0;
+        std::vector<char> buf(line.begin(), line.end());
+        buf.push_back('\0');
+        haveCell = readAMCSDcell(buf.data(), cell) == 0;
+    }
+    if (haveCell && cell.lattice == 'R' && std::fabs(cell.a - cell.b) < 1.1920929e-07f &&
+        std::fabs(cell.a - cell.c) < 1.1920929e-07f)
+        cell.setting = 2;
+
+    AMCSDcolumns columns;
+    for (int c = 0; c < AMCSDcolumns::N; ++c) columns.present[c] = columns.position[c] = 0;
+    bool haveHeader = false;
+    while (haveCell && !haveHeader && readLine(in.get(), line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        float o[3];
+        char extra;
+        if (std::sscanf(line.c_str(), "%f %f %f %c", &o[0], &o[1], &o[2], &extra) == 3) {
+            cell.P.m[12] = o[0];
+            cell.P.m[13] = o[1];
+            cell.P.m[14] = o[2];
+            continue;
+        }
+        std::vector<char> buf(line.begin(), line.end());
+        buf.push_back('\0');
+        readAMCSDheader(scene, buf.data(), columns);
+        haveHeader = true;
+    }
+    phase.aniso_type = columns.present[C_B11] ? 1 : 0;
+
+    while (haveHeader && readLine(in.get(), line)) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        ATOMTYPE* s = appendSite(phase);
+        if (!s) return -1;
+        std::vector<char> buf(line.begin(), line.end());
+        buf.push_back('\0');
+        readAMCSDatom(buf.data(), columns, *s);
+    }
+    in.close();
+
+    phase.use_aniso = 0;
+    for (size_t i = 0; i < phase.sites.size(); ++i) {
+        const float* u = phase.sites[i]->aniso;
+        if (u[0] != 0 && u[1] != 0 && u[2] != 0) phase.use_aniso = 1;
+    }
+    if (haveCell) resolveSymbolWithFallback(phase, false);
+    return 0;
+}

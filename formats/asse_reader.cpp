@@ -1,0 +1,118 @@
+// ASSE input files: a lattice block (type, alat and angle, lengths in Bohr) and
+// an atom block (label, coordinate kind, x, y, z).
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+
+namespace {
+bool has(const std::string& line, const char* lower, const char* upper) {
+    return contains(line, lower) || contains(line, upper);
+}
+
+// Where a keyword starts in the line, either case; npos when absent.
+size_t keyAt(const std::string& line, const char* lower, const char* upper) {
+    size_t a = line.find(lower), b = line.find(upper);
+    return a < b ? a : b;
+}
+
+void readLatticeLine(const std::string& line, _CELLPARAM& cell) {
+    size_t t = keyAt(line, "type", "TYPE");
+    if (t != std::string::npos && t + 5 < line.size()) {
+        char c = line[t + 5];
+        std::string next = line.substr(t + 6, 2);
+        switch (c) {
+            case 'B':
+            case 'I':
+                cell.lattice = 'I';
+                break;
+            case 'R':
+                cell.lattice = 'R';
+                cell.gamma = 120.0f;
+                break;
+            case 'H':
+                cell.lattice = 'P';
+                cell.gamma = 120.0f;
+                break;
+            case 'C':
+                cell.lattice = next == "XY" ? 'C' : next == "YZ" ? 'A' : next == "XZ" ? 'B' : 'C';
+                break;
+            default:
+                cell.lattice = c;
+        }
+    }
+    size_t a = keyAt(line, "alat", "ALAT");
+    if (a != std::string::npos) {
+        std::sscanf(line.c_str() + a + 4, "%f %f %f", &cell.a, &cell.b, &cell.c);
+        cell.esd[0] = 0;
+    }
+    size_t g = keyAt(line, "angle", "ANGLE");
+    if (g != std::string::npos) {
+        std::sscanf(line.c_str() + g + 5, "%f %f %f", &cell.alpha, &cell.beta, &cell.gamma);
+        cell.esd[3] = cell.esd[4] = cell.esd[5] = 0;
+    }
+}
+}  // namespace
+
+int readASSEfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    cell.lattice = 'P';
+    cell.alpha = cell.beta = cell.gamma = 90.0f;
+    scene.title = "ASSE file";
+    std::string line;
+    while (readLine(in.get(), line)) {
+        if (has(line, "atoms", "ATOMS")) {
+            while (readLine(in.get(), line) && !has(line, "end", "END")) {
+                if (is_blank_or_comment(line.c_str())) continue;
+                char label[32], kind[32];
+                float p[3] = {0, 0, 0};
+                if (std::sscanf(line.c_str(), "%31s %31s %f %f %f", label, kind, &p[0], &p[1],
+                                &p[2]) < 2)
+                    continue;
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                // Cartesian Bohr coordinates are divided by the cell edges, still in Bohr.
+                if (std::strstr(kind, "xyz")) {
+                    const float edge[3] = {cell.a, cell.b, cell.c};
+                    for (int k = 0; k < 3; ++k) p[k] = edge[k] != 0 ? p[k] / edge[k] : 0;
+                }
+                s->x = p[0];
+                s->y = p[1];
+                s->z = p[2];
+                s->biso = 1.0f;
+                copyText(s->label, label);
+            }
+        } else if (has(line, "lattice", "LATTICE")) {
+            while (readLine(in.get(), line)) {
+                readLatticeLine(line, cell);
+                if (has(line, "end", "END")) break;
+            }
+        }
+    }
+    in.close();
+
+    cell.a *= BOHR_TO_ANGSTROM;
+    cell.b *= BOHR_TO_ANGSTROM;
+    cell.c *= BOHR_TO_ANGSTROM;
+    for (size_t i = 0; i < phase.sites.size(); ++i) {
+        ATOMTYPE& s = *phase.sites[i];
+        s.symbol[0] = '\0';
+        if (std::isalpha((unsigned char)s.label[0])) {
+            s.symbol[0] = (char)std::toupper((unsigned char)s.label[0]);
+            s.symbol[1] = s.label[1];
+            s.symbol[2] = '\0';
+        }
+    }
+    numberLabels(phase.sites);
+    phase.aniso_type = 0;
+    setIdentityPosition(phase);
+    return 0;
+}

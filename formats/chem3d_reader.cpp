@@ -1,0 +1,46 @@
+// Chem3D Cartesian coordinate files: an atom count, then per atom its symbol,
+// serial number, x, y, z, atom type and the serial numbers of its neighbours.
+#include <cstdio>
+#include <cstdlib>
+
+#include "formats/molecule_utils.h"
+#include "formats/readers.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+
+int readChem3Dfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    InFile in(path);
+    if (!in) return -1;
+    std::string line;
+
+    long long n = 0;
+    if (readLine(in.get(), line)) std::sscanf(line.c_str(), "%lld", &n);
+    if (n < 0) n = 0;
+    long long read = 0;
+    bool connected = false;
+    while (read < n && readLine(in.get(), line)) {
+        std::vector<std::string> t = splitWords(line, ", \t");
+        if (t.empty()) break;
+        ATOMTYPE* s = appendSite(phase);
+        if (!s) return -1;
+        copyText(s->symbol, t[0]);
+        if (t.size() > 2) s->x = (float)leadingNumber(t[2]);
+        if (t.size() > 3) s->y = (float)leadingNumber(t[3]);
+        if (t.size() > 4) s->z = (float)leadingNumber(t[4]);
+        for (size_t k = 6; k < t.size(); ++k) {
+            addConnection(phase, (long)read, std::atol(t[k].c_str()) - 1);
+            connected = true;
+        }
+        ++read;
+    }
+    in.close();
+    if (read < n) logShortAtomList(n, read);
+
+    countLabels(phase.sites);
+    scene.title = "Chem3D_File";
+    setMoleculeFrame(phase);
+    phase.aniso_type = 0;
+    if (!connected) addDefaultBondRule(phase);
+    return 0;
+}

@@ -1,0 +1,225 @@
+// CrystalMaker text files: four-letter keywords, with blocks of atom, esd and
+// element lines after ATOM, ERRS and TYPE.
+#include <cstdio>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "formats/symbol_resolution.h"
+#include "model/elements.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+#include "model/spacegroup_table.h"
+#include "model/symmetry_positions.h"
+
+namespace {
+enum Block { NONE = 0, ATOMS = 1, ESDS = 2, SPECS = 3 };
+
+bool has(const std::string& line, const char* key) {
+    return line.find(key) != std::string::npos;
+}
+
+void logSymmetryLimit(int n) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf,
+                  "Number of Symmetry Operation out of range\n nPos=%i\n MAX_SYMM_POS=%i\n", n,
+                  MAX_SYMMPOS);
+    logLimitError(buf);
+}
+
+// Positions the centring of a lattice letter makes of each listed one.
+int centringCopies(const _CELLPARAM& cell) {
+    switch (cell.lattice) {
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'I':
+            return 2;
+        case 'F':
+            return 4;
+        case 'R':
+            return cell.setting == 1 ? 3 : 1;
+        default:
+            return 1;
+    }
+}
+}  // namespace
+
+int readCMfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    controlID = NONE;
+    int nSymm = 0;
+    size_t esdLines = 0;
+    std::string line;
+    bool haveLine = readLine(in.get(), line);
+    while (haveLine) {
+        bool blockLine = false;  // the line after ATOM, ERRS or TYPE
+        if (has(line, "ATOM")) {
+            controlID = ATOMS;
+            blockLine = true;
+        } else if (has(line, "ERRS")) {
+            controlID = ESDS;
+            blockLine = true;
+        } else if (has(line, "TYPE")) {
+            controlID = SPECS;
+            blockLine = true;
+        }
+        if (blockLine) {
+            if (!readLine(in.get(), line)) break;
+        } else {
+            bool keyword = true;
+            char w[5][64];
+            if (has(line, "BKCL")) {
+                std::sscanf(line.c_str(), "%63s %f %f %f", w[0], &scene.bkgr_color[0],
+                            &scene.bkgr_color[1], &scene.bkgr_color[2]);
+            } else if (has(line, "BMAX")) {
+                char a1[3] = "", a2[3] = "";
+                float d = 0;
+                if (std::sscanf(line.c_str(), "%63s %2s %2s %f", w[0], a1, a2, &d) == 4) {
+                    _BONDSINI* r = new _BONDSINI;
+                    std::memset(r, 0, sizeof *r);
+                    r->mode = 0;
+                    r->poly = 1;
+                    r->beyond = 1;
+                    copyText(r->A1, a1);
+                    copyText(r->A2, a2);
+                    r->dmax = d;
+                    phase.bond_rules.push_back(r);
+                }
+            } else if (has(line, "BNCL")) {
+                std::sscanf(line.c_str(), "%63s %f %f %f", w[0], &scene.bond_color[0],
+                            &scene.bond_color[1], &scene.bond_color[2]);
+            } else if (has(line, "BRAD")) {
+                std::sscanf(line.c_str(), "%63s %f %f", w[0], &scene.bond_radius,
+                            &scene.bond_radius2);
+            } else if (has(line, "CELL")) {
+                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.a, &cell.b, &cell.c,
+                            &cell.alpha, &cell.beta, &cell.gamma);
+            } else if (has(line, "ERRC")) {
+                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.esd[0],
+                            &cell.esd[1], &cell.esd[2], &cell.esd[3], &cell.esd[4], &cell.esd[5]);
+            } else if (has(line, "LATC")) {
+                char word[64] = "";
+                if (line.size() > 6) std::sscanf(line.c_str() + 6, "%63s", word);
+                if (word[0]) cell.lattice = word[0];
+            } else if (has(line, "MODL")) {
+                std::sscanf(line.c_str(), "%63s %d", w[0], &scene.model);
+            } else if (has(line, "SHCL")) {
+                std::sscanf(line.c_str(), "%63s %d", w[0], &scene.show_cell);
+            } else if (has(line, "SPGR")) {
+                for (auto& x : w) x[0] = '\0';
+                std::sscanf(line.c_str(), "%63s %63s %63s %63s %63s", w[0], w[1], w[2], w[3], w[4]);
+                if (w[1][0]) cell.lattice = w[1][0];
+                char buf[300];
+                std::snprintf(buf, sizeof buf, "%s %s %s %s", w[1], w[2], w[3], w[4]);
+                copyText(cell.symbol, buf);
+            } else if (has(line, "SYMM")) {
+                // Each component fits the operator-text table (9 characters); the
+                // table and the positions hold 201 entries.
+                char c[3][64] = {"", "", ""};
+                std::sscanf(line.length() > 6 ? line.c_str() + 6 : "", "%63s %63s %63s", c[0], c[1],
+                            c[2]);
+                for (auto& comp : c) {
+                    size_t len = std::strlen(comp);
+                    while (len > 0 && comp[len - 1] == ',') comp[--len] = '\0';
+                    if (len >= OPERATOR_TEXT_LEN) {
+                        char msg[160];
+                        std::snprintf(msg, sizeof msg,
+                                      "Symmetry Operation text too long\n %.60s\n MAX_LENGTH=%i\n",
+                                      comp, OPERATOR_TEXT_LEN - 1);
+                        logLimitError(msg);
+                        return -1;
+                    }
+                }
+                if (nSymm >= MAX_SYMMPOS) {
+                    logSymmetryLimit(nSymm + 1);
+                    return -1;
+                }
+                for (int k = 0; k < 3; ++k) copyText(sOperation[nSymm][k], OPERATOR_TEXT_LEN, c[k]);
+                ++nSymm;
+            } else if (has(line, "TITL")) {
+                scene.title = line.size() > 6 ? line.substr(6) : std::string();
+            } else if (has(line, "XYZR")) {
+                float* b = phase.boundary;
+                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &b[0], &b[1], &b[2],
+                            &b[3], &b[4], &b[5]);
+            } else {
+                keyword = false;
+            }
+            if (keyword) {
+                controlID = NONE;
+                haveLine = readLine(in.get(), line);
+                continue;
+            }
+            if (is_blank_or_comment(line.c_str())) {
+                haveLine = readLine(in.get(), line);
+                continue;
+            }
+        }
+        if (controlID == ATOMS) {
+            char sym[3] = "", label[7] = "";
+            float x = 0, y = 0, z = 0;
+            if (std::sscanf(line.c_str(), "%2s %6s %f %f %f", sym, label, &x, &y, &z) >= 1) {
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                copyText(s->symbol, sym);
+                copyText(s->label, label);
+                s->x = x;
+                s->y = y;
+                s->z = z;
+            }
+        } else if (controlID == ESDS) {
+            // The k-th esd line belongs to the k-th site; one without its site is ignored.
+            char label[8] = "";
+            float e[3] = {0, 0, 0};
+            if (std::sscanf(line.c_str(), "%7s %f %f %f", label, &e[0], &e[1], &e[2]) >= 1) {
+                size_t k = esdLines++;
+                if (k < phase.sites.size()) {
+                    ATOMTYPE& s = *phase.sites[k];
+                    copyText(s.label, label);
+                    std::memcpy(s.esd, e, sizeof e);
+                }
+            }
+        } else if (controlID == SPECS) {
+            char sym[4] = "";
+            float r = 0, c[3] = {0, 0, 0};
+            if (std::sscanf(line.c_str(), "%3s %f %f %f %f", sym, &r, &c[0], &c[1], &c[2]) >= 1 &&
+                scene.n_atom_spec < MAX_ATOM_SPEC) {
+                _ATOMSPEC& spec = scene.atom_spec[scene.n_atom_spec++];
+                std::memset(&spec, 0, sizeof spec);
+                copyText(spec.symbol, sym);
+                spec.radius = r;
+                for (int k = 0; k < 3; ++k) spec.color[k] = spec.poly_color[k] = c[k];
+                spec.color[3] = spec.poly_color[3] = 1.0f;
+            }
+        }
+        haveLine = readLine(in.get(), line);
+    }
+    in.close();
+    for (size_t i = 0; i < phase.sites.size(); ++i) {
+        std::memset(phase.sites[i]->aniso, 0, sizeof phase.sites[i]->aniso);
+        phase.sites[i]->biso = 0;
+    }
+
+    if (nSymm > 0) {
+        // The centring copies of the lattice letter must fit as well.
+        int total = nSymm * centringCopies(cell);
+        if (total > MAX_SYMMPOS) {
+            logSymmetryLimit(total);
+            return -1;
+        }
+        phase.n_symmpos = nSymm;
+        XYZ_to_Matrix(0, cell, phase.symmpos, phase.n_symmpos);
+    } else {
+        origID = 0;
+        if (!positionsFromSymbol(phase)) {
+            get_non_standart_ortho(cell);
+            positionsFromNumber(phase);
+        }
+    }
+    return 0;
+}

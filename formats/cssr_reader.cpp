@@ -1,0 +1,184 @@
+// CSSR files: cell on lines 1 and 2 together with the space group, the atom count
+// on line 3, a skipped line, then one line per atom with serial number, label and
+// fractional coordinates. A 1 x 1 x 1 cell marks a molecule in Cartesian
+// coordinates. The classic layout has fixed columns; many writers (Zeo++,
+// pymatgen) keep only the order of the fields, so the fields are found by their
+// keywords and numbers where the fixed columns do not hold them.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+#include "model/spacegroup_table.h"
+#include "model/symmetry_positions.h"
+
+namespace {
+bool isNumber(const std::string& w, double& v) {
+    const char* s = w.c_str();
+    char* end = nullptr;
+    v = std::strtod(s, &end);
+    return end != s && *end == '\0';
+}
+
+std::vector<double> numbersOf(const std::string& text) {
+    std::vector<double> out;
+    double v;
+    for (const std::string& w : splitWords(text, " \t")) {
+        if (isNumber(w, v)) out.push_back(v);
+    }
+    return out;
+}
+
+// Three numbers from a fixed column on, when they are there and nothing but blanks
+// stands before them on the line.
+bool fixedTriple(const std::string& line, size_t column, float* v) {
+    if (line.size() < column) return false;
+    std::string head = line.substr(0, column - 1);
+    if (head.find_first_not_of(" \t") != std::string::npos && head.find('=') == std::string::npos)
+        return false;
+    return std::sscanf(line.c_str() + column - 1, "%f %f %f", &v[0], &v[1], &v[2]) == 3 &&
+           line[column - 2] == ' ';
+}
+
+// Space group of line 2. After "SPGR =" stand an optional number and a symbol, and
+// after "OPT =" the setting; without the keyword the classic columns are read.
+void readSpaceGroup(const std::string& line, _CELLPARAM& cell) {
+    cell.number = 0;
+    cell.setting = 1;
+    std::string symbol;
+    size_t at = line.find("SPGR");
+    if (at != std::string::npos) {
+        size_t eq = line.find('=', at);
+        std::string rest = eq == std::string::npos ? std::string() : line.substr(eq + 1);
+        size_t opt = rest.find("OPT");
+        std::string field = rest.substr(0, opt);
+        const char* s = field.c_str();
+        char* end = nullptr;
+        long num = std::strtol(s, &end, 10);
+        if (end != s) cell.number = (int)num;
+        std::string tail = end;
+        size_t b = tail.find_first_not_of(" \t");
+        if (b != std::string::npos) {
+            size_t e = tail.find("  ", b);
+            symbol = trimRight(tail.substr(b, e == std::string::npos ? std::string::npos : e - b));
+        }
+        if (opt != std::string::npos) {
+            size_t eq2 = rest.find('=', opt);
+            if (eq2 != std::string::npos) cell.setting = std::atoi(rest.c_str() + eq2 + 1);
+        }
+    } else {
+        std::string num = columnText(line, 56, 58);
+        size_t b = num.find_first_not_of(" \t");
+        if (b != std::string::npos) cell.number = std::atoi(num.c_str() + b);
+        if (cell.number == 0 && line.size() >= 60) {
+            std::string tail = line.substr(59);
+            if (line.size() + 1 <= 76) {
+                char w[64] = "";
+                std::sscanf(tail.c_str(), "%63s", w);
+                symbol = w;
+            } else {
+                symbol = tail.substr(0, tail.find("  "));
+            }
+        }
+        if (line.size() + 1 > 76) cell.setting = std::atoi(line.c_str() + 76);
+    }
+    if (cell.number == 0) {
+        if (symbol.find("P1") != std::string::npos) symbol = "P 1";
+        copyText(cell.symbol, symbol);
+    }
+}
+
+// The element of a CSSR label: the part before its first digit; a label of
+// letters only (as pymatgen and Zeo++ write them) is the symbol itself.
+void symbolFromLabel(const char* label, char* symbol) {
+    size_t n = std::strcspn(label, "0123456789");
+    if (label[n] == '\0') {
+        n = 0;
+        while (std::isalpha((unsigned char)label[n])) ++n;
+    }
+    std::string s(label, n);
+    copyText(symbol, 4, s.c_str());
+}
+}  // namespace
+
+int readCSSRfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    std::string line1, line2, line;
+
+    readLine(in.get(), line1);
+    readLine(in.get(), line2);
+    float abc[3] = {0, 0, 0}, ang[3] = {90, 90, 90};
+    if (!fixedTriple(line1, 41, abc)) {
+        std::vector<double> v = numbersOf(line1);
+        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) abc[i] = (float)v[v.size() - 3 + i];
+    }
+    if (!fixedTriple(line2, 23, ang)) {
+        std::vector<double> v = numbersOf(line2.substr(0, line2.find("SPGR")));
+        for (size_t i = 0; i < 3 && i < v.size(); ++i) ang[i] = (float)v[i];
+    }
+    cell.a = abc[0];
+    cell.b = abc[1];
+    cell.c = abc[2];
+    cell.alpha = ang[0];
+    cell.beta = ang[1];
+    cell.gamma = ang[2];
+    for (float& e : cell.esd) e = 0;
+
+    bool molecule = cell.a == 1.0f && cell.b == 1.0f && cell.c == 1.0f;
+    if (molecule) {
+        copyText(cell.symbol, "P 1");
+        cell.number = 1;
+        cell.setting = 1;
+    } else {
+        readSpaceGroup(line2, cell);
+    }
+
+    // Atom count; a count the writer could not fit ("****") reads to the end.
+    long long n = -1;
+    if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%lld", &n) != 1) n = -1;
+    if (atomCountTooLarge(n)) return -1;
+    readLine(in.get(), line);
+    long long read = 0;
+    while ((n < 0 || read < n) && readLine(in.get(), line)) {
+        char serial[16], label[32];
+        float x, y, z;
+        if (std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5) break;
+        ATOMTYPE* s = appendSite(phase);
+        if (!s) return -1;
+        copyText(s->label, label);
+        symbolFromLabel(label, s->symbol);
+        s->x = x;
+        s->y = y;
+        s->z = z;
+        ++read;
+    }
+    in.close();
+    if (n >= 0 && read < n) logShortAtomList(n, read);
+
+    scene.title = "CSSR File";
+    phase.aniso_type = 0;
+    if (molecule) {
+        scene.type = 2;
+        addDefaultBondRule(phase);
+    }
+
+    int count = 0;
+    int centro = 0;
+    if (cell.number > 0) {
+        centro = get_group_name_and_XYZ(cell, count);
+    } else {
+        centro = get_group_number_and_XYZ(cell, count);
+    }
+    if (cell.setting == 0) cell.setting = 1;
+    phase.n_symmpos = count;
+    if (count > 0) XYZ_to_Matrix(centro, cell, phase.symmpos, phase.n_symmpos);
+    return 0;
+}

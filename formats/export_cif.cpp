@@ -1,0 +1,149 @@
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "formats/exporters.h"
+#include "model/crystal.h"
+#include "model/scene.h"
+#include "model/symmetry.h"
+
+namespace {
+
+const float kEps = 1.1920929e-07f;
+
+std::string fmt(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string ltrim(const std::string& s) {
+    size_t i = s.find_first_not_of(' ');
+    return i == std::string::npos ? std::string() : s.substr(i);
+}
+
+// A CIF character value: quoted when it is empty or holds blanks or quotes.
+std::string cifString(const std::string& s) {
+    if (s.empty()) return "''";
+    bool plain = s.find_first_of(" \t'\"") == std::string::npos && s[0] != '_' &&
+                 s[0] != '#' && s[0] != '$' && s[0] != ';' && s[0] != '[' && s[0] != ']';
+    if (plain) return s;
+    if (s.find("' ") == std::string::npos && s.back() != '\'') return "'" + s + "'";
+    if (s.find("\" ") == std::string::npos && s.back() != '"') return "\"" + s + "\"";
+    return "\n;" + s + "\n;";
+}
+
+std::string cellText(float value, float esd, bool angle) {
+    if (esd == 0) {
+        if (angle && std::fabs(value - 90.0f) < kEps) return "90";
+        if (angle && std::fabs(value - 120.0f) < kEps) return "120";
+        return ltrim(fmt("%8.5f", value));
+    }
+    std::string t = cellValueEsd(value, esd);
+    return t.empty() ? ltrim(fmt("%8.5f", value)) : t;
+}
+
+std::string coordText(float value, float esd) {
+    char buf[64];
+    if (esd != 0) {
+        std::string t = coordValueEsd(value, esd);
+        if (!t.empty()) {
+            std::snprintf(buf, sizeof buf, "%-13.13s", t.c_str());
+            return buf;
+        }
+    }
+    if (std::fabs(value) < kEps) return " 0           ";
+    std::snprintf(buf, sizeof buf, "%8.5f     ", value);
+    return buf;
+}
+
+}  // namespace
+
+bool exportCIFfile(FILE* f, const Scene& scene) {
+    const Crystal& built = *scene.crystals[0];
+    Crystal c;
+    makeExportPhase(scene, 0, c);
+
+    std::fprintf(f, "#%s\n\n# CRYSTAL DATA\n\n#%s\n\n", std::string(70, '=').c_str(),
+                 std::string(70, '-').c_str());
+    std::fprintf(f, "data_ZELK_phase_1\n\n\n");
+    std::string title = ltrim(scene.title).substr(0, 40);
+    std::fprintf(f, "_pd_phase_name%25c%s\n", ' ', cifString(title).c_str());
+
+    const char* names[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+                            "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
+    float* par = c.cell.params();
+    for (int i = 0; i < 6; ++i) {
+        int pad = 39 - (int)std::strlen(names[i]);
+        std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ', cellText(par[i], c.cell.esd[i], i >= 3).c_str());
+    }
+    std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', ltrim(c.cell.symbol).c_str());
+    std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
+
+    std::fprintf(f, "\nloop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n");
+    for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {
+        char text[128];
+        Symmetry::get_symmetry_string(*built.symop[i], text);
+        std::fprintf(f, "%6i   '%s'\n", i + 1, text);
+    }
+
+    std::fprintf(f, "\nloop_\n   _atom_site_label\n   _atom_site_occupancy\n"
+                    "   _atom_site_fract_x\n   _atom_site_fract_y\n   _atom_site_fract_z\n"
+                    "   _atom_site_thermal_displace_type\n");
+    std::fprintf(f, c.iso_type == 1 ? "   _atom_site_U_iso_or_equiv\n"
+                                    : "   _atom_site_B_iso_or_equiv\n");
+    std::fprintf(f, "   _atom_site_type_symbol\n");
+    const char* iso = c.iso_type == 1 ? "Uiso %6.3f" : "Biso %6.3f";
+    for (const ATOMTYPE* s : c.sites) {
+        char buf[64];
+        std::string row;
+        std::snprintf(buf, sizeof buf, "   %-9s", s->label);
+        row += buf;
+        if (std::fabs(s->occ - 1.0f) < kEps) {
+            row += "1.0   ";
+        } else {
+            std::snprintf(buf, sizeof buf, "%5.3f ", s->occ);
+            row += buf;
+        }
+        row += coordText(s->x, s->esd[0]);
+        row += coordText(s->y, s->esd[1]);
+        row += coordText(s->z, s->esd[2]);
+        if (c.use_aniso == 1 && s->biso == 0) {
+            row += c.aniso_type == 0 ? "Uani  ?" : "Bani  ?";
+        } else if (s->biso > 0) {
+            std::snprintf(buf, sizeof buf, iso, s->biso);
+            row += buf;
+        } else {
+            row += "Biso  ?";
+        }
+        row += "  ";
+        row += s->symbol;
+        std::fprintf(f, "%s\n", row.c_str());
+    }
+
+    if (c.use_aniso == 1) {
+        std::fprintf(f, "\nloop_\n   _atom_site_aniso_label\n   _atom_site_aniso_U_11\n"
+                        "   _atom_site_aniso_U_22\n   _atom_site_aniso_U_33\n"
+                        "   _atom_site_aniso_U_12\n   _atom_site_aniso_U_13\n"
+                        "   _atom_site_aniso_U_23\n");
+        double k[6] = {1, 1, 1, 1, 1, 1};
+        if (c.aniso_type == 1) {
+            const double d = 0.0174533;
+            double a = c.cell.a, b = c.cell.b, cc = c.cell.c;
+            double ca = std::cos(c.cell.alpha * d), cb = std::cos(c.cell.beta * d),
+                   cg = std::cos(c.cell.gamma * d);
+            double V = a * b * cc * std::sqrt(1 - ca * ca - cb * cb - cg * cg + 2 * ca * cb * cg);
+            double as = b * cc * std::sin(c.cell.alpha * d) / V,
+                   bs = a * cc * std::sin(c.cell.beta * d) / V,
+                   cs = a * b * std::sin(c.cell.gamma * d) / V;
+            const double C = 2 * M_PI * M_PI;
+            double r[6] = {as * as, bs * bs, cs * cs, as * bs, as * cs, bs * cs};
+            for (int i = 0; i < 6; ++i) k[i] = 1.0 / (C * r[i]);
+        }
+        for (const ATOMTYPE* s : c.sites)
+            std::fprintf(f, "   %s\t%8.5f %8.5f %8.5f %8.5f %8.5f %8.5f\n", s->label,
+                         s->aniso[0] * k[0], s->aniso[1] * k[1], s->aniso[2] * k[2],
+                         s->aniso[3] * k[3], s->aniso[4] * k[4], s->aniso[5] * k[5]);
+    }
+    return true;
+}

@@ -1,0 +1,64 @@
+// FEFF inputs: the TITLE card and the cluster of the ATOMS card (x, y, z in
+// Angstrom, potential index, tag, distance, number).
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/inp_readers.h"
+#include "formats/molecule_utils.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+
+namespace {
+std::string firstWord(const std::string& line) {
+    char word[11] = "";
+    std::sscanf(line.c_str(), "%10s", word);
+    return word;
+}
+
+// FEFF comment lines begin with '*' (column headers, rules of asterisks) or are blank.
+bool isFeffComment(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    return i == std::string::npos || line[i] == '*' || line[i] == '#';
+}
+}  // namespace
+
+int readFEFFfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    InFile in(path);
+    if (!in) return -1;
+    std::string line;
+    while (readLine(in.get(), line)) {
+        std::string word = firstWord(line);
+        if (word == "TITLE") {
+            size_t at = line.find("TITLE") + 5;
+            size_t from = line.find_first_not_of(" \t", at);
+            scene.title = from == std::string::npos ? std::string() : line.substr(from);
+        } else if (word == "ATOMS") {
+            // Comment lines may stand before the atoms (writers put a header and a
+            // rule of asterisks there); the first other line that is no atom ends them.
+            while (readLine(in.get(), line)) {
+                if (isFeffComment(line)) continue;
+                float x, y, z, dist;
+                int pot, number;
+                char tag[7] = "";
+                int items = std::sscanf(line.c_str(), "%f %f %f %i %6s %f %i", &x, &y, &z, &pot,
+                                        tag, &dist, &number);
+                if (items <= 4) break;
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                s->x = x;
+                s->y = y;
+                s->z = z;
+                s->biso = 1.0f;
+                copyText(s->label, tag);
+                s->symbol[0] = tag[0];
+                s->symbol[1] = std::isalpha((unsigned char)tag[1]) ? tag[1] : '\0';
+                s->symbol[2] = '\0';
+            }
+        }
+    }
+    in.close();
+    setIdentityPosition(phase);
+    return 0;
+}

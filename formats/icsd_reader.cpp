@@ -1,0 +1,353 @@
+#include "formats/icsd_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "formats/symbol_resolution.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+#include "model/spacegroup_table.h"
+
+namespace {
+// Set while reading: the origin-choice marker Z was part of the symbol.
+bool g_zMarker = false;
+
+enum Block { NONE = 0, ATOMS = 1, TENSORS = 2 };
+
+// Lattice, the symbol of four words with the ICSD rules for the third and fourth,
+// and the markers. A fifth word may be a marker (F d -3 m Z).
+void symbolFromWords(std::vector<std::string> w, _CELLPARAM& cell) {
+    std::string marker;
+    for (size_t i = 4; i < w.size(); ++i)
+        if (w[i] == "Z" || w[i] == "S" || w[i] == "H" || w[i] == "R") marker = w[i];
+    w.resize(4);
+    if (!w[0].empty()) cell.lattice = w[0][0];
+    if (w[2].find('(') != std::string::npos) w[2] = w[3] = "";
+    if (w[3] == "1") w[3] = "";
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%s %s %s %s", w[0].c_str(), w[1].c_str(), w[2].c_str(),
+                  w[3].c_str());
+    std::string s = buf;
+    if (!marker.empty() && marker != "S") s = trimRight(s) + " " + marker;
+    copyText(cell.symbol, s);
+    check_extra_symbols(cell, g_zMarker);
+}
+
+void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& cell) {
+    float* v = cell.params();
+    for (size_t i = 0; i < 6 && first + i < w.size(); ++i) {
+        const std::string& word = w[first + i];
+        size_t eq = word.find('=');
+        std::string text = eq == std::string::npos ? word : word.substr(eq + 1);
+        float value = 0, esd = 0;
+        if (read_value_esd(text.c_str(), value, esd)) {
+            v[i] = value;
+            cell.esd[i] = esd;
+        }
+    }
+}
+
+void coordinates(ATOMTYPE& s, const std::string& x, const std::string& y, const std::string& z) {
+    read_coordinate(x.c_str(), s.x, s.esd[0]);
+    read_coordinate(y.c_str(), s.y, s.esd[1]);
+    read_coordinate(z.c_str(), s.z, s.esd[2]);
+}
+
+float occupancy(const std::string& w) {
+    if (w.size() > 1 && w[1] == '/') {
+        float v = 1, e = 0;
+        read_coordinate(w.c_str(), v, e);
+        return v;
+    }
+    return w.empty() ? 1.0f : (float)std::atof(w.c_str());
+}
+}  // namespace
+
+void check_extra_symbols(_CELLPARAM& cell, bool& zMarker) {
+    std::string s = cell.symbol;
+    if (s.empty()) return;
+    std::string tail = s.substr(1);
+    enum { NO, H, R, ONE, ONE_ONE, Z } marker = NO;
+    if (tail.find('H') != std::string::npos) marker = H;
+    if (tail.find('R') != std::string::npos) marker = R;
+    if (s.size() > 4 && s[2] == '1') marker = s[4] == '1' ? ONE_ONE : ONE;
+    if (tail.find('Z') != std::string::npos) marker = Z;
+    auto cutBefore = [&](char c) {
+        size_t at = s.find(c, 1);
+        size_t end = at;
+        while (end > 1 && s[end - 1] == ' ') --end;
+        s = s.substr(0, end);
+    };
+    switch (marker) {
+        case H:
+            cell.setting = 1;
+            cutBefore('H');
+            break;
+        case R:
+            cell.setting = 2;
+            cutBefore('R');
+            break;
+        case ONE_ONE:
+            s = s.substr(0, 1) + s.substr(5);
+            break;
+        case ONE:
+            s = s.substr(0, 1) + s.substr(3);
+            break;
+        case Z:
+            // The number is not known yet: the reader applies the origin choice
+            // after the lookup.
+            zMarker = true;
+            cutBefore('Z');
+            break;
+        default:
+            break;
+    }
+    copyText(cell.symbol, s);
+}
+
+int readICSDfile_old(FILE* f, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    std::string line;
+    controlID = NONE;
+    size_t itfCount = 0, tensorCount = 0;
+    bool tensors = false;
+    bool haveLine = readLine(f, line);
+    bool firstBlockLine = false;  // read at once after PARM or TF: a block line as it is
+    while (haveLine) {
+        bool readNext = true;
+        bool blockLine = firstBlockLine;
+        firstBlockLine = false;
+        if (!blockLine && line.size() > 1 && line[1] != ' ') controlID = NONE;
+        std::string key = blockLine ? std::string() : line.substr(0, 5);
+        if (blockLine) {
+            // handled with the block lines below
+        } else if (key.find("FORM") != std::string::npos) {
+            size_t at = line.find("FORM") + 5;
+            scene.title = at < line.size() ? trimRight(line.substr(at)) : std::string();
+            controlID = NONE;
+        } else if (key.find("CELL") != std::string::npos) {
+            cellFromWords(splitWords(line, " \t"), 1, cell);
+            controlID = NONE;
+        } else if (key.find("SGR") != std::string::npos) {
+            std::vector<std::string> w = splitWords(line, " \t");
+            w.erase(w.begin());
+            symbolFromWords(w, cell);
+            controlID = NONE;
+        } else if (key.find("PARM") != std::string::npos) {
+            controlID = ATOMS;
+            haveLine = readLine(f, line);
+            firstBlockLine = true;
+            continue;
+        } else if (key.find("ITF") != std::string::npos) {
+            // ITF lines count sites from the first; one without its site is ignored.
+            size_t k = itfCount++;
+            ATOMTYPE* s = k < phase.sites.size() ? phase.sites[k] : nullptr;
+            size_t b = line.find("B="), u = line.find("U=");
+            if (b != std::string::npos) {
+                phase.iso_type = 0;
+                if (s) std::sscanf(line.c_str() + b + 2, "%f", &s->biso);
+            } else if (u != std::string::npos) {
+                phase.iso_type = 1;
+                if (s) std::sscanf(line.c_str() + u + 2, "%f", &s->biso);
+            } else {
+                phase.iso_type = 0;
+                if (s) s->biso = 0;
+            }
+        } else if (line.find("TF") != std::string::npos) {
+            phase.aniso_type = line.find("U(") == std::string::npos ? 1 : 0;
+            controlID = TENSORS;
+            haveLine = readLine(f, line);
+            firstBlockLine = true;
+            continue;
+        }
+        if (!blockLine &&
+            (key.find("FORM") != std::string::npos || key.find("CELL") != std::string::npos ||
+             key.find("SGR") != std::string::npos || key.find("ITF") != std::string::npos)) {
+            // a keyword line
+        } else if (controlID == ATOMS && !is_blank_or_comment(line.c_str())) {
+            char sym[3] = "", wy[5] = "", x[32] = "", y[32] = "", z[32] = "", occ[32] = "";
+            int n = 0;
+            float ox = 0;
+            int items = std::sscanf(line.c_str(), "%2s %d %f %4s %31s %31s %31s %31s", sym, &n, &ox,
+                                    wy, x, y, z, occ);
+            if (items >= 2) {
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                copyText(s->symbol, sym);
+                setLabel(*s, sym, n);
+                coordinates(*s, x, y, z);
+                s->occ = items >= 8 ? occupancy(occ) : 1.0f;
+            }
+        } else if (controlID == TENSORS && !is_blank_or_comment(line.c_str())) {
+            char sym[3];
+            int n;
+            float u[6];
+            if (std::sscanf(line.c_str(), "%2s %d %f %f %f %f %f %f", sym, &n, &u[0], &u[1], &u[2],
+                            &u[3], &u[4], &u[5]) == 8) {
+                size_t k = tensorCount++;
+                tensors = true;
+                if (k < phase.sites.size()) {  // a tensor without its site is ignored
+                    ATOMTYPE& s = *phase.sites[k];
+                    std::memcpy(s.aniso, u, sizeof u);
+                    s.biso = 0;
+                    phase.use_aniso = 1;
+                }
+                // each tensor line is followed by one line of esds
+                while ((haveLine = readLine(f, line)) && is_blank_or_comment(line.c_str())) {
+                }
+            }
+        }
+        if (readNext) haveLine = readLine(f, line);
+    }
+    if (!tensors) phase.use_aniso = 0;
+    return 0;
+}
+
+int readICSDfile_new(FILE* f, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    scene.title = "ICSD file";
+    std::string line;
+    controlID = NONE;
+    bool withIso = false, tensors = false;
+    bool haveLine = readLine(f, line);
+    bool firstBlockLine = false;  // read at once after Atom or Lbl: a block line as it is
+    while (haveLine && line.find("*end") == std::string::npos) {
+        bool blockLine = firstBlockLine;
+        firstBlockLine = false;
+        bool atomShape = line.size() > 1 && line[0] == ' ' && line[1] != ' ';
+        if (blockLine) {
+        } else if (atomShape) {
+            controlID = ATOMS;
+        } else if (controlID == ATOMS) {
+            controlID = NONE;
+        }
+        std::string key = blockLine ? std::string() : line.substr(0, 14);
+        bool consumed = true;
+        auto after = [&](const char* word, size_t skip) {
+            size_t at = line.find(word) + skip;
+            return at < line.size() ? line.substr(at) : std::string();
+        };
+        if (key.find("Structured") != std::string::npos) {
+            scene.title = trimRight(after("Structured", 12));
+            controlID = NONE;
+        } else if (key.find("Unit Cell") != std::string::npos) {
+            cellFromWords(splitWords(after("Unit Cell", 10), " \t"), 0, cell);
+            controlID = NONE;
+        } else if (key.find("SG Number") != std::string::npos) {
+            std::sscanf(after("SG Number", 10).c_str(), "%d", &cell.number);
+            controlID = NONE;
+        } else if (key.find("Space Group") != std::string::npos) {
+            symbolFromWords(splitWords(after("Space Group", 12), " \t"), cell);
+            controlID = NONE;
+        } else if (key.find("Atom") != std::string::npos) {
+            phase.aniso_type = -1;
+            withIso = false;
+            if (line.find("ITF(U)") != std::string::npos) {
+                phase.aniso_type = 0;
+                phase.iso_type = 1;
+                withIso = true;
+            } else if (line.find("ITF(B)") != std::string::npos) {
+                phase.aniso_type = 1;
+                phase.iso_type = 0;
+                withIso = true;
+            }
+            controlID = ATOMS;
+            haveLine = readLine(f, line);
+            firstBlockLine = true;
+            continue;
+        } else if (key.find("Lbl") != std::string::npos) {
+            phase.aniso_type = line.find("U11") == std::string::npos ? 1 : 0;
+            controlID = TENSORS;
+            haveLine = readLine(f, line);
+            firstBlockLine = true;
+            continue;
+        } else {
+            consumed = false;
+        }
+        if (!consumed && controlID == ATOMS) {
+            char sym[3] = "", ox[32], wy = ' ', x[32] = "", y[32] = "", z[32] = "", occ[32] = "",
+                 iso[32] = "";
+            int n = 0, mult = 0, h = 0;
+            int items = std::sscanf(line.c_str(), "%2s %d %31s %d %c %31s %31s %31s %31s %d %31s",
+                                    sym, &n, ox, &mult, &wy, x, y, z, occ, &h, iso);
+            if (items >= 2) {
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                copyText(s->symbol, sym);
+                setLabel(*s, sym, n);
+                coordinates(*s, x, y, z);
+                s->occ = items >= 9 ? occupancy(occ) : 1.0f;
+                s->biso = withIso && items >= 11 ? (float)std::atof(iso) : 0.0f;
+            }
+        } else if (!consumed && controlID == TENSORS) {
+            std::vector<std::string> w = splitWords(line, " \t");
+            ATOMTYPE* s = nullptr;
+            for (size_t i = 0; !w.empty() && i < phase.sites.size() && !s; ++i)
+                if (w[0] == phase.sites[i]->label) s = phase.sites[i];
+            if (!s) {
+                controlID = NONE;  // a label of no site ends the tensors
+            } else {
+                tensors = true;
+                phase.use_aniso = 1;
+                for (int k = 0; k < 6; ++k)
+                    s->aniso[k] = 2 + (size_t)k < w.size() ? (float)std::atof(w[2 + k].c_str()) : 0;
+                s->biso = 0;
+            }
+        }
+        haveLine = readLine(f, line);
+    }
+    if (!tensors) phase.use_aniso = 0;
+    return 0;
+}
+
+int readICSDfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    std::string first;
+    readLine(in.get(), first);
+    std::rewind(in.get());
+    cell.number = 0;
+    cell.setting = 1;
+    origID = 0;
+    g_zMarker = false;
+    int r = first.find("*data for") != std::string::npos ? readICSDfile_new(in.get(), scene)
+                                                         : readICSDfile_old(in.get(), scene);
+    in.close();
+    if (r != 0) return r;
+    if (scene.title.empty()) scene.title = "ICSD file";
+
+    int fileNumber = cell.number;
+    bool found = positionsFromSymbol(phase);
+    if (!found && get_non_standart_ortho(cell) == 0) {
+        positionsFromNumber(phase);
+        found = phase.n_symmpos > 0;
+    } else if (found && g_zMarker) {
+        // Origin choice 2, now that the lookup has given the number.
+        if (cell.number >= 16 && cell.number <= 74) {
+            origID = 1;
+            cell.setting += 6;
+            positionsFromNumber(phase);
+        } else if ((cell.number >= 75 && cell.number <= 142) || cell.number >= 195) {
+            cell.setting = 2;
+            positionsFromNumber(phase);
+        }
+        found = phase.n_symmpos > 0;
+    } else if (found && cell.number >= 16 && cell.number <= 74 && origID) {
+        cell.setting += 6 * origID;
+    }
+    if (found) return 0;
+    if (cell.number <= 0) cell.number = fileNumber;
+    if (cell.number <= 0) return -1;
+    cell.setting = 1;
+    origID = 0;
+    positionsFromNumber(phase);
+    return -2;
+}

@@ -1,0 +1,28 @@
+#include <cstdio>
+#include <cstring>
+
+#include "formats/inp_readers.h"
+#include "formats/molecule_utils.h"
+#include "formats/readers.h"
+#include "model/scene.h"
+
+int readINPfile(const std::string& path, Scene& scene) {
+    if (path.find("feff.inp") != std::string::npos) {
+        bool atoms = false;
+        {
+            InFile in(path);
+            if (!in) return -1;
+            std::string line;
+            while (!atoms && readLine(in.get(), line)) {
+                char word[11] = "";
+                std::sscanf(line.c_str(), "%10s", word);
+                atoms = !std::strcmp(word, "ATOMS");
+            }
+        }
+        if (atoms) {
+            scene.type = 23;
+            return readFEFFfile(path, scene);
+        }
+    }
+    return readGAMESSfile(path, scene);
+}

@@ -1,0 +1,210 @@
+#include "formats/kalder_reader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "formats/symbol_resolution.h"
+#include "model/fixed_text.h"
+#include "model/log.h"
+#include "model/scene.h"
+#include "model/text_io.h"
+
+namespace {
+const char* kSeparators = " /,\t\n";
+const int kMaxValues = 10;  // occupancy, x, y, z and six tensor components
+
+bool isComment(const std::string& line) {
+    return line.find('#') != std::string::npos;
+}
+bool isCellLine(const std::string& line) {
+    return contains(line, "CELQ") || contains(line, "CELLQ");
+}
+
+void warn(const char* message, int width) {
+    std::string bang(width, '!');
+    zkLog::Printf("\n%s\n", bang.c_str());
+    zkLog::Printf("Warning!\n");
+    zkLog::Printf("%s", message);
+    zkLog::Printf("%s\n", bang.c_str());
+}
+
+struct PendingAtom {
+    ATOMTYPE* site = nullptr;
+    std::vector<float> values;
+};
+
+// The values of a line from token `from` on: tokens with a point, up to the first without.
+void takeValues(const std::vector<std::string>& t, size_t from, PendingAtom& atom) {
+    for (size_t i = from; i < t.size(); ++i) {
+        if (t[i].find('.') == std::string::npos) break;
+        if ((int)atom.values.size() < kMaxValues)
+            atom.values.push_back((float)std::atof(t[i].c_str()));
+    }
+}
+
+bool complete(PendingAtom& atom) {
+    if (!atom.site) return true;
+    const std::vector<float>& v = atom.values;
+    if (v.size() < 5) return false;
+    ATOMTYPE& s = *atom.site;
+    s.occ = v[0];
+    s.x = v[1];
+    s.y = v[2];
+    s.z = v[3];
+    if (v.size() == 5) {
+        s.biso = v[4];
+    } else {
+        for (size_t k = 0; k < 6; ++k) s.aniso[k] = 4 + k < v.size() ? v[4 + k] : 0;
+        s.biso = 0;
+    }
+    atom.site = nullptr;
+    atom.values.clear();
+    return true;
+}
+}  // namespace
+
+int checkINSphase1(const std::string& path, int lines[5], int& n_atoms) {
+    for (int i = 0; i < 5; ++i) lines[i] = -1;
+    n_atoms = 0;
+    InFile in(path);
+    if (!in) return 0;
+    std::string line;
+    int index = 0;
+    for (; readLine(in.get(), line); ++index) {
+        if (isComment(line)) continue;
+        if (lines[0] < 0 && contains(line, "PHNAME")) lines[0] = index;
+        if (lines[1] < 0 && contains(line, "VNS")) lines[1] = index;
+        if (lines[2] >= 0 && lines[3] < 0 && index > lines[2] &&
+            (isCellLine(line) || line.find('}') != std::string::npos))
+            lines[3] = index;
+        if (lines[2] < 0 && isCellLine(line)) lines[2] = index;
+    }
+    if (lines[2] >= 0 && lines[3] < 0) lines[3] = index;
+    if (lines[2] < 0) return 0;
+    // Atom lines: those with '/' strictly between the cell line and the end line.
+    std::rewind(in.get());
+    for (int i = 0; readLine(in.get(), line) && i < lines[3]; ++i) {
+        if (i <= lines[2] || isComment(line) || line.find('/') == std::string::npos) continue;
+        if (lines[4] < 0) lines[4] = i;
+        ++n_atoms;
+    }
+    return 0;
+}
+
+int readINSfile(const std::string& path, int, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    int idx[5], nAtoms = 0;
+    checkINSphase1(path, idx, nAtoms);
+    if (nAtoms == 0) {
+        warn(" Structure parameters should be given for the first phase.\n", 59);
+        return -1;
+    }
+    InFile in(path);
+    if (!in) return -1;
+    std::vector<std::string> all;
+    std::string line;
+    for (int i = 0; i < idx[3] && readLine(in.get(), line); ++i) all.push_back(line);
+    in.close();
+    auto at = [&](int i) { return i >= 0 && i < (int)all.size() ? all[i] : std::string(); };
+
+    // Title: after the first quote (or two characters after '='), up to the
+    // character before the first ':' - a name written 'NAME': loses its quote.
+    std::string ph = at(idx[0]);
+    size_t q = ph.find('\''), eq = ph.find('=');
+    size_t start = q != std::string::npos    ? q + 1
+                   : eq != std::string::npos ? eq + 2
+                                             : std::string::npos;
+    if (start != std::string::npos && start <= ph.size()) {
+        std::string rest = ph.substr(start);
+        size_t colon = rest.find(':');
+        if (colon != std::string::npos) {
+            scene.title = rest.substr(0, colon > 0 ? colon - 1 : 0);
+        } else {
+            scene.title = trimRight(rest.substr(0, rest.find('\'')));
+        }
+    }
+
+    std::string vns = at(idx[1]);
+    size_t a = vns.find("'A-");
+    if (a == std::string::npos) {
+        warn("Change the space group volume name from <I> to <A>.\n", 52);
+        return -1;
+    }
+    int number = 0, setting = 1;
+    char sep;
+    int got = std::sscanf(vns.c_str() + a + 3, "%i%c%i", &number, &sep, &setting);
+    if (got < 3) setting = 1;
+    cell.number = number;
+    cell.setting = setting;
+
+    // Cell: six numbers after the keyword, continued on the following lines.
+    std::vector<float> cellValues;
+    for (int i = idx[2]; i <= idx[3] && i < (int)all.size() && cellValues.size() < 6; ++i) {
+        if (isComment(all[i])) continue;
+        std::vector<std::string> t = splitWords(all[i], kSeparators);
+        for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k) {
+            float v;
+            if (std::sscanf(t[k].c_str(), "%f", &v) == 1) cellValues.push_back(v);
+        }
+    }
+    if (cellValues.size() < 6) {
+        warn("Check unit cell parameters.\n", 52);
+        return -1;
+    }
+    float* params = cell.params();
+    for (int k = 0; k < 6; ++k) params[k] = cellValues[k];
+
+    PendingAtom atom;
+    for (int i = idx[4]; i >= 0 && i < idx[3] && i < (int)all.size(); ++i) {
+        const std::string& l = all[i];
+        if (isComment(l) || is_blank_or_comment(l.c_str())) continue;
+        std::vector<std::string> t = splitWords(l, kSeparators);
+        if (l.find('/') != std::string::npos) {
+            if (!complete(atom)) {
+                warn("Check structure parameters.\n", 52);
+                return -1;
+            }
+            ATOMTYPE* s = appendSite(phase);
+            if (!s) return -1;
+            std::memset(s, 0, sizeof *s);
+            if (!t.empty()) copyText(s->label, t[0]);
+            if (t.size() > 1) copyText(s->symbol, t[1]);
+            atom.site = s;
+            takeValues(t, 2, atom);
+        } else if (atom.site) {
+            takeValues(t, 0, atom);
+        }
+    }
+    if (!complete(atom)) {
+        warn("Check structure parameters.\n", 52);
+        return -1;
+    }
+
+    phase.use_aniso = 0;
+    for (size_t i = 0; i < phase.sites.size(); ++i) {
+        const float* b = phase.sites[i]->aniso;
+        if (b[0] != 0 && b[1] != 0 && b[2] != 0) phase.use_aniso = 1;
+    }
+    phase.aniso_type = 1;
+    if (cell.setting == 2 &&
+        (number == 48 || number == 50 || number == 59 || number == 68 || number == 70))
+        cell.setting = 7;
+    positionsFromNumber(phase);
+    for (size_t i = 0; i < phase.sites.size(); ++i) {
+        char* sym = phase.sites[i]->symbol;
+        sym[std::strcspn(sym, "-+0123456789")] = '\0';
+    }
+
+    // The ORFFE listing beside the input file.
+    std::string name = scene.tab_name.empty() ? path.substr(path.rfind('/') + 1) : scene.tab_name;
+    size_t dot = name.rfind('.');
+    std::string ffe = (dot == std::string::npos ? name : name.substr(0, dot)) + ".ffe";
+    toAbsolutePath(ffe, path);
+    scene.orffe_path = ffe;
+    return 0;
+}

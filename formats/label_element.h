@@ -1,0 +1,9 @@
+// The element symbol of a site label as the CSD and AMCSD files write them.
+#pragma once
+
+#include "model/records.h"
+
+// Leading digits and small letters are skipped; the next character is the first
+// letter of the symbol, and the one after it (or after a '(') the second unless
+// it is a digit, a capital or the end: C12 -> C, Cl3 -> Cl, 2H1 -> H, O(1) -> O.
+void elementFromLabel(ATOMTYPE& site, const char* label);

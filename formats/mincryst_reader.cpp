@@ -1,0 +1,129 @@
+#include "formats/mincryst_reader.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
+#include "formats/readers.h"
+#include "formats/symbol_resolution.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+#include "model/spacegroup_table.h"
+
+bool isCrystalSystemLine(const char* line) {
+    static const char* const systems[] = {"Triclinic", "Monoclinic",  "Orthorhombic", "Tetragonal",
+                                          "Hexagonal", "Rhomohedral", "Cubic"};
+    for (const char* s : systems)
+        if (std::strstr(line, s)) return true;
+    return false;
+}
+
+void get_space_group_for_MIN(const char* text, _CELLPARAM& cell) {
+    const char* p = text;
+    std::string part[3];
+    for (int k = 0; k < 3; ++k) {
+        const char* start = p;
+        std::string s;
+        if (*p && std::strchr("abcmnd", *p)) {
+            s = *p++;
+        } else {
+            if (*p == '-') {
+                s = "-";
+                ++p;
+            }
+            if (*p && std::strchr("12346", *p)) {
+                s += *p++;
+                if (*p == '(' && p[1] && p[2] == ')') {  // screw subscript: 2(1)
+                    s += p[1];
+                    p += 3;
+                }
+                if (*p == '/' && p[1]) {
+                    s += '/';
+                    s += p[1];
+                    p += 2;
+                }
+            } else {
+                s.clear();
+                p = start;
+            }
+        }
+        part[k] = s;
+    }
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%c %s %s %s", cell.lattice, part[0].c_str(), part[1].c_str(),
+                  part[2].c_str());
+    copyText(cell.symbol, buf);
+}
+
+int readMINCRYSTfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    _CELLPARAM& cell = phase.cell;
+    InFile in(path);
+    if (!in) return -1;
+    std::string line;
+
+    skip_lines(in.get(), 11);
+    readLine(in.get(), line);
+    scene.title = line;
+    skip_lines(in.get(), 6);
+    if (!readLine(in.get(), line) || !isCrystalSystemLine(line.c_str())) return -1;
+    {
+        char system[32] = "", lattice = 'P';
+        int used = 0;
+        if (std::sscanf(line.c_str(), "%31s %c%n", system, &lattice, &used) >= 2) {
+            cell.lattice = lattice;
+            // The symbol's parts may be written with blanks (F m3m): joined here.
+            std::string rest = line.substr((size_t)used);
+            std::string joined;
+            for (char c : rest)
+                if (c != ' ' && c != '\t') joined += c;
+            get_space_group_for_MIN(joined.c_str(), cell);
+        }
+    }
+
+    bool found = false;
+    while (!found && readLine(in.get(), line)) found = contains(line, "Lattice parameters");
+    if (found) {
+        readLine(in.get(), line);
+        float* len[3] = {&cell.a, &cell.b, &cell.c};
+        float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
+        for (int i = 0; i < 3 && readLine(in.get(), line); ++i) {
+            char c1, c2, c3, c4;
+            char word[32];
+            float l, g;
+            if (std::sscanf(line.c_str(), "%c %c %c %f %31s %c %f", &c1, &c2, &c3, &l, word, &c4,
+                            &g) == 7) {
+                *len[i] = l;
+                *ang[i] = g;
+            }
+        }
+    }
+    for (float& e : cell.esd) e = 0;
+
+    found = false;
+    while (!found && readLine(in.get(), line)) found = contains(line, "Co-ordinates,");
+    if (found) {
+        skip_lines(in.get(), 3);
+        while (readLine(in.get(), line) && !is_blank_or_comment(line.c_str())) {
+            float n, x, y, z, b;
+            char sym[16] = "";
+            if (std::sscanf(line.c_str(), "%f %f %f %f %f %15s", &n, &x, &y, &z, &b, sym) < 5)
+                break;
+            ATOMTYPE* s = appendSite(phase);
+            if (!s) return -1;
+            s->x = x;
+            s->y = y;
+            s->z = z;
+            s->biso = b;
+            copyText(s->symbol, sym);
+        }
+    }
+    in.close();
+    numberLabels(phase.sites);
+    phase.aniso_type = 0;
+    origID = 0;
+    positionsFromSymbol(phase);
+    return 0;
+}

@@ -1,0 +1,218 @@
+// PDB files: ATOM/HETATM records give the atoms, CONECT records the bonds. The
+// record name is taken from columns 1-6 only, so that free text in REMARK or
+// TITLE records ("ATOMS", "PARAMETERS") is not mistaken for a record.
+#include "formats/pdb_reader.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "formats/molecule_utils.h"
+#include "formats/readers.h"
+#include "formats/reader_utils.h"
+#include "model/fixed_text.h"
+#include "model/scene.h"
+
+int num_shift = 0;
+
+int _get_shift_num(int serial, int* terSerials) {
+    if (num_shift <= 0) return serial;
+    if (num_shift == 1) return terSerials[0] < serial ? serial - 1 : serial;
+    for (int i = num_shift - 1; i >= 0; --i)
+        if (terSerials[i] < serial) return serial - (i + 1);
+    return serial;
+}
+
+namespace {
+bool startsWith(const std::string& line, const char* name) {
+    return line.compare(0, std::strlen(name), name) == 0;
+}
+
+// A record name of fewer than six letters must be followed by a non-letter.
+bool isRecord(const std::string& line, const char* name) {
+    size_t n = std::strlen(name);
+    if (!startsWith(line, name)) return false;
+    return line.size() == n || !std::isalpha((unsigned char)line[n]);
+}
+
+// The text of columns from..to (1-based, inclusive), shorter at the line end.
+std::string columns(const std::string& line, size_t from, size_t to) {
+    if (line.size() < from) return std::string();
+    return line.substr(from - 1, to - from + 1);
+}
+
+// A number that fills a fixed field; false when the field is blank or holds more.
+bool fieldNumber(const std::string& field, float& value) {
+    const char* s = field.c_str();
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    if (end == s) return false;
+    while (*end == ' ') ++end;
+    if (*end) return false;
+    value = (float)v;
+    return true;
+}
+
+// Coordinates and occupancy: the fixed columns 31-38, 39-46, 47-54 and 55-60 of
+// the format (values of 1000 A and more fill their field without a blank), else
+// four free-format numbers from column 31 for writers that ignore the columns.
+void readPosition(const std::string& line, float* v) {
+    float f[4] = {0, 0, 0, 0};
+    if (fieldNumber(columns(line, 31, 38), f[0]) && fieldNumber(columns(line, 39, 46), f[1]) &&
+        fieldNumber(columns(line, 47, 54), f[2])) {
+        if (!fieldNumber(columns(line, 55, 60), f[3])) f[3] = 0;
+    } else {
+        f[0] = f[1] = f[2] = f[3] = 0;
+        if (line.size() > 30)
+            std::sscanf(line.c_str() + 30, "%f %f %f %f", &f[0], &f[1], &f[2], &f[3]);
+    }
+    for (int i = 0; i < 4; ++i) v[i] = f[i];
+}
+
+// Element from columns 77-78 as they stand (column 78 alone when 77 is blank);
+// from the atom name when they are blank or hold anything but letters (old files
+// keep a sequence number there).
+void elementOf(const std::string& line, const char* name, char* symbol) {
+    char c77 = line.size() > 76 ? line[76] : ' ';
+    char c78 = line.size() > 77 ? line[77] : ' ';
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    auto letter = [](char c) { return std::isalpha((unsigned char)c) != 0; };
+    if (!blank(c77) || !blank(c78)) {
+        if (blank(c77) && letter(c78)) {
+            symbol[0] = c78;
+            symbol[1] = '\0';
+            return;
+        }
+        if (letter(c77) && (letter(c78) || blank(c78))) {
+            symbol[0] = c77;
+            symbol[1] = blank(c78) ? '\0' : c78;
+            symbol[2] = '\0';
+            return;
+        }
+    }
+    const char* p = name;
+    while (*p && !std::isupper((unsigned char)*p)) ++p;
+    symbol[0] = '\0';
+    if (!*p) return;
+    symbol[0] = p[0];
+    symbol[1] = std::isalpha((unsigned char)p[1]) ? p[1] : '\0';
+    symbol[2] = '\0';
+}
+
+// The serial numbers of a CONECT record. Blank-separated numbers of at most five
+// digits are read as words; otherwise (serials of 10000 and more run together)
+// as the fields of five columns from column 7 that the format defines.
+std::vector<long> conectSerials(const std::string& line) {
+    std::vector<long> serials;
+    bool words = true;
+    {
+        std::string rest = line.size() > 6 ? line.substr(6) : std::string();
+        char* save = nullptr;
+        std::vector<char> buf(rest.begin(), rest.end());
+        buf.push_back('\0');
+        for (char* t = strtok_r(buf.data(), ", \t", &save); t;
+             t = strtok_r(nullptr, ", \t", &save)) {
+            char* end = nullptr;
+            long v = std::strtol(t, &end, 10);
+            if (*end || std::strlen(t) > 5) {
+                words = false;
+                break;
+            }
+            serials.push_back(v);
+        }
+    }
+    if (words) return serials;
+    serials.clear();
+    for (size_t from = 7; from <= line.size(); from += 5) {
+        std::string f = columns(line, from, from + 4);
+        const char* s = f.c_str();
+        char* end = nullptr;
+        long v = std::strtol(s, &end, 10);
+        if (end != s) serials.push_back(v);
+    }
+    return serials;
+}
+}  // namespace
+
+int readPDBfile(const std::string& path, Scene& scene) {
+    InFile in(path);
+    if (!in) return -1;
+    Crystal& phase = *scene.crystals[0];
+    num_shift = 0;
+    std::vector<int> terSerials;
+    // Serial numbers of the atom records: CONECT names atoms by them, and files
+    // whose serials do not run from 1 (or skip numbers) still connect the right
+    // atoms. A serial not found falls back to counting past TER records.
+    std::unordered_map<long, long> serialIndex;
+    std::vector<std::pair<long, long>> pairs;
+    std::vector<bool> standard;  // from an ATOM record (a standard residue)
+    std::string line;
+
+    while (readLine(in.get(), line)) {
+        if (is_blank_or_comment(line.c_str())) continue;
+        if (isRecord(line, "ATOM") || isRecord(line, "HETATM")) {
+            ATOMTYPE* s = appendSite(phase);
+            if (!s) return -1;
+            standard.push_back(isRecord(line, "ATOM"));
+            char name[64] = "";
+            if (line.size() > 12) std::sscanf(line.c_str() + 12, "%63s", name);
+            if (!name[0]) std::strcpy(name, "A");
+            copyText(s->label, name);
+            float v[4];
+            readPosition(line, v);
+            s->x = v[0];
+            s->y = v[1];
+            s->z = v[2];
+            s->occ = v[3] == 0 ? 1.0f : v[3];
+            elementOf(line, name, s->symbol);
+            char* end = nullptr;
+            std::string serialText = columns(line, 7, 11);
+            long serial = std::strtol(serialText.c_str(), &end, 10);
+            if (end != serialText.c_str())
+                serialIndex.emplace(serial, (long)phase.sites.size() - 1);
+        } else if (isRecord(line, "CONECT")) {
+            std::vector<long> serials = conectSerials(line);
+            for (size_t k = 1; k < serials.size(); ++k) pairs.push_back({serials[0], serials[k]});
+        } else if (isRecord(line, "TER")) {
+            // A TER record without a serial number takes none from the atoms.
+            int serial;
+            if (line.size() > 6 && std::sscanf(line.c_str() + 6, "%d", &serial) == 1) {
+                terSerials.push_back(serial);
+                num_shift = (int)terSerials.size();
+            }
+        }
+    }
+    in.close();
+
+    // CONECT records may come before TER records that count below them, so the
+    // serials are mapped once the whole file is read.
+    std::vector<bool> covered(phase.sites.size(), false);
+    auto indexOf = [&](long serial) {
+        auto it = serialIndex.find(serial);
+        if (it != serialIndex.end()) return it->second;
+        int s = serial > 2147483647L || serial < -2147483647L ? 0 : (int)serial;
+        return (long)_get_shift_num(s, terSerials.data()) - 1;
+    };
+    for (auto& pr : pairs) {
+        long a = indexOf(pr.first), b = indexOf(pr.second);
+        addConnection(phase, a, b);
+        if (a >= 0 && (size_t)a < covered.size()) covered[a] = true;
+        if (b >= 0 && (size_t)b < covered.size()) covered[b] = true;
+    }
+    // CONECT must list the bonds of hetero groups (HETATM) but may leave out those
+    // of standard residues (ATOM), which are implied. The default rule is therefore
+    // also wanted when an ATOM record's atom takes part in no listed connection.
+    bool allConnected = !pairs.empty();
+    for (size_t i = 0; i < covered.size(); ++i)
+        allConnected = allConnected && (covered[i] || !standard[i]);
+
+    countLabels(phase.sites);
+    scene.title = "PDB File";
+    setMoleculeFrame(phase);
+    phase.aniso_type = 0;
+    if (!allConnected) addDefaultBondRule(phase);
+    return 0;
+}

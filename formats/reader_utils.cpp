@@ -1,0 +1,278 @@
+#include "formats/reader_utils.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/crystal.h"
+#include "model/log.h"
+#include "model/settings.h"
+#include "model/text_io.h"
+
+FILE* WinStream = nullptr;
+int controlID = 0;
+
+FILE* open_for_reading(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return nullptr;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+void close_win_stream() {
+    if (WinStream) std::fclose(WinStream);
+    WinStream = nullptr;
+}
+
+bool read_whole_line(FILE* f, std::string& line) {
+    line.clear();
+    if (!f) return false;
+    int c = std::getc(f);
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    fgets(line, f);
+    return true;
+}
+
+bool parse_int(const std::string& token, int& value) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(token.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = (int)v;
+    return true;
+}
+
+bool parse_float(const std::string& token, float& value) {
+    if (token.empty()) return false;
+    char* end = nullptr;
+    double v = std::strtod(token.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(v)) return false;
+    value = (float)v;
+    return true;
+}
+
+int strcspns(const char* str, const char* set) {
+    if (set[0] != '\0' && set[1] == '\0' && !std::strchr(str, set[0])) return 0;
+    return (int)std::strcspn(str, set);
+}
+
+int Up2Lo(char* text) {
+    for (char* p = text; *p; ++p) {
+        switch (*p) {
+            case 'A':
+            case 'B':
+            case 'C':
+            case 'D':
+            case 'M':
+            case 'N':
+                *p = (char)(*p - 'A' + 'a');
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
+}
+
+int is_blank_or_comment(const char* line) {
+    if (line[0] == '#') return 1;
+    for (const char* p = line; *p; ++p) {
+        unsigned char c = (unsigned char)*p;
+        if (c < 128 && std::isalnum(c)) return 0;
+    }
+    return 1;
+}
+
+void skip_lines(FILE* file, int count) {
+    char buf[80];
+    for (int i = 0; i < count; ++i) get_line(buf, sizeof buf, file);
+}
+
+_BONDSINI* new_default_bond_rule() {
+    _BONDSINI* r = new _BONDSINI();
+    r->mode = 2;
+    r->poly = 0;
+    r->beyond = 0;
+    std::strcpy(r->A1, "XX");
+    std::strcpy(r->A2, "XX");
+    r->dmax = def_mol_bond;
+    r->dmin = 0;
+    return r;
+}
+
+float maxf(float a, float b, float c) {
+    float m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+float minf(float a, float b, float c) {
+    float m = a < b ? a : b;
+    return m < c ? m : c;
+}
+
+bool read_value_esd(const char* text, float& value, float& esd) {
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || !std::isfinite(v)) return false;
+    value = (float)v;
+    esd = 0;
+    const char* open = std::strchr(text, '(');
+    if (!open || open < end) return true;
+    // The esd digits count in units of the value's last decimal place.
+    int decimals = 0;
+    const char* dot = std::strchr(text, '.');
+    if (dot && dot < open) {
+        for (const char* p = dot + 1; p < open && std::isdigit((unsigned char)*p); ++p) ++decimals;
+    }
+    double digits = std::strtod(open + 1, nullptr);
+    for (int i = 0; i < decimals; ++i) digits /= 10.0;
+    esd = (float)digits;
+    return true;
+}
+
+bool read_coordinate(const char* text, float& value, float& esd) {
+    const char* slash = std::strchr(text, '/');
+    if (slash) {
+        char* end = nullptr;
+        double n = std::strtod(text, &end);
+        if (end == text) return false;
+        double d = std::strtod(slash + 1, &end);
+        if (end == slash + 1 || d == 0.0) return false;
+        value = (float)(n / d);
+        esd = 0;
+        return true;
+    }
+    return read_value_esd(text, value, esd);
+}
+
+std::string symbol_from_label(const char* token) {
+    // Labels such as Al(1) carry their number in parentheses.
+    size_t n = std::strcspn(token, "0123456789+-(");
+    if (n > 3) n = 3;
+    return std::string(token, n);
+}
+
+std::vector<std::string> split_tokens(const std::string& text, const char* seps) {
+    std::vector<std::string> out;
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        while (i < n && std::strchr(seps, text[i]) && text[i] != '\0') ++i;
+        size_t j = i;
+        while (j < n && !(std::strchr(seps, text[j]) && text[j] != '\0')) ++j;
+        if (j > i) out.push_back(text.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+void log_limit_error(const char* fmt, int count, int max) {
+    static const char* frame = "======================================================\n";
+    zkLog::Printf("%s", frame);
+    // fmt comes from the readers' fixed message table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    zkLog::Printf(fmt, count, max);
+#pragma GCC diagnostic pop
+    zkLog::Printf("%s", frame);
+}
+
+void log_space_group_warning() {
+    const std::string bangs(52, '!');
+    zkLog::Printf("\n%s\n", bangs.c_str());
+    zkLog::Printf("Warning!\n");
+    zkLog::Printf("Change the space group name.\n");
+    zkLog::Printf("Correct space group names are given in `Std. symbol`\n");
+    zkLog::Printf("in the New or Edit Data Dialog Box.\n\n");
+    zkLog::Printf("%s\n", bangs.c_str());
+}
+
+bool sites_full(const Crystal& phase) {
+    if (phase.sites.size() < (size_t)MAX_LIST_ENTRIES) return false;
+    log_limit_error("Number of Atoms out of range\n nAtom=%i\n MAX_ATOMS_IN_ASYMM=%i\n",
+                    MAX_LIST_ENTRIES, MAX_LIST_ENTRIES);
+    return true;
+}
+
+namespace {
+
+// One component such as "-x+y+1/3" or "1/2-z": coefficients of x, y, z and the
+// translation. False on anything that is not such a sum of terms.
+bool parse_component(const std::string& comp, int row, _SYMMPOS& pos) {
+    double coef[3] = {0, 0, 0};
+    double t = 0;
+    size_t i = 0, n = comp.size();
+    if (n == 0) return false;
+    bool any = false;
+    while (i < n) {
+        double sign = 1;
+        while (i < n && (comp[i] == '+' || comp[i] == '-')) {
+            if (comp[i] == '-') sign = -sign;
+            ++i;
+        }
+        if (i >= n) return false;
+        double num = 1;
+        bool hasNum = false;
+        if (std::isdigit((unsigned char)comp[i]) || comp[i] == '.') {
+            char* end = nullptr;
+            num = std::strtod(comp.c_str() + i, &end);
+            i = (size_t)(end - comp.c_str());
+            hasNum = true;
+            if (i < n && comp[i] == '/') {
+                ++i;
+                double d = std::strtod(comp.c_str() + i, &end);
+                if ((size_t)(end - comp.c_str()) == i || d == 0) return false;
+                i = (size_t)(end - comp.c_str());
+                num /= d;
+            }
+            if (i < n && comp[i] == '*') ++i;
+        }
+        if (i < n) {
+            char c = (char)std::tolower((unsigned char)comp[i]);
+            if (c == 'x' || c == 'y' || c == 'z') {
+                coef[c - 'x'] += sign * num;
+                ++i;
+                any = true;
+                continue;
+            }
+        }
+        if (!hasNum) return false;
+        t += sign * num;
+        if (i < n && comp[i] != '+' && comp[i] != '-') return false;
+    }
+    if (!any) return false;
+    for (int c = 0; c < 3; ++c) {
+        double r = std::round(coef[c]);
+        if (std::fabs(r - coef[c]) > 1e-6) return false;
+        pos.W[row + 3 * c] = (int)r;
+    }
+    t -= std::floor(t);
+    if (t > 0.999999) t = 0;
+    pos.t[row] = t;
+    return true;
+}
+
+}  // namespace
+
+bool parse_symop_triplet(const std::string& text, _SYMMPOS& pos) {
+    std::string s;
+    for (char c : text)
+        if (!std::isspace((unsigned char)c) && c != '\'' && c != '"') s += c;
+    auto parts = split_tokens(s, ",");
+    if (parts.size() != 3) return false;
+    _SYMMPOS p{};
+    for (int r = 0; r < 3; ++r)
+        if (!parse_component(parts[r], r, p)) return false;
+    pos = p;
+    return true;
+}

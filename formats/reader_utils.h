@@ -1,0 +1,75 @@
+// State and small text utilities shared by the structure-file readers.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "model/records.h"
+
+class Crystal;
+
+// The stream through which the project reader and, as a rule, the structure readers
+// read. A reader opens it and closes it before it returns. One read at a time.
+extern FILE* WinStream;
+// Block state of the CrystalMaker and ICSD readers; the project reader resets it.
+extern int controlID;
+
+// Largest length of a site, bond-rule or tensor list.
+const int MAX_LIST_ENTRIES = 1073741823;
+
+// Opens a file for reading, refusing directories (which fopen would accept on
+// this platform and which then read as empty files). Null when it cannot.
+FILE* open_for_reading(const std::string& path);
+// Closes WinStream when it is open and sets it to null.
+void close_win_stream();
+
+// Reads one whole line, of any length, without its line end (LF, CR or CR LF).
+// False at the end of the file.
+bool read_whole_line(FILE* f, std::string& line);
+// Parses a whole token as an integer (decimal); false when it is not one.
+bool parse_int(const std::string& token, int& value);
+// Parses a whole token as a number; false when it is not one.
+bool parse_float(const std::string& token, float& value);
+
+// strcspn, except that a one-character set absent from str gives 0.
+int strcspns(const char* str, const char* set);
+// Lowers only the capitals A, B, C, D, M and N, in place; returns 0.
+int Up2Lo(char* text);
+// 1 when the line holds no ASCII letter and no digit, or starts with '#'.
+int is_blank_or_comment(const char* line);
+// Reads and discards count lines.
+void skip_lines(FILE* file, int count);
+// A new "XX"-"XX" molecule rule (mode 2, dmax = def_mol_bond); the caller owns it.
+_BONDSINI* new_default_bond_rule();
+float maxf(float a, float b, float c);
+float minf(float a, float b, float c);
+
+// Reads value(esd): "5.4307(2)" gives 5.4307 and 0.0002; "120(1)" gives 120 and 1;
+// a value without parentheses has esd 0. False when no number could be read
+// (value and esd are then left unchanged).
+bool read_value_esd(const char* text, float& value, float& esd);
+// A coordinate: a fraction n/d (esd 0) or value(esd).
+bool read_coordinate(const char* text, float& value, float& esd);
+// The element symbol of a label or type symbol: the part before its first digit,
+// '+', '-' or '(', cut to three characters.
+std::string symbol_from_label(const char* token);
+// Splits text at any character of seps; empty tokens are dropped.
+std::vector<std::string> split_tokens(const std::string& text, const char* seps);
+// True when text contains word.
+inline bool contains(const std::string& text, const char* word) {
+    return text.find(word) != std::string::npos;
+}
+
+// The '='-framed limit error of the readers, e.g.
+// "Number of Atoms out of range\n nAtom=%i\n MAX_ATOMS_IN_ASYMM=%i\n".
+void log_limit_error(const char* fmt, int count, int max);
+// The '!'-framed warning block about an unusable space group.
+void log_space_group_warning();
+// True (after the limit error) when the site list cannot take another site.
+bool sites_full(const Crystal& phase);
+
+// Parses one coordinate triplet such as "-x+1/2, y, 1/4-z" or "x-y,x,z+0.5" into a
+// symmetry position (rotation W column by column, translation t). False when the
+// text is not a triplet.
+bool parse_symop_triplet(const std::string& text, _SYMMPOS& pos);

@@ -1,0 +1,194 @@
+// XCrySDen XSF files: the structural sections (PRIMVEC, PRIMCOORD, CONVVEC,
+// CONVCOORD, ATOMS) in front of any data grid. The kept lines are gathered first,
+// then one section gives the sites in a fixed order of preference.
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "formats/molecule_utils.h"
+#include "formats/readers.h"
+#include "formats/reader_utils.h"
+#include "model/fixed_text.h"
+#include "model/matrix3d.h"
+#include "model/scene.h"
+
+namespace {
+enum Section { PRIMVEC, PRIMCOORD, CONVVEC, CONVCOORD, ATOMS, N_SECTIONS };
+const char* const kSectionNames[N_SECTIONS] = {"PRIMVEC", "PRIMCOORD", "CONVVEC", "CONVCOORD",
+                                               "ATOMS"};
+
+struct KeptLines {
+    std::vector<std::string> lines;
+    bool has[N_SECTIONS] = {false, false, false, false, false};
+    size_t next[N_SECTIONS] = {0, 0, 0, 0, 0};  // index of the line after the keyword
+};
+
+bool isComment(const std::string& line) {
+    size_t i = line.find_first_not_of(" \t");
+    return is_blank_or_comment(line.c_str()) || (i != std::string::npos && line[i] == '#');
+}
+
+// First pass: every line but blanks and comments, up to a data grid or an
+// animation header.
+bool gatherLines(const std::string& path, KeptLines& kept) {
+    InFile in(path);
+    if (!in) return false;
+    std::string line;
+    while (readLine(in.get(), line)) {
+        if (isComment(line)) continue;
+        char word[21] = "";
+        std::sscanf(line.c_str(), "%20s", word);
+        if (std::strstr(word, "BEGIN_BLOCK_DATAGRID") || !std::strcmp(word, "ANIMSTEPS")) break;
+        kept.lines.push_back(line);
+        for (int s = 0; s < N_SECTIONS; ++s) {
+            if (std::strcmp(word, kSectionNames[s])) continue;
+            kept.has[s] = true;
+            kept.next[s] = kept.lines.size();
+        }
+    }
+    return true;
+}
+
+// An atom line: an atomic number or an element symbol, then x, y and z.
+bool atomLine(const std::string& line, bool symbols, char* symbol, double* p) {
+    char word[21];
+    if (std::sscanf(line.c_str(), "%20s %lf %lf %lf", word, &p[0], &p[1], &p[2]) != 4) return false;
+    if (symbols) {
+        copyText(symbol, 4, word);
+    } else {
+        copyText(symbol, 4, symbolOfAtomicNumber(std::atoi(word)));
+    }
+    return true;
+}
+
+bool hasNonzeroDigit(const char* word) {
+    return std::strpbrk(word, "123456789") != nullptr;
+}
+
+// PRIMCOORD or CONVCOORD: a count line, then that many atoms in Angstrom,
+// turned fractional by toFrac. Element symbols are accepted beside numbers.
+int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Crystal& phase) {
+    if (from >= kept.lines.size()) return 0;
+    long long n = 0;
+    std::sscanf(kept.lines[from].c_str(), "%lld", &n);
+    if (atomCountTooLarge(n)) return -1;
+    long long read = 0;
+    for (size_t i = from + 1; read < n && i < kept.lines.size(); ++i) {
+        char word[21] = "";
+        std::sscanf(kept.lines[i].c_str(), "%20s", word);
+        double p[3];
+        char symbol[4];
+        if (!atomLine(kept.lines[i], !std::isdigit((unsigned char)word[0]), symbol, p)) break;
+        ATOMTYPE* s = appendSite(phase);
+        if (!s) return -1;
+        double f[3];
+        Matrix3d::Transform(toFrac, p, f);
+        s->x = (float)f[0];
+        s->y = (float)f[1];
+        s->z = (float)f[2];
+        copyText(s->symbol, symbol);
+        ++read;
+    }
+    if (read < n) logShortAtomList(n, read);
+    return 0;
+}
+
+// A molecule given under ATOMS: a cube around it, the molecule centred in it.
+void boxMolecule(Crystal& phase) {
+    objVector<ATOMTYPE>& sites = phase.sites;
+    if (sites.size() == 0) return;
+    float lo[3] = {1e30f, 1e30f, 1e30f};
+    for (size_t i = 0; i < sites.size(); ++i) {
+        float* p = &sites[i]->x;
+        for (int k = 0; k < 3; ++k) lo[k] = std::fmin(lo[k], p[k]);
+    }
+    float largest = 0;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        float* p = &sites[i]->x;
+        for (int k = 0; k < 3; ++k) {
+            p[k] += std::fabs(lo[k]);
+            largest = std::fmax(largest, std::fabs(p[k]));
+        }
+    }
+    // All atoms at the origin leave no extent to scale by: a cube of 1 A.
+    float edge = largest > 0 ? 1.5001f * largest : 1.0f;
+    _CELLPARAM& cell = phase.cell;
+    cell.a = cell.b = cell.c = edge;
+    cell.alpha = cell.beta = cell.gamma = 90.0f;
+    for (float& e : cell.esd) e = 0;
+    float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < sites.size(); ++i) {
+        float* p = &sites[i]->x;
+        for (int k = 0; k < 3; ++k) {
+            p[k] /= edge;
+            mn[k] = std::fmin(mn[k], p[k]);
+            mx[k] = std::fmax(mx[k], p[k]);
+        }
+    }
+    for (size_t i = 0; i < sites.size(); ++i) {
+        float* p = &sites[i]->x;
+        for (int k = 0; k < 3; ++k) p[k] += 0.5f - (mn[k] + mx[k]) / 2;
+    }
+}
+}  // namespace
+
+int readXSFfile(const std::string& path, Scene& scene) {
+    Crystal& phase = *scene.crystals[0];
+    KeptLines kept;
+    if (!gatherLines(path, kept)) return -1;
+
+    phase.cell.a = phase.cell.b = phase.cell.c = 1.0f;
+    scene.title = "XCrySDen file";
+
+    double toFrac[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    int vecSection = kept.has[PRIMVEC] ? PRIMVEC : kept.has[CONVVEC] ? CONVVEC : -1;
+    if (vecSection >= 0) {
+        double v[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+        for (int i = 0; i < 3; ++i) {
+            size_t at = kept.next[vecSection] + i;
+            if (at < kept.lines.size())
+                std::sscanf(kept.lines[at].c_str(), "%lf %lf %lf", &v[i][0], &v[i][1], &v[i][2]);
+        }
+        cellFromVectors(phase.cell, v[0], v[1], v[2]);
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) toFrac[k][i] = v[i][k];
+        Matrix3d::Inverse(toFrac);
+    }
+
+    int result = 0;
+    if (kept.has[PRIMCOORD] && kept.has[PRIMVEC]) {
+        result = readCoordSection(kept, kept.next[PRIMCOORD], toFrac, phase);
+    } else if (kept.has[CONVCOORD] && kept.has[CONVVEC] && !kept.has[PRIMVEC] &&
+               !kept.has[PRIMCOORD]) {
+        result = readCoordSection(kept, kept.next[CONVCOORD], toFrac, phase);
+    } else if (kept.has[ATOMS] && !kept.has[PRIMCOORD] && !kept.has[CONVCOORD]) {
+        size_t end = kept.lines.size();
+        if (kept.has[PRIMVEC] && kept.next[PRIMVEC] > kept.next[ATOMS])
+            end = kept.next[PRIMVEC] - 1;
+        bool symbols = false;
+        for (size_t i = kept.next[ATOMS]; i < end; ++i) {
+            char word[21] = "";
+            std::sscanf(kept.lines[i].c_str(), "%20s", word);
+            if (!hasNonzeroDigit(word)) symbols = true;
+            double p[3];
+            char symbol[4];
+            if (!atomLine(kept.lines[i], symbols, symbol, p)) break;
+            ATOMTYPE* s = appendSite(phase);
+            if (!s) return -1;
+            s->x = (float)(p[0] / phase.cell.a);
+            s->y = (float)(p[1] / phase.cell.b);
+            s->z = (float)(p[2] / phase.cell.c);
+            copyText(s->symbol, symbol);
+        }
+        if (!kept.has[PRIMVEC]) boxMolecule(phase);
+    }
+    if (result != 0) return result;
+
+    for (size_t i = 0; i < phase.sites.size(); ++i) phase.sites[i]->biso = 1.0f;
+    numberLabels(phase.sites);
+    phase.aniso_type = 0;
+    setIdentityPosition(phase);
+    return 0;
+}

@@ -1,0 +1,178 @@
+#include "model/precision.h"
+
+#include <climits>
+#include <cmath>
+
+#include "model/matrix3d.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+const double kDeg = 180.0 / kPi;
+
+struct V3 {
+    double x, y, z;
+};
+
+V3 sub(const V3& a, const V3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V3 add(const V3& a, const V3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V3 mul(double k, const V3& a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+double dot(const V3& a, const V3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+double norm(const V3& a) {
+    return std::sqrt(dot(a, a));
+}
+V3 cross(const V3& a, const V3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+V3 scaled(const Vector3f& p, float s) {
+    return {(double)p.x * s, (double)p.y * s, (double)p.z * s};
+}
+
+// Variance that a fractional-coordinate esd e of one atom gives a quantity whose
+// gradient with respect to the atom's Cartesian position is g: the gradient is
+// taken to fractional coordinates through the transpose of the cell matrix C.
+// Components without an esd add nothing (so a degenerate gradient of an atom
+// without esds cannot spoil the sum).
+double siteVariance(double (*C)[3], const V3& g, const Vector3f& e) {
+    const double ge[3] = {g.x, g.y, g.z};
+    const double es[3] = {e.x, e.y, e.z};
+    double v = 0;
+    for (int j = 0; j < 3; ++j) {
+        if (es[j] == 0) continue;
+        double gf = C[0][j] * ge[0] + C[1][j] * ge[1] + C[2][j] * ge[2];
+        v += gf * gf * es[j] * es[j];
+    }
+    return v;
+}
+
+double clampCos(double c) {
+    return c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+}
+
+}  // namespace
+
+int getPrecision(double esd, int& digit, int maxDecimals) {
+    static const struct {
+        double below;
+        int decimals;
+        double factor;
+    } rows[] = {{0.00015, 5, 100000.0},
+                {0.0015, 4, 10000.0},
+                {0.015, 3, 1000.0},
+                {0.15, 2, 100.0},
+                {1.0, 1, 10.0}};
+    int decimals = 0;
+    if (!std::isfinite(esd)) {
+        digit = 0;
+    } else if (esd < 0.000005) {
+        decimals = 5;
+        digit = 0;
+    } else {
+        double scaled = -1;
+        for (const auto& r : rows)
+            if (esd < r.below) {
+                decimals = r.decimals;
+                scaled = std::floor(esd * r.factor + 0.5);
+                break;
+            }
+        if (scaled < 0) scaled = std::floor(esd + 0.5);
+        digit = scaled >= (double)INT_MAX ? INT_MAX : (int)scaled;
+    }
+    if (decimals > maxDecimals) {
+        digit = 0;
+        return maxDecimals;
+    }
+    return decimals;
+}
+
+void calc_D2_esd2(Vector3f& p1, Vector3f& p2, Vector3f& e1, Vector3f& e2, float* cell,
+                  float* cellEsd, float scale, double& d2, double& variance) {
+    double C[3][3], F[3][3];
+    Matrix3d::SetC_to_XYZ(C, cell);
+    Matrix3d::SetC_to_XYZ(F, cell);
+    Matrix3d::Inverse(F);
+
+    V3 r = sub(scaled(p1, scale), scaled(p2, scale));
+    d2 = dot(r, r);
+    variance = 0;
+    if (d2 == 0) return;  // coincident atoms: no direction to propagate along
+    double d = std::sqrt(d2);
+    V3 u = mul(1.0 / d, r);
+
+    // Coordinates: d depends on atom 1 through +u and on atom 2 through -u.
+    variance += siteVariance(C, u, e1) + siteVariance(C, u, e2);
+
+    // Cell: d^2 = f.G.f with the metric tensor G of the cell and the fractional
+    // difference f, so each parameter enters through dG/dp.
+    const double rr[3] = {r.x, r.y, r.z};
+    double f[3];
+    for (int i = 0; i < 3; ++i) f[i] = F[i][0] * rr[0] + F[i][1] * rr[1] + F[i][2] * rr[2];
+    double a = cell[0], b = cell[1], c = cell[2];
+    double al = cell[3] / kDeg, be = cell[4] / kDeg, ga = cell[5] / kDeg;
+    double ca = std::cos(al), cb = std::cos(be), cg = std::cos(ga);
+    double dd2[6] = {
+        2 * a * f[0] * f[0] + 2 * b * cg * f[0] * f[1] + 2 * c * cb * f[0] * f[2],
+        2 * b * f[1] * f[1] + 2 * a * cg * f[0] * f[1] + 2 * c * ca * f[1] * f[2],
+        2 * c * f[2] * f[2] + 2 * a * cb * f[0] * f[2] + 2 * b * ca * f[1] * f[2],
+        -2 * b * c * std::sin(al) * f[1] * f[2],
+        -2 * a * c * std::sin(be) * f[0] * f[2],
+        -2 * a * b * std::sin(ga) * f[0] * f[1],
+    };
+    for (int k = 0; k < 6; ++k) {
+        if (cellEsd[k] == 0) continue;
+        double sigma = k < 3 ? cellEsd[k] : cellEsd[k] / kDeg;  // angles per radian
+        double g = dd2[k] / (2 * d) * sigma;
+        variance += g * g;
+    }
+}
+
+void calc_angle_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f eA, Vector3f eB, Vector3f eC,
+                     float* cell, float* /*cellEsd*/, float scale, double& angle, double& esd) {
+    double M[3][3];
+    Matrix3d::SetC_to_XYZ(M, cell);
+    V3 b = scaled(B, scale);
+    V3 u = sub(scaled(A, scale), b), v = sub(scaled(C, scale), b);
+    double lu = norm(u), lv = norm(v);
+    V3 uh = mul(1.0 / lu, u), vh = mul(1.0 / lv, v);
+    double c = clampCos(dot(uh, vh));
+    angle = std::acos(c) * kDeg;
+
+    // Gradient of the angle (radians) with respect to each position.
+    double s = std::sqrt(1.0 - c * c);
+    V3 gA = mul(1.0 / (lu * s), sub(mul(c, uh), vh));
+    V3 gC = mul(1.0 / (lv * s), sub(mul(c, vh), uh));
+    V3 gB = mul(-1.0, add(gA, gC));
+    double var = siteVariance(M, gA, eA) + siteVariance(M, gB, eB) + siteVariance(M, gC, eC);
+    esd = std::sqrt(var) * kDeg;
+}
+
+void calc_tors_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f D, Vector3f eA, Vector3f eB,
+                    Vector3f eC, Vector3f eD, float* cell, float* /*cellEsd*/, float scale,
+                    double& angle, double& esd) {
+    double M[3][3];
+    Matrix3d::SetC_to_XYZ(M, cell);
+    V3 a = scaled(A, scale), b = scaled(B, scale), c = scaled(C, scale), d = scaled(D, scale);
+    V3 F = sub(a, b), G = sub(b, c), H = sub(d, c);
+    V3 m = cross(F, G), n = cross(H, G);
+    double m2 = dot(m, m), n2 = dot(n, n), lg = norm(G);
+    angle = std::acos(clampCos(dot(m, n) / std::sqrt(m2 * n2))) * kDeg;
+
+    // Gradient of the signed dihedral angle (radians); the unsigned angle has the
+    // same gradient up to sign, which the variance does not see.
+    double fg = dot(F, G) / (m2 * lg), hg = dot(H, G) / (n2 * lg);
+    V3 gA = mul(-lg / m2, m);
+    V3 gD = mul(lg / n2, n);
+    V3 gB = sub(add(mul(lg / m2, m), mul(fg, m)), mul(hg, n));
+    V3 gC = sub(sub(mul(hg, n), mul(fg, m)), mul(lg / n2, n));
+    double var = siteVariance(M, gA, eA) + siteVariance(M, gB, eB) + siteVariance(M, gC, eC) +
+                 siteVariance(M, gD, eD);
+    esd = std::sqrt(var) * kDeg;
+}

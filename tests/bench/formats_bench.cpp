@@ -1,0 +1,178 @@
+// Reading and building large structure files: a CIF with 10,000 sites and a
+// project file with 100,000 sites.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "formats/project_writer.h"
+#include "formats/read_dispatch.h"
+#include "model/crystal.h"
+#include "model/elements.h"
+#include "model/fixed_text.h"
+#include "model/load_pipeline.h"
+#include "model/log_capture.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+const char* const kElements[] = {"Si", "O", "Na", "Cl", "Mg", "Fe", "Ca", "Al"};
+
+// Sites on a grid inside a cubic P 1 cell of edge a, none closer than a / n.
+std::string big_cif(int sites, int n, float a) {
+    std::string t = "data_big\n_chemical_name_common 'Benchmark'\n";
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "_cell_length_a %.4f(2)\n_cell_length_b %.4f(2)\n_cell_length_c %.4f(2)\n", a, a,
+                  a);
+    t += line;
+    t +=
+        "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+        "_symmetry_space_group_name_H-M 'P 1'\n_symmetry_Int_Tables_number 1\n"
+        "loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n_atom_site_occupancy\n_atom_site_U_iso_or_equiv\n";
+    for (int i = 0; i < sites; ++i) {
+        const char* e = kElements[i % 8];
+        std::snprintf(line, sizeof line, "%s%d %s %.5f(3) %.5f(3) %.5f(3) 1.0 0.0100(5)\n", e,
+                      i % 1000, e, (i % n + 0.5) / n, (i / n % n + 0.5) / n,
+                      (i / (n * n) + 0.5) / n);
+        t += line;
+    }
+    t += "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+         "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n_atom_site_aniso_U_"
+         "23\n";
+    for (int i = 0; i < sites; ++i) {
+        std::snprintf(line, sizeof line, "%s%d 0.01 0.01 0.01 0 0 0\n", kElements[i % 8], i % 1000);
+        t += line;
+    }
+    return t;
+}
+
+std::string temp_file(const std::string& suffix, const std::string& text) {
+    std::string p = "/tmp/zelk_bench_XXXXXX" + suffix;
+    int fd = mkstemps(&p[0], (int)suffix.size());
+    FILE* f = fdopen(fd, "w");
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+    return p;
+}
+
+void setup() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    loadDefPar();
+}
+
+void BM_CifRead10k(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string path = temp_file(".cif", big_cif(10000, 22, 50.f));
+    for (auto _ : state) {
+        Scene s(1);
+        s.type = 3;
+        if (readdata(3, path, 0, s) != 0) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(s.crystals[0]->sites.size());
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_CifRead10k)->Unit(benchmark::kMillisecond);
+
+void BM_CifReadAndBuild10k(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string path = temp_file(".cif", big_cif(10000, 22, 50.f));
+    for (auto _ : state) {
+        Scene s(1);
+        s.type = 3;
+        if (readdata(3, path, 0, s) != 0) state.SkipWithError("read failed");
+        s.model -= 1;
+        Load::load_data(2, s, nullptr);
+        state.counters["atoms"] = s.n_atoms;
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_CifReadAndBuild10k)->Unit(benchmark::kMillisecond);
+
+std::string big_project() {
+    Scene s(1);
+    Crystal& c = *s.crystals[0];
+    c.n_symmpos = 1;
+    c.symmpos[0] = _SYMMPOS{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    c.cell.a = c.cell.b = c.cell.c = 100.f;
+    c.use_aniso = 1;
+    const int n = 47;
+    for (int i = 0; i < 100000; ++i) {
+        ATOMTYPE* a = new ATOMTYPE();
+        char label[8];
+        std::snprintf(label, sizeof label, "%s%d", kElements[i % 8], i % 10000);
+        copyText(a->label, label);
+        copyText(a->symbol, kElements[i % 8]);
+        a->occ = 1;
+        a->x = (float)((i % n + 0.5) / n);
+        a->y = (float)((i / n % n + 0.5) / n);
+        a->z = (float)((i / (n * n) + 0.5) / n);
+        a->biso = 0.5f;
+        for (int k = 0; k < 3; ++k) a->aniso[k] = 0.01f;
+        c.sites.push_back(a);
+    }
+    std::string path = temp_file(".zlk", "");
+    save_data(path, s);
+    return path;
+}
+
+void BM_ProjectSave100k(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string src = big_project();
+    Scene s(1);
+    readdata(0, src, 0, s);
+    for (auto _ : state) {
+        if (save_data(src, s) != 1) state.SkipWithError("save failed");
+    }
+    std::remove(src.c_str());
+}
+BENCHMARK(BM_ProjectSave100k)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectRead100k(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string path = big_project();
+    for (auto _ : state) {
+        Scene s(1);
+        if (readdata(0, path, 0, s) != 0) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(s.crystals[0]->sites.size());
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ProjectRead100k)->Unit(benchmark::kMillisecond);
+
+void BM_ProjectReadAndBuild100k(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string path = big_project();
+    for (auto _ : state) {
+        Scene s(1);
+        s.path = path;
+        if (readdata(0, path, 0, s) != 0) state.SkipWithError("read failed");
+        s.model -= 1;
+        Load::load_data(2, s, nullptr);
+        state.counters["atoms"] = s.n_atoms;
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ProjectReadAndBuild100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,85 @@
+// The load pipeline on a crystal of about 10^5 atoms: SrTiO3 written out in P 1 over
+// a range of 27 x 27 x 27 cells, with the Ti-O octahedra and one lattice plane.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+#include "model/elements.h"
+#include "model/fixed_text.h"
+#include "model/load_pipeline.h"
+#include "model/log.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+class QuietSink : public zkLog::Sink {
+  public:
+    void append(const std::string&) override {}
+    void status(const std::string&) override {}
+    void error(const std::string&) override {}
+    int scanf(const std::string&, const char*, void*) override { return 0; }
+};
+
+void addSite(Crystal& c, const char* sym, const char* label, float x, float y, float z) {
+    ATOMTYPE* s = new ATOMTYPE;
+    std::memset(s, 0, sizeof *s);
+    copyText(s->symbol, sym);
+    copyText(s->label, label);
+    s->x = x;
+    s->y = y;
+    s->z = z;
+    s->occ = 1;
+    s->biso = 0.5f;
+    c.sites.push_back(s);
+}
+
+void fillPerovskite(Scene& scene, float cells) {
+    Crystal& c = *scene.crystals[0];
+    scene.type = 1;
+    c.cell.a = c.cell.b = c.cell.c = 3.905f;
+    c.n_symmpos = 1;
+    std::memset(&c.symmpos[0], 0, sizeof c.symmpos[0]);
+    c.symmpos[0].W[0] = c.symmpos[0].W[4] = c.symmpos[0].W[8] = 1;
+    addSite(c, "Sr", "Sr", 0, 0, 0);
+    addSite(c, "Ti", "Ti", 0.5f, 0.5f, 0.5f);
+    addSite(c, "O", "O1", 0.5f, 0.5f, 0);
+    addSite(c, "O", "O2", 0.5f, 0, 0.5f);
+    addSite(c, "O", "O3", 0, 0.5f, 0.5f);
+    _BONDSINI* r = new _BONDSINI;
+    std::memset(r, 0, sizeof *r);
+    copyText(r->A1, "Ti");
+    copyText(r->A2, "O");
+    r->dmax = 2.0f;
+    r->poly = 1;
+    r->beyond = 1;
+    c.bond_rules.push_back(r);
+    _LATTICEPL* p = new _LATTICEPL;
+    p->h = p->k = p->l = 1;
+    p->distance = 10;
+    c.planes.push_back(p);
+    for (int k = 0; k < 3; ++k) {
+        c.boundary[2 * k] = 0;
+        c.boundary[2 * k + 1] = cells;
+    }
+}
+
+void BM_LoadPipeline(benchmark::State& state) {
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    loadDefPar();
+    QuietSink quiet;
+    zkLog::Sink* old = zkLog::setSink(&quiet);
+    Scene scene(1);
+    fillPerovskite(scene, (float)state.range(0));
+    for (auto _ : state) Load::load_data(1, scene, nullptr);
+    state.counters["atoms"] = scene.n_atoms;
+    state.counters["bonds"] = scene.n_bonds;
+    state.counters["polyhedra"] = scene.n_polyhedra;
+    zkLog::setSink(old);
+}
+BENCHMARK(BM_LoadPipeline)->Arg(27)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

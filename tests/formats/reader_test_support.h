@@ -1,0 +1,96 @@
+// Shared set-up of the structure-reader tests: the element table and default
+// settings loaded, the log captured, a scratch directory without dots in its path
+// (dots change format detection), and a count of open file descriptors.
+#pragma once
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "model/elements.h"
+#include "model/log_capture.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+inline std::string fixturePath(const std::string& rel) {
+    return std::string(ZELK_TEST_DIR) + "/fixtures/formats/" + rel;
+}
+
+inline int openDescriptors() {
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    if (!d) return -1;
+    while (readdir(d)) ++n;
+    closedir(d);
+    return n;
+}
+
+class ReaderTest : public ::testing::Test {
+  protected:
+    zkLog::CaptureSink log;
+    std::unique_ptr<zkLog::ScopedSink> scoped;
+    std::string dir;
+    std::unique_ptr<Scene> scene;
+
+    void SetUp() override {
+        scoped.reset(new zkLog::ScopedSink(&log));
+        reset_default_pref();
+        progvar = std::string(ZELK_DATA_DIR) + "/";
+        ASSERT_EQ(loadDefPar(), 1);
+        char tmpl[] = "/tmp/zelkreaderXXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fresh();
+    }
+
+    void TearDown() override {
+        std::string cmd = "rm -rf '" + dir + "'";
+        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
+        scoped.reset();
+    }
+
+    // A new Scene with one default phase, as the file commands make it.
+    Scene& fresh() {
+        scene.reset(new Scene(1));
+        return *scene;
+    }
+    Crystal& phase() { return *scene->crystals[0]; }
+    ATOMTYPE& site(size_t i) { return *phase().sites[i]; }
+
+    std::string write(const std::string& name, const std::string& content) {
+        std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+};
+
+// Hostile inputs that every reader must survive: no crash, no stream left open,
+// 0 or -1 as its Part decides.
+struct HostileCase {
+    const char* name;
+    std::string content;
+};
+
+inline std::vector<HostileCase> hostileCases() {
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += (char)((i * 7919 + 13) % 256);
+    std::string longLine(5000, 'A');
+    longLine += " 1 2 3\n";
+    return {
+        {"empty", ""},
+        {"one line", "hello\n"},
+        {"huge count", "999999999999\ntitle\nC 0 0 0\n"},
+        {"negative count", "-2147483648\ntitle\n"},
+        {"long line", longLine + longLine},
+        {"binary noise", noise},
+        {"numbers only", "1 2 3\n4 5 6\n7 8 9\n1 2 3\n4 5 6\n7 8 9\n1 2 3\n4 5 6\n"},
+        {"no line end", "ATOM"},
+        {"nul bytes", std::string("3\n\0\0\0\nC 1 2 3\n", 14)},
+    };
+}
