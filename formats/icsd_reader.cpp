@@ -316,6 +316,7 @@ int readICSDfile(const std::string& path, Scene& scene) {
     std::rewind(in.get());
     cell.number = 0;
     cell.setting = 1;
+    copyText(cell.symbol, "");  // the symbol must come from the file
     origID = 0;
     g_zMarker = false;
     int r = first.find("*data for") != std::string::npos ? readICSDfile_new(in.get(), scene)

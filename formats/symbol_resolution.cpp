@@ -1,10 +1,17 @@
 #include "formats/symbol_resolution.h"
 
+#include <cstring>
+
 #include "model/crystal.h"
 #include "model/spacegroup_table.h"
 #include "model/symmetry_positions.h"
 
 bool positionsFromSymbol(Crystal& phase) {
+    // An empty symbol would be found in every record.
+    if (!std::strpbrk(phase.cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        phase.n_symmpos = 0;
+        return false;
+    }
     int n = 0;
     int centro = get_group_number_and_XYZ(phase.cell, n);
     phase.n_symmpos = n;

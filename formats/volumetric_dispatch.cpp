@@ -23,18 +23,39 @@ int read_density_data(int type, const std::string& path, Scene& scene, int phase
     float& mn = scene.density_min;
     int result = -1;
     switch (type) {
-        case 100: result = read_mem_binary(path, t, c, mx, mn); break;
-        case 101: result = read_mem_text(path, t, c, mx, mn); break;
-        case 102: result = read_cube_grid(path, t, c, mx, mn); break;
-        case 103: result = read_step_grid(path, t, c, mx, mn); break;
-        case 104: result = read_dvxa_grid(path, t, c, mx, mn); break;
-        case 105: result = read_chgcar_grid(path, t, c, mx, mn); break;
-        case 106: result = read_text_grid(path, t, c, mx, mn); break;
+        case 100:
+            result = read_mem_binary(path, t, c, mx, mn);
+            break;
+        case 101:
+            result = read_mem_text(path, t, c, mx, mn);
+            break;
+        case 102:
+            result = read_cube_grid(path, t, c, mx, mn);
+            break;
+        case 103:
+            result = read_step_grid(path, t, c, mx, mn);
+            break;
+        case 104:
+            result = read_dvxa_grid(path, t, c, mx, mn);
+            break;
+        case 105:
+            result = read_chgcar_grid(path, t, c, mx, mn);
+            break;
+        case 106:
+            result = read_text_grid(path, t, c, mx, mn);
+            break;
         case 107:
-        case 109: result = read_wien2k_grid(path, t, c, mx, mn); break;
-        case 108: result = read_xsf_grid(path, t, c, mx, mn); break;
-        case 111: result = read_text_grid_periodic(path, t, c, mx, mn); break;
-        default: break;  // 110 and anything else: no reader
+        case 109:
+            result = read_wien2k_grid(path, t, c, mx, mn);
+            break;
+        case 108:
+            result = read_xsf_grid(path, t, c, mx, mn);
+            break;
+        case 111:
+            result = read_text_grid_periodic(path, t, c, mx, mn);
+            break;
+        default:
+            break;  // 110 and anything else: no reader
     }
     update_iso_settings(scene);
     c.density_path = path;

@@ -23,8 +23,8 @@ bool GridData::allocate(int nx, int ny, int nz, bool zero) {
         if (n > MAX_GRID_VALUES) break;
     }
     if (n == 0 || n > MAX_GRID_VALUES) {
-        grid_error("Grid size out of range\n grid=%i x %i x %i\n MAX_GRID_VALUES=%lu\n", nx, ny,
-                   nz, static_cast<unsigned long>(MAX_GRID_VALUES));
+        grid_error("Grid size out of range\n grid=%i x %i x %i\n MAX_GRID_VALUES=%lu\n", nx, ny, nz,
+                   static_cast<unsigned long>(MAX_GRID_VALUES));
         return false;
     }
     float* block = zero ? new (std::nothrow) float[n]() : new (std::nothrow) float[n];
@@ -85,7 +85,9 @@ GridFile::~GridFile() {
     if (f_) std::fclose(f_);
 }
 
-bool GridFile::line(std::string& s) { return read_whole_line(f_, s); }
+bool GridFile::line(std::string& s) {
+    return read_whole_line(f_, s);
+}
 
 bool GridFile::skip_lines(long count) {
     std::string s;
@@ -94,7 +96,9 @@ bool GridFile::skip_lines(long count) {
     return true;
 }
 
-bool GridFile::number(float& v) { return std::fscanf(f_, "%f", &v) == 1; }
+bool GridFile::number(float& v) {
+    return std::fscanf(f_, "%f", &v) == 1;
+}
 
 bool GridFile::word(std::string& w, std::size_t max_length) {
     w.clear();
@@ -117,7 +121,9 @@ bool GridFile::integer(int& v) {
 
 namespace {
 
-std::vector<std::string> words(const std::string& line) { return split_tokens(line, " \t\r\n"); }
+std::vector<std::string> words(const std::string& line) {
+    return split_tokens(line, " \t\r\n");
+}
 
 }  // namespace
 

@@ -1,18 +1,26 @@
 // Grid readers of the MEM data sets (binary and text): the stored part of the grid
 // with the symmetry operations and centring vectors that expand it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "formats/reader_utils.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
 #include "model/crystal.h"
+#include "model/isosurface_grid.h"
 #include "model/log.h"
 
 namespace {
 
 const int MAX_CENTRING = 4;
+// Bounds on the integers of points and operations, far beyond any real grid, that
+// keep the arithmetic of the expansion exact.
+const long MAX_COORDINATE = 1L << 24;
+const long MAX_ROTATION = 1L << 8;
+const double MAX_STEPS = 1e9;
 
 struct MemPoint {
     int x, y, z;
@@ -61,6 +69,26 @@ bool check_counts(const std::string& path, int nsym, int ninv, int ncent) {
 // Stores every point of the stored part at all its symmetry-equivalent grid points
 // and the operations, with fractional translations, as the phase's positions.
 bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& g) {
+    for (const MemPoint& p : points)
+        if (std::labs(p.x) > MAX_COORDINATE || std::labs(p.y) > MAX_COORDINATE ||
+            std::labs(p.z) > MAX_COORDINATE) {
+            grid_error("MEM data point (%i, %i, %i) out of range\n", p.x, p.y, p.z);
+            return false;
+        }
+    for (const MemOperation& op : tail.ops)
+        for (int r = 0; r < 3; ++r) {
+            bool bad = std::labs(op.t[r]) > MAX_STEPS;
+            for (int c = 0; c < 3; ++c) bad = bad || std::labs(op.R[r][c]) > MAX_ROTATION;
+            if (bad) {
+                grid_error("MEM symmetry operation out of range\n");
+                return false;
+            }
+        }
+    for (long c : tail.centring)
+        if (std::labs(c) > MAX_STEPS) {
+            grid_error("MEM centring vector out of range\n");
+            return false;
+        }
     if (!g.allocate(tail.n[0], tail.n[1], tail.n[2], true)) return false;
     const int* n = tail.n;
     float* d = g.values.get();
@@ -73,9 +101,10 @@ bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& 
                     long at[3][2];
                     int copies[3];
                     for (int r = 0; r < 3; ++r) {
-                        long v = op.R[r][0] * q[0] + op.R[r][1] * q[1] + op.R[r][2] * q[2] + op.t[r];
+                        long v =
+                            op.R[r][0] * q[0] + op.R[r][1] * q[1] + op.R[r][2] * q[2] + op.t[r];
                         if (pass == 1) v = -v;
-                        at[r][0] = wrap(tail.centring[3 * c + r] + v, n[r]);
+                        at[r][0] = wrap_index(tail.centring[3 * c + r] + v, n[r]);
                         copies[r] = 1;
                         if (at[r][0] == 0) at[r][copies[r]++] = n[r];
                     }
@@ -101,7 +130,9 @@ bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& 
 
 // ------------------------------------------------------------------ binary
 
-bool read_bytes(FILE* f, void* p, std::size_t n) { return std::fread(p, 1, n, f) == n; }
+bool read_bytes(FILE* f, void* p, std::size_t n) {
+    return std::fread(p, 1, n, f) == n;
+}
 
 bool read_int32(FILE* f, int& v) {
     unsigned char b[4];
@@ -122,11 +153,8 @@ bool read_float32(FILE* f, float& v) {
 
 }  // namespace
 
-// Grid index folded into 0 ... n-1.
-long wrap(long v, int n);
-
-int read_mem_binary(const std::string& path, std::string& title, Crystal& phase,
-                    float& density_max, float& density_min) {
+int read_mem_binary(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                    float& density_min) {
     GridFile file(path);
     FILE* f = file.get();
     if (!f) return mem_error(path, "title");
@@ -194,8 +222,8 @@ int read_mem_binary(const std::string& path, std::string& title, Crystal& phase,
 
 // ------------------------------------------------------------------ text
 
-int read_mem_text(const std::string& path, std::string& title, Crystal& phase,
-                  float& density_max, float& density_min) {
+int read_mem_text(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                  float& density_min) {
     GridFile f(path);
     if (!f) return mem_error(path, "title");
     GridData g;
@@ -236,8 +264,8 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase,
             p.v = std::fabs(p.v);
         } else {
             float v[3];
-            int n = f.line(line) ? std::sscanf(line.c_str(), "%d %d %d %E %E %E", &p.x, &p.y,
-                                               &p.z, &v[0], &v[1], &v[2])
+            int n = f.line(line) ? std::sscanf(line.c_str(), "%d %d %d %E %E %E", &p.x, &p.y, &p.z,
+                                               &v[0], &v[1], &v[2])
                                  : 0;
             ok = n >= 4;
             p.v = n == 5 ? v[0] + v[1] : v[0];
@@ -278,8 +306,9 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase,
         for (int row = 0; row < 3; ++row) {
             for (int c = 0; c < 3; ++c) op.R[row][c] = fractions ? r[3 * row + c] : r[3 * c + row];
             // fractions are cut to whole grid steps; steps are whole already
-            op.t[row] = fractions ? static_cast<long>(t[row] * tail.n[row])
-                                  : std::lround(t[row]);
+            double steps = fractions ? static_cast<double>(t[row]) * tail.n[row] : t[row];
+            if (!(std::fabs(steps) <= MAX_STEPS)) return mem_error(path, "symmetry operations");
+            op.t[row] = fractions ? static_cast<long>(steps) : std::lround(steps);
         }
         tail.ops.push_back(op);
     }
@@ -287,8 +316,10 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase,
         for (int k = 0; k < 3; ++k) {
             if (fractions) {
                 float c;
-                if (!f.number(c) || !std::isfinite(c)) return mem_error(path, "centring vectors");
-                tail.centring.push_back(static_cast<long>(c * tail.n[k]));
+                if (!f.number(c)) return mem_error(path, "centring vectors");
+                double steps = static_cast<double>(c) * tail.n[k];
+                if (!(std::fabs(steps) <= MAX_STEPS)) return mem_error(path, "centring vectors");
+                tail.centring.push_back(static_cast<long>(steps));
             } else {
                 int c;
                 if (!f.integer(c)) return mem_error(path, "centring vectors");

@@ -24,23 +24,23 @@ void update_iso_settings(Scene& scene);
 
 // The readers: path, the Scene's title, the phase, density_max, density_min. Each
 // returns 1 or -1 and lowers density_min / raises density_max by the values read.
-int read_mem_binary(const std::string& path, std::string& title, Crystal& phase,
-                    float& density_max, float& density_min);  // 100
-int read_mem_text(const std::string& path, std::string& title, Crystal& phase,
-                  float& density_max, float& density_min);  // 101
-int read_cube_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min);  // 102
-int read_step_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min);  // 103
-int read_dvxa_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min);  // 104
+int read_mem_binary(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                    float& density_min);  // 100
+int read_mem_text(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                  float& density_min);  // 101
+int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min);  // 102
+int read_step_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min);  // 103
+int read_dvxa_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min);  // 104
 int read_chgcar_grid(const std::string& path, std::string& title, Crystal& phase,
                      float& density_max, float& density_min);  // 105
-int read_text_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min);  // 106
+int read_text_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min);  // 106
 int read_wien2k_grid(const std::string& path, std::string& title, Crystal& phase,
                      float& density_max, float& density_min);  // 107, 109
-int read_xsf_grid(const std::string& path, std::string& title, Crystal& phase,
-                  float& density_max, float& density_min);  // 108
+int read_xsf_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                  float& density_min);  // 108
 int read_text_grid_periodic(const std::string& path, std::string& title, Crystal& phase,
                             float& density_max, float& density_min);  // 111

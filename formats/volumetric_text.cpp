@@ -31,8 +31,8 @@ int finish(GridData& g, std::string& title, Crystal& phase, float& dmax, float& 
 
 }  // namespace
 
-int read_cube_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min) {
+int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min) {
     GridFile f(path);
     if (!f) return header_error(path, "title");
     GridData g;
@@ -58,21 +58,19 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase,
         if (!f.line(line) || !scan_ints(line, 1, &per_point) || per_point < 1)
             return header_error(path, "count of values per point");
     }
-    if (!allocate_points(g, N) ||
-        !read_grid_values(f, g, N, GridOrder::XSlowest, per_point))
+    if (!allocate_points(g, N) || !read_grid_values(f, g, N, GridOrder::XSlowest, per_point))
         return -1;
 
-    bool at_zero = std::fabs(origin[0]) < TINY && std::fabs(origin[1]) < TINY &&
-                   std::fabs(origin[2]) < TINY;
-    for (int k = 0; k < 3; ++k)
-        g.cell[k] = (at_zero ? step[k][k] * N[k] : -2 * origin[k]) * BOHR;
+    bool at_zero =
+        std::fabs(origin[0]) < TINY && std::fabs(origin[1]) < TINY && std::fabs(origin[2]) < TINY;
+    for (int k = 0; k < 3; ++k) g.cell[k] = (at_zero ? step[k][k] * N[k] : -2 * origin[k]) * BOHR;
     g.cell[3] = g.cell[4] = g.cell[5] = 90;
     g.has_cell = true;
     return finish(g, title, phase, density_max, density_min);
 }
 
-int read_step_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min) {
+int read_step_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min) {
     GridFile f(path);
     if (!f) return header_error(path, "title");
     GridData g;
@@ -91,8 +89,8 @@ int read_step_grid(const std::string& path, std::string& title, Crystal& phase,
     return finish(g, title, phase, density_max, density_min);
 }
 
-int read_dvxa_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min) {
+int read_dvxa_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min) {
     GridFile f(path);
     if (!f) return header_error(path, "header");
     GridData g;
@@ -126,8 +124,8 @@ bool read_text_header(GridFile& f, GridData& g, int* N) {
 
 }  // namespace
 
-int read_text_grid(const std::string& path, std::string& title, Crystal& phase,
-                   float& density_max, float& density_min) {
+int read_text_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                   float& density_min) {
     GridFile f(path);
     GridData g;
     int N[3];
@@ -142,8 +140,7 @@ int read_text_grid_periodic(const std::string& path, std::string& title, Crystal
     GridData g;
     int n[3];
     if (!f || !read_text_header(f, g, n)) return header_error(path, "title, cell and sizes");
-    if (!g.allocate(n[0], n[1], n[2], false) ||
-        !read_grid_values(f, g, n, GridOrder::XSlowest))
+    if (!g.allocate(n[0], n[1], n[2], false) || !read_grid_values(f, g, n, GridOrder::XSlowest))
         return -1;
     g.fill_periodic_copies();
     return finish(g, title, phase, density_max, density_min);

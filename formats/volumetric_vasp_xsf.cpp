@@ -87,8 +87,8 @@ int read_chgcar_grid(const std::string& path, std::string& title, Crystal& phase
     return 1;
 }
 
-int read_xsf_grid(const std::string& path, std::string& title, Crystal& phase,
-                  float& density_max, float& density_min) {
+int read_xsf_grid(const std::string& path, std::string& title, Crystal& phase, float& density_max,
+                  float& density_min) {
     GridFile f(path);
     GridData g;
     g.title = "ABINIT XSF file";

@@ -4,7 +4,9 @@
 // length) are looked at, through a grid of cells at least that wide, so that a
 // molecule of 10^5 atoms is searched in time proportional to its size.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "model/bond_search.h"
@@ -78,10 +80,12 @@ public:
     // Appends the atoms after the one at entry e that the filter passes, in
     // ascending order.
     void Partners(uint32_t e, std::vector<uint32_t>& out) const {
+        Partners(e, cellOf_[entries_[e]], out);
+    }
+    void Partners(uint32_t e, long c, std::vector<uint32_t>& out) const {
         const size_t from = out.size();
         const uint32_t a = entries_[e];
         const float* p = &xyz_[3 * e];
-        long c = cellOf_[a];
         long ix = c % n_[0], iy = (c / n_[0]) % n_[1], iz = c / (n_[0] * n_[1]);
         for (long z = std::max(0L, iz - 1); z <= std::min(n_[2] - 1, iz + 1); ++z)
             for (long y = std::max(0L, iy - 1); y <= std::min(n_[1] - 1, iy + 1); ++y)
@@ -109,13 +113,14 @@ public:
                    std::vector<uint32_t>& count, std::vector<uint32_t>& lists) const {
         start.assign(n, 0);
         count.assign(n, 0);
-        for (uint32_t e = 0; e < entries_.size(); ++e) {
-            const uint32_t a = entries_[e];
-            start[a] = (uint32_t)lists.size();
-            Partners(e, lists);
-            count[a] = (uint32_t)(lists.size() - start[a]);
-            if (lists.size() > budget) return false;
-        }
+        for (size_t c = 0; c + 1 < first_.size(); ++c)
+            for (uint32_t e = first_[c]; e < first_[c + 1]; ++e) {
+                const uint32_t a = entries_[e];
+                start[a] = (uint32_t)lists.size();
+                Partners(e, (long)c, lists);
+                count[a] = (uint32_t)(lists.size() - start[a]);
+                if (lists.size() > budget) return false;
+            }
         return true;
     }
 
@@ -207,9 +212,12 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     const PairFilter filter(sites, rules);
     PairCells cells;
     const bool useCells = GroupedBySite(atoms, nSites) && cells.Build(atoms, N, filter);
-    std::vector<uint32_t> start_, count_, lists;
-    const bool gathered = useCells && cells.GatherAll(N, 32 * N + 4096, start_, count_, lists);
+    std::vector<uint32_t> first, length, lists;
+    const bool gathered = useCells && cells.GatherAll(N, 32 * N + 4096, first, length, lists);
     if (!gathered) std::vector<uint32_t>().swap(lists);
+    // The partners' element symbols, read once per tested pair, kept side by side.
+    std::vector<std::array<char, 4>> symbols(nSites);
+    for (size_t i = 0; i < nSites; ++i) std::memcpy(symbols[i].data(), sites[i]->symbol, 4);
     std::vector<uint32_t> partners;
     int scratch = 0;
 
@@ -220,9 +228,9 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
         for (size_t a = start[i]; a < end[i]; ++a) {
             ATOMX* A = atoms[a];
             if (gathered) {
-                for (size_t m = start_[a]; m < start_[a] + count_[a]; ++m) {
+                for (size_t m = first[a]; m < first[a] + length[a]; ++m) {
                     const uint32_t b = lists[m];
-                    TestBondPair(rules, symI, sites[atoms[b]->site]->symbol, A, atoms[b], bonds,
+                    TestBondPair(rules, symI, symbols[atoms[b]->site].data(), A, atoms[b], bonds,
                                  (unsigned)a, b, (unsigned)N, &scratch, hbond);
                 }
             } else if (useCells) {

@@ -1,6 +1,7 @@
 #include "model/structure_summary.h"
 
 #include <string>
+#include <vector>
 
 #include "model/log.h"
 #include "model/scene.h"
@@ -14,6 +15,19 @@ bool hasTwoOrigins(int number) {
 }
 
 const int kSiteTableLimit = 1000;
+
+// Thermal ellipsoids of these sites cannot be drawn; the view shows them as spheres.
+void warnNonPositiveDefinite(const Crystal& c) {
+    if (!c.use_aniso) return;
+    std::vector<int> bad = Symmetry::Non_positive_definite_sites(c);
+    if (bad.empty()) return;
+    const std::string bang(66, '!');
+    zkLog::Printf("%s\n", bang.c_str());
+    zkLog::Printf("Displacement tensors not positive definite (drawn as spheres):\n");
+    for (int i : bad)
+        if (i >= 0 && (size_t)i < c.sites.size()) zkLog::Printf("  %s\n", c.sites[i]->label);
+    zkLog::Printf("%s\n\n", bang.c_str());
+}
 
 }  // namespace
 
@@ -66,6 +80,7 @@ void print_out_result(Scene& scene) {
     }
     zkLog::Printf("%s\n", rule.c_str());
     zkLog::Printf("\n");
+    warnNonPositiveDefinite(c);
 }
 
 }  // namespace Load

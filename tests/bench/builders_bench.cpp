@@ -2,12 +2,15 @@
 // over growing drawing ranges) and of the cluster builder (random molecules), at
 // about 10^4, 10^5 and 10^6 generated atoms.
 //
-// Counters: atoms, bonds, polyhedra of one build; atoms_per_s; ns_per_atom;
+// Counters: atoms, bonds, polyhedra of one build; atoms_per_s and ns_per_atom of
+// the steady-state builds; cold_ns_per_atom of the first build;
 // peak_MB, the rise of the resident set during one build (peak over the build
 // minus the resident set before it); rss_MB, the resident set at that peak.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +80,7 @@ void CubicOperations(objVector<Matrix4d>& ops) {
         }
 }
 
-void Perovskite(Crystal& c, int cells) {
+void Perovskite(Crystal& c, int cells, int polyhedra) {
     c.cell.a = c.cell.b = c.cell.c = 3.905f;
     Matrix3d::SetC_to_XYZ(c.c_to_xyz, c.cell.params());
     Matrix3d::SetR_to_XYZ(c.r_to_xyz, c.cell.params());
@@ -87,7 +90,7 @@ void Perovskite(Crystal& c, int cells) {
     c.sites.push_back(Site("Sr", 0, 0, 0));
     c.sites.push_back(Site("Ti", 0.5f, 0.5f, 0.5f));
     c.sites.push_back(Site("O", 0.5f, 0.5f, 0));
-    c.bond_rules.push_back(Rule("Ti", "O", 2.2f, 1, 1));
+    c.bond_rules.push_back(Rule("Ti", "O", 2.2f, polyhedra, 1));
     c.bond_rules.push_back(Rule("Sr", "O", 3.0f, 0, 0));
     for (int ax = 0; ax < 3; ++ax) {
         c.boundary[2 * ax] = 0;
@@ -95,13 +98,9 @@ void Perovskite(Crystal& c, int cells) {
     }
 }
 
-// Random molecule of n atoms at 0.1 atoms per cubic angstrom.
-void Molecule(Crystal& c, long n) {
-    std::mt19937 rng(12345);
-    const float edge = (float)std::cbrt((double)n / 0.1);
-    std::uniform_real_distribution<float> u(0, edge);
-    const char* elements[] = {"C", "C", "N", "O", "H", "H"};
-    for (long k = 0; k < n; ++k) c.sites.push_back(Site(elements[rng() % 6], u(rng), u(rng), u(rng)));
+const char* kElements[] = {"C", "C", "N", "O", "H", "H"};
+
+void MoleculeRules(Crystal& c) {
     c.bond_rules.push_back(Rule("C", "C", 1.6f, 0, 0));
     c.bond_rules.push_back(Rule("C", "N", 1.55f, 0, 0));
     c.bond_rules.push_back(Rule("C", "O", 1.5f, 0, 0));
@@ -110,15 +109,51 @@ void Molecule(Crystal& c, long n) {
     c.bond_rules.push_back(Rule("O", "H", 1.05f, 0, 0));
 }
 
-template <class Build>
-void Measure(benchmark::State& state, Crystal& c, Build build) {
-    for (auto _ : state) build();
+// Random molecule of n atoms at 0.1 atoms per cubic angstrom. `chain` 0: atoms
+// scattered at random and listed in random order (the worst case for memory
+// locality); 1: listed along a random walk of 1.5 A steps folded into the box, as
+// the atoms of a protein follow its chain in a PDB file.
+void Molecule(Crystal& c, long n, int chain) {
+    std::mt19937 rng(12345);
+    const float edge = (float)std::cbrt((double)n / 0.1);
+    std::uniform_real_distribution<float> u(0, edge), step(-1, 1);
+    float p[3] = {edge / 2, edge / 2, edge / 2};
+    for (long k = 0; k < n; ++k) {
+        if (chain) {
+            float d[3] = {step(rng), step(rng), step(rng)};
+            float len = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) + 1e-6f;
+            for (int ax = 0; ax < 3; ++ax) {
+                p[ax] += 1.5f * d[ax] / len;
+                p[ax] -= edge * std::floor(p[ax] / edge);
+            }
+        } else {
+            for (float& v : p) v = u(rng);
+        }
+        c.sites.push_back(Site(kElements[rng() % 6], p[0], p[1], p[2]));
+    }
+    MoleculeRules(c);
+}
+
+void ClearModel(Crystal& c) {
     c.atoms.clear();
     c.bonds.clear();
     c.polyhedra.clear();
+}
+
+// The first build runs on a heap that has given its free memory back, as after
+// opening a file: its time (cold_ns_per_atom) includes the first touch of every
+// page, whose cost depends on the machine. The timed builds that follow run in
+// the steady state (the heap keeps its memory, see main), which is what the
+// per-atom figures of the different sizes compare.
+template <class Build>
+void Measure(benchmark::State& state, Crystal& c, Build build) {
+    ClearModel(c);
     long before = ResetPeak();
+    auto t0 = std::chrono::steady_clock::now();
     build();
+    auto t1 = std::chrono::steady_clock::now();
     long peak = StatusKb("VmHWM:");
+    for (auto _ : state) build();
     const double atoms = (double)c.atoms.size();
     state.counters["atoms"] = atoms;
     state.counters["bonds"] = (double)c.bonds.size();
@@ -127,32 +162,49 @@ void Measure(benchmark::State& state, Crystal& c, Build build) {
         benchmark::Counter(atoms, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["ns_per_atom"] = benchmark::Counter(
         atoms * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["cold_ns_per_atom"] =
+        std::chrono::duration<double, std::nano>(t1 - t0).count() / std::max(atoms, 1.0);
     state.counters["peak_MB"] = (double)(peak - before) / 1024.0;
     state.counters["rss_MB"] = (double)peak / 1024.0;
 }
 
+// Arguments: cells along each edge (12, 27, 58: about 10^4, 10^5, 10^6 atoms) and
+// whether Ti-O octahedra are built besides the bonds.
 void BM_CrystalPerovskite(benchmark::State& state) {
     Crystal c;
-    Perovskite(c, (int)state.range(0));
+    Perovskite(c, (int)state.range(0), (int)state.range(1));
     Measure(state, c, [&] {
         BuildCrystal1(c.sites, c.atoms, c.bond_rules, c.bonds, c.boundary, c.c_to_xyz,
                       c.xyz_to_c, c.symop, c.polyhedra, 0);
     });
 }
-// 12, 27 and 58 cells along each edge: about 10^4, 10^5 and 10^6 atoms.
-BENCHMARK(BM_CrystalPerovskite)->Arg(12)->Arg(27)->Arg(58)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrystalPerovskite)
+    ->ArgsProduct({{12, 27, 58}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
+// Arguments: atoms (10^4, 10^5, 10^6) and their order (0 random, 1 along a chain).
 void BM_ClusterMolecule(benchmark::State& state) {
     Crystal c;
-    Molecule(c, state.range(0));
+    Molecule(c, state.range(0), (int)state.range(1));
     float center[3], offset[3];
     Measure(state, c, [&] {
         BuildCluster(c.sites, c.atoms, c.clusters, c.bond_rules, c.bonds, c.cell, center, offset,
                      c.polyhedra, 0);
     });
 }
-BENCHMARK(BM_ClusterMolecule)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClusterMolecule)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Freed memory stays with the heap between the timed builds.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

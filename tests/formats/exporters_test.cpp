@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -343,6 +344,54 @@ TEST_F(CifExport, MoleculeIsWrittenInACubicCellWithoutChangingTheDocument) {
     ASSERT_EQ(readdata(3, dir + "/w.cif", 0, back), 0);
     EXPECT_NEAR(back.crystals[0]->cell.a, 2 * 0.7572 / 0.8, 1e-4);
     EXPECT_NEAR(back.crystals[0]->sites[0]->x, 0.5, 1e-5);
+}
+
+}  // namespace
+
+#include <dirent.h>
+
+namespace {
+
+TEST_F(CifExport, EveryCorpusCifSurvivesExportAndReadBack) {
+    std::string dir = std::string(ZELK_TEST_DIR) + "/fixtures/formats/cif";
+    DIR* d = opendir(dir.c_str());
+    ASSERT_NE(d, nullptr);
+    std::vector<std::string> files;
+    while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 4 && n.substr(n.size() - 4) == ".cif") files.push_back(dir + "/" + n);
+    }
+    closedir(d);
+    ASSERT_FALSE(files.empty());
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    std::string out = tempDir() + "/x.cif";
+    for (const std::string& f : files) {
+        SCOPED_TRACE(f);
+        Scene s(1);
+        ASSERT_EQ(readdata(3, f, 0, s), 0);
+        Load::load_data(0, s, nullptr);
+        ASSERT_EQ(export_data(0, 0, out, s), 1);
+        Scene back(1);
+        ASSERT_EQ(readdata(3, out, 0, back), 0);
+        const Crystal& a = *s.crystals[0];
+        const Crystal& b = *back.crystals[0];
+        EXPECT_EQ(b.cell.number, a.cell.number);
+        EXPECT_EQ(b.cell.setting, a.cell.setting);
+        EXPECT_EQ(b.cell.lattice, a.cell.lattice);
+        const float* pa = const_cast<Crystal&>(a).cell.params();
+        const float* pb = const_cast<Crystal&>(b).cell.params();
+        for (int i = 0; i < 6; ++i) EXPECT_NEAR(pb[i], pa[i], 2e-4 * std::fabs(pa[i]) + 1e-4);
+        ASSERT_EQ(b.sites.size(), a.sites.size());
+        for (size_t i = 0; i < a.sites.size(); ++i) {
+            EXPECT_STREQ(b.sites[i]->label, a.sites[i]->label);
+            // a value is written to the precision its esd allows
+            const float* e = a.sites[i]->esd;
+            EXPECT_NEAR(b.sites[i]->x, a.sites[i]->x, std::max(1e-4, 0.51 * e[0]));
+            EXPECT_NEAR(b.sites[i]->y, a.sites[i]->y, std::max(1e-4, 0.51 * e[1]));
+            EXPECT_NEAR(b.sites[i]->z, a.sites[i]->z, std::max(1e-4, 0.51 * e[2]));
+        }
+    }
 }
 
 }  // namespace

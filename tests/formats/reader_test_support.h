@@ -69,28 +69,3 @@ class ReaderTest : public ::testing::Test {
         return path;
     }
 };
-
-// Hostile inputs that every reader must survive: no crash, no stream left open,
-// 0 or -1 as its Part decides.
-struct HostileCase {
-    const char* name;
-    std::string content;
-};
-
-inline std::vector<HostileCase> hostileCases() {
-    std::string noise;
-    for (int i = 0; i < 4096; ++i) noise += (char)((i * 7919 + 13) % 256);
-    std::string longLine(5000, 'A');
-    longLine += " 1 2 3\n";
-    return {
-        {"empty", ""},
-        {"one line", "hello\n"},
-        {"huge count", "999999999999\ntitle\nC 0 0 0\n"},
-        {"negative count", "-2147483648\ntitle\n"},
-        {"long line", longLine + longLine},
-        {"binary noise", noise},
-        {"numbers only", "1 2 3\n4 5 6\n7 8 9\n1 2 3\n4 5 6\n7 8 9\n1 2 3\n4 5 6\n"},
-        {"no line end", "ATOM"},
-        {"nul bytes", std::string("3\n\0\0\0\nC 1 2 3\n", 14)},
-    };
-}

@@ -168,7 +168,8 @@ void Fill(Input& in, unsigned seed, size_t nSites, float box, int maxPerSite) {
         const char* A2 = mode == 2 || mode == 1 ? "XX" : kElements[pick(5)];
         float dmin = pick(3) == 0 ? uni(0, 0.8f) : 0;
         float dmax = uni(0.5f, 3.0f);
-        if (pick(10) == 0) dmax = dmin;  // a rule that bonds nothing
+        if (pick(10) == 0) dmax = dmin;      // a rule that bonds nothing
+        if (pick(40) == 0) dmax = INFINITY;  // one without bound
         in.rules.push_back(NewRule(A1, A2, dmin, dmax, mode, pick(2), pick(2)));
     }
     in.hbond = pick(2);

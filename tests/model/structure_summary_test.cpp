@@ -106,3 +106,24 @@ TEST_F(Summary, SiteTableUpTo999Sites) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Summary, NamesSitesWhoseTensorIsNotPositiveDefinite) {
+    addSite("O", "O1", 0.1f, 1, 0);
+    addSite("Si", "Si1", 0.2f, 1, 0);
+    c.use_aniso = 1;
+    const float good[6] = {0.01f, 0.01f, 0.01f, 0, 0, 0};
+    const float bad[6] = {0.01f, -0.02f, 0.01f, 0, 0, 0};
+    for (int i = 0; i < 6; ++i) {
+        c.sites[0]->aniso[i] = good[i];
+        c.sites[1]->aniso[i] = bad[i];
+    }
+    Load::print_out_result(scene);
+    size_t at = log.log.find("not positive definite");
+    ASSERT_NE(at, std::string::npos) << log.log;
+    EXPECT_NE(log.log.find("  Si1\n", at), std::string::npos);
+    EXPECT_EQ(log.log.find("  O1\n", at), std::string::npos);
+}
+
+}  // namespace
