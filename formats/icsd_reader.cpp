@@ -9,18 +9,16 @@
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
 #include "model/fixed_text.h"
+#include "model/log.h"
 #include "model/scene.h"
 #include "model/spacegroup_table.h"
 
 namespace {
-// Set while reading: the origin-choice marker Z was part of the symbol.
-bool g_zMarker = false;
-
 enum Block { NONE = 0, ATOMS = 1, TENSORS = 2 };
 
 // Lattice, the symbol of four words with the ICSD rules for the third and fourth,
 // and the markers. A fifth word may be a marker (F d -3 m Z).
-void symbolFromWords(std::vector<std::string> w, _CELLPARAM& cell) {
+void symbolFromWords(std::vector<std::string> w, _CELLPARAM& cell, bool& zMarker) {
     std::string marker;
     for (size_t i = 4; i < w.size(); ++i)
         if (w[i] == "Z" || w[i] == "S" || w[i] == "H" || w[i] == "R") marker = w[i];
@@ -34,7 +32,7 @@ void symbolFromWords(std::vector<std::string> w, _CELLPARAM& cell) {
     std::string s = buf;
     if (!marker.empty() && marker != "S") s = trimRight(s) + " " + marker;
     copyText(cell.symbol, s);
-    check_extra_symbols(cell, g_zMarker);
+    check_extra_symbols(cell, zMarker);
 }
 
 void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& cell) {
@@ -109,7 +107,7 @@ void check_extra_symbols(_CELLPARAM& cell, bool& zMarker) {
     copyText(cell.symbol, s);
 }
 
-int readICSDfile_old(FILE* f, Scene& scene) {
+int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
     Crystal& phase = *scene.crystals[0];
     _CELLPARAM& cell = phase.cell;
     std::string line;
@@ -119,7 +117,6 @@ int readICSDfile_old(FILE* f, Scene& scene) {
     bool haveLine = readLine(f, line);
     bool firstBlockLine = false;  // read at once after PARM or TF: a block line as it is
     while (haveLine) {
-        bool readNext = true;
         bool blockLine = firstBlockLine;
         firstBlockLine = false;
         if (!blockLine && line.size() > 1 && line[1] != ' ') controlID = NONE;
@@ -136,7 +133,7 @@ int readICSDfile_old(FILE* f, Scene& scene) {
         } else if (key.find("SGR") != std::string::npos) {
             std::vector<std::string> w = splitWords(line, " \t");
             w.erase(w.begin());
-            symbolFromWords(w, cell);
+            symbolFromWords(w, cell, zMarker);
             controlID = NONE;
         } else if (key.find("PARM") != std::string::npos) {
             controlID = ATOMS;
@@ -202,13 +199,13 @@ int readICSDfile_old(FILE* f, Scene& scene) {
                 }
             }
         }
-        if (readNext) haveLine = readLine(f, line);
+        haveLine = readLine(f, line);
     }
     if (!tensors) phase.use_aniso = 0;
     return 0;
 }
 
-int readICSDfile_new(FILE* f, Scene& scene) {
+int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
     Crystal& phase = *scene.crystals[0];
     _CELLPARAM& cell = phase.cell;
     scene.title = "ICSD file";
@@ -243,7 +240,7 @@ int readICSDfile_new(FILE* f, Scene& scene) {
             std::sscanf(after("SG Number", 10).c_str(), "%d", &cell.number);
             controlID = NONE;
         } else if (key.find("Space Group") != std::string::npos) {
-            symbolFromWords(splitWords(after("Space Group", 12), " \t"), cell);
+            symbolFromWords(splitWords(after("Space Group", 12), " \t"), cell, zMarker);
             controlID = NONE;
         } else if (key.find("Atom") != std::string::npos) {
             phase.aniso_type = -1;
@@ -318,9 +315,10 @@ int readICSDfile(const std::string& path, Scene& scene) {
     cell.setting = 1;
     copyText(cell.symbol, "");  // the symbol must come from the file
     origID = 0;
-    g_zMarker = false;
-    int r = first.find("*data for") != std::string::npos ? readICSDfile_new(in.get(), scene)
-                                                         : readICSDfile_old(in.get(), scene);
+    bool zMarker = false;
+    int r = first.find("*data for") != std::string::npos
+                ? readICSDfile_new(in.get(), scene, zMarker)
+                : readICSDfile_old(in.get(), scene, zMarker);
     in.close();
     if (r != 0) return r;
     if (scene.title.empty()) scene.title = "ICSD file";
@@ -330,7 +328,7 @@ int readICSDfile(const std::string& path, Scene& scene) {
     if (!found && get_non_standart_ortho(cell) == 0) {
         positionsFromNumber(phase);
         found = phase.n_symmpos > 0;
-    } else if (found && g_zMarker) {
+    } else if (found && zMarker) {
         // Origin choice 2, now that the lookup has given the number.
         if (cell.number >= 16 && cell.number <= 74) {
             origID = 1;
@@ -346,7 +344,10 @@ int readICSDfile(const std::string& path, Scene& scene) {
     }
     if (found) return 0;
     if (cell.number <= 0) cell.number = fileNumber;
-    if (cell.number <= 0) return -1;
+    if (cell.number <= 0) {
+        zkLog::Printf("The file (%s) gives no usable space group\n", path.c_str());
+        return -1;
+    }
     cell.setting = 1;
     origID = 0;
     positionsFromNumber(phase);

@@ -9,6 +9,7 @@
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
 #include "model/fixed_text.h"
+#include "model/log.h"
 #include "model/scene.h"
 #include "model/spacegroup_table.h"
 
@@ -68,7 +69,10 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
     readLine(in.get(), line);
     scene.title = line;
     skip_lines(in.get(), 6);
-    if (!readLine(in.get(), line) || !isCrystalSystemLine(line.c_str())) return -1;
+    if (!readLine(in.get(), line) || !isCrystalSystemLine(line.c_str())) {
+        zkLog::Printf("The file (%s) names no crystal system on line 19\n", path.c_str());
+        return -1;
+    }
     {
         char system[32] = "", lattice = 'P';
         int used = 0;

@@ -8,6 +8,7 @@
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
 #include "model/fixed_text.h"
+#include "model/log.h"
 #include "model/scene.h"
 
 namespace {
@@ -44,6 +45,9 @@ int readMDLfile(const std::string& path, Scene& scene) {
     long nBonds = 0;
     bool bonded = false;
     if (haveCounts) {
+        if (contains(line, "V3000"))
+            zkLog::Printf("The file (%s) holds a V3000 connection table, which is not read\n",
+                          path.c_str());
         long n = fieldCount(line, 1);
         nBonds = fieldCount(line, 4);
         if (atomCountTooLarge(n)) return -1;

@@ -93,6 +93,18 @@ void elementOf(const std::string& line, const char* name, char* symbol) {
             return;
         }
     }
+    // Columns 13-14 of the atom name hold the element right-justified (" CA " is a
+    // carbon, "CA  " calcium); leading digits of hydrogen names ("1HB ") are not
+    // part of it.
+    std::string field = columns(line, 13, 14);
+    std::string fromName;
+    for (char c : field)
+        if (std::isalpha((unsigned char)c)) fromName += c;
+    if (!fromName.empty() && field.find_first_not_of(" 0123456789") != std::string::npos &&
+        std::isalpha((unsigned char)field[1])) {
+        copyText(symbol, 4, fromName.c_str());
+        return;
+    }
     const char* p = name;
     while (*p && !std::isupper((unsigned char)*p)) ++p;
     symbol[0] = '\0';

@@ -42,8 +42,8 @@ struct SearchGrid {
 // `iB` is the index B has, or will have once appended; atoms below `nInside` lie
 // inside the drawing range. Every rule whose length limits hold adds 1 to *count.
 int TestBondPair(objVector<_BONDSINI>& rules, const char* symA, const char* symB, ATOMX* A,
-                 ATOMX* B, objVector<_ATOMBONDS>& bonds, unsigned iA, unsigned iB,
-                 unsigned nInside, int* count, int hbond);
+                 ATOMX* B, objVector<_ATOMBONDS>& bonds, unsigned iA, unsigned iB, unsigned nInside,
+                 int* count, int hbond);
 
 // Creates one bond of rule class `cls` ('o', 'n', 'r' or 'x'); 1, or 0 when a
 // neighbour list (or the bond list) is full.
@@ -60,9 +60,9 @@ int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
 // (min and max per axis), `counts` holds na, nb, nc, gx, gy, gz. Appends the
 // candidates it bonds to `atoms`, deletes the others and empties `outside`.
 void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>& outside,
-                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
-                  double (*xyz_to_c)[3], objVector<POLYHEDRON>& polyhedra, SearchGrid& grid,
-                  const float* range, const int* counts, int hbond);
+                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, double (*xyz_to_c)[3],
+                  objVector<POLYHEDRON>& polyhedra, SearchGrid& grid, const float* range,
+                  const int* counts, int hbond);
 
 // The legacy search (legacy builder and cluster builder). `near` and `far` are
 // arrays of one candidate list per site, or null; `range` is the near range.

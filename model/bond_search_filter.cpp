@@ -10,7 +10,7 @@ namespace {
 // Beyond this many distinct elements the table of element pairs is not built and
 // only the lengths of the rules are used.
 const size_t kMaxSymbols = 256;
-}
+}  // namespace
 
 PairFilter::PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules) {
     for (const _BONDSINI* r : rules) {

@@ -19,7 +19,7 @@ inline double PairDistance(const float* a, const float* b) {
 }
 
 class PairFilter {
-public:
+  public:
     PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules);
 
     // False only when no rule can make or count a bond between atoms of these
@@ -32,7 +32,7 @@ public:
     // The longest distance any rule admits (infinite when some rule is unbounded).
     double reach() const { return reach_; }
 
-private:
+  private:
     struct Limits {
         float dmin, dmax;
     };
@@ -43,8 +43,8 @@ private:
     }
     bool bySymbol_ = false;
     size_t nSymbols_ = 0;
-    std::vector<uint16_t> symbol_;             // per site
-    std::vector<std::vector<Limits>> table_;   // per ordered pair of symbols
-    std::vector<Limits> all_;                  // every rule, when symbols are too many
+    std::vector<uint16_t> symbol_;            // per site
+    std::vector<std::vector<Limits>> table_;  // per ordered pair of symbols
+    std::vector<Limits> all_;                 // every rule, when symbols are too many
     double reach_ = -HUGE_VAL;
 };

@@ -50,9 +50,9 @@ int CellOf(float f, float min, int n, int g) {
 }
 
 class Neighbourhood {
-public:
-    Neighbourhood(SearchGrid& grid, const float* range, const int* counts,
-                  double (*xyz_to_c)[3], const PairFilter& filter)
+  public:
+    Neighbourhood(SearchGrid& grid, const float* range, const int* counts, double (*xyz_to_c)[3],
+                  const PairFilter& filter)
         : grid_(grid), range_(range), counts_(counts), xyz_to_c_(xyz_to_c), filter_(filter) {
         sx_ = (size_t)counts[3] + 2;
         sxy_ = sx_ * ((size_t)counts[4] + 2);
@@ -81,7 +81,7 @@ public:
                 }
     }
 
-private:
+  private:
     SearchGrid& grid_;
     const float* range_;
     const int* counts_;
@@ -92,9 +92,9 @@ private:
 }  // namespace
 
 void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>& outside,
-                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
-                  double (*xyz_to_c)[3], objVector<POLYHEDRON>& polyhedra, SearchGrid& grid,
-                  const float* range, const int* counts, int hbond) {
+                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, double (*xyz_to_c)[3],
+                  objVector<POLYHEDRON>& polyhedra, SearchGrid& grid, const float* range,
+                  const int* counts, int hbond) {
     bool anyMode = false;
     for (const _BONDSINI* r : rules)
         if (r->mode > 0) anyMode = true;
@@ -159,8 +159,8 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
                 }
             } else if ((size_t)e > i) {
                 ATOMX* B = atoms[(size_t)e];
-                TestBondPair(rules, site->symbol, sites[B->site]->symbol, A, B, bonds,
-                             (unsigned)i, (unsigned)e, (unsigned)nInside, &n, hbond);
+                TestBondPair(rules, site->symbol, sites[B->site]->symbol, A, B, bonds, (unsigned)i,
+                             (unsigned)e, (unsigned)nInside, &n, hbond);
             }
         }
         if ((unsigned)n > (unsigned)site->max_bonds) site->max_bonds = n;

@@ -20,7 +20,7 @@ namespace {
 // Cells over the atoms [0, n), at least the longest rule length wide, with a copy
 // of each atom's site and position in cell order.
 class PairCells {
-public:
+  public:
     // False when some rule has no upper bound (every pair must then be visited).
     bool Build(objVector<ATOMX>& atoms, size_t n, const PairFilter& filter) {
         const double reach = filter.reach();
@@ -124,7 +124,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static bool Finite(const ATOMX* p) {
         return std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z);
     }
@@ -155,8 +155,7 @@ bool GroupedBySite(objVector<ATOMX>& atoms, size_t nSites) {
 
 bool SiteConcerned(objVector<_BONDSINI>& rules, const char* symbol) {
     for (const _BONDSINI* r : rules)
-        if (r->mode == 1 || r->mode == 2 || SameSymbol(r->A1, symbol) ||
-            SameSymbol(r->A2, symbol))
+        if (r->mode == 1 || r->mode == 2 || SameSymbol(r->A1, symbol) || SameSymbol(r->A2, symbol))
             return true;
     return false;
 }
@@ -164,10 +163,10 @@ bool SiteConcerned(objVector<_BONDSINI>& rules, const char* symbol) {
 // Tests the candidates of one list against atom A (index iA); the bonded ones are
 // moved to `atoms`, each first searched against the atoms from `from` on. A
 // negative test ends the list when `stopOnNone`. Returns false when it ended so.
-bool PullFromList(objVector<ATOMX>& list, const char* symA, const char* symB, ATOMX* A,
-                  unsigned iA, unsigned nInside, unsigned from, int* count, bool addCounts,
-                  bool stopOnNone, objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, int hbond) {
+bool PullFromList(objVector<ATOMX>& list, const char* symA, const char* symB, ATOMX* A, unsigned iA,
+                  unsigned nInside, unsigned from, int* count, bool addCounts, bool stopOnNone,
+                  objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                  objVector<_ATOMBONDS>& bonds, int hbond) {
     for (size_t k = 0; k < list.size();) {
         ATOMX* B = list[k];
         unsigned iB = (unsigned)atoms.size();
@@ -271,14 +270,12 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
                     core = false;
             for (size_t j = 0; j < nSites; ++j) {
                 const char* symJ = sites[j]->symbol;
-                if (!PullFromList(near[j], symC, symJ, C, (unsigned)c, (unsigned)N,
-                                  (unsigned)c + 1, &scratch, false, true, sites, atoms, rules,
-                                  bonds, hbond))
+                if (!PullFromList(near[j], symC, symJ, C, (unsigned)c, (unsigned)N, (unsigned)c + 1,
+                                  &scratch, false, true, sites, atoms, rules, bonds, hbond))
                     continue;
                 if (far && !core)
-                    PullFromList(far[j], symC, symJ, C, (unsigned)c, (unsigned)N,
-                                 (unsigned)c + 1, &scratch, false, false, sites, atoms, rules,
-                                 bonds, hbond);
+                    PullFromList(far[j], symC, symJ, C, (unsigned)c, (unsigned)N, (unsigned)c + 1,
+                                 &scratch, false, false, sites, atoms, rules, bonds, hbond);
             }
         }
     }

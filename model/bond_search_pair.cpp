@@ -66,8 +66,8 @@ int AddBond(objVector<_ATOMBONDS>& bonds, int iA, int iB, ATOMX* A, ATOMX* B, do
 }
 
 int TestBondPair(objVector<_BONDSINI>& rules, const char* symA, const char* symB, ATOMX* A,
-                 ATOMX* B, objVector<_ATOMBONDS>& bonds, unsigned iA, unsigned iB,
-                 unsigned nInside, int* count, int hbond) {
+                 ATOMX* B, objVector<_ATOMBONDS>& bonds, unsigned iA, unsigned iB, unsigned nInside,
+                 int* count, int hbond) {
     if (IsHydrogen(symA) && IsHydrogen(symB)) return -1;
     int result = -1;
     double d = 0;

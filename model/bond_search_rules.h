@@ -6,10 +6,14 @@
 #include "model/records.h"
 
 // Whole-string comparison of two element symbols held in fixed fields.
-inline bool SameSymbol(const char* a, const char* b) { return std::strncmp(a, b, 3) == 0; }
+inline bool SameSymbol(const char* a, const char* b) {
+    return std::strncmp(a, b, 3) == 0;
+}
 
 // Exactly "H" or "D".
-inline bool IsHydrogen(const char* s) { return (s[0] == 'H' || s[0] == 'D') && s[1] == '\0'; }
+inline bool IsHydrogen(const char* s) {
+    return (s[0] == 'H' || s[0] == 'D') && s[1] == '\0';
+}
 
 // Class of a rule for the ordered pair of elements (A, B): 'x' molecule rule,
 // 'o' A1 = A bonded to another element, 'n' between like elements, 'r' the rule

@@ -27,9 +27,9 @@ int GridCell(float v, float min, int n, int g) {
 }
 }  // namespace
 
-void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                   objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, float* boundary,
-                   double (*c_to_xyz)[3], double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
+void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                   objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
+                   double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                    objVector<POLYHEDRON>& polyhedra, int hbond) {
     atoms.clear();
     bonds.clear();
@@ -74,8 +74,8 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
             int first[3], last[3];
             bool any = true;
             for (int ax = 0; ax < 3 && any; ++ax)
-                any = AxisSpan(p[ax], s[2 * ax], s[2 * ax + 1], false, plan.tlo[ax],
-                               plan.thi[ax], first[ax], last[ax]);
+                any = AxisSpan(p[ax], s[2 * ax], s[2 * ax + 1], false, plan.tlo[ax], plan.thi[ax],
+                               first[ax], last[ax]);
             if (!any) continue;
             for (int tx = first[0]; tx <= last[0]; ++tx)
                 for (int ty = first[1]; ty <= last[1]; ++ty)
@@ -96,8 +96,8 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
                             size_t cell = (size_t)GridCell(f[2], s[4], plan.n[2], g[2]) * sxy +
                                           (size_t)GridCell(f[1], s[2], plan.n[1], g[1]) * sx +
                                           (size_t)GridCell(f[0], s[0], plan.n[0], g[0]);
-                            items.push_back({(uint32_t)cell, index, (uint32_t)i,
-                                             {atom->x, atom->y, atom->z}});
+                            items.push_back(
+                                {(uint32_t)cell, index, (uint32_t)i, {atom->x, atom->y, atom->z}});
                         }
                     }
         }

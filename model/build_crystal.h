@@ -16,8 +16,8 @@
 #include "model/records.h"
 
 // Builds that would generate more atoms than this (candidates beyond the drawing
-// range included) are refused with a message in the log: at roughly 100 to 300
-// bytes per atom with its bonds this keeps a build below about 1.5 GB.
+// range included) are refused with a message in the log. A built atom takes about
+// 370 bytes with its bonds, about 720 with coordination octahedra as well.
 const long kMaxGeneratedAtoms = 4000000;
 // Fractional coordinates and range limits beyond this magnitude are not built.
 const float kMaxFractional = 1.0e6f;
@@ -25,15 +25,15 @@ const float kMaxFractional = 1.0e6f;
 // The current builder (every Scene whose version is nonzero). Deletes the previous
 // atoms, bonds and polyhedra and builds new ones; `hbond` is the Scene's
 // hydrogen-bond search switch. `boundary` is left exactly as given.
-void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                   objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, float* boundary,
-                   double (*c_to_xyz)[3], double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
+void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                   objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
+                   double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                    objVector<POLYHEDRON>& polyhedra, int hbond);
 
 // The legacy builder: same arguments and effect, legacy order.
-void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, float* boundary,
-                  double (*c_to_xyz)[3], double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
+void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                  objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
+                  double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                   objVector<POLYHEDRON>& polyhedra, int hbond);
 
 // Snaps, for space groups of high symmetry, the translations of the symmetry
@@ -52,5 +52,5 @@ bool CheckDuplicate(ATOMX* atom, float x, float y, float z, bool fold);
 
 // A new generated atom at the fractional position `frac`, made from `image`
 // (operation and folding translation) shifted by (tx, ty, tz).
-ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site,
-                  int tx, int ty, int tz, unsigned char flags);
+ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site, int tx,
+                  int ty, int tz, unsigned char flags);

@@ -40,8 +40,8 @@ bool CheckDuplicate(ATOMX* atom, float x, float y, float z, bool fold) {
     return false;
 }
 
-ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site,
-                  int tx, int ty, int tz, unsigned char flags) {
+ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site, int tx,
+                  int ty, int tz, unsigned char flags) {
     ATOMX* atom = new ATOMX;
     float f[3] = {frac[0], frac[1], frac[2]}, p[3];
     Matrix3d::Transform(c_to_xyz, f, p);

@@ -14,9 +14,9 @@ bool Within(const float* range, const float* f) {
 }
 }  // namespace
 
-void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, float* boundary,
-                  double (*c_to_xyz)[3], double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
+void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                  objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
+                  double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                   objVector<POLYHEDRON>& polyhedra, int hbond) {
     atoms.clear();
     for (ATOMTYPE* s : sites) s->flags = 0, s->max_bonds = 0;

@@ -19,7 +19,9 @@ int SubCell(float v, int n) {
     return std::clamp(c, 0, n - 1);
 }
 
-bool Usable(float v) { return std::isfinite(v) && std::fabs(v) <= kMaxFractional; }
+bool Usable(float v) {
+    return std::isfinite(v) && std::fabs(v) <= kMaxFractional;
+}
 }  // namespace
 
 bool PlanBuild(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, const float* boundary,
@@ -56,7 +58,8 @@ bool PlanBuild(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, const fl
     const double e[3] = {c_to_xyz[0][0], c_to_xyz[1][1], c_to_xyz[2][2]};
     int* n = plan.n;
     n[0] = n[1] = n[2] = 1;
-    const double target = std::min((double)symop.size() * (double)sites.size(), (double)kMaxSubCells);
+    const double target =
+        std::min((double)symop.size() * (double)sites.size(), (double)kMaxSubCells);
     while ((double)n[0] * n[1] * n[2] < target) {
         int ax = (e[0] / n[0] > e[1] / n[1]) ? 0 : 1;
         if (e[ax] / n[ax] <= e[2] / n[2]) ax = 2;
@@ -131,9 +134,8 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
                     break;
                 }
             if (duplicate) continue;
-            size_t cell =
-                ((size_t)SubCell(atom->z, n[2]) * n[1] + SubCell(atom->y, n[1])) * n[0] +
-                SubCell(atom->x, n[0]);
+            size_t cell = ((size_t)SubCell(atom->z, n[2]) * n[1] + SubCell(atom->y, n[1])) * n[0] +
+                          SubCell(atom->x, n[0]);
             for (int32_t s = head[cell]; s >= 0; s = next[(size_t)s]) {
                 const ATOMTYPE* other = sites[(size_t)s];
                 if (CheckDuplicate(atom, other->x, other->y, other->z, true)) {
@@ -198,8 +200,7 @@ bool AxisSpan(float x, float lo, float hi, bool inclusive, int tlo, int thi, int
     return true;
 }
 
-double CountAtoms(const SiteImages& im, const float* range, bool inclusive,
-                  const BuildPlan& plan) {
+double CountAtoms(const SiteImages& im, const float* range, bool inclusive, const BuildPlan& plan) {
     double total = 0;
     for (const ATOMX* a : im.images) {
         const float p[3] = {a->x, a->y, a->z};

@@ -35,16 +35,16 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
                 SiteImages& out);
 
 // A lattice translation of a fractional coordinate, as every range test sees it.
-inline float Shift(float x, int t) { return x + (float)t; }
+inline float Shift(float x, int t) {
+    return x + (float)t;
+}
 
 // The translations t in [tlo, thi) for which Shift(x, t) lies in (lo, hi), or in
 // [lo, hi] when `inclusive`, are [first, last]; false when there are none.
-bool AxisSpan(float x, float lo, float hi, bool inclusive, int tlo, int thi, int& first,
-              int& last);
+bool AxisSpan(float x, float lo, float hi, bool inclusive, int tlo, int thi, int& first, int& last);
 
 // The number of atoms that the images give within `range`.
-double CountAtoms(const SiteImages& im, const float* range, bool inclusive,
-                  const BuildPlan& plan);
+double CountAtoms(const SiteImages& im, const float* range, bool inclusive, const BuildPlan& plan);
 
 // Logs that a build was refused because of its size.
 void RefuseBuild(const char* what, double amount, double limit);

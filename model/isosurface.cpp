@@ -242,15 +242,24 @@ int build_isosurface(Crystal& phase, const float* density, const int* grid, cons
                     base[c] = base_sign *
                               density[ox[x - x0 + d[0]] + oy[y - y0 + d[1]] + oz[z - z0 + d[2]]];
                 }
-                for (int c = 0; c < 8; ++c) {
-                    const int* d = corner_offset[c];
-                    cell.p[c][0] = static_cast<float>(x + d[0]);
-                    cell.p[c][1] = static_cast<float>(y + d[1]);
-                    cell.p[c][2] = static_cast<float>(z + d[2]);
-                }
+                bool positioned = false;
                 for (int pass = 0; pass < passes; ++pass) {
                     float s = pass == 0 ? 1.0f : -1.0f;
-                    for (int c = 0; c < 8; ++c) cell.val[c] = s * base[c];
+                    int below = 0;
+                    for (int c = 0; c < 8; ++c) {
+                        cell.val[c] = s * base[c];
+                        below += cell.val[c] < level;
+                    }
+                    if (below == 0 || below == 8) continue;  // most cells: no surface
+                    if (!positioned) {
+                        for (int c = 0; c < 8; ++c) {
+                            const int* d = corner_offset[c];
+                            cell.p[c][0] = static_cast<float>(x + d[0]);
+                            cell.p[c][1] = static_cast<float>(y + d[1]);
+                            cell.p[c][2] = static_cast<float>(z + d[2]);
+                        }
+                        positioned = true;
+                    }
                     char sign = base_sign * s > 0 ? '+' : '-';
                     int n = triangulate_cell(cell, level, triangles);
                     for (int t = 0; t < n; ++t) {

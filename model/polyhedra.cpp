@@ -12,18 +12,26 @@ namespace {
 struct Vec {
     double x, y, z;
 };
-Vec Sub(const Vec& a, const Vec& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
 Vec Cross(const Vec& a, const Vec& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Dot(const Vec& a, const Vec& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec Unit(const Vec& v) {
     double len = std::sqrt(Dot(v, v));
     return {v.x / len, v.y / len, v.z / len};
 }
-bool Finite(const Vec& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vec& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
-float* NewVertex(const Vec& v) { return new float[3]{(float)v.x, (float)v.y, (float)v.z}; }
+float* NewVertex(const Vec& v) {
+    return new float[3]{(float)v.x, (float)v.y, (float)v.z};
+}
 
 // A rule naming the element as A1 with polyhedra off suppresses its polyhedra,
 // whatever other rules say.
@@ -87,8 +95,8 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
 }
 }  // namespace
 
-void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                   objVector<_BONDSINI>& rules, objVector<POLYHEDRON>& polyhedra) {
+void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                   objVector<POLYHEDRON>& polyhedra) {
     polyhedra.clear();
     for (size_t i = atoms.size(); i-- > 0;) {
         const ATOMX* A = atoms[i];

@@ -6,8 +6,8 @@
 #include "model/records.h"
 
 // Deletes all polyhedra and builds them anew, centres by descending atom index.
-void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
-                   objVector<_BONDSINI>& rules, objVector<POLYHEDRON>& polyhedra);
+void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                   objVector<POLYHEDRON>& polyhedra);
 
 // Puts points[1] .. points[n - 1] in angular order around points[0] (counter-
 // clockwise seen from the side `normal` points to) and writes `normal` to `out`.

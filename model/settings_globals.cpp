@@ -71,7 +71,7 @@ void reset_default_pref() {
     set3(def_poly_color, 0.3f, 0.3f, 0.3f);
     set3(def_hkl_color, 0.8f, 0.4f, 0.8f);
     set3(def_bond_color, 0.5f, 0.5f, 0.5f);
-    def_bond_rad = 0.1f;
+    def_bond_rad = 0.5f;
     def_show_axis = 1;
     def_zoom_factor = 10;
     def_mol_bond = 1.6f;

@@ -9,4 +9,4 @@ if [ ! -x build-release/zelk ]; then
   echo "The program is not built yet (only the libraries)."
   exit 0
 fi
-exec build-release/zelk "${@:-data/examples/forsterite.cif}"
+exec build-release/zelk "${@:-data/examples/forsterite.zlk}"

@@ -30,7 +30,8 @@ long StatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.compare(0, std::strlen(key), key) == 0) return std::stol(line.substr(std::strlen(key) + 1));
+        if (line.compare(0, std::strlen(key), key) == 0)
+            return std::stol(line.substr(std::strlen(key) + 1));
     return 0;
 }
 
@@ -174,13 +175,11 @@ void BM_CrystalPerovskite(benchmark::State& state) {
     Crystal c;
     Perovskite(c, (int)state.range(0), (int)state.range(1));
     Measure(state, c, [&] {
-        BuildCrystal1(c.sites, c.atoms, c.bond_rules, c.bonds, c.boundary, c.c_to_xyz,
-                      c.xyz_to_c, c.symop, c.polyhedra, 0);
+        BuildCrystal1(c.sites, c.atoms, c.bond_rules, c.bonds, c.boundary, c.c_to_xyz, c.xyz_to_c,
+                      c.symop, c.polyhedra, 0);
     });
 }
-BENCHMARK(BM_CrystalPerovskite)
-    ->ArgsProduct({{12, 27, 58}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CrystalPerovskite)->ArgsProduct({{12, 27, 58}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Arguments: atoms (10^4, 10^5, 10^6) and their order (0 random, 1 along a chain).
 void BM_ClusterMolecule(benchmark::State& state) {

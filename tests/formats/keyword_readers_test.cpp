@@ -230,7 +230,8 @@ TEST_F(KeywordReaders, KalderVariants) {
     } cases[] = {
         {"'A-154-1'", "'I-154-1'", -1, "Change the space group volume name from <I> to <A>."},
         // the cell list goes on into the following lines; here it ends short
-        {"CELLQ 4.9134 4.9134 5.4052 90.0 90.0 120.0 0.0 0000000\nSi1/Si4+ 1.0 0.4697 0.0 0.0 0.50 00000\n# "
+        {"CELLQ 4.9134 4.9134 5.4052 90.0 90.0 120.0 0.0 0000000\nSi1/Si4+ 1.0 0.4697 0.0 0.0 0.50 "
+         "00000\n# "
          "comment between atoms\nO1/O2- 1.0 0.4133 0.2672 0.1188 0.80 00000",
          "CELLQ\nSi1/Si4+ 1.0 0.4697 0.0 0.0 0.50", -1, "Check unit cell parameters."},
         {"0.4133 0.2672 0.1188 0.80", "0.4133 0.2672", -1, "Check structure parameters."},

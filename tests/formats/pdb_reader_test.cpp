@@ -1,5 +1,6 @@
 #include "formats/pdb_reader.h"
 #include "formats/readers.h"
+#include "model/cluster_builder.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {
@@ -82,18 +83,20 @@ TEST_F(PdbReader, ShiftNumberTable) {
     EXPECT_EQ(_get_shift_num(5, t), 5);
 }
 
+// Without usable element columns 77-78, the element is the right-justified part
+// of the atom name in columns 13-14: " CA " is an alpha carbon, "CA  " calcium.
 TEST_F(PdbReader, ElementFromColumnsOrName) {
     std::string text =
-        "ATOM      1  C   GLY A   1       1.000   2.000   3.000  1.00  0.00            \n"  // 77-78
-                                                                                            // blank
-        "ATOM      2  CA  GLY A   1       1.000   2.000   3.000  1.00  0.00\n"  // short line
-        "ATOM      3  CA  MET     1     -19.201  51.101   6.138  1.00 35.00      1GDR 109\n";  // old
-                                                                                               // layout
+        "ATOM      1  C   GLY A   1       1.000   2.000   3.000  1.00  0.00            \n"
+        "ATOM      2  CA  GLY A   1       1.000   2.000   3.000  1.00  0.00\n"
+        "ATOM      3  CA  MET     1     -19.201  51.101   6.138  1.00 35.00      1GDR 109\n"
+        "HETATM    4 CA    CA A   1       1.000   2.000   3.000  1.00  0.00\n"
+        "ATOM      5 1HB  ALA A   1       1.000   2.000   3.000  1.00  0.00\n"
+        "HETATM    6 C1   LIG     1       1.000   2.000   3.000  1.00  0.00\n";
     ASSERT_EQ(readPDBfile(write("e.pdb", text), *scene), 0);
-    ASSERT_EQ(phase().sites.size(), 3u);
-    EXPECT_STREQ(site(0).symbol, "C");
-    EXPECT_STREQ(site(1).symbol, "CA");
-    EXPECT_STREQ(site(2).symbol, "CA");
+    ASSERT_EQ(phase().sites.size(), 6u);
+    const char* symbols[] = {"C", "C", "C", "CA", "H", "C"};
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(site(i).symbol, symbols[i]) << i;
     EXPECT_FLOAT_EQ(site(2).x, -19.201f);
 }
 
@@ -138,4 +141,24 @@ TEST_F(PdbReader, CorpusFiles) {
             EXPECT_LT(pr.second, c.atoms) << c.file;
         }
     }
+}
+
+// A protein lists CONECT records for its hetero groups only; its residues are
+// bonded by the default rule, its hetero groups by their connections.
+TEST_F(PdbReader, ProteinOpensWithItsBonds) {
+    ASSERT_EQ(readPDBfile(fixturePath("pdb/1DRF.pdb"), *scene), 0);
+    Crystal& c = phase();
+    ASSERT_EQ(c.sites.size(), 1788u);
+    ASSERT_EQ(c.bond_rules.size(), 1u);
+    float center[3], offset[3];
+    BuildCluster(c.sites, c.atoms, c.clusters, c.bond_rules, c.bonds, c.cell, center, offset,
+                 c.polyhedra, 0);
+    EXPECT_EQ(c.atoms.size(), 1788u);
+    EXPECT_EQ(c.clusters.size(), 0u);
+    size_t bonded = 0;
+    for (size_t i = 0; i < c.atoms.size(); ++i) bonded += (c.atoms[i]->flags & 0x04) != 0;
+    // Unbonded are the 249 water oxygens and the few atoms beyond the default
+    // rule's 1.6 A, such as the sulfur of the residues (C-S is 1.8 A).
+    EXPECT_EQ(bonded, 1788u - 262u);
+    EXPECT_GT(c.bonds.size(), 1500u);
 }

@@ -16,13 +16,20 @@ TEST(BondRules, ClassOfARuleForAnOrderedPair) {
         const char *A1, *A2, *a, *b;
         char cls;
     } cases[] = {
-        {2, "XX", "XX", "C", "O", 'x'},  {2, "Si", "O", "Fe", "Fe", 'x'},
-        {0, "Si", "O", "Si", "O", 'o'},  {0, "Si", "O", "O", "Si", 'r'},
-        {0, "O", "O", "O", "O", 'n'},    {0, "Si", "O", "Si", "Si", 0},
-        {0, "Si", "O", "O", "O", 0},     {1, "Si", "XX", "Si", "O", 'o'},
-        {1, "Si", "XX", "Si", "Si", 'n'}, {1, "Si", "XX", "O", "Si", 'r'},
-        {1, "Si", "XX", "O", "C", 0},    {0, "Si", "XX", "Si", "O", 0},  // "XX" is literal in mode 0
-        {0, "Si", "XX", "Si", "XX", 'o'}, {0, "S", "Si", "Si", "S", 'r'},
+        {2, "XX", "XX", "C", "O", 'x'},
+        {2, "Si", "O", "Fe", "Fe", 'x'},
+        {0, "Si", "O", "Si", "O", 'o'},
+        {0, "Si", "O", "O", "Si", 'r'},
+        {0, "O", "O", "O", "O", 'n'},
+        {0, "Si", "O", "Si", "Si", 0},
+        {0, "Si", "O", "O", "O", 0},
+        {1, "Si", "XX", "Si", "O", 'o'},
+        {1, "Si", "XX", "Si", "Si", 'n'},
+        {1, "Si", "XX", "O", "Si", 'r'},
+        {1, "Si", "XX", "O", "C", 0},
+        {0, "Si", "XX", "Si", "O", 0},  // "XX" is literal in mode 0
+        {0, "Si", "XX", "Si", "XX", 'o'},
+        {0, "S", "Si", "Si", "S", 'r'},
     };
     for (const Case& k : cases) {
         _BONDSINI* r = NewRule(k.A1, k.A2, 0, 1, k.mode);
@@ -34,15 +41,15 @@ TEST(BondRules, ClassOfARuleForAnOrderedPair) {
 
 // Two atoms d apart along a direction and a list of rules.
 class PairTest : public ::testing::Test {
-protected:
+  protected:
     void Place(float d, float ux = 1, float uy = 0, float uz = 0) {
         A = NewAtom(0, 0, 0);
         B = NewAtom(d * ux, d * uy, d * uz);
         keepA.push_back(A);
         keepB.push_back(B);
     }
-    int Test(const char* sa, const char* sb, unsigned nInside = 2, unsigned iA = 0,
-             unsigned iB = 1, int hbond = 0) {
+    int Test(const char* sa, const char* sb, unsigned nInside = 2, unsigned iA = 0, unsigned iB = 1,
+             int hbond = 0) {
         return TestBondPair(rules, sa, sb, A, B, bonds, iA, iB, nInside, &count, hbond);
     }
     objVector<_BONDSINI> rules;
@@ -204,7 +211,7 @@ TEST(AddBond, LikeAtomsAreChainedInOneDirection) {
 
 // A Si site near one face of the range with its O partner just outside it.
 class BeyondBoundary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetCell(c, 10, 10, 10);
         c.symop.push_back(NewOp(kIdentity));

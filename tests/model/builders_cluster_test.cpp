@@ -10,7 +10,7 @@ using namespace builders_test;
 namespace {
 
 class Cluster : public ::testing::Test {
-protected:
+  protected:
     float Build() {
         return BuildCluster(c.sites, c.atoms, c.clusters, c.bond_rules, c.bonds, c.cell, center,
                             offset, c.polyhedra, 0);
@@ -76,7 +76,7 @@ TEST_F(Cluster, SitesThatAreNotNumbersDoNotBreakTheBuild) {
 
 // Methane-like fragment: C0 with H1 at 1.09 A and C2 at 1.54 A.
 class Connections : public Cluster {
-protected:
+  protected:
     void SetUp() override {
         c.sites.push_back(NewSite("C", 0, 0, 0));
         c.sites.push_back(NewSite("H", 0, 0, 1.09f));
@@ -138,9 +138,9 @@ TEST_F(Connections, PairBondedByARuleGetsNoSecondBond) {
 }
 
 TEST_F(Connections, RuleLengthsDoNotDriftOverRebuilds) {
-    c.bond_rules.push_back(NewRule("C", "C", 0, 2.0f));   // the user's rule, long enough
-    c.bond_rules.push_back(NewRule("C", "H", 0, 1.0f));   // too short for the connection
-    c.bond_rules.push_back(NewRule("O", "H", 0, 1.2f));   // concerns no connection
+    c.bond_rules.push_back(NewRule("C", "C", 0, 2.0f));  // the user's rule, long enough
+    c.bond_rules.push_back(NewRule("C", "H", 0, 1.0f));  // too short for the connection
+    c.bond_rules.push_back(NewRule("O", "H", 0, 1.2f));  // concerns no connection
     Connect(0, 1);
     Connect(0, 2);
     Build();

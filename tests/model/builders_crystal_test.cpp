@@ -37,7 +37,7 @@ void ExpectBonds(const Crystal& c, const std::vector<std::pair<int, int>>& want)
 
 // P -1 with one site at (1/2, 1/2, 1/2): the inversion image coincides after folding.
 class CentredSite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetCell(c, 5, 5, 5);
         c.symop.push_back(NewOp(kIdentity));
@@ -98,9 +98,9 @@ TEST(CrystalBuilder, FoldingIntoTheCell) {
         float out;
         int t;
     } cases[] = {
-        {0.99999995f, 0.0f, -1}, {0.25f, 0.25f, 0},  {-0.25f, 0.75f, 1}, {1.5f, 0.5f, -1},
-        {1e-7f, 0.0f, 0},        {-1e-7f, 0.0f, 0},  {2.0f, 0.0f, -2},   {0.9999f, 0.9999f, 0},
-        {-2.9999999f, 0.0f, 3},
+        {0.99999995f, 0.0f, -1}, {0.25f, 0.25f, 0},     {-0.25f, 0.75f, 1},
+        {1.5f, 0.5f, -1},        {1e-7f, 0.0f, 0},      {-1e-7f, 0.0f, 0},
+        {2.0f, 0.0f, -2},        {0.9999f, 0.9999f, 0}, {-2.9999999f, 0.0f, 3},
     };
     for (const Case& k : cases) {
         ATOMX a;
@@ -182,7 +182,7 @@ TEST(CrystalBuilder, RebuildGivesTheSameAtoms) {
 // and a molecule rule. Every atom inside has one partner 0.5 A away outside the
 // range, which the bond search pulls in.
 class CreationOrder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetCell(c, 10, 10, 10);
         c.symop.push_back(NewOp(kIdentity));
@@ -298,7 +298,7 @@ TEST(SpecialPositions, SnapsToTwelfthsExceptQuarters) {
 // Input that cannot be built gives an empty model and, where the user should
 // know why, a message; it never brings the program down.
 class BadInput : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SetCell(c, 5, 5, 5);
         c.symop.push_back(NewOp(kIdentity));

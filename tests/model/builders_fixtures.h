@@ -99,7 +99,7 @@ inline ATOMX* NewAtom(float x, float y, float z, uint32_t site = 0) {
 
 // Collects what the builders write to the log.
 class LogCapture : public zkLog::Sink {
-public:
+  public:
     LogCapture() { previous_ = zkLog::setSink(this); }
     ~LogCapture() override { zkLog::setSink(previous_); }
     void append(const std::string& t) override { text += t; }
@@ -108,7 +108,7 @@ public:
     int scanf(const std::string&, const char*, void*) override { return 0; }
     std::string text;
 
-private:
+  private:
     zkLog::Sink* previous_;
 };
 

@@ -92,7 +92,8 @@ void FullScan(Input& in) {
             float f[3] = {C->x, C->y, C->z};
             bool core = true;
             for (int ax = 0; ax < 3; ++ax)
-                core = core && in.range[2 * ax] + 0.5f <= f[ax] && f[ax] < in.range[2 * ax + 1] - 0.5f;
+                core =
+                    core && in.range[2 * ax] + 0.5f <= f[ax] && f[ax] < in.range[2 * ax + 1] - 0.5f;
             const char* sc = sites[C->site]->symbol;
             for (size_t j = 0; j < nSites; ++j) {
                 bool ended = false;

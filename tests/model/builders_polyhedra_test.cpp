@@ -13,7 +13,7 @@ namespace {
 
 // A phase of hand-made atoms: centres with ligand lists set directly.
 class Shells : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sites.push_back(NewSite("Ti", 0, 0, 0));
         sites.push_back(NewSite("O", 0, 0, 0));

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_view needs an X display (run under xvfb-run)\n");
         return 1;
     }
-    long maxAtoms = argc > 1 ? std::atol(argv[1]) : 100000;
+    long maxAtoms = argc > 1 ? std::atol(argv[1]) : 200000;
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     if (!wxEntryStart(wxArgc, argv)) return 1;

@@ -1,0 +1,16 @@
+// The application object: start-up (program directory, settings, data tables, the first
+// main window, the files named on the command line) and writing the settings at exit.
+#pragma once
+
+#include <wx/app.h>
+
+class ZELK : public wxApp {
+  public:
+    bool OnInit() override;
+    int OnExit() override;
+};
+
+wxDECLARE_APP(ZELK);
+
+// The command line as the system gave it (file names are bytes, read as UTF-8).
+void setRawCommandLine(int argc, char** argv);

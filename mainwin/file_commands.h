@@ -1,0 +1,23 @@
+// Opening, saving and closing documents of a main window.
+#pragma once
+
+#include <wx/string.h>
+
+class Scene;
+class zkFrame;
+
+// Opens one file into a tab; index is its place within one open request (only index 0
+// may replace the current document). Returns 1.
+int OnFileRead(zkFrame* frame, wxString path, unsigned index);
+// Writes the Scene as a project file: wxID_OK, wxID_CANCEL (file dialog cancelled) or
+// wxID_NO (the writer failed and has said why).
+int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs);
+// Asks whether to save a modified document before it goes: wxID_OK when it may go,
+// wxID_CANCEL when it must stay, or the result of the save.
+int OnFileClose(zkFrame* frame, Scene& scene, int index);
+
+// The file name offered for a Scene in a save dialog: its tab name without extension, or
+// nothing when the name holds a character that file names cannot carry.
+wxString proposedFileName(const wxString& tabName);
+// True when the text after the last '.' of path equals ext (case-sensitive or not).
+bool hasExtension(const wxString& path, const wxString& ext, bool caseSensitive);

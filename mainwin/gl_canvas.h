@@ -1,0 +1,150 @@
+// The 3-D view of a main window: one canvas shared by all tabs, drawing the
+// Scene of the selected tab from six display lists, and turning mouse, keys and
+// the animation timer into view changes and picks.
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES
+#include <wx/glcanvas.h>
+#include <wx/timer.h>
+
+#include <GL/glu.h>
+
+#include "mainwin/bitmap_font.h"
+#include "model/matrix4d.h"
+
+class Scene;
+class zkNotebook;
+class SidePanel;
+class DlgArrow;
+class wxDialog;
+struct _ATOM_SPIN;
+struct _LATTICEPL;
+
+// Attribute list of the view's GL canvas (room for 20 entries).
+extern int gl_attrib[20];
+
+// Fixed display-list numbers.
+enum {
+    LIST_CELL = 1,
+    LIST_ATOMS = 2,
+    LIST_BONDS = 3,
+    LIST_POLYHEDRA = 4,
+    LIST_COMPASS = 5,
+    LIST_PLANES = 6,
+    LIST_BALL = 7,  // unit sphere at the atom resolution, called by list 2
+    LIST_STICK = 8  // unit cylinder at the bond resolution, called by list 3
+};
+
+// Mouse modes, rotation modes and axis modes of the side panel.
+enum { MOUSE_ROTATE, MOUSE_SELECT, MOUSE_MAGNIFY, MOUSE_DISTANCE, MOUSE_TRANSLATE, MOUSE_ANGLE };
+enum { ROT_DRAG, ROT_CLICK, ROT_PUSH, ROT_RANDOM };
+enum { AXIS_FREE, AXIS_X, AXIS_Y, AXIS_Z };
+
+class zkGLCanvas : public wxGLCanvas {
+  public:
+    int lineScale;
+    wxTimer timer;
+    GLFont font;
+    zkNotebook* notebook;
+    SidePanel* sidePanel;
+    Scene* scene;
+    int width, height;
+    double aspect;
+    double fitFactor;
+    float rotationStep;
+    float rotationAxis[3];
+    int mouseMode;
+    int rotationMode;
+    int axisMode;
+    GLuint rampTexture;
+    unsigned char rubberBandColor[3];
+    int dragging;
+    int rubberBand[4];  // x, w, y, h in window pixels
+
+    static Matrix4d randomRot;
+    static int counter;
+
+    // The per-document dialogs that follow picks (Vectors, Geometrical Parameters)
+    // belong to another part of the program, which installs these; null: none.
+    static void (*onAtomSelected)(DlgArrow* dialog);
+    static void (*onDistancePicked)(wxDialog* dialog);
+    static void (*onAnglePicked)(wxDialog* dialog);
+
+    zkGLCanvas(wxWindow* parent, zkNotebook* book, int id = -1,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = 0, const wxString& name = "GLCanvas", int* attribList = nullptr);
+    ~zkGLCanvas() override;
+
+    // Makes the view's GL context current; false while the window is not yet on screen.
+    bool MakeCurrent();
+    bool HasContext() const { return context != nullptr; }
+    wxGLContext* GetGLContext() const { return context; }
+    // A Scene that can be drawn: set and holding at least one phase.
+    bool HasContent() const;
+
+    void SetFriend(SidePanel* panel) { sidePanel = panel; }
+    void InitCanvas();
+    void SetGLFont(int size);
+    void SetProjection();
+
+    // display lists
+    void set_display_List(Scene& s);
+    void create_Cell_List(Scene& s);
+    void CreatAtomList(Scene& s);
+    void CreatBondList(Scene& s);
+    void CreatePolyList(Scene& s);
+    void create_HKL_list(Scene& s);
+    void create_Axis_List(Scene& s, float (*axisEnds)[3], int showAxis, int formatCode,
+                          char (*labels)[2]);
+    void set_lights(Scene& s);
+    void set_material(int kind, Scene& s);
+    void create_Isosurface(Scene& s);
+
+    // drawing, picking, tiling
+    void Repaint(Scene& s, double aspect, int mode, GLFont& font);
+    int PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, int mode, int flags,
+                  GLFont& font);
+    // Fills buffer (n*w x n*h RGB pixels, top row first) with the view drawn in
+    // n x n tiles; false when no tile buffer could be had (buffer untouched).
+    bool SaveImage(Scene& s, double aspect, unsigned char* buffer, int n, int mode, GLFont& font);
+
+    // events
+    void OnSize(wxSizeEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnMouseEvent(wxMouseEvent& event);
+    void OnKeyEvent(wxKeyEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnSelectObjects(int flags);
+
+  private:
+    wxGLContext* context;
+    bool banding = false;                    // a rubber band is being dragged
+    int ballSlices = -1, ballStacks = -1;    // resolution held by LIST_BALL
+    int stickSlices = -1, stickStacks = -1;  // resolution held by LIST_STICK
+    static wxPoint mousePos;
+    static wxPoint prevPos;
+    static _LATTICEPL* dragPlane;
+
+    void readSize();
+    void drawRubberBand();
+    void syncModelRadio();
+    void syncMouseModeRadio();
+    void selectNextPage();
+    void rotateByDrag(const wxPoint& p);
+    void onLeftUp(int flags);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Drawing routines shared by the display lists.
+void drawVacancy(float radius, int slices, int stacks, float occupancy);
+void drawDotSphere(float radius, int slices, int stacks);
+void drawSolidSpin(GLUquadric* q, float atomRadius, int slices, _ATOM_SPIN* spin, float scale);
+void drawEllipseOutline(float radius, float width, int slices, int stacks, int lineScale);
+// A solid sphere made of quad-strip bands about the z axis, each band opened by
+// a normal so that the lists holding it replay safely in selection and feedback mode.
+void drawSolidSphere(float radius, int slices, int stacks);
+// Root of the chi-square quantile (3 degrees of freedom) for a probability in
+// percent, clamped to the table's 1..99.
+float ellipsoidRadius(int probability);

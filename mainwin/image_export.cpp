@@ -1,0 +1,226 @@
+// Raster export: size rules per format, the tiled rendering into one buffer, and the
+// writer of each format.
+#include "mainwin/image_export.h"
+
+#include <unistd.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/stream.h>
+#include <wx/wfstream.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "mainwin/file_commands.h"
+#include "mainwin/gl_canvas.h"
+#include "mainwin/image_writers.h"
+#include "model/log.h"
+#include "model/scene.h"
+
+const char* const kRasterFilter =
+    "BMP file (*.bmp)|*.bmp|EPS file (*.eps)|*.eps|JPEG file (*.jpg)|*.jpg|JPEG 2000 file "
+    "(*.jp2)|*.jp2|PNG file (*.png)|*.png|PPM file (*.ppm)|*.ppm|RAW file (*.raw)|*.raw|RGB file "
+    "(*.rgb)|*.rgb|TGA file (*.tga)|*.tga|TIFF file (*.tif)|*.tif";
+
+namespace {
+
+const char* const kExtensions[RASTER_FORMATS] = {"bmp", "eps", "jpg", "jp2", "png",
+                                                 "ppm", "raw", "rgb", "tga", "tif"};
+const char* const kNames[RASTER_FORMATS] = {"BMP", "EPS", "JPEG", "JPEG 2000", "PNG",
+                                            "PPM", "RAW", "RGB",  "TGA",       "TIFF"};
+
+// WriteBitmap type of a raster index; 0 for the formats the toolkit writes.
+int bitmapType(int index) {
+    switch (index) {
+        case RASTER_EPS:
+            return BITMAP_EPS;
+        case RASTER_PPM:
+            return BITMAP_PPM;
+        case RASTER_RAW:
+            return BITMAP_RAW;
+        case RASTER_RGB:
+            return BITMAP_RGB;
+        case RASTER_TGA:
+            return BITMAP_TGA;
+        case RASTER_TIFF:
+            return BITMAP_TIFF;
+        default:
+            return 0;
+    }
+}
+
+// The toolkit's image indexes its pixel bytes with an int.
+const int64_t kMaxToolkitBytes = INT_MAX;
+// libjpeg's largest side.
+const int64_t kMaxJpegSide = 65500;
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    std::string s;
+    va_list ap;
+    va_start(ap, fmt);
+    zkLog::SprintfV(s, fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+std::string cannotWrite(const std::string& path) {
+    return format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+}
+
+void addHandler(wxBitmapType type) {
+    if (wxImage::FindHandler(type)) return;
+    if (type == wxBITMAP_TYPE_PNG) wxImage::AddHandler(new wxPNGHandler);
+    if (type == wxBITMAP_TYPE_JPEG) wxImage::AddHandler(new wxJPEGHandler);
+}
+
+// Writes the picture through the toolkit's image handler; a failed write (including
+// one that only shows when the stream is flushed or closed) removes the file.
+bool saveWithToolkit(unsigned char* rgb, int w, int h, const std::string& path, wxBitmapType type) {
+    wxLogNull quiet;  // the caller reports failures in its own words
+    addHandler(type);
+    wxImage image(w, h, rgb, true);  // the buffer stays the caller's
+    bool ok = false;
+    {
+        wxFileOutputStream file(wxString::FromUTF8(path.c_str()));
+        if (!file.IsOk()) return false;
+        {
+            wxBufferedOutputStream buffered(file);
+            ok = image.SaveFile(buffered, type);
+            buffered.Sync();
+            ok = ok && buffered.GetLastError() == wxSTREAM_NO_ERROR;
+        }
+        ok = ok && file.GetLastError() == wxSTREAM_NO_ERROR;
+        ok = file.Close() && ok;
+    }
+    if (!ok) removePartialFile(path.c_str());
+    return ok;
+}
+
+// A temporary name beside path for the BMP that becomes the JPEG 2000 file: path
+// and one more character ('~' unless a file of that name exists, which is kept).
+std::string temporaryBmpName(const std::string& path) {
+    static const char marks[] = "~0123456789";
+    for (const char* m = marks; *m; ++m) {
+        std::string t = path + *m;
+        if (access(t.c_str(), F_OK) != 0) return t;
+    }
+    return path + "~";
+}
+
+struct FreeDeleter {
+    void operator()(unsigned char* p) const { std::free(p); }
+};
+
+}  // namespace
+
+const char* rasterExtension(int index) {
+    return index >= 0 && index < RASTER_FORMATS ? kExtensions[index] : nullptr;
+}
+
+wxString withExtension(const wxString& path, const char* ext) {
+    if (!ext || hasExtension(path, ext, false)) return path;
+    return path + "." + ext;
+}
+
+wxString exportFolder(const Scene& s) {
+    if (s.path.empty()) return wxString();
+    return wxFileName(wxString::FromUTF8(s.path.c_str())).GetPath(wxPATH_GET_VOLUME);
+}
+
+uint64_t physicalMemory() {
+    long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && size > 0 ? (uint64_t)pages * (uint64_t)size : 0;
+}
+
+std::string rasterSizeProblem(int index, int64_t width, int64_t height, uint64_t memory) {
+    if (index < 0 || index >= RASTER_FORMATS) return "unknown image format";
+    if (width < 1 || height < 1) return "the picture is empty";
+    const char* name = kNames[index];
+    const int64_t bytes = 3 * width * height;  // sides are at most 100 x INT_MAX
+    if (int type = bitmapType(index)) {
+        if (const char* why = bitmapSizeProblem(type, width, height))
+            return format("%s: %s", name, why);
+    } else {
+        if (bytes > kMaxToolkitBytes)
+            return format("%s: the toolkit cannot hold an image of more than 2 GiB", name);
+        if (index == RASTER_JPEG && (width > kMaxJpegSide || height > kMaxJpegSide))
+            return format("%s: the format cannot describe a width or height above 65500 pixels",
+                          name);
+    }
+    // The picture itself, and for JPEG 2000 the BMP read back and the coder's
+    // 32-bit samples.
+    uint64_t need = (uint64_t)bytes;
+    if (index == RASTER_JPEG2000) need += (uint64_t)bytes * 5;
+    if (memory && need > memory)
+        return format("the image needs %.1f GiB of memory, more than this machine has (%.1f GiB)",
+                      need / 1073741824.0, memory / 1073741824.0);
+    return std::string();
+}
+
+ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
+                               int scale) {
+    ExportResult r;
+    if (index < 0 || index >= RASTER_FORMATS || scale < 1 || scale > 100 || s.crystals.empty()) {
+        r.error = "Invalid export request.";
+        return r;
+    }
+    if (!canvas.MakeCurrent()) {
+        r.error = "The view is not on screen: nothing to export.";
+        return r;
+    }
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const int64_t W = (int64_t)scale * vp[2], H = (int64_t)scale * vp[3];
+    std::string why = rasterSizeProblem(index, W, H, physicalMemory());
+    if (!why.empty()) {
+        r.error = format("Unable to export an image of %lld x %lld pixels.\n%s.", (long long)W,
+                         (long long)H, why.c_str());
+        return r;
+    }
+    const size_t bytes = (size_t)(3 * W * H);
+    std::unique_ptr<unsigned char, FreeDeleter> buffer((unsigned char*)std::malloc(bytes));
+    if (!buffer) {
+        zkLog::Printf("Failed to allocate memory for image\n");
+        return r;
+    }
+    if (scale > 1) canvas.SetGLFont(2);
+    const bool drawn =
+        canvas.SaveImage(s, canvas.aspect, buffer.get(), scale, canvas.mouseMode, canvas.font);
+    if (scale > 1) canvas.SetGLFont(0);
+    if (!drawn) {
+        zkLog::Printf("Failed to allocate memory for image\n");
+        return r;
+    }
+
+    const int w = (int)W, h = (int)H;
+    switch (index) {
+        case RASTER_BMP:
+            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_BMP);
+            break;
+        case RASTER_JPEG:
+            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_JPEG);
+            break;
+        case RASTER_PNG:
+            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_PNG);
+            break;
+        case RASTER_JPEG2000: {
+            const std::string temp = temporaryBmpName(path);
+            bool saved = saveWithToolkit(buffer.get(), w, h, temp, wxBITMAP_TYPE_BMP);
+            buffer.reset();  // the converter reads the picture back from the file
+            r.ok = saved && write_JPEG2000_file(temp.c_str()) == 0;
+            removePartialFile(temp.c_str());
+            if (!r.ok) r.error = cannotWrite(temp);
+            return r;
+        }
+        default:
+            r.ok = WriteBitmap(path.c_str(), buffer.get(), w, h, bitmapType(index)) == 1;
+            break;
+    }
+    if (!r.ok) r.error = cannotWrite(path);
+    return r;
+}

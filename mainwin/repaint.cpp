@@ -1,0 +1,103 @@
+// One frame of a Scene from its display lists: model transform, depth-cueing,
+// lists, pick connections, isosurfaces, and the compass with its labels.
+#include <gl2ps.h>
+
+#include "mainwin/gl_canvas.h"
+#include "model/scene.h"
+
+void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
+    if (s.crystals.empty()) return;
+    Crystal& c = *s.crystals[0];
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+
+    float zc = s.zoom < 3 ? s.zoom : 3;
+    if (s.flags & 0x02) {
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, zc * s.fog_start + 5);
+        glFogf(GL_FOG_END, zc * s.fog_end + 5);
+        glFogfv(GL_FOG_COLOR, s.fog_color);
+    }
+    glPushMatrix();
+    glTranslatef(s.shift[0], s.shift[1], 0);
+    glScaled(s.fit_scale * s.zoom, s.fit_scale * s.zoom, s.fit_scale * zc);
+    glPushMatrix();
+    if (s.projection == 0) glScalef(1, 1, s.viewpoint);
+    glMultMatrixd(s.rotation.m);
+    glTranslatef(s.center[0], s.center[1], s.center[2]);
+
+    const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
+    if (smooth) {
+        glDisable(GL_DEPTH_TEST);
+        glCallList(LIST_CELL);
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glCallList(LIST_CELL);
+    }
+
+    glEnable(GL_CULL_FACE);
+    set_material(0, s);
+    glCallList(LIST_ATOMS);
+    set_material(1, s);
+    glCallList(LIST_BONDS);
+    glDisable(GL_CULL_FACE);
+    set_material(2, s);
+    glCallList(LIST_POLYHEDRA);
+    set_material(3, s);
+    glCallList(LIST_PLANES);
+
+    // Neither the pick connections nor the isosurface stand for an object: name 0
+    // keeps a click on them from selecting whatever was drawn before.
+    glLoadName(0);
+    if (mode != 1 && !s.picks.empty()) {
+        glDisable(GL_LIGHTING);
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glLineWidth(2);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, 0x0F0F);
+        for (PICKOBJ* p : s.picks) {
+            if (p->kind != 0) continue;
+            glBegin(GL_LINE_STRIP);
+            for (int j = 0; j < p->n && j < 4; ++j) {
+                Crystal* ph = s.crystals.at((size_t)p->phase[j]);
+                ATOMX* a = ph ? ph->atoms.at((size_t)p->index[j]) : nullptr;
+                if (a) glVertex3f(a->x, a->y, a->z);
+            }
+            glEnd();
+        }
+        glEnable(GL_LIGHTING);
+        glDisable(GL_LINE_STIPPLE);
+    }
+    glLoadName(0);
+    create_Isosurface(s);
+    if (smooth) glCallList(LIST_CELL);
+
+    glPopMatrix();
+    glPopMatrix();
+    glDisable(GL_FOG);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // compass at the lower left, turning with the model, never zoomed or shifted
+    glPushMatrix();
+    glTranslatef(-0.8f, (float)(-0.8 / aspect), 0);
+    glMultMatrixd(s.rotation.m);
+    glCallList(LIST_COMPASS);
+    if (s.show_axis == 1) {
+        for (int i = 0; i < 3; ++i) {
+            float* e = c.axis_ends[i];
+            if (mode < 0) {
+                glRasterPos3f(1.8f * e[0], 1.8f * e[1], 1.8f * e[2]);
+                gl2psTextOpt(s.axis_labels[i], "Helvetica", 12, GL2PS_TEXT_C, 0);
+            } else {
+                float r[3];
+                Matrix4d::Transform(s.rotation.m, e, r);
+                font.Print(1.8f * r[0] - 0.8f, (float)(1.8f * r[1] - 0.8 / aspect), "%s",
+                           s.axis_labels[i]);
+            }
+        }
+    }
+    glPopMatrix();
+}

@@ -1,0 +1,133 @@
+// Vector export through gl2ps, and the menu command that asks for the file.
+#include "mainwin/vector_export.h"
+
+#include <gl2ps.h>
+#include <wx/filedlg.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "mainwin/file_commands.h"
+#include "mainwin/frame.h"
+#include "mainwin/gl_canvas.h"
+#include "mainwin/image_writers.h"
+#include "model/log.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+const char* const kVectorFilter =
+    "EPS file (*.eps)|*.eps|PDF files (*.pdf)|*.pdf|PostScript files (*.ps)|*.ps";
+
+namespace {
+
+const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
+
+struct PageFormat {
+    GLint format;
+    GLint options;
+};
+
+const PageFormat kPages[VECTOR_FORMATS] = {
+    {GL2PS_EPS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
+                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
+    {GL2PS_PDF, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_COMPRESS},
+    {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING},
+};
+
+std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* fmt, ...) {
+    std::string s;
+    va_list ap;
+    va_start(ap, fmt);
+    zkLog::SprintfV(s, fmt, ap);
+    va_end(ap);
+    return s;
+}
+
+}  // namespace
+
+const char* vectorExtension(int index) {
+    return index >= 0 && index < VECTOR_FORMATS ? kExtensions[index] : nullptr;
+}
+
+ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
+                               int64_t maxBuffer) {
+    ExportResult r;
+    if (index < 0 || index >= VECTOR_FORMATS || s.crystals.empty() || maxBuffer < 1) {
+        r.error = "Invalid export request.";
+        return r;
+    }
+    if (!canvas.MakeCurrent()) {
+        r.error = "The view is not on screen: nothing to export.";
+        return r;
+    }
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) {
+        r.error = format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+        return r;
+    }
+    const int keepStacks = s.bond_stacks;
+    s.bond_stacks = 20;
+    canvas.set_display_List(s);
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PageFormat& page = kPages[index];
+    int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
+    GLint result;
+    for (;;) {
+        result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, GL2PS_SIMPLE_SORT,
+                                page.options, GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp,
+                                path.c_str());
+        if (result != GL2PS_SUCCESS) break;
+        if (index == VECTOR_PDF) gl2psEnable(GL2PS_BLEND);
+        canvas.Repaint(s, canvas.aspect, -1, canvas.font);
+        result = gl2psEndPage();
+        // gl2ps takes four bytes per entry and cannot survive a refused allocation
+        const uint64_t memory = physicalMemory();
+        if (result != GL2PS_OVERFLOW || size * 4 > maxBuffer ||
+            (memory && (uint64_t)size * 16 > memory / 2))
+            break;
+        size *= 4;
+    }
+    const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
+    const bool closed = std::fclose(fp) == 0;
+
+    s.bond_stacks = keepStacks;
+    canvas.set_display_List(s);
+
+    if (result == GL2PS_SUCCESS && written && closed) {
+        r.ok = true;
+        return r;
+    }
+    removePartialFile(path.c_str());
+    if (result == GL2PS_OVERFLOW)
+        r.error = format(
+            "Unable to export %s:\nthe picture does not fit into the largest "
+            "feedback buffer (%lld floats).",
+            path.c_str(), (long long)size);
+    else if (result != GL2PS_SUCCESS)
+        r.error = format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
+                         path.c_str(), (int)result);
+    else
+        r.error = format("Unable to write file %s\nThe disk may be full.", path.c_str());
+    return r;
+}
+
+void ExportVectorImage(zkFrame* frame) {
+    Scene* s = frame->sceneWithPhase();
+    if (!s) return;
+    wxFileDialog dlg(frame, "Export Vector Image", exportFolder(*s),
+                     proposedFileName(wxString::FromUTF8(s->tab_name.c_str())), kVectorFilter,
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) dlg.SetFilterIndex(mimetype[2]);
+    if (dlg.ShowModal() != wxID_OK) return;
+    const int index = dlg.GetFilterIndex();
+    if (index < 0 || index >= VECTOR_FORMATS) return;
+    mimetype[2] = index;
+    const wxString path = withExtension(dlg.GetPath(), vectorExtension(index));
+
+    ExportResult r = exportVectorImage(*frame->canvas, *s, std::string(path.utf8_str()), index);
+    frame->canvas->Refresh(false);
+    reportExport(frame, r, "Export Vector Graphics");
+}

@@ -1,0 +1,145 @@
+// Figures of raster export: time and peak memory of one export of a ball-and-stick
+// view of about 10^4 atoms at a given scale, one export per run so that the peak
+// belongs to it.
+// Needs an X display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_image_export SCALE [FORMAT [W H]]
+// FORMAT is a raster extension (png, tif, raw, ...; default tif), W x H the view.
+#include <sys/resource.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "mainwin/gl_canvas.h"
+#include "mainwin/image_export.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+double peakMiB() {
+    rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_maxrss / 1024.0;
+}
+
+// A simple cubic grid of n^3 atoms 2.5 A apart, each bonded to its +x, +y, +z neighbours.
+std::unique_ptr<Scene> gridScene(int n) {
+    auto s = std::make_unique<Scene>(1);
+    Crystal& c = *s->crystals[0];
+    ATOMTYPE* t = new ATOMTYPE();
+    std::memset(t, 0, sizeof *t);
+    std::strcpy(t->symbol, "Na");
+    std::strcpy(t->label, "Na1");
+    t->radius = 1.0f;
+    t->color[0] = 0.9f, t->color[1] = 0.8f, t->color[2] = 0.2f, t->color[3] = 1;
+    t->occ = 1;
+    c.sites.push_back(t);
+    const float d = 2.5f;
+    auto idx = [n](int i, int j, int k) { return (i * n + j) * n + k; };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+                ATOMX* a = new ATOMX();
+                a->x = i * d, a->y = j * d, a->z = k * d;
+                a->flags = 0x05;
+                c.atoms.push_back(a);
+            }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+                const int nb[3][3] = {{i + 1, j, k}, {i, j + 1, k}, {i, j, k + 1}};
+                for (int m = 0; m < 3; ++m) {
+                    if (nb[m][0] >= n || nb[m][1] >= n || nb[m][2] >= n) continue;
+                    _ATOMBONDS* b = new _ATOMBONDS();
+                    b->a = idx(i, j, k), b->b = idx(nb[m][0], nb[m][1], nb[m][2]);
+                    b->length = d;
+                    b->angle = m == 2 ? 0 : 90;
+                    b->flags = 0x01;
+                    c.bonds.push_back(b);
+                }
+            }
+    s->n_atoms = (int)c.atoms.size();
+    s->n_bonds = (int)c.bonds.size();
+    float half = (n - 1) * d / 2;
+    s->center[0] = s->center[1] = s->center[2] = -half;
+    s->fit_scale = 0.8 / (half * std::sqrt(3.0) + 1);
+    s->model = 0;
+    return s;
+}
+
+int indexOf(const char* ext) {
+    for (int i = 0; i < RASTER_FORMATS; ++i)
+        if (!std::strcmp(rasterExtension(i), ext)) return i;
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display || argc < 2) {
+        std::fprintf(stderr, "usage (under xvfb-run): bench_image_export SCALE [FORMAT [W H]]\n");
+        return 1;
+    }
+    const int scale = std::atoi(argv[1]);
+    const char* ext = argc > 2 ? argv[2] : "tif";
+    const int index = indexOf(ext);
+    const int w = argc > 4 ? std::atoi(argv[3]) : 400, h = argc > 4 ? std::atoi(argv[4]) : 300;
+    if (index < 0 || scale < 1 || scale > 100) return 1;
+
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) return 1;
+    wxTheApp->CallOnInit();
+    reset_default_pref();
+    wxFrame* frame =
+        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+    zkGLCanvas* canvas = new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(w, h),
+                                        wxWANTS_CHARS, "GLCanvas", gl_attrib);
+    frame->SetClientSize(w, h);
+    frame->Show();
+    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    if (!canvas->MakeCurrent()) return 1;
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+
+    auto s = gridScene(22);
+    canvas->scene = s.get();
+    canvas->InitCanvas();
+    canvas->set_display_List(*s);
+    glFinish();
+    const double before = peakMiB();
+    const std::string path = std::string("/tmp/zk_bench_export.") + ext;
+    auto t0 = std::chrono::steady_clock::now();
+    ExportResult r = exportRasterImage(*canvas, *s, path, index, scale);
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    std::printf(
+        "atoms %d, view %dx%d, scale %d, %s %dx%d: %s in %.0f ms; peak RSS %.0f MiB "
+        "(%.0f MiB before the export)\n",
+        s->n_atoms, w, h, scale, ext, w * scale, h * scale, r.ok ? "written" : "FAILED", ms,
+        peakMiB(), before);
+    if (!r.ok) std::printf("%s\n", r.error.c_str());
+    std::remove(path.c_str());
+    canvas->scene = nullptr;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return r.ok ? 0 : 2;
+}

@@ -1,0 +1,64 @@
+"""Structure files of every format, all named on one command line: each one either opens
+(its statistics line) or is refused with the error box, and the program survives them all.
+ZELK_CORPUS may name a directory of further files to use instead of the shipped ones."""
+
+import os
+import re
+import sys
+import time
+
+from zelk_e2e import FIXTURES, Failure, Zelk, check, main, run
+
+
+def corpus_files():
+    root = os.environ.get("ZELK_CORPUS") or os.path.join(FIXTURES, "corpus")
+    files = []
+    for d, _, names in os.walk(root):
+        for n in sorted(names):
+            if n != "SOURCES.md":
+                files.append(os.path.join(d, n))
+    return sorted(files)
+
+
+def dismiss_boxes(z):
+    boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
+                check_rc=False).split()
+    for b in boxes:
+        run(["xdotool", "windowfocus", "--sync", b], z.env, check_rc=False)
+        run(["xdotool", "key", "Return"], z.env, check_rc=False)
+    return len(boxes)
+
+
+def test(exe):
+    files = corpus_files()
+    check(files, "no corpus files")
+    z = Zelk(exe, files)
+    try:
+        z.proc = None
+        z.start_background()
+        deadline = time.time() + 60 + 5 * len(files)
+        while True:
+            check(z.alive(), "program ended (%s) after: %s\n%s" % (
+                z.proc.returncode, z.log()[-2000:], z.stderr_text()[-2000:]))
+            log = z.log()
+            opened = len(re.findall(r"^\d+ atoms, \d+ bonds, \d+ polyhedra; CPU time", log, re.M))
+            refused = len(re.findall(r"^\[error\] Invalid data!", log, re.M))
+            if opened + refused >= len(files):
+                break
+            check(time.time() < deadline, "only %d of %d files done" % (opened + refused,
+                                                                         len(files)))
+            dismiss_boxes(z)
+            time.sleep(0.3)
+        for _ in range(10):
+            if not dismiss_boxes(z):
+                break
+            time.sleep(0.3)
+        print("%d files opened, %d refused" % (opened, refused))
+        z.wid = z.wait_window("ZELK-II$")
+        z.quit(timeout=60)
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))

@@ -1,0 +1,36 @@
+"""A structure file that cannot be read: the error stands in the log, the program keeps
+running with its empty window, and the error box goes away with Return."""
+
+import os
+import sys
+import time
+
+from zelk_e2e import FIXTURES, Zelk, check, main, run
+
+
+def test(exe):
+    bad = os.path.join(FIXTURES, "damaged.cif")
+    z = Zelk(exe, [bad])
+    try:
+        z.start()
+        z.wait_log(r"^\[error\] Invalid data!")
+        check(bad in z.log(), "the error names the file")
+        check(z.alive(), "program still running")
+        # Dismiss the error box, then the program goes on as before.
+        for _ in range(20):
+            boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
+                        check_rc=False).split()
+            if not boxes:
+                break
+            run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
+            run(["xdotool", "key", "Return"], z.env, check_rc=False)
+            time.sleep(0.3)
+        z.wait_title("ZELK-II")
+        check(z.alive(), "program still running after the box")
+        z.quit()
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))

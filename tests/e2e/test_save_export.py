@@ -1,0 +1,79 @@
+"""Save a project (Save As), export a structure (Export Data, CIF), close the document,
+and open the project again in a new run: the same counts come back."""
+
+import os
+import re
+import sys
+import time
+
+from zelk_e2e import FIXTURES, Zelk, check, main
+
+STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
+
+
+def answer_file_dialog(z, title, path):
+    wid = z.wait_window("^%s$" % title, timeout=30)
+    z_run(z, ["xdotool", "windowfocus", "--sync", wid])
+    time.sleep(0.5)
+    z_run(z, ["xdotool", "key", "--clearmodifiers", "ctrl+a"])
+    z_run(z, ["xdotool", "type", "--delay", "20", path])
+    time.sleep(0.3)
+    z_run(z, ["xdotool", "key", "Return"])
+
+
+def z_run(z, cmd):
+    from zelk_e2e import run
+    return run(cmd, z.env, check_rc=False)
+
+
+def wait_file(path, timeout=20):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if os.path.exists(path) and os.path.getsize(path) > 0:
+            return
+        time.sleep(0.2)
+    raise AssertionError(path)
+
+
+def test(exe):
+    source = os.path.join(FIXTURES, "forsterite.cif")
+    z = Zelk(exe, [source])
+    try:
+        z.start()
+        z.wait_title("forsterite.cif - ZELK-II")
+        counts = z.wait_log(STATS)[0]
+        project = os.path.join(z.tmp, "olivine")
+        z.key("ctrl+shift+s")
+        answer_file_dialog(z, "Save As", project)
+        z.wait_log(r"^\[status\] The file was successfully saved to: .*olivine\.zlk$")
+        check(os.path.exists(project + ".zlk"), "project written")
+        with open(project + ".zlk") as f:
+            check(f.readline().startswith("#ZELK_FORMAT_VERSION"), "project header")
+
+        exported = os.path.join(z.tmp, "exported")
+        z.menu("alt+f", "e")
+        answer_file_dialog(z, "Export Data", exported)
+        z.wait_log(r"^\[status\] The file was successfully saved to: .*exported\.cif$")
+        with open(exported + ".cif") as f:
+            check("_cell_length_a" in f.read(), "CIF export holds the cell")
+
+        z.key("ctrl+w")
+        z.wait_title("ZELK-II")
+        z.quit()
+        lines = z.settings()
+        check(lines[15].split()[0] == "0", "export filter index kept: %r" % lines[15])
+
+        again = Zelk(exe, [project + ".zlk"], tmp=z.tmp)
+        try:
+            again.start()
+            again.wait_title("olivine.zlk - ZELK-II")
+            check(again.wait_log(STATS)[0] == counts, "same counts after reopening")
+            again.quit()
+        finally:
+            again.close()
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))

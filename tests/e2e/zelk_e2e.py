@@ -1,0 +1,295 @@
+"""Drives the program under its own Xvfb server: start it, read its log (ZELK_LOG_FILE),
+press keys and click with xdotool, take screenshots with ImageMagick."""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FIXTURES = os.path.join(REPO, "tests", "fixtures", "e2e")
+
+
+class Failure(Exception):
+    pass
+
+
+_scratch = []  # temporary directories of this run, removed when the test passed
+
+
+def check(cond, message):
+    if not cond:
+        raise Failure(message)
+
+
+def run(cmd, env, timeout=20, check_rc=True):
+    r = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=timeout)
+    if check_rc and r.returncode != 0:
+        raise Failure("%s failed: %s" % (" ".join(cmd), r.stderr.decode(errors="replace")))
+    return r.stdout.decode(errors="replace")
+
+
+class Display:
+    """A private X server, so that tests running side by side do not share focus."""
+
+    def __init__(self):
+        for tool in ("Xvfb", "xdotool", "import", "convert"):
+            if not shutil.which(tool):
+                raise Failure("missing tool: " + tool)
+        rfd, wfd = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp"], pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(wfd)
+        data = b""
+        deadline = time.time() + 20
+        while not data.endswith(b"\n") and time.time() < deadline:
+            chunk = os.read(rfd, 16)
+            if not chunk:
+                break
+            data += chunk
+        os.close(rfd)
+        if not data.strip():
+            self.proc.kill()
+            raise Failure("Xvfb did not start")
+        self.name = ":" + data.decode().strip()
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(5)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Zelk:
+    def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None):
+        self.exe = exe
+        self.own_display = display is None
+        self.display = display or Display()
+        if not tmp:
+            tmp = tempfile.mkdtemp(prefix="zelk_e2e_")
+            _scratch.append(tmp)
+        self.tmp = tmp
+        self.log_path = os.path.join(self.tmp, "log.txt")
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": self.display.name,
+            "HOME": self.tmp,
+            "NORVA_PREF": self.tmp + "/",
+            "ZELK_LOG_FILE": self.log_path,
+            "NO_AT_BRIDGE": "1",
+            "GSETTINGS_BACKEND": "memory",
+            "LC_ALL": "C.UTF-8",
+        })
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.stderr_path = os.path.join(self.tmp, "stderr.txt")
+        self.args = list(args)
+        self.proc = None
+        self.wid = None
+
+    # -- process ---------------------------------------------------------------------
+    def start(self, title_pattern="ZELK-II$"):
+        self.start_background()
+        self.wid = self.wait_window(title_pattern)
+        return self
+
+    def start_background(self):
+        if os.path.exists(self.log_path):
+            os.remove(self.log_path)
+        self.stderr = open(self.stderr_path, "w")
+        self.proc = subprocess.Popen([self.exe] + self.args, env=self.env, cwd=self.tmp,
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+
+    def wait_window(self, pattern, timeout=60):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            check(self.proc.poll() is None,
+                  "program ended early (%s): %s" % (self.proc.returncode, self.stderr_text()))
+            out = run(["xdotool", "search", "--onlyvisible", "--name", pattern], self.env,
+                      check_rc=False)
+            ids = out.split()
+            if ids:
+                return ids[-1]
+            time.sleep(0.2)
+        raise Failure("no window named %r; log:\n%s" % (pattern, self.log()))
+
+    def quit(self, timeout=30):
+        """Ctrl+Q; the program must end by itself with status 0."""
+        self.key("ctrl+q")
+        try:
+            rc = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure("program did not end after ctrl+q")
+        check(rc == 0, "exit status %s: %s" % (rc, self.stderr_text()))
+
+    def kill(self):
+        if self.proc and self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGKILL)
+            self.proc.wait()
+
+    def close(self):
+        self.kill()
+        if self.own_display:
+            self.display.close()
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    # -- reading ---------------------------------------------------------------------
+    def log(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def stderr_text(self):
+        try:
+            with open(self.stderr_path, errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def wait_log(self, pattern, timeout=30, count=1):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            found = re.findall(pattern, self.log(), re.M)
+            if len(found) >= count:
+                return found
+            check(self.alive(), "program ended: " + self.stderr_text())
+            time.sleep(0.2)
+        raise Failure("log lacks %r (x%d); log:\n%s" % (pattern, count, self.log()))
+
+    def title(self, wid=None):
+        return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()
+
+    def wait_title(self, expected, timeout=30):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.title() == expected:
+                return
+            time.sleep(0.2)
+        raise Failure("title is %r, expected %r" % (self.title(), expected))
+
+    def settings(self):
+        with open(os.path.join(self.tmp, "ZELK.ini")) as f:
+            return f.read().splitlines()
+
+    # -- input -----------------------------------------------------------------------
+    def focus(self):
+        run(["xdotool", "windowfocus", "--sync", self.wid], self.env, check_rc=False)
+
+    def key(self, *keys):
+        self.focus()
+        run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(keys), self.env)
+        time.sleep(0.3)
+
+    def menu(self, *keys):
+        """Opens a menu with its Alt key, then picks items by their mnemonics."""
+        self.key(keys[0])
+        for k in keys[1:]:
+            time.sleep(0.7)
+            run(["xdotool", "key", "--clearmodifiers", k], self.env)
+        time.sleep(0.3)
+
+    def click(self, x, y, button=1):
+        run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y)], self.env)
+        time.sleep(0.1)
+        run(["xdotool", "click", str(button)], self.env)
+        time.sleep(0.3)
+
+    def geometry(self, wid=None):
+        out = run(["xdotool", "getwindowgeometry", "--shell", wid or self.wid], self.env)
+        g = dict(line.split("=", 1) for line in out.split())
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    # -- pixels ----------------------------------------------------------------------
+    def screenshot(self, name="shot"):
+        """The window as rows of (r, g, b) tuples; also kept as a PNG beside the log."""
+        png = os.path.join(self.tmp, name + ".png")
+        run(["import", "-window", self.wid, png], self.env)
+        ppm = run_bytes(["convert", png, "-depth", "8", "ppm:-"], self.env)
+        return parse_ppm(ppm)
+
+
+def run_bytes(cmd, env):
+    r = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       timeout=30)
+    if r.returncode != 0:
+        raise Failure("%s failed" % cmd[0])
+    return r.stdout
+
+
+def parse_ppm(data):
+    tokens = []
+    pos = 0
+    while len(tokens) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            while data[pos:pos + 1] != b"\n":
+                pos += 1
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        tokens.append(data[start:pos])
+    pos += 1
+    w, h = int(tokens[1]), int(tokens[2])
+    rows = []
+    for y in range(h):
+        row = data[pos + y * w * 3: pos + (y + 1) * w * 3]
+        rows.append([tuple(row[i:i + 3]) for i in range(0, w * 3, 3)])
+    return rows
+
+
+def blobs(img, is_member, region, step=2, min_size=20):
+    """Connected groups of member pixels inside region (x0, y0, x1, y1), sampled every
+    step pixels; largest first, each as (size, centre x, centre y)."""
+    x0, y0, x1, y1 = region
+    seen = set()
+    found = []
+    for y in range(y0, y1, step):
+        for x in range(x0, x1, step):
+            if (x, y) in seen or not is_member(img[y][x]):
+                continue
+            stack = [(x, y)]
+            seen.add((x, y))
+            pts = []
+            while stack:
+                px, py = stack.pop()
+                pts.append((px, py))
+                for nx, ny in ((px + step, py), (px - step, py), (px, py + step), (px, py - step)):
+                    if x0 <= nx < x1 and y0 <= ny < y1 and (nx, ny) not in seen \
+                            and is_member(img[ny][nx]):
+                        seen.add((nx, ny))
+                        stack.append((nx, ny))
+            if len(pts) >= min_size:
+                cx = sum(p[0] for p in pts) // len(pts)
+                cy = sum(p[1] for p in pts) // len(pts)
+                found.append((len(pts), cx, cy))
+    found.sort(reverse=True)
+    return found
+
+
+def main(test):
+    """Runs test(exe) and reports the result as the exit status."""
+    if len(sys.argv) < 2:
+        print("usage: %s PATH_TO_ZELK" % sys.argv[0])
+        return 2
+    exe = os.path.abspath(sys.argv[1])
+    try:
+        test(exe)
+    except Failure as e:
+        print("FAILED: %s" % e)
+        return 1
+    for d in _scratch:
+        shutil.rmtree(d, ignore_errors=True)
+    print("passed")
+    return 0

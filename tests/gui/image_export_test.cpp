@@ -1,0 +1,249 @@
+// Raster and vector export of the view, each file read back by an independent
+// decoder and compared with the screen.
+#include <sys/stat.h>
+#include <wx/button.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "mainwin/image_export.h"
+#include "mainwin/image_writers.h"
+#include "mainwin/vector_export.h"
+#include "tests/gui/image_decode.h"
+#include "tests/gui/view_fixture.h"
+
+using namespace viewtest;
+using namespace imgtest;
+
+namespace {
+
+std::string scratch(const std::string& name) {
+    return scratchDir() + "/" + name;
+}
+
+std::string colours(const Picture& pic, int x, int y, const unsigned char* want) {
+    char s[80];
+    const unsigned char* got = pic.at(x, y);
+    std::snprintf(s, sizeof s, " got %d %d %d, screen %d %d %d", got[0], got[1], got[2], want[0],
+                  want[1], want[2]);
+    return s;
+}
+
+std::string rasterPath(int index) {
+    return scratch(std::string("view.") + rasterExtension(index));
+}
+
+Picture decodeRaster(int index, const std::string& path) {
+    switch (index) {
+        case RASTER_EPS:
+            return decodePostScript(path);
+        case RASTER_JPEG2000:
+            return decodeJp2(path);
+        case RASTER_RAW:
+            return decodeMagick("rgb:" + path, "-size 400x300 -depth 8");
+        case RASTER_RGB:
+            return decodeMagick("sgi:" + path);
+        default:
+            return decodeMagick(path);
+    }
+}
+
+class ImageExport : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ZK_REQUIRE_DISPLAY();
+        scene = cubicScene();
+        for (int i = 8; i < 12; ++i) scene->atom_mat[i] = 0;  // no highlights
+        View::get().show(scene.get());
+        screen = View::get().render();
+        canvas = View::get().canvas;
+    }
+    void TearDown() override { View::get().clear(); }
+
+    // Window pixels (y down) of the atoms in front and of two background corners.
+    std::vector<std::pair<int, int>> samples() const {
+        std::vector<std::pair<int, int>> pts = {{2, 2}, {kWidth - 3, kHeight - 3}};
+        int px, py;
+        for (auto p : {std::array<float, 3>{2, 2, 2}, {4, 4, 4}, {0, 0, 4}, {4, 0, 4}}) {
+            project(*scene, p[0], p[1], p[2], px, py);
+            pts.push_back({px, py});
+        }
+        return pts;
+    }
+
+    std::unique_ptr<Scene> scene;
+    Shot screen;
+    zkGLCanvas* canvas = nullptr;
+};
+
+TEST_F(ImageExport, ScaleOneOfEveryRasterFormatMatchesTheScreen) {
+    for (int index = 0; index < RASTER_FORMATS; ++index) {
+        const std::string path = rasterPath(index);
+        ExportResult r = exportRasterImage(*canvas, *scene, path, index, 1);
+        ASSERT_TRUE(r.ok) << rasterExtension(index) << ": " << r.error;
+        Picture pic = decodeRaster(index, path);
+        ASSERT_EQ(pic.w, kWidth) << rasterExtension(index);
+        ASSERT_EQ(pic.h, kHeight) << rasterExtension(index);
+        // JPEG halves the chroma resolution: the small blue patch at the centre, ringed
+        // by grey bonds, comes back some 40 levels off
+        const int tol = index == RASTER_JPEG ? 48 : 2;
+        for (auto [x, y] : samples())
+            EXPECT_TRUE(pic.near(x, y, screen.at(x, y), tol))
+                << rasterExtension(index) << " at " << x << "," << y
+                << colours(pic, x, y, screen.at(x, y));
+        if (index == RASTER_PNG) {
+            // lossless: the whole picture is the screen
+            size_t differ = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) differ += !pic.near(x, y, screen.at(x, y), 2);
+            EXPECT_EQ(differ, 0u);
+        }
+    }
+    EXPECT_FALSE(fileExists(rasterPath(RASTER_JPEG2000) + "~"));
+}
+
+TEST_F(ImageExport, ScaleThreeIsThreeTimesTheViewAndKeepsTheSmallAtlas) {
+    const std::string path = scratch("three.png");
+    ExportResult r = exportRasterImage(*canvas, *scene, path, RASTER_PNG, 3);
+    ASSERT_TRUE(r.ok) << r.error;
+    Picture pic = decodeMagick(path);
+    ASSERT_EQ(pic.w, 3 * kWidth);
+    ASSERT_EQ(pic.h, 3 * kHeight);
+    for (auto [x, y] : samples())
+        EXPECT_TRUE(pic.near(3 * x + 1, 3 * y + 1, screen.at(x, y), 12)) << x << "," << y;
+    EXPECT_EQ(canvas->font.fontId, 0);
+    EXPECT_EQ(canvas->lineScale, 1);
+}
+
+TEST_F(ImageExport, OversizeIsRefusedBeforeAnythingIsDrawn) {
+    // 40000 x 30000 pixels are 3.6e9 bytes: more than 32-bit sizes and the toolkit's
+    // image can count
+    const std::string path = scratch("huge.png");
+    ExportResult r = exportRasterImage(*canvas, *scene, path, RASTER_PNG, 100);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("40000 x 30000"), std::string::npos) << r.error;
+    EXPECT_FALSE(fileExists(path));
+    // the back buffer still holds the screen's frame, not a tile
+    int px, py;
+    project(*scene, 2, 2, 2, px, py);
+    unsigned char centre[3];
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(px, kHeight - 1 - py, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, centre);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(centre[k], screen.at(px, py)[k]);
+}
+
+TEST_F(ImageExport, AFailedWriteOfEveryRasterFormatLeavesNoFile) {
+    for (int index = 0; index < RASTER_FORMATS; ++index) {
+        const std::string path = rasterPath(index);
+        std::remove(path.c_str());
+        ExportResult r;
+        {
+            FileSizeLimit limit(1000);
+            r = exportRasterImage(*canvas, *scene, path, index, 1);
+        }
+        EXPECT_FALSE(r.ok) << rasterExtension(index);
+        EXPECT_EQ(r.error.rfind("Unable to open file ", 0), 0u) << r.error;
+        EXPECT_FALSE(fileExists(path)) << rasterExtension(index);
+        EXPECT_FALSE(fileExists(path + "~")) << rasterExtension(index);
+    }
+}
+
+TEST_F(ImageExport, Jpeg2000ConversionFailureLeavesNoTemporaryFile) {
+    // the chosen name is taken by a folder: the BMP is written, its conversion fails
+    const std::string path = scratch("taken.jp2");
+    mkdir(path.c_str(), 0700);
+    ExportResult r = exportRasterImage(*canvas, *scene, path, RASTER_JPEG2000, 1);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Unable to open file " + path + "~ for writing\nPermission denied.");
+    EXPECT_FALSE(fileExists(path + "~"));
+    struct stat st;
+    EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+TEST_F(ImageExport, Jpeg2000KeepsAnExistingBackupBesideIt) {
+    const std::string path = scratch("kept.jp2");
+    FILE* fp = std::fopen((path + "~").c_str(), "wb");
+    std::fputs("an editor's backup", fp);
+    std::fclose(fp);
+    ExportResult r = exportRasterImage(*canvas, *scene, path, RASTER_JPEG2000, 1);
+    ASSERT_TRUE(r.ok) << r.error;
+    auto backup = readFile(path + "~");
+    EXPECT_EQ(std::string(backup.begin(), backup.end()), "an editor's backup");
+    EXPECT_FALSE(fileExists(path + "0"));
+    EXPECT_EQ(decodeJp2(path).w, kWidth);
+}
+
+TEST_F(ImageExport, VectorFormatsRenderAtTheViewSize) {
+    scene->show_axis = 1;
+    View::get().show(scene.get());
+    screen = View::get().render();
+    const int stacks = scene->bond_stacks;
+    for (int index = 0; index < VECTOR_FORMATS; ++index) {
+        const std::string path = scratch(std::string("vector.") + vectorExtension(index));
+        ExportResult r = exportVectorImage(*canvas, *scene, path, index);
+        ASSERT_TRUE(r.ok) << vectorExtension(index) << ": " << r.error;
+        EXPECT_EQ(scene->bond_stacks, stacks);
+        Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+        ASSERT_EQ(pic.w, kWidth) << vectorExtension(index);
+        ASSERT_EQ(pic.h, kHeight) << vectorExtension(index);
+        // gl2ps takes colours after lighting; its shading of a triangle is its own
+        for (auto [x, y] : samples())
+            EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 40))
+                << vectorExtension(index) << " at " << x << "," << y
+                << colours(pic, x, y, screen.at(x, y));
+        auto text = readFile(path);
+        EXPECT_NE(std::string(text.begin(), text.end()).find("Helvetica"), std::string::npos)
+            << "compass labels";
+    }
+}
+
+TEST_F(ImageExport, VectorFailuresShowWhyAndLeaveNoFile) {
+    const std::string path = scratch("failed.eps");
+    // still overflowing at the largest buffer allowed
+    ExportResult r = exportVectorImage(*canvas, *scene, path, VECTOR_EPS, 64);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("feedback buffer"), std::string::npos) << r.error;
+    EXPECT_FALSE(fileExists(path));
+    // a write that fails halfway
+    for (int index = 0; index < VECTOR_FORMATS; ++index) {
+        {
+            FileSizeLimit limit(500);
+            r = exportVectorImage(*canvas, *scene, path, index);
+        }
+        EXPECT_FALSE(r.ok) << index;
+        EXPECT_FALSE(r.error.empty());
+        EXPECT_FALSE(fileExists(path)) << index;
+    }
+    // a file that cannot be opened
+    const std::string nowhere = scratch("no/such/folder/v.pdf");
+    r = exportVectorImage(*canvas, *scene, nowhere, VECTOR_PDF);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Unable to open file " + nowhere + " for writing\nPermission denied.");
+    EXPECT_EQ(scene->bond_stacks, cubicScene()->bond_stacks);
+}
+
+TEST(ImageExportDialog, ScaleSpinBoxFromOneToHundred) {
+    ZK_REQUIRE_DISPLAY();
+    DlgExportScale* dlg = new DlgExportScale(View::get().frame);
+    EXPECT_EQ(dlg->GetTitle(), "Export image");
+    EXPECT_EQ(dlg->spin->GetMin(), 1);
+    EXPECT_EQ(dlg->spin->GetMax(), 100);
+    EXPECT_EQ(dlg->spin->GetValue(), 1);
+    EXPECT_TRUE(dlg->spin->HasFlag(wxSP_ARROW_KEYS));
+    bool label = false, ok = false;
+    for (wxWindow* w : dlg->GetChildren()) {
+        if (auto* t = dynamic_cast<wxStaticText*>(w)) label |= t->GetLabel() == "Scale  x";
+        if (auto* b = dynamic_cast<wxButton*>(w)) ok |= b->GetId() == 5100 && b->GetLabel() == "OK";
+    }
+    EXPECT_TRUE(label);
+    EXPECT_TRUE(ok);
+    dlg->spin->SetValue(37);
+    EXPECT_EQ(dlg->scale(), 37);
+    dlg->Destroy();
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+#include "tests/gui/view_fixture.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "model/settings.h"
+
+namespace viewtest {
+
+ATOMTYPE* addSite(Crystal& c, const char* label, const char* symbol, float r, float g, float b,
+                  float radius, float occ) {
+    ATOMTYPE* t = new ATOMTYPE();
+    std::memset(t, 0, sizeof *t);
+    std::snprintf(t->label, sizeof t->label, "%s", label);
+    std::snprintf(t->symbol, sizeof t->symbol, "%s", symbol);
+    t->color[0] = r, t->color[1] = g, t->color[2] = b, t->color[3] = 1;
+    t->poly_color[0] = 0.6f, t->poly_color[1] = 0.6f, t->poly_color[2] = 1.0f;
+    t->poly_color[3] = 1;
+    t->radius = radius;
+    t->occ = occ;
+    t->flags = 0x04;
+    c.sites.push_back(t);
+    return t;
+}
+
+ATOMX* addAtom(Crystal& c, int site, float x, float y, float z) {
+    ATOMX* a = new ATOMX();
+    a->x = x, a->y = y, a->z = z;
+    a->site = (uint32_t)site;
+    a->flags = 0x01;
+    c.atoms.push_back(a);
+    return a;
+}
+
+std::unique_ptr<Scene> emptyCellScene() {
+    auto s = std::make_unique<Scene>(1);
+    Crystal& c = *s->crystals[0];
+    c.cell.a = c.cell.b = c.cell.c = 4;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            c.c_to_xyz[i][j] = i == j ? 4.0 : 0.0;
+            c.r_to_xyz[i][j] = c.xyz_to_c[i][j] = i == j ? 0.25 : 0.0;
+        }
+    static const int order[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                    {0, 1, 1}, {1, 1, 1}, {1, 1, 0}, {0, 1, 0}};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) c.cell_corners[i][k] = 4.0f * order[i][k];
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) c.axis_ends[i][k] = i == k ? 0.08f : 0.0f;
+    c.symop.push_back(new Matrix4d);
+    s->center[0] = s->center[1] = s->center[2] = -2;
+    s->fit_scale = 0.25;
+    s->zoom = 1;
+    s->flags = 0;  // no depth-cueing, so colours are exact
+    s->projection = 1;
+    s->atom_slices = 24, s->atom_stacks = 16;
+    s->bond_slices = 12, s->bond_stacks = 1;
+    s->bond_radius = 1.0f;  // cylinders of 0.2 A
+    s->bond_color[0] = s->bond_color[1] = s->bond_color[2] = 0.5f;
+    s->bkgr_color[0] = s->bkgr_color[1] = s->bkgr_color[2] = 1;
+    s->show_axis = 0;
+    s->model = 0;
+    return s;
+}
+
+std::unique_ptr<Scene> cubicScene() {
+    auto s = emptyCellScene();
+    Crystal& c = *s->crystals[0];
+    addSite(c, "A", "O", 1, 0, 0, 0.5f)->max_bonds = 1;
+    addSite(c, "B", "Ti", 0, 0, 1, 1.0f)->max_bonds = 8;
+    for (int i = 0; i < 8; ++i)
+        addAtom(c, 0, 4.0f * (i & 1), 4.0f * (i >> 1 & 1), 4.0f * (i >> 2 & 1));
+    ATOMX* centre = addAtom(c, 1, 2, 2, 2);
+    for (int i = 0; i < 9; ++i) c.atoms[i]->flags |= 0x04;
+    for (int j = 0; j < 8; ++j) {
+        ATOMX* a = c.atoms[j];
+        _ATOMBONDS* b = new _ATOMBONDS();
+        b->a = 8, b->b = j;
+        float dx = a->x - 2, dy = a->y - 2, dz = a->z - 2;
+        b->length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        b->angle = std::acos(dz / b->length) * 180.0 / M_PI;
+        b->flags = 0x01;
+        c.bonds.push_back(b);
+        centre->neighbours.push_back(a);
+    }
+    POLYHEDRON* p = new POLYHEDRON();
+    p->center_atom = 8;
+    p->flags = 0x01;
+    p->center[0] = p->center[1] = p->center[2] = 2;
+    // six square faces, vertices counter-clockwise seen from outside
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            PolyFace* f = new PolyFace();
+            f->normal[0] = f->normal[1] = f->normal[2] = 0;
+            f->normal[axis] = (float)sign;
+            int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            static const int sq[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                int kk = sign > 0 ? k : 3 - k;
+                float* vert = new float[3];
+                vert[axis] = 2.0f * sign;
+                vert[u] = 2.0f * sq[kk][0];
+                vert[v] = 2.0f * sq[kk][1];
+                f->vertices.push_back(vert);
+            }
+            p->faces.push_back(f);
+            p->face_sort.push_back(f);
+        }
+    c.polyhedra.push_back(p);
+    s->poly_sort.push_back(p);
+    s->n_atoms = 9, s->n_bonds = 8, s->n_polyhedra = 1, s->n_planes = 0;
+    return s;
+}
+
+void project(const Scene& s, float x, float y, float z, int& px, int& py) {
+    (void)z;
+    double f = s.fit_scale * s.zoom;
+    px = (int)std::lround(kWidth / 2.0 * (1 + f * (x + s.center[0])));
+    py = (int)std::lround(kHeight / 2.0 - kWidth / 2.0 * f * (y + s.center[1]));
+}
+
+bool Shot::isColour(int x, int y, int r, int g, int b, int tol) const {
+    const unsigned char* p = at(x, y);
+    return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
+}
+
+View& View::get() {
+    static View* view = new View;  // destroyed with the toolkit's windows
+    return *view;
+}
+
+View::View() {
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    frame =
+        new wxFrame(nullptr, wxID_ANY, "zk view test", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+    canvas = new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(kWidth, kHeight),
+                            wxWANTS_CHARS, "GLCanvas", gl_attrib);
+    frame->SetClientSize(kWidth, kHeight);
+    frame->Show();
+    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    canvas->SetSize(kWidth, kHeight);
+    if (!canvas->MakeCurrent()) return;
+    // the GL state the main window sets when it is shown
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    std::vector<unsigned char> atlas(131072);
+    FILE* fp = std::fopen((progvar + "img/times_small_ba.raw").c_str(), "rb");
+    if (fp) {
+        if (std::fread(atlas.data(), 1, atlas.size(), fp) != atlas.size()) atlas.assign(131072, 0);
+        std::fclose(fp);
+    }
+    canvas->font.Create(256, 256, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, atlas.data(), kWidth,
+                        kHeight, 0, true);
+    unsigned char ramp[1024 * 3];
+    for (int i = 0; i < 1024; ++i) ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = i / 4;
+    glGenTextures(1, &canvas->rampTexture);
+    glBindTexture(GL_TEXTURE_1D, canvas->rampTexture);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
+    canvas->InitCanvas();
+}
+
+void View::show(Scene* s) {
+    canvas->scene = s;
+    canvas->mouseMode = 0;
+    canvas->MakeCurrent();
+    canvas->InitCanvas();
+    if (s) canvas->set_display_List(*s);
+}
+
+void View::clear() {
+    canvas->scene = nullptr;
+}
+
+Shot View::render(int mode) {
+    Shot shot;
+    shot.rgb.resize((size_t)kWidth * kHeight * 3);
+    canvas->MakeCurrent();
+    glViewport(0, 0, kWidth, kHeight);
+    canvas->SetProjection();
+    if (canvas->scene)
+        canvas->Repaint(*canvas->scene, canvas->aspect, mode, canvas->font);
+    else
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, shot.rgb.data());
+    return shot;
+}
+
+void View::present() {
+    canvas->Refresh(false);
+    canvas->Update();
+    wxTheApp->Yield(true);
+}
+
+}  // namespace viewtest

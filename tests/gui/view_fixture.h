@@ -1,0 +1,59 @@
+// A view in a plain test frame and a small cubic structure built in memory.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwin/gl_canvas.h"
+#include "model/scene.h"
+#include "tests/gui/gui_test_env.h"
+
+namespace viewtest {
+
+const int kWidth = 400, kHeight = 300;
+
+// P1 cell with a = 4 A: site A (red, radius 0.5) on the eight corners and site B
+// (blue, radius 1.0) at the body centre, bonded to every corner; one cube-shaped
+// polyhedron around B. Atoms: 0..7 corners (corner i at (i&1, i>>1&1, i>>2&1) * 4),
+// 8 the centre. Bonds: j joins the centre to corner j. fit_scale 0.25, so one
+// Angstrom is 50 pixels and B projects onto the canvas centre.
+std::unique_ptr<Scene> cubicScene();
+// A bare scene with the same cell and the given sites and atoms only.
+std::unique_ptr<Scene> emptyCellScene();
+ATOMTYPE* addSite(Crystal& c, const char* label, const char* symbol, float r, float g, float b,
+                  float radius, float occ = 1.0f);
+ATOMX* addAtom(Crystal& c, int site, float x, float y, float z);
+
+// Window pixel (y downwards) of a Cartesian point in parallel projection with
+// identity rotation.
+void project(const Scene& s, float x, float y, float z, int& px, int& py);
+
+struct Shot {
+    std::vector<unsigned char> rgb;  // bottom row first, as GL reads it
+    const unsigned char* at(int x, int yDown) const {
+        return &rgb[((size_t)(kHeight - 1 - yDown) * kWidth + x) * 3];
+    }
+    bool isColour(int x, int y, int r, int g, int b, int tol = 6) const;
+};
+
+// The shared canvas, shown in its frame with the main window's GL set-up.
+class View {
+  public:
+    static View& get();
+    zkGLCanvas* canvas;
+    wxFrame* frame;
+    // Shows the scene: lists rebuilt, lights set; the scene stays owned by the caller.
+    void show(Scene* s);
+    Shot render(int mode = 0);
+    // Draws the scene into the window and swaps, so the screen shows it.
+    void present();
+    void clear();
+
+  private:
+    View();
+};
+
+}  // namespace viewtest
