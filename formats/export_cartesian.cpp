@@ -36,8 +36,8 @@ bool exportPDBfile(FILE* f, const Scene& scene) {
         const ATOMTYPE* site = a->site < c.sites.size() ? c.sites[a->site] : nullptr;
         // the fill keeps x in column 31 for one- and two-letter symbols alike
         int fill = std::strlen(sym) == 2 ? 16 : 17;
-        std::fprintf(f, "%6s%5i %s%*c%8.3f%8.3f%8.3f%6.2f%6.2f%10c%2s\n", "HETATM", (int)i + 1,
-                     sym, fill, ' ', a->x * s, a->y * s, a->z * s, site ? site->occ : 1.0f,
+        std::fprintf(f, "%6s%5i %s%*c%8.3f%8.3f%8.3f%6.2f%6.2f%10c%2s\n", "HETATM", (int)i + 1, sym,
+                     fill, ' ', a->x * s, a->y * s, a->z * s, site ? site->occ : 1.0f,
                      site ? site->biso : 0.0f, ' ', sym);
     }
     std::vector<std::vector<int>> partners = partnersByAtom(c);
@@ -60,8 +60,7 @@ bool exportXYZfile(FILE* f, const Scene& scene, int hidden_flag) {
     std::fprintf(f, "%i\n%s\n", n, scene.title.c_str());
     for (const ATOMX* a : c.atoms) {
         if (hidden_flag && !(a->flags & 0x01)) continue;
-        std::fprintf(f, "%2s %10.5f %10.5f %10.5f\n", symbolOf(c, a), a->x * s, a->y * s,
-                     a->z * s);
+        std::fprintf(f, "%2s %10.5f %10.5f %10.5f\n", symbolOf(c, a), a->x * s, a->y * s, a->z * s);
     }
     return true;
 }
@@ -73,8 +72,8 @@ bool exportCHEM3Dfile(FILE* f, const Scene& scene) {
     std::fprintf(f, "%i\n", (int)c.atoms.size());
     for (size_t i = 0; i < c.atoms.size(); ++i) {
         const ATOMX* a = c.atoms[i];
-        std::fprintf(f, "%s\t%i\t%8.5f%10.5f%10.5f", symbolOf(c, a), (int)i + 1, a->x * s,
-                     a->y * s, a->z * s);
+        std::fprintf(f, "%s\t%i\t%8.5f%10.5f%10.5f", symbolOf(c, a), (int)i + 1, a->x * s, a->y * s,
+                     a->z * s);
         for (int j : partners[i]) std::fprintf(f, "%5i", j + 1);
         std::fprintf(f, "\n");
     }

@@ -25,8 +25,8 @@ std::string ltrim(const std::string& s) {
 // A CIF character value: quoted when it is empty or holds blanks or quotes.
 std::string cifString(const std::string& s) {
     if (s.empty()) return "''";
-    bool plain = s.find_first_of(" \t'\"") == std::string::npos && s[0] != '_' &&
-                 s[0] != '#' && s[0] != '$' && s[0] != ';' && s[0] != '[' && s[0] != ']';
+    bool plain = s.find_first_of(" \t'\"") == std::string::npos && s[0] != '_' && s[0] != '#' &&
+                 s[0] != '$' && s[0] != ';' && s[0] != '[' && s[0] != ']';
     if (plain) return s;
     if (s.find("' ") == std::string::npos && s.back() != '\'') return "'" + s + "'";
     if (s.find("\" ") == std::string::npos && s.back() != '"') return "\"" + s + "\"";
@@ -70,12 +70,13 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     std::string title = ltrim(scene.title).substr(0, 40);
     std::fprintf(f, "_pd_phase_name%25c%s\n", ' ', cifString(title).c_str());
 
-    const char* names[6] = {"_cell_length_a", "_cell_length_b", "_cell_length_c",
+    const char* names[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                             "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     float* par = c.cell.params();
     for (int i = 0; i < 6; ++i) {
         int pad = 39 - (int)std::strlen(names[i]);
-        std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ', cellText(par[i], c.cell.esd[i], i >= 3).c_str());
+        std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ',
+                     cellText(par[i], c.cell.esd[i], i >= 3).c_str());
     }
     std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', ltrim(c.cell.symbol).c_str());
     std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
@@ -87,11 +88,12 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         std::fprintf(f, "%6i   '%s'\n", i + 1, text);
     }
 
-    std::fprintf(f, "\nloop_\n   _atom_site_label\n   _atom_site_occupancy\n"
-                    "   _atom_site_fract_x\n   _atom_site_fract_y\n   _atom_site_fract_z\n"
-                    "   _atom_site_thermal_displace_type\n");
-    std::fprintf(f, c.iso_type == 1 ? "   _atom_site_U_iso_or_equiv\n"
-                                    : "   _atom_site_B_iso_or_equiv\n");
+    std::fprintf(f,
+                 "\nloop_\n   _atom_site_label\n   _atom_site_occupancy\n"
+                 "   _atom_site_fract_x\n   _atom_site_fract_y\n   _atom_site_fract_z\n"
+                 "   _atom_site_thermal_displace_type\n");
+    std::fprintf(
+        f, c.iso_type == 1 ? "   _atom_site_U_iso_or_equiv\n" : "   _atom_site_B_iso_or_equiv\n");
     std::fprintf(f, "   _atom_site_type_symbol\n");
     const char* iso = c.iso_type == 1 ? "Uiso %6.3f" : "Biso %6.3f";
     for (const ATOMTYPE* s : c.sites) {
@@ -122,10 +124,11 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     }
 
     if (c.use_aniso == 1) {
-        std::fprintf(f, "\nloop_\n   _atom_site_aniso_label\n   _atom_site_aniso_U_11\n"
-                        "   _atom_site_aniso_U_22\n   _atom_site_aniso_U_33\n"
-                        "   _atom_site_aniso_U_12\n   _atom_site_aniso_U_13\n"
-                        "   _atom_site_aniso_U_23\n");
+        std::fprintf(f,
+                     "\nloop_\n   _atom_site_aniso_label\n   _atom_site_aniso_U_11\n"
+                     "   _atom_site_aniso_U_22\n   _atom_site_aniso_U_33\n"
+                     "   _atom_site_aniso_U_12\n   _atom_site_aniso_U_13\n"
+                     "   _atom_site_aniso_U_23\n");
         double k[6] = {1, 1, 1, 1, 1, 1};
         if (c.aniso_type == 1) {
             const double d = 0.0174533;

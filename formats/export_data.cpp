@@ -56,16 +56,36 @@ int export_data(int index, int hidden_flag, const std::string& path, Scene& scen
     bool ok = true;
     FILE* f = out.fp();
     switch (index) {
-        case 0: ok = exportCIFfile(f, scene); break;
-        case 1: ok = exportPDBfile(f, scene); break;
-        case 2: ok = exportKALDERfile(f, scene, path); break;
-        case 3: ok = exportXYZfile(f, scene, hidden_flag); break;
-        case 4: ok = exportCHEM3Dfile(f, scene); break;
-        case 5: ok = exportVRMLfile(f, scene); break;
-        case 6: ok = exportDATfile(f, scene); break;
-        case 7: ok = exportTXTfile(f, scene); break;
-        case 8: ok = exportINfile(f, scene); break;
-        default: out.discard(); return 1;
+        case 0:
+            ok = exportCIFfile(f, scene);
+            break;
+        case 1:
+            ok = exportPDBfile(f, scene);
+            break;
+        case 2:
+            ok = exportKALDERfile(f, scene, path);
+            break;
+        case 3:
+            ok = exportXYZfile(f, scene, hidden_flag);
+            break;
+        case 4:
+            ok = exportCHEM3Dfile(f, scene);
+            break;
+        case 5:
+            ok = exportVRMLfile(f, scene);
+            break;
+        case 6:
+            ok = exportDATfile(f, scene);
+            break;
+        case 7:
+            ok = exportTXTfile(f, scene);
+            break;
+        case 8:
+            ok = exportINfile(f, scene);
+            break;
+        default:
+            out.discard();
+            return 1;
     }
     if (!ok) {  // the writer has said why
         out.discard();

@@ -20,7 +20,9 @@ bool sameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
-bool has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
+bool has(const std::string& line, const char* word) {
+    return line.find(word) != std::string::npos;
+}
 
 void writeSites(FILE* f, const Crystal& c, const Crystal& built) {
     const double factor = c.iso_type == 1 ? 78.95683520871486 : 1.0;

@@ -26,7 +26,9 @@ bool exportDATfile(FILE* f, const Scene& scene) {
             std::snprintf(name, sizeof name, "%s%.2i", up.c_str(), inRun);
         else
             std::snprintf(name, sizeof name, "%.1s%i", up.c_str(), inRun);
-        double charge = !std::strcmp(s->symbol, "Si") ? 2.4 : !std::strcmp(s->symbol, "O") ? -1.2 : 1.0;
+        double charge = !std::strcmp(s->symbol, "Si")  ? 2.4
+                        : !std::strcmp(s->symbol, "O") ? -1.2
+                                                       : 1.0;
         std::fprintf(f, "%-9s%i%6.1f%12.5f%10.5f%10.5f\n", name, run, charge, s->x, s->y, s->z);
     }
     return true;

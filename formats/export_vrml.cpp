@@ -12,14 +12,14 @@ void material(FILE* f, const char* indent, const float* rgb, const float* mat, d
               bool withTransparency) {
     std::fprintf(f, "%sdiffuseColor %9.6f %9.6f %9.6f\n", indent, rgb[0] * mat[4], rgb[1] * mat[5],
                  rgb[2] * mat[6]);
-    std::fprintf(f, "%sspecularColor %9.6f %9.6f %9.6f\n", indent, rgb[0] * mat[8],
-                 rgb[1] * mat[9], rgb[2] * mat[10]);
+    std::fprintf(f, "%sspecularColor %9.6f %9.6f %9.6f\n", indent, rgb[0] * mat[8], rgb[1] * mat[9],
+                 rgb[2] * mat[10]);
     if (withTransparency)
         std::fprintf(f, "%sambientIntensity %9.6f shininess %9.6f transparency %9.6f\n", indent,
                      mat[0], mat[12] / 128.0, transparency);
     else
-        std::fprintf(f, "%sambientIntensity %9.6f shininess %9.6f transparency 0\n", indent,
-                     mat[0], mat[12] / 128.0);
+        std::fprintf(f, "%sambientIntensity %9.6f shininess %9.6f transparency 0\n", indent, mat[0],
+                     mat[12] / 128.0);
 }
 
 }  // namespace
@@ -56,7 +56,8 @@ bool exportVRMLfile(FILE* f, const Scene& scene) {
                     std::fprintf(f, "\t\t  appearance Appearance {\n\t\t\tmaterial Material {\n");
                     material(f, "\t\t\t\t", site->color, scene.atom_mat, 0, false);
                     std::fprintf(f, "\t\t\t}\n\t\t\t  }\n");
-                    std::fprintf(f, "\t\t  geometry Sphere {radius %9.6f} \n", factor * site->radius);
+                    std::fprintf(f, "\t\t  geometry Sphere {radius %9.6f} \n",
+                                 factor * site->radius);
                     std::fprintf(f, "\t\t}\n");
                 } else {
                     std::fprintf(f, "\t\tchildren USE atom%i\n", (int)s);
@@ -66,8 +67,8 @@ bool exportVRMLfile(FILE* f, const Scene& scene) {
         }
         if (scene.model != 1) {
             for (const _ATOMBONDS* b : c->bonds) {
-                if (!(b->flags & 0x01) || b->a < 0 || b->b < 0 ||
-                    (size_t)b->a >= c->atoms.size() || (size_t)b->b >= c->atoms.size())
+                if (!(b->flags & 0x01) || b->a < 0 || b->b < 0 || (size_t)b->a >= c->atoms.size() ||
+                    (size_t)b->b >= c->atoms.size())
                     continue;
                 const ATOMX* A = c->atoms[b->a];
                 const ATOMX* B = c->atoms[b->b];
@@ -84,10 +85,13 @@ bool exportVRMLfile(FILE* f, const Scene& scene) {
                 double n = std::sqrt(dx * dx + dz * dz);
                 std::fprintf(f, "\tTransform {\n\t\ttranslation %9.6f %9.6f %9.6f\n", A->x + ctr[0],
                              A->y + ctr[1], A->z + ctr[2]);
-                std::fprintf(f, "\t\trotation %9.6f 0.000000 %9.6f %9.6f\n", -dz / n, dx / n, -theta);
-                std::fprintf(f, "\t\tchildren Transform {\n\t\t\ttranslation 0.000000 %9.6f 0.000000\n",
-                             len / 2);
-                std::fprintf(f, "\t\t\tchildren Shape {\n\t\t\t  appearance USE bonds_appearance\n");
+                std::fprintf(f, "\t\trotation %9.6f 0.000000 %9.6f %9.6f\n", -dz / n, dx / n,
+                             -theta);
+                std::fprintf(
+                    f, "\t\tchildren Transform {\n\t\t\ttranslation 0.000000 %9.6f 0.000000\n",
+                    len / 2);
+                std::fprintf(f,
+                             "\t\t\tchildren Shape {\n\t\t\t  appearance USE bonds_appearance\n");
                 std::fprintf(f, "\t\t\t  geometry Cylinder {height %9.6f radius %9.6f} \n", len,
                              0.2 * scene.bond_radius);
                 std::fprintf(f, "\t\t\t}\n\t\t}\n\t}\n");
@@ -104,7 +108,8 @@ bool exportVRMLfile(FILE* f, const Scene& scene) {
                     c->atoms[p->center_atom]->site != s)
                     continue;
                 const ATOMX* a = c->atoms[p->center_atom];
-                std::fprintf(f, "\tTransform {\n\t\ttranslation %9.6f %9.6f %9.6f\n\t\tchildren [\n",
+                std::fprintf(f,
+                             "\tTransform {\n\t\ttranslation %9.6f %9.6f %9.6f\n\t\tchildren [\n",
                              a->x + ctr[0], a->y + ctr[1], a->z + ctr[2]);
                 for (const PolyFace* face : p->faces) {
                     std::fprintf(f, "\t\t  Shape {\n");
@@ -119,7 +124,8 @@ bool exportVRMLfile(FILE* f, const Scene& scene) {
                     } else {
                         std::fprintf(f, "\t\t\tappearance USE poly_appearance%i\n", (int)s);
                     }
-                    std::fprintf(f, "\t\t\tgeometry IndexedFaceSet {\n\t\t\t  coord Coordinate {\n");
+                    std::fprintf(f,
+                                 "\t\t\tgeometry IndexedFaceSet {\n\t\t\t  coord Coordinate {\n");
                     std::fprintf(f, "\t\t\t\tpoint [");
                     size_t nv = face->vertices.size();
                     for (size_t v = 0; v < nv; ++v) {

@@ -27,16 +27,6 @@ void InFile::close() {
     f_ = nullptr;
 }
 
-bool readLine(FILE* f, std::string& line) {
-    line.clear();
-    if (!f) return false;
-    int c = std::getc(f);
-    if (c == EOF) return false;
-    std::ungetc(c, f);
-    fgets(line, f);
-    return true;
-}
-
 ATOMTYPE* newMoleculeSite() {
     ATOMTYPE* s = new ATOMTYPE;
     std::memset(s, 0, sizeof *s);

@@ -11,6 +11,7 @@
 #include "model/containers.h"
 #include "model/crystal.h"
 #include "model/records.h"
+#include "formats/reader_utils.h"
 
 // Bohr to Angstrom, in single precision as the electronic-structure files expect.
 const float BOHR_TO_ANGSTROM = 0.529177f;
@@ -35,7 +36,9 @@ class InFile {
 };
 
 // Reads one whole line without its line end; false at the end of the file.
-bool readLine(FILE* f, std::string& line);
+inline bool readLine(FILE* f, std::string& line) {
+    return read_whole_line(f, line);
+}
 
 // A new site with every field zero and occupancy 1.
 ATOMTYPE* newMoleculeSite();

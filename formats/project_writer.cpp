@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/exporters.h"
 #include "model/log.h"
 #include "model/scene.h"
 #include "model/text_io.h"
@@ -89,7 +90,12 @@ void write_material(Out& o, const char* key, const float* m) {
     o.put("%7.3f\n", m[12]);
 }
 
-void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c) {
+// c is the built phase; in holds the cell and sites to store (a molecule's are put into
+// a cubic cell first, without touching the document).
+void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c,
+                 const Crystal& in) {
+    const _CELLPARAM& cell = in.cell;
+    const objVector<ATOMTYPE>& sites = in.sites;
     o.put("#ZELK_FORMAT_VERSION %d\n\n", scene.version);
     if (!scene.orffe_path.empty())
         o.put("IMPORT_ORFFE\n%s\n\n", relative_to(scene.orffe_path, path).c_str());
@@ -100,7 +106,7 @@ void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c
               c.density_type);
     }
     o.put("TITLE\n%s\n", scene.title.c_str());
-    o.put("GROUP\n%i %i %s\n", c.cell.number, c.cell.setting, c.cell.symbol);
+    o.put("GROUP\n%i %i %s\n", cell.number, cell.setting, cell.symbol);
 
     o.put("SYMOP\n");
     for (int i = 0; i < c.n_symmpos && i < MAX_SYMMPOS; ++i) {
@@ -110,19 +116,19 @@ void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c
     }
     o.put(" -1.0 -1.0 -1.0  0 0 0  0 0 0  0 0 0\n");
 
-    const double* P = c.cell.P.m;
+    const double* P = cell.P.m;
     o.put("TRANM\n%9.6f %9.6f %9.6f %2g %2g %2g  %2g %2g %2g  %2g %2g %2g\n", P[12], P[13], P[14],
           P[0], P[1], P[2], P[4], P[5], P[6], P[8], P[9], P[10]);
 
     o.put("CELLP\n");
-    o.put("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", c.cell.a, c.cell.b, c.cell.c, c.cell.alpha,
-          c.cell.beta, c.cell.gamma);
-    o.put("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", c.cell.esd[0], c.cell.esd[1],
-          c.cell.esd[2], c.cell.esd[3], c.cell.esd[4], c.cell.esd[5]);
+    o.put("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", cell.a, cell.b, cell.c, cell.alpha,
+          cell.beta, cell.gamma);
+    o.put("%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f\n", cell.esd[0], cell.esd[1], cell.esd[2],
+          cell.esd[3], cell.esd[4], cell.esd[5]);
 
     o.put("STRUC\n");
-    for (size_t i = 0; i < c.sites.size(); ++i) {
-        const ATOMTYPE& s = *c.sites[i];
+    for (size_t i = 0; i < sites.size(); ++i) {
+        const ATOMTYPE& s = *sites[i];
         o.put("%3i %2s %7s %7.4f %10.6f %10.6f %10.6f\n", (int)(i + 1),
               encode_field(s.symbol).c_str(), encode_field(s.label).c_str(), s.occ, s.x, s.y, s.z);
         o.put("%33.6f %10.6f %10.6f\n", s.esd[0], s.esd[1], s.esd[2]);
@@ -130,16 +136,16 @@ void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c
     o.put("  0 0 0 0 0 0 0\n");
 
     o.put("THERI %i\n", c.iso_type);
-    for (size_t i = 0; i < c.sites.size(); ++i)
-        o.put("%3i %7s %9.6f\n", (int)(i + 1), encode_field(c.sites[i]->label).c_str(),
-              c.sites[i]->biso);
+    for (size_t i = 0; i < sites.size(); ++i)
+        o.put("%3i %7s %9.6f\n", (int)(i + 1), encode_field(sites[i]->label).c_str(),
+              sites[i]->biso);
     o.put("  0 0 0\n");
 
     if (c.use_aniso > 0) {
         o.put("THERT %i\n", c.aniso_type);
         o.put("THERM\n");
-        for (size_t i = 0; i < c.sites.size(); ++i) {
-            const ATOMTYPE& s = *c.sites[i];
+        for (size_t i = 0; i < sites.size(); ++i) {
+            const ATOMTYPE& s = *sites[i];
             o.put("%3i %7s %10.5f %10.5f %10.5f %10.5f %10.5f %10.5f\n", (int)(i + 1),
                   encode_field(s.label).c_str(), s.aniso[0], s.aniso[1], s.aniso[2], s.aniso[3],
                   s.aniso[4], s.aniso[5]);
@@ -292,7 +298,10 @@ int save_data(const std::string& path, Scene& scene) {
     Out o(f);
     std::unique_ptr<Crystal> none;
     if (scene.crystals.empty()) none.reset(new Crystal());
-    write_scene(o, path, scene, none ? *none : *scene.crystals[0]);
+    const Crystal& phase = none ? *none : *scene.crystals[0];
+    Crystal cubic;
+    if (CheckSaveFormat(scene, 0)) makeExportPhase(scene, 0, cubic);
+    write_scene(o, path, scene, phase, CheckSaveFormat(scene, 0) ? cubic : phase);
     if (o.ok() && (std::fflush(f) != 0 || std::ferror(f) || fsync(fileno(f)) != 0)) o.fail();
     if (std::fclose(f) != 0) o.fail();
     if (!o.ok()) return fail(path, tmp, o.error());

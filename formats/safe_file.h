@@ -7,7 +7,7 @@
 #include <string>
 
 class SafeFile {
-public:
+  public:
     SafeFile() = default;
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -25,7 +25,7 @@ public:
     // Description of the first failure, for the message shown to the user.
     const std::string& error() const { return error_; }
 
-private:
+  private:
     FILE* f_ = nullptr;
     std::string target_, temp_, error_;
 };

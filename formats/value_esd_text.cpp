@@ -47,4 +47,3 @@ std::string coordValueEsd(double value, double esd) {
     std::snprintf(buf, sizeof buf, "%*.*f(%s) ", n + 1, n - 2, value, d.c_str());
     return buf;
 }
-

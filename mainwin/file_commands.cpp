@@ -167,7 +167,9 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
     }
     if (!save_data(scene.path, scene)) return wxID_NO;
     scene.modified = 0;
-    scene.type = 0;
+    // The file holds a molecule in a cubic cell while the document keeps its Cartesian
+    // sites, so a molecule stays a molecule until it is reopened from the project.
+    if (!isMoleculeType(scene.type)) scene.type = 0;
     zkLog::StatusTxt("The file was successfully saved to: %s", scene.path.c_str());
     return wxID_OK;
 }

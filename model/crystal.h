@@ -41,7 +41,7 @@ class Crystal {
     // the copies made of it, released after the last one that refers to it.
     std::shared_ptr<float[]> density;
     std::size_t density_count = 0;  // number of values in density
-    int density_type = 0;  // type code of the volumetric reader that filled the grid
+    int density_type = 0;           // type code of the volumetric reader that filled the grid
     objVector<IsoVertex> iso_vertices;
     objVector<IsoTriangle> iso_triangles;
     objVector<POLYGON> sections[6];

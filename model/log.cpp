@@ -36,6 +36,13 @@ void SprintfV(std::string& s, const char* fmt, va_list ap) {
     va_end(ap2);
 }
 
+// Formats into str, the message being written (kept for the log-overflow redo).
+static void formatMessage(const char* fmt, va_list ap) {
+    std::string s;
+    SprintfV(s, fmt, ap);
+    str = s;
+}
+
 void Sprintf(std::string& s, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
@@ -44,12 +51,10 @@ void Sprintf(std::string& s, const char* fmt, ...) {
 }
 
 void Printf(const char* fmt, ...) {
-    std::string s;
     va_list ap;
     va_start(ap, fmt);
-    SprintfV(s, fmt, ap);
+    formatMessage(fmt, ap);
     va_end(ap);
-    str = s;
     if (g_sink) {
         g_sink->append(str);
     } else {
@@ -60,12 +65,10 @@ void Printf(const char* fmt, ...) {
 }
 
 void StatusTxt(const char* fmt, ...) {
-    std::string s;
     va_list ap;
     va_start(ap, fmt);
-    SprintfV(s, fmt, ap);
+    formatMessage(fmt, ap);
     va_end(ap);
-    str = s;
     if (g_sink)
         g_sink->status(str);
     else
@@ -73,12 +76,10 @@ void StatusTxt(const char* fmt, ...) {
 }
 
 void Error(const char* fmt, ...) {
-    std::string s;
     va_list ap;
     va_start(ap, fmt);
-    SprintfV(s, fmt, ap);
+    formatMessage(fmt, ap);
     va_end(ap);
-    str = s;
     if (g_sink)
         g_sink->error(str);
     else

@@ -39,7 +39,9 @@ class CorpusReaders : public ReaderTest {
             ASSERT_EQ(read(root + "/" + f.file, *scene), 0) << f.file;
             EXPECT_EQ(openDescriptors(), fds) << f.file;
             EXPECT_EQ(phase().sites.size(), f.sites) << f.file;
-            if (f.sites > 0) EXPECT_STREQ(site(0).symbol, f.first) << f.file;
+            if (f.sites > 0) {
+                EXPECT_STREQ(site(0).symbol, f.first) << f.file;
+            }
             EXPECT_GT(phase().n_symmpos, 0) << f.file;
         }
     }

@@ -203,7 +203,8 @@ TEST(Exporters, KalderWritesBFromUAndNeverTouchesItsTemplate) {
     std::string before = readFile(t_FileName);
     ASSERT_EQ(export_data(2, 0, dir + "/out.ins", s), 1);
     std::string out = readFile(dir + "/out.ins");
-    EXPECT_NE(out.find("Si1/Si  1.000  0.10000  0.20000  0.30000  0.790  00000\n"), std::string::npos)
+    EXPECT_NE(out.find("Si1/Si  1.000  0.10000  0.20000  0.30000  0.790  00000\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("PHNAME1 = 'test phase'"), std::string::npos);
     EXPECT_NE(out.find("VNS1 = 'A-1-1'"), std::string::npos);
@@ -263,7 +264,7 @@ std::string snapshot(const Crystal& c) {
 }
 
 class CifExport : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         progvar = std::string(ZELK_DATA_DIR) + "/";
         ASSERT_EQ(loadDefPar(), 1);
@@ -392,6 +393,27 @@ TEST_F(CifExport, EveryCorpusCifSurvivesExportAndReadBack) {
             EXPECT_NEAR(b.sites[i]->z, a.sites[i]->z, std::max(1e-4, 0.51 * e[2]));
         }
     }
+}
+
+}  // namespace
+
+#include "formats/project_writer.h"
+
+namespace {
+
+TEST_F(CifExport, ProjectOfAMoleculeStoresACubicCellAndLeavesTheDocument) {
+    Scene s(1);
+    makeWater(s);
+    std::string before = snapshot(*s.crystals[0]);
+    std::string path = tempDir() + "/w.zlk";
+    ASSERT_EQ(save_data(path, s), 1);
+    EXPECT_EQ(snapshot(*s.crystals[0]), before);
+    Scene back(1);
+    ASSERT_EQ(readdata(0, path, 0, back), 0);
+    const Crystal& b = *back.crystals[0];
+    EXPECT_NEAR(b.cell.a, 2 * 0.7572 / 0.8, 1e-4);
+    ASSERT_EQ(b.sites.size(), 3u);
+    EXPECT_NEAR(b.sites[1]->y, 0.7572 / (2 * 0.7572 / 0.8) + 0.5, 1e-5);
 }
 
 }  // namespace

@@ -114,8 +114,9 @@ TEST_F(HostileReaders, EveryReaderSurvivesBadInput) {
             int result = rc.read(path, *scene);
             EXPECT_EQ(open_descriptor_count(), before) << "a stream was left open";
             EXPECT_TRUE(result == 0 || result == -1 || result == -2) << result;
-            if (result == -1 && !hc.directory)
+            if (result == -1 && !hc.directory) {
                 EXPECT_FALSE(log.log.empty()) << "failure without a message";
+            }
             Crystal& c = phase();
             EXPECT_GE(c.n_symmpos, 0);
             EXPECT_LE(c.n_symmpos, MAX_SYMMPOS);

@@ -149,8 +149,12 @@ TEST_F(KeywordReaders, IcsdSymbolVariants) {
         std::string text = replaced(kNaClOld, "SGR  F m -3 m  (225) - cubic\n", c.sgr);
         if (c.setting == 1) text = replaced(text, "c=5.640(1)", "c=15.640(1)");  // hexagonal axes
         EXPECT_EQ(readICSDfile(write("v.ics", text), *scene), c.result) << c.sgr;
-        if (c.symbol) EXPECT_STREQ(phase().cell.symbol, c.symbol) << c.sgr;
-        if (c.result == 0) EXPECT_EQ(phase().cell.setting, c.setting) << c.sgr;
+        if (c.symbol) {
+            EXPECT_STREQ(phase().cell.symbol, c.symbol) << c.sgr;
+        }
+        if (c.result == 0) {
+            EXPECT_EQ(phase().cell.setting, c.setting) << c.sgr;
+        }
     }
 }
 
@@ -242,7 +246,9 @@ TEST_F(KeywordReaders, KalderVariants) {
         log.log.clear();
         std::string text = replaced(kQuartzIns, c.from, c.to);
         EXPECT_EQ(readINSfile(write("v.ins", text), 0, *scene), c.result) << c.to;
-        if (c.message) EXPECT_NE(log.log.find(c.message), std::string::npos) << c.to;
+        if (c.message) {
+            EXPECT_NE(log.log.find(c.message), std::string::npos) << c.to;
+        }
     }
     fresh();
     std::string none = replaced(replaced(kQuartzIns, "Si1/Si4+", "Si1 Si4+"), "O1/O2-", "O1 O2-");

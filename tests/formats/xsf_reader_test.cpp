@@ -67,7 +67,9 @@ TEST_F(XsfReader, CorpusFiles) {
         EXPECT_EQ(openDescriptors(), fds);
         ASSERT_EQ(phase().sites.size(), c.atoms) << c.file;
         EXPECT_STREQ(site(0).symbol, c.first) << c.file;
-        if (c.a > 0) EXPECT_NEAR(phase().cell.a, c.a, 1e-4) << c.file;
+        if (c.a > 0) {
+            EXPECT_NEAR(phase().cell.a, c.a, 1e-4) << c.file;
+        }
         for (size_t i = 0; i < c.atoms; ++i) {
             EXPECT_GT(site(i).x, -1.01f) << c.file;
             EXPECT_LT(site(i).x, 2.01f) << c.file;

@@ -27,7 +27,9 @@ TEST(AppNumberInput, NumbersAndTwoOperandExpressions) {
     for (const ParseCase& c : cases) {
         double v = 12345;
         EXPECT_EQ(zkParseNumber(c.text, &v), c.ok) << c.text;
-        if (c.ok) EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
 }
 
