@@ -2,8 +2,9 @@
 // view of about 10^4 atoms at a given scale, one export per run so that the peak
 // belongs to it.
 // Needs an X display:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_image_export SCALE [FORMAT [W H]]
-// FORMAT is a raster extension (png, tif, raw, ...; default tif), W x H the view.
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_image_export SCALE [FORMAT [W H [N]]]
+// FORMAT is a raster extension (png, tif, raw, ...; default tif), W x H the view (400 x
+// 300), N the edge of the cubic grid of atoms (22: 10648 atoms).
 #include <sys/resource.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -86,14 +87,16 @@ int indexOf(const char* ext) {
 int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display || argc < 2) {
-        std::fprintf(stderr, "usage (under xvfb-run): bench_image_export SCALE [FORMAT [W H]]\n");
+        std::fprintf(stderr,
+                     "usage (under xvfb-run): bench_image_export SCALE [FORMAT [W H [N]]]\n");
         return 1;
     }
     const int scale = std::atoi(argv[1]);
     const char* ext = argc > 2 ? argv[2] : "tif";
     const int index = indexOf(ext);
     const int w = argc > 4 ? std::atoi(argv[3]) : 400, h = argc > 4 ? std::atoi(argv[4]) : 300;
-    if (index < 0 || scale < 1 || scale > 100) return 1;
+    const int edge = argc > 5 ? std::atoi(argv[5]) : 22;
+    if (index < 0 || scale < 1 || scale > 100 || edge < 1) return 1;
 
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
@@ -118,7 +121,7 @@ int main(int argc, char** argv) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
 
-    auto s = gridScene(22);
+    auto s = gridScene(edge);
     canvas->scene = s.get();
     canvas->InitCanvas();
     canvas->set_display_List(*s);
