@@ -12,9 +12,14 @@ namespace {
 const size_t kMaxSymbols = 256;
 }  // namespace
 
+void PairFilter::Limits::Add(const _BONDSINI& r) {
+    ranges.push_back({r.dmin, r.dmax});
+    if (!std::isnan(r.dmax)) reach2 = std::max(reach2, (double)r.dmax * r.dmax * (1.0 + 1e-9));
+}
+
 PairFilter::PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules) {
     for (const _BONDSINI* r : rules) {
-        all_.push_back({r->dmin, r->dmax});
+        all_.Add(*r);
         if (!std::isnan(r->dmax)) reach_ = std::max(reach_, (double)r->dmax);
     }
     std::map<std::string, uint16_t> ids;
@@ -38,7 +43,7 @@ PairFilter::PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules) 
             const char* B = names[b].c_str();
             if (IsHydrogen(A) && IsHydrogen(B)) continue;
             for (const _BONDSINI* r : rules)
-                if (RuleClass(*r, A, B)) table_[a * nSymbols_ + b].push_back({r->dmin, r->dmax});
+                if (RuleClass(*r, A, B)) table_[a * nSymbols_ + b].Add(*r);
         }
     bySymbol_ = true;
 }

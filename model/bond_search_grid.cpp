@@ -67,6 +67,7 @@ class Neighbourhood {
         const int cx = CellOf(f[0], range_[0], counts_[0], counts_[3]);
         const int cy = CellOf(f[1], range_[2], counts_[1], counts_[4]);
         const int cz = CellOf(f[2], range_[4], counts_[2], counts_[5]);
+        const uint16_t kind = filter_.Kind(site);
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dz = -1; dz <= 1; ++dz) {
@@ -74,8 +75,8 @@ class Neighbourhood {
                     for (uint32_t k = grid_.first[cell]; k < grid_.first[cell + 1]; ++k) {
                         int32_t e = grid_.entries[k];
                         if (e >= 0 && (size_t)e <= i) continue;
-                        if (filter_.MayBond(site, grid_.site[k],
-                                            PairDistance(p, &grid_.xyz[3 * k])))
+                        if (filter_.MayBond(kind, filter_.Kind(grid_.site[k]), p,
+                                            &grid_.xyz[3 * k]))
                             out.push_back(k);
                     }
                 }

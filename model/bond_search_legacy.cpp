@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "model/bond_search.h"
@@ -17,19 +18,28 @@
 
 namespace {
 
+// Position and site of an atom, copied once from the atom records, which may lie
+// anywhere in memory, for the passes that need nothing else.
+struct AtomPoint {
+    float xyz[3];
+    uint32_t site;
+};
+
 // Cells over the atoms [0, n), at least the longest rule length wide, with a copy
-// of each atom's site and position in cell order.
+// of each atom's position and filter kind in cell order: the neighbours of an atom
+// are then tested in a few contiguous runs of memory, whatever the atom order.
 class PairCells {
   public:
     // False when some rule has no upper bound (every pair must then be visited).
-    bool Build(objVector<ATOMX>& atoms, size_t n, const PairFilter& filter) {
+    bool Build(const std::vector<AtomPoint>& atoms, const PairFilter& filter) {
+        const size_t n = atoms.size();
         const double reach = filter.reach();
-        if (reach == HUGE_VAL) return false;
+        if (reach == HUGE_VAL || n >= kNone / 2) return false;
         filter_ = &filter;
         double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
         for (size_t k = 0; k < n; ++k) {
-            if (!Finite(atoms[k])) continue;
-            const float p[3] = {atoms[k]->x, atoms[k]->y, atoms[k]->z};
+            if (!Finite(atoms[k].xyz)) continue;
+            const float* p = atoms[k].xyz;
             for (int ax = 0; ax < 3; ++ax) {
                 lo[ax] = std::min(lo[ax], (double)p[ax]);
                 hi[ax] = std::max(hi[ax], (double)p[ax]);
@@ -52,103 +62,161 @@ class PairCells {
             double extent = hi[ax] > lo[ax] ? hi[ax] - lo[ax] : 0.0;
             scale_[ax] = extent > 0 ? (double)n_[ax] / extent : 0.0;
         }
+        // entryOf_ holds each atom's cell until the cells are filled.
         const size_t nCells = (size_t)(n_[0] * n_[1] * n_[2]);
         first_.assign(nCells + 1, 0);
-        cellOf_.assign(n, -1);
+        entryOf_.assign(n, kNone);
         for (size_t k = 0; k < n; ++k)
-            if (Finite(atoms[k])) {
-                cellOf_[k] = (long)Cell(atoms[k]);
-                ++first_[(size_t)cellOf_[k] + 1];
+            if (Finite(atoms[k].xyz)) {
+                entryOf_[k] = (uint32_t)Cell(atoms[k].xyz);
+                ++first_[entryOf_[k] + 1];
             }
         for (size_t c = 0; c < nCells; ++c) first_[c + 1] += first_[c];
         entries_.resize(first_[nCells]);
-        site_.resize(entries_.size());
-        xyz_.resize(3 * entries_.size());
         std::vector<uint32_t> fill(first_.begin(), first_.end() - 1);
         for (size_t k = 0; k < n; ++k)
-            if (cellOf_[k] >= 0) {
-                uint32_t e = fill[(size_t)cellOf_[k]]++;
-                entries_[e] = (uint32_t)k;
-                site_[e] = atoms[k]->site;
-                xyz_[3 * e] = atoms[k]->x;
-                xyz_[3 * e + 1] = atoms[k]->y;
-                xyz_[3 * e + 2] = atoms[k]->z;
+            if (entryOf_[k] != kNone) {
+                const float* p = atoms[k].xyz;
+                entryOf_[k] = fill[entryOf_[k]]++;
+                entries_[entryOf_[k]] = {
+                    {p[0], p[1], p[2]}, (uint32_t)k, filter.Kind(atoms[k].site)};
             }
         return true;
     }
 
-    // Appends the atoms after the one at entry e that the filter passes, in
-    // ascending order.
-    void Partners(uint32_t e, std::vector<uint32_t>& out) const {
-        Partners(e, cellOf_[entries_[e]], out);
+    // Appends the partners of atom a (none when its position is not finite).
+    void PartnersOf(size_t a, std::vector<uint32_t>& out) const {
+        const uint32_t e = entryOf_[a];
+        if (e != kNone) Partners(e, Cell(entries_[e].xyz), out);
     }
+
+    // Gathers the partners of every atom, cell by cell; false when they grow
+    // beyond `budget`.
+    bool GatherAll(size_t budget) {
+        begin_.assign(entries_.size() + 1, 0);
+        for (size_t c = 0; c + 1 < first_.size(); ++c)
+            for (uint32_t e = first_[c]; e < first_[c + 1]; ++e) {
+                begin_[e] = (uint32_t)lists_.size();
+                Partners(e, (long)c, lists_);
+                if (lists_.size() > budget) {
+                    std::vector<uint32_t>().swap(lists_);
+                    return false;
+                }
+            }
+        begin_[entries_.size()] = (uint32_t)lists_.size();
+        return true;
+    }
+    // The gathered partners of atom a.
+    void Gathered(size_t a, const uint32_t*& from, const uint32_t*& to) const {
+        const uint32_t e = entryOf_[a];
+        from = to = lists_.data();
+        if (e == kNone) return;
+        from += begin_[e];
+        to += begin_[e + 1];
+    }
+
+  private:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    struct Entry {
+        float xyz[3];
+        uint32_t atom;
+        uint16_t kind;
+    };
+
+    // Appends the atoms after the one at entry e, in cell c, that the filter
+    // passes, in ascending order.
     void Partners(uint32_t e, long c, std::vector<uint32_t>& out) const {
         const size_t from = out.size();
-        const uint32_t a = entries_[e];
-        const float* p = &xyz_[3 * e];
+        const Entry& A = entries_[e];
         long ix = c % n_[0], iy = (c / n_[0]) % n_[1], iz = c / (n_[0] * n_[1]);
         for (long z = std::max(0L, iz - 1); z <= std::min(n_[2] - 1, iz + 1); ++z)
             for (long y = std::max(0L, iy - 1); y <= std::min(n_[1] - 1, iy + 1); ++y)
                 for (long x = std::max(0L, ix - 1); x <= std::min(n_[0] - 1, ix + 1); ++x) {
                     size_t cell = (size_t)((z * n_[1] + y) * n_[0] + x);
-                    for (uint32_t k = first_[cell]; k < first_[cell + 1]; ++k)
-                        if (entries_[k] > a &&
-                            filter_->MayBond(site_[e], site_[k], PairDistance(p, &xyz_[3 * k])))
-                            out.push_back(entries_[k]);
+                    for (uint32_t k = first_[cell]; k < first_[cell + 1]; ++k) {
+                        const Entry& B = entries_[k];
+                        if (B.atom > A.atom && filter_->MayBond(A.kind, B.kind, A.xyz, B.xyz))
+                            out.push_back(B.atom);
+                    }
                 }
         std::sort(out.begin() + (long)from, out.end());
     }
 
-    // Appends the partners of atom a (none when its position is not finite).
-    void PartnersOf(size_t a, std::vector<uint32_t>& out) const {
-        if (cellOf_[a] < 0) return;
-        const long c = cellOf_[a];
-        for (uint32_t e = first_[(size_t)c]; e < first_[(size_t)c + 1]; ++e)
-            if (entries_[e] == a) return Partners(e, out);
-    }
-
-    // The partners of every atom, gathered in the order of the cells; false when
-    // they grow beyond `budget`.
-    bool GatherAll(size_t n, size_t budget, std::vector<uint32_t>& start,
-                   std::vector<uint32_t>& count, std::vector<uint32_t>& lists) const {
-        start.assign(n, 0);
-        count.assign(n, 0);
-        for (size_t c = 0; c + 1 < first_.size(); ++c)
-            for (uint32_t e = first_[c]; e < first_[c + 1]; ++e) {
-                const uint32_t a = entries_[e];
-                start[a] = (uint32_t)lists.size();
-                Partners(e, (long)c, lists);
-                count[a] = (uint32_t)(lists.size() - start[a]);
-                if (lists.size() > budget) return false;
-            }
-        return true;
-    }
-
-  private:
-    static bool Finite(const ATOMX* p) {
-        return std::isfinite(p->x) && std::isfinite(p->y) && std::isfinite(p->z);
+    static bool Finite(const float* p) {
+        return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
     }
     long Index(double v, int ax) const {
         long i = (long)((v - lo_[ax]) * scale_[ax]);
         return std::clamp(i, 0L, n_[ax] - 1);
     }
-    long Cell(const ATOMX* p) const {
-        return (Index(p->z, 2) * n_[1] + Index(p->y, 1)) * n_[0] + Index(p->x, 0);
+    long Cell(const float* p) const {
+        return (Index(p[2], 2) * n_[1] + Index(p[1], 1)) * n_[0] + Index(p[0], 0);
     }
 
     const PairFilter* filter_ = nullptr;
     double lo_[3] = {0, 0, 0}, scale_[3] = {0, 0, 0};
     long n_[3] = {1, 1, 1};
-    std::vector<uint32_t> first_, entries_, site_;
-    std::vector<float> xyz_;
-    std::vector<long> cellOf_;
+    std::vector<uint32_t> first_;  // cell c holds entries_[first_[c] .. first_[c + 1])
+    std::vector<Entry> entries_;
+    std::vector<uint32_t> entryOf_;  // per atom
+    std::vector<uint32_t> begin_,
+        lists_;  // partners of entry e: lists_[begin_[e] .. begin_[e + 1])
+};
+
+// The gathered partners handed out atom by atom in ascending order, each with its
+// record and element symbol. These are looked up ahead for a block of atoms, one
+// kind of read at a time: the partners lie anywhere in memory, and the reads of a
+// block then overlap instead of each one stalling a pair test in turn.
+class PartnerRecords {
+  public:
+    struct Partner {
+        ATOMX* atom;
+        const char* symbol;
+        uint32_t index;
+    };
+    PartnerRecords(objVector<ATOMX>& atoms, const std::vector<std::array<char, 4>>& symbols,
+                   const PairCells& cells, size_t n)
+        : atoms_(atoms), symbols_(symbols), cells_(cells), n_(n) {}
+
+    // The partners of atom a, which is beyond the atoms asked for before.
+    void Of(size_t a, const Partner*& begin, const Partner*& end) {
+        if (a >= to_) LookUp(a);
+        begin = buffer_.data() + offset_[a - from_];
+        end = buffer_.data() + offset_[a - from_ + 1];
+    }
+
+  private:
+    // The records of the partners of the atoms from a on, a few hundred at most.
+    void LookUp(size_t a) {
+        const size_t kPartners = 256;
+        buffer_.clear();
+        offset_.clear();
+        from_ = a;
+        for (to_ = a; to_ < n_ && (to_ == a || buffer_.size() < kPartners); ++to_) {
+            offset_.push_back((uint32_t)buffer_.size());
+            const uint32_t *b, *bEnd;
+            for (cells_.Gathered(to_, b, bEnd); b != bEnd; ++b)
+                buffer_.push_back({nullptr, nullptr, *b});
+        }
+        offset_.push_back((uint32_t)buffer_.size());
+        for (Partner& p : buffer_) p.atom = atoms_[p.index];
+        for (Partner& p : buffer_) p.symbol = symbols_[p.atom->site].data();
+    }
+
+    objVector<ATOMX>& atoms_;
+    const std::vector<std::array<char, 4>>& symbols_;
+    const PairCells& cells_;
+    const size_t n_;
+    std::vector<Partner> buffer_;
+    std::vector<uint32_t> offset_;
+    size_t from_ = 0, to_ = 0;
 };
 
 // Atoms of each site stand together, in site order.
-bool GroupedBySite(objVector<ATOMX>& atoms, size_t nSites) {
+bool GroupedBySite(const std::vector<AtomPoint>& atoms, size_t nSites) {
     for (size_t k = 0; k < atoms.size(); ++k) {
-        if (atoms[k]->site >= nSites) return false;
-        if (k > 0 && atoms[k]->site < atoms[k - 1]->site) return false;
+        if (atoms[k].site >= nSites) return false;
+        if (k > 0 && atoms[k].site < atoms[k - 1].site) return false;
     }
     return true;
 }
@@ -158,6 +226,20 @@ bool SiteConcerned(objVector<_BONDSINI>& rules, const char* symbol) {
         if (r->mode == 1 || r->mode == 2 || SameSymbol(r->A1, symbol) || SameSymbol(r->A2, symbol))
             return true;
     return false;
+}
+
+// SiteConcerned for every site, decided once per distinct symbol field.
+std::vector<bool> ConcernedSites(objVector<_BONDSINI>& rules,
+                                 const std::vector<std::array<char, 4>>& symbols) {
+    std::map<std::array<char, 4>, bool> known;
+    std::vector<bool> concerned(symbols.size());
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        auto it = known.find(symbols[i]);
+        if (it == known.end())
+            it = known.emplace(symbols[i], SiteConcerned(rules, symbols[i].data())).first;
+        concerned[i] = it->second;
+    }
+    return concerned;
 }
 
 // Tests the candidates of one list against atom A (index iA); the bonded ones are
@@ -195,10 +277,13 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
 
     const size_t nSites = sites.size();
     const size_t N = atoms.size();
+    std::vector<AtomPoint> points(N);
+    for (size_t k = 0; k < N; ++k)
+        points[k] = {{atoms[k]->x, atoms[k]->y, atoms[k]->z}, atoms[k]->site};
     std::vector<size_t> start(nSites, 0), end(nSites, 0);
     std::vector<bool> seen(nSites, false);
     for (size_t k = 0; k < N; ++k) {
-        uint32_t s = atoms[k]->site;
+        uint32_t s = points[k].site;
         if (s >= nSites) continue;
         if (!seen[s]) start[s] = k;
         seen[s] = true;
@@ -210,28 +295,28 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     // gathered through cells in memory order first, unless far too many.
     const PairFilter filter(sites, rules);
     PairCells cells;
-    const bool useCells = GroupedBySite(atoms, nSites) && cells.Build(atoms, N, filter);
-    std::vector<uint32_t> first, length, lists;
-    const bool gathered = useCells && cells.GatherAll(N, 32 * N + 4096, first, length, lists);
-    if (!gathered) std::vector<uint32_t>().swap(lists);
-    // The partners' element symbols, read once per tested pair, kept side by side.
+    const bool useCells = GroupedBySite(points, nSites) && cells.Build(points, filter);
+    std::vector<AtomPoint>().swap(points);
+    const bool gathered = useCells && cells.GatherAll(32 * N + 4096);
+    // The element symbols, read once per tested pair, kept side by side.
     std::vector<std::array<char, 4>> symbols(nSites);
     for (size_t i = 0; i < nSites; ++i) std::memcpy(symbols[i].data(), sites[i]->symbol, 4);
+    const std::vector<bool> concerned = ConcernedSites(rules, symbols);
+    PartnerRecords records(atoms, symbols, cells, N);
     std::vector<uint32_t> partners;
     int scratch = 0;
 
     // Pass 1: the pairs among the given atoms, and per atom the candidates it pulls in.
     for (size_t i = 0; i < nSites; ++i) {
         const char* symI = sites[i]->symbol;
-        if (!SiteConcerned(rules, symI)) continue;
+        if (!concerned[i]) continue;
         for (size_t a = start[i]; a < end[i]; ++a) {
             ATOMX* A = atoms[a];
             if (gathered) {
-                for (size_t m = first[a]; m < first[a] + length[a]; ++m) {
-                    const uint32_t b = lists[m];
-                    TestBondPair(rules, symI, symbols[atoms[b]->site].data(), A, atoms[b], bonds,
-                                 (unsigned)a, b, (unsigned)N, &scratch, hbond);
-                }
+                const PartnerRecords::Partner *p, *pEnd;
+                for (records.Of(a, p, pEnd); p != pEnd; ++p)
+                    TestBondPair(rules, symI, p->symbol, A, p->atom, bonds, (unsigned)a, p->index,
+                                 (unsigned)N, &scratch, hbond);
             } else if (useCells) {
                 partners.clear();
                 cells.PartnersOf(a, partners);

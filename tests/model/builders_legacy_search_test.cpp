@@ -2,6 +2,7 @@
 // it is compared with a direct transcription of the full scan over all pairs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -159,6 +160,7 @@ void Fill(Input& in, unsigned seed, size_t nSites, float box, int maxPerSite) {
                 a->y = in.atoms.back()->y;
                 a->z = in.atoms.back()->z;
             }
+            if (pick(60) == 0) a->y = NAN;  // an atom that no distance admits
             in.atoms.push_back(a);
         }
     }
@@ -200,7 +202,8 @@ void ExpectSame(Input& x, Input& y, unsigned seed) {
     for (size_t k = 0; k < x.atoms.size(); ++k) ix[x.atoms[k]] = (long)k, iy[y.atoms[k]] = (long)k;
     for (size_t k = 0; k < x.atoms.size(); ++k) {
         const ATOMX *a = x.atoms[k], *b = y.atoms[k];
-        ASSERT_EQ(a->x, b->x) << seed << " atom " << k;
+        ASSERT_TRUE(a->x == b->x && (a->y == b->y || (std::isnan(a->y) && std::isnan(b->y))))
+            << seed << " atom " << k;
         ASSERT_EQ(a->site, b->site) << seed;
         ASSERT_EQ(a->flags, b->flags) << seed << " atom " << k;
         ASSERT_EQ(a->neighbours.size(), b->neighbours.size()) << seed << " atom " << k;
