@@ -224,7 +224,7 @@ TEST_F(ElementTable, UnusedSpecsAreRemovedLastIntoTheGap) {
     EXPECT_EQ(symbols(scene.atom_spec, scene.n_atom_spec),
               (std::vector<std::string>{"A", "E", "C"}));
 
-    // O gone: the spec moved into its place (Na, also gone) goes as well.
+    // O gone: the entry moved into its slot (Na, also unused) goes as well.
     Scene s2(1);
     for (const char* s : {"Si", "O", "K", "Na"}) s2.crystals[0]->sites.push_back(newSite(s));
     update_atom_type(s2.crystals, s2.atom_spec, s2.n_atom_spec, 0);
