@@ -105,8 +105,12 @@ class zkGLCanvas : public wxGLCanvas {
     int PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, int mode, int flags,
                   GLFont& font);
     // Fills buffer (n*w x n*h RGB pixels, top row first) with the view drawn in
-    // n x n tiles; false when no tile buffer could be had (buffer untouched).
+    // offscreen tiles as large as the GL allows, or else in n x n window-sized
+    // tiles; false when no tile buffer could be had (buffer untouched).
     bool SaveImage(Scene& s, double aspect, unsigned char* buffer, int n, int mode, GLFont& font);
+    // Largest side of the offscreen tiles of SaveImage: 0 as large as the GL allows,
+    // a positive number at most that many pixels, negative window-sized tiles only.
+    int tileLimit = 0;
 
     // events
     void OnSize(wxSizeEvent& event);

@@ -1,13 +1,39 @@
-// Raster export larger than the window: the view drawn in n x n tiles of the
-// window's size, each read back into its place in the caller's image.
+// Raster export larger than the window: the view drawn in tiles, each a part of
+// the view's frustum, read back into its place in the caller's image. The tiles
+// are as large as an offscreen buffer may be, so that a big picture costs few
+// redraws of the model; without offscreen buffers they are the window itself.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/offscreen_buffer.h"
 #include "model/scene.h"
 #include "model/settings.h"
+
+namespace {
+
+// Colour renderbuffer of one offscreen tile at most 256 MiB (its depth buffer as
+// much again); a failed allocation retries with a quarter.
+const long long kMaxTilePixels = 64LL << 20;
+
+// The projection of the part [x0, x1] x [y0, y1] of a picture of width x height
+// (from its lower left corner).
+void tileProjection(const Scene& s, double aspect, double x0, double x1, double y0, double y1,
+                    double width, double height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    if (s.projection == 0)
+        glFrustum(0.4 * x0 / width - 0.2, 0.4 * x1 / width - 0.2,
+                  (0.4 * y0 / height - 0.2) / aspect, (0.4 * y1 / height - 0.2) / aspect, 1, 10);
+    else
+        glOrtho(2.0 * x0 / width - 1, 2.0 * x1 / width - 1, (2.0 * y0 / height - 1) / aspect,
+                (2.0 * y1 / height - 1) / aspect, 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
 
 bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n, int mode,
                            GLFont& font) {
@@ -16,8 +42,28 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     glGetIntegerv(GL_VIEWPORT, vp);
     const int w = vp[2], h = vp[3];
     if (w <= 0 || h <= 0) return false;
-    std::unique_ptr<unsigned char[]> tile(new (std::nothrow) unsigned char[(size_t)w * h * 3]);
-    if (!tile) return false;  // the caller reports it; nothing has been changed
+    const long long W = (long long)n * w, H = (long long)n * h;
+
+    OffscreenBuffer offscreen;
+    TileGrid grid;
+    bool large = false;
+    if (tileLimit >= 0) {
+        int side = offscreenMaxSide();
+        if (tileLimit > 0) side = std::min(side, tileLimit);
+        GLint depthBits = 24;
+        glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+        for (long long budget = kMaxTilePixels; side > 0 && !large; budget /= 4) {
+            grid = planTiles(W, H, side, budget);
+            large =
+                grid.tileWidth > 0 && offscreen.create(grid.tileWidth, grid.tileHeight, depthBits);
+            if ((long long)grid.tileWidth * grid.tileHeight <= (long long)w * h) break;
+        }
+    }
+    std::unique_ptr<unsigned char[]> tile;
+    if (!large) {
+        tile.reset(new (std::nothrow) unsigned char[(size_t)w * h * 3]);
+        if (!tile) return false;  // the caller reports it; nothing has been changed
+    }
 
     lineScale = n;
     const int keepStacks = s.atom_stacks, keepSlices = s.atom_slices,
@@ -34,27 +80,48 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.Sort_polygon();
     set_display_List(s);
 
-    const size_t outRow = (size_t)n * w * 3;
-    for (int f = 0; f < n; ++f) {
-        for (int g = 0; g < n; ++g) {
-            glMatrixMode(GL_PROJECTION);
-            glLoadIdentity();
-            if (s.projection == 0)
-                glFrustum(0.4 * g / n - 0.2, 0.4 * (g + 1) / n - 0.2, (0.4 * f / n - 0.2) / aspect,
-                          (0.4 * (f + 1) / n - 0.2) / aspect, 1, 10);
-            else
-                glOrtho(2.0 * g / n - 1, 2.0 * (g + 1) / n - 1, (2.0 * f / n - 1) / aspect,
-                        (2.0 * (f + 1) / n - 1) / aspect, 1, 20);
-            glMatrixMode(GL_MODELVIEW);
-            Repaint(s, aspect, mode, font);
-            glFinish();
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadBuffer(GL_BACK);
-            glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, tile.get());
-            for (int j = 0; j < h; ++j) {
-                size_t row = (size_t)n * h - (size_t)f * h - 1 - j;
-                std::memcpy(buffer + row * outRow + (size_t)g * w * 3,
-                            tile.get() + (size_t)j * w * 3, (size_t)w * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (large) {
+        // Each tile is read straight into its place (rows of the whole picture),
+        // bottom row first, then turned over where it lies.
+        const size_t outRow = (size_t)W * 3;
+        glPixelStorei(GL_PACK_ROW_LENGTH, (GLint)W);
+        for (int f = 0; f < grid.rows; ++f) {
+            for (int g = 0; g < grid.columns; ++g) {
+                const long long x0 = (long long)g * grid.tileWidth,
+                                y0 = (long long)f * grid.tileHeight;
+                const int tw = (int)std::min<long long>(grid.tileWidth, W - x0),
+                          th = (int)std::min<long long>(grid.tileHeight, H - y0);
+                glViewport(0, 0, tw, th);
+                tileProjection(s, aspect, (double)x0, (double)(x0 + tw), (double)y0,
+                               (double)(y0 + th), (double)W, (double)H);
+                Repaint(s, aspect, mode, font);
+                glFinish();
+                unsigned char* top = buffer + (size_t)(H - y0 - th) * outRow + (size_t)x0 * 3;
+                glReadPixels(0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, top);
+                for (int j = 0; j < th / 2; ++j)
+                    std::swap_ranges(top + (size_t)j * outRow,
+                                     top + (size_t)j * outRow + (size_t)tw * 3,
+                                     top + (size_t)(th - 1 - j) * outRow);
+            }
+        }
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        offscreen.release();
+        glViewport(vp[0], vp[1], vp[2], vp[3]);
+    } else {
+        const size_t outRow = (size_t)n * w * 3;
+        glReadBuffer(GL_BACK);
+        for (int f = 0; f < n; ++f) {
+            for (int g = 0; g < n; ++g) {
+                tileProjection(s, aspect, g, g + 1, f, f + 1, n, n);
+                Repaint(s, aspect, mode, font);
+                glFinish();
+                glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, tile.get());
+                for (int j = 0; j < h; ++j) {
+                    size_t row = (size_t)n * h - (size_t)f * h - 1 - j;
+                    std::memcpy(buffer + row * outRow + (size_t)g * w * 3,
+                                tile.get() + (size_t)j * w * 3, (size_t)w * 3);
+                }
             }
         }
     }
