@@ -19,25 +19,9 @@
 #include "model/matrix3d.h"
 #include "model/scene.h"
 
+#include "tests/bench/peak_memory.h"
+
 namespace {
-
-long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::stol(line.substr(std::strlen(key) + 1));
-    return 0;
-}
-
-long ResetPeak() {
-    malloc_trim(0);
-    if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-    return StatusKb("VmRSS:");
-}
 
 // Keeps the log quiet while the benchmark runs.
 class NullSink : public zkLog::Sink {
