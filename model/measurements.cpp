@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/cell_ties.h"
 #include "model/log.h"
 #include "model/polyhedron_measures.h"
 #include "model/precision.h"
@@ -87,7 +88,8 @@ double CalcDistance(int mode, const AtomRef& a1, const AtomRef& a2) {
     _CELLPARAM& cell = a1.phase->cell;
     const EsdAtom atoms[2] = {esdAtom(a1), esdAtom(a2)};
     double d2, variance;
-    calc_D2_esd2(atoms, cell.params(), cell.esd, cell.scale, d2, variance);
+    const CellTies ties = FindCellTies(a1.phase->symop);
+    calc_D2_esd2(atoms, cell.params(), cell.esd, cell.scale, d2, variance, &ties);
     double d = std::sqrt(d2), esd = std::sqrt(variance);
     int digit;
     int decimals = getPrecision(esd, digit, 5);

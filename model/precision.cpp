@@ -114,7 +114,7 @@ int getPrecision(double esd, int& digit, int maxDecimals) {
 }
 
 void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale, double& d2,
-                  double& variance) {
+                  double& variance, const CellTies* ties) {
     double C[3][3], F[3][3];
     Matrix3d::SetC_to_XYZ(C, cell);
     Matrix3d::SetC_to_XYZ(F, cell);
@@ -147,11 +147,19 @@ void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale
         -2 * a * c * std::sin(be) * f[0] * f[2],
         -2 * a * b * std::sin(ga) * f[0] * f[1],
     };
-    for (int k = 0; k < 6; ++k) {
-        if (cellEsd[k] == 0) continue;
-        double sigma = k < 3 ? cellEsd[k] : cellEsd[k] / kDeg;  // angles per radian
-        double g = dd2[k] / (2 * d) * sigma;
-        variance += g * g;
+    const CellTies untied;
+    if (!ties) ties = &untied;
+    for (int r = 0; r < 6; ++r) {
+        if (ties->group[r] != r) continue;
+        double g = 0, sigma = 0;
+        for (int k = r; k < 6; ++k) {
+            if (ties->group[k] != r) continue;
+            g += ties->sign[k] * dd2[k] / (2 * d);
+            double sk = k < 3 ? cellEsd[k] : cellEsd[k] / kDeg;  // angles per radian
+            if (std::fabs(sk) > sigma) sigma = std::fabs(sk);
+        }
+        if (sigma == 0) continue;
+        variance += g * g * sigma * sigma;
     }
 }
 

@@ -4,6 +4,7 @@
 // value gets when printed as value(esd).
 #pragma once
 
+#include "model/cell_ties.h"
 #include "model/vector3.h"
 
 // Decimals for printing a value whose esd is esd; digit receives the esd in units of
@@ -25,8 +26,10 @@ struct EsdAtom {
 // Distance between atoms[0] and atoms[1], angle at atoms[1] of atoms[0..2] and
 // torsion of atoms[0..3], with the derivatives taken with respect to the sites'
 // coordinates: per site, the sum over its atoms of the atom's derivative times W.
+// Cell parameters that `ties` (when given) groups are one parameter: their
+// derivatives add, with the group's largest esd.
 void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale, double& d2,
-                  double& variance);
+                  double& variance, const CellTies* ties = nullptr);
 void calc_angle_esd2(const EsdAtom* atoms, float* cell, float scale, double& angle, double& esd);
 void calc_tors_esd2(const EsdAtom* atoms, float* cell, float scale, double& angle, double& esd);
 

@@ -106,9 +106,9 @@ TEST_F(Measure, TorsionAngle) {
 // Atoms made from one site by the phase's operations share the site's error.
 class MeasureImages : public Measure {
   protected:
-    void setCell(std::initializer_list<float> cell, int withEsd, float esd) {
+    void setCell(std::initializer_list<float> cell, std::initializer_list<float> esd) {
         std::copy(cell.begin(), cell.end(), c.cell.params());
-        c.cell.esd[withEsd] = esd;
+        std::copy(esd.begin(), esd.end(), c.cell.esd);
         Matrix3d::SetC_to_XYZ(c.c_to_xyz, c.cell.params());
         Matrix3d::SetR_to_XYZ(c.r_to_xyz, c.cell.params());
         std::memcpy(c.xyz_to_c, c.r_to_xyz, sizeof c.xyz_to_c);
@@ -148,14 +148,15 @@ class MeasureImages : public Measure {
 };
 
 TEST_F(MeasureImages, LatticeTranslateHasOnlyTheCellEsd) {
-    setCell({2.4473f, 5.112f, 6.034f, 84.2f, 95.7f, 101.3f}, 0, 0.001f);
+    setCell({2.4473f, 5.112f, 6.034f, 84.2f, 95.7f, 101.3f}, {0.001f, 0, 0, 0, 0, 0});
     addSite("N1", 0.163f, 0.346f, 0.485f, 0.004f, 0.004f, 0.002f);
     EXPECT_EQ(distanceLine(addImage(0, 0, 0, 0, 0), addImage(0, 0, 1, 0, 0)),
               "l(N1-N1) =  2.4473(10) Angstrom\n");
 }
 
 TEST_F(MeasureImages, DistancesEqualBySymmetryPrintEqualEsds) {
-    setCell({7.512f, 7.512f, 5.208f, 90, 90, 120}, 2, 0.002f);
+    // a and b are one parameter: the axis takes a onto b.
+    setCell({7.512f, 7.512f, 5.208f, 90, 90, 120}, {0.002f, 0.002f, 0.003f, 0, 0, 0});
     double R[3][3] = {{0, -1, 0}, {1, -1, 0}, {0, 0, 1}};  // -y, x-y, z
     double R2[3][3] = {{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
     addOp(R);
@@ -166,6 +167,9 @@ TEST_F(MeasureImages, DistancesEqualBySymmetryPrintEqualEsds) {
     EXPECT_EQ(first, "l(O1-O1) =  4.03(3) Angstrom\n");
     EXPECT_EQ(distanceLine(b, d), first);
     EXPECT_EQ(distanceLine(d, a), first);
+    // The translates along a and along a+b.
+    EXPECT_EQ(distanceLine(a, addImage(0, 0, 1, 0, 0)), "l(O1-O1) =  7.512(2) Angstrom\n");
+    EXPECT_EQ(distanceLine(a, addImage(0, 0, 1, 1, 0)), "l(O1-O1) =  7.512(2) Angstrom\n");
 }
 
 TEST_F(Measure, PickedAtom) {

@@ -53,8 +53,8 @@ const Op *I = &kIdentity, *Inv = &kInversion, *R = &kThreeFold, *R2 = &kThreeFol
 
 // The translate along a: the coordinate errors cancel, only sigma(a) is left. An
 // inversion pair: the errors add. The rest: images under the three-fold axis of
-// the first measurement of each kind, which must have the same esd (the axis does
-// not mix c with the other cell parameters, so c may have an esd too).
+// the first measurement of each kind, which must have the same esd. The axis ties
+// b to a (one parameter, one error), and so the translates along a and a + b.
 // clang-format off
 const Case kCases[] = {
     {"translate", false, {0.001, 0, 0, 0, 0, 0}, {kN1},
@@ -63,20 +63,24 @@ const Case kCases[] = {
      {{0, I, {0, 0, 0}}, {0, Inv, {0, 1, 1}}}, -1, -1},
     {"angle at an inverted site", false, {}, {kN1, kSi1},
      {{0, I, {0, 0, 0}}, {1, Inv, {0, 1, 1}}, {0, I, {1, 0, 0}}}, -1, -1},
-    {"three-fold distance", true, {0, 0, 0.003, 0, 0, 0}, {kO1},
+    {"three-fold distance", true, {0.002, 0.002, 0.003, 0, 0, 0}, {kO1},
      {{0, I, {0, 0, 0}}, {0, R, {1, 0, 0}}}, -1, -1},
-    {"its image", true, {0, 0, 0.003, 0, 0, 0}, {kO1},
+    {"its image", true, {0.002, 0.002, 0.003, 0, 0, 0}, {kO1},
      {{0, R, {0, 0, 0}}, {0, R2, {0, 1, 0}}}, -1, 3},
+    {"translate along a", true, {0.002, 0.002, 0.003, 0, 0, 0}, {kO1},
+     {{0, I, {0, 0, 0}}, {0, I, {1, 0, 0}}}, 0.002, -1},
+    {"translate along a + b", true, {0.002, 0.002, 0.003, 0, 0, 0}, {kO1},
+     {{0, I, {0, 0, 0}}, {0, I, {1, 1, 0}}}, 0.002, 5},
     {"three-fold angle", true, {}, {kO1, kSi1},
      {{0, I, {0, 0, 0}}, {1, I, {0, 0, 0}}, {0, R, {1, 0, 0}}}, -1, -1},
     {"its image", true, {}, {kO1, kSi1},
-     {{0, R, {0, 0, 0}}, {1, R, {0, 0, 0}}, {0, R2, {0, 1, 0}}}, -1, 5},
+     {{0, R, {0, 0, 0}}, {1, R, {0, 0, 0}}, {0, R2, {0, 1, 0}}}, -1, 7},
     {"three-fold torsion", true, {}, {kO1, kSi1},
      {{0, I, {0, 0, 0}}, {1, I, {0, 0, 0}}, {1, R, {1, 0, 0}}, {0, &kMinusThree, {0, 0, 1}}},
      -1, -1},
     {"its image", true, {}, {kO1, kSi1},
      {{0, R, {0, 0, 0}}, {1, R, {0, 0, 0}}, {1, R2, {0, 1, 0}}, {0, &kMinusThree2, {0, 0, 1}}},
-     -1, 7},
+     -1, 9},
 };
 // clang-format on
 
@@ -159,7 +163,12 @@ TEST(PrecisionSymmetry, ImagesOfOneSiteShareTheirError) {
         double value, esd;
         if (n == 2) {
             double d2;
-            calc_D2_esd2(atoms, fcell, fesd, 1.0f, d2, esd);
+            CellTies ties;
+            if (c.hexagonal) {  // b is a, and beta alpha
+                ties.group[1] = 0;
+                ties.group[4] = 3;
+            }
+            calc_D2_esd2(atoms, fcell, fesd, 1.0f, d2, esd, &ties);
             esd = std::sqrt(esd);
         } else if (n == 3) {
             calc_angle_esd2(atoms, fcell, 1.0f, value, esd);
@@ -176,6 +185,7 @@ TEST(PrecisionSymmetry, ImagesOfOneSiteShareTheirError) {
         for (int k = 0; k < kSamples; ++k) {
             double cell[6], site[3][3], r[4][3];
             for (int p = 0; p < 6; ++p) cell[p] = cell0[p] + (n == 2 ? gauss(c.cellEsd[p]) : 0);
+            if (c.hexagonal) cell[1] = cell[0];  // one parameter
             for (size_t s = 0; s < c.sites.size(); ++s)
                 for (int j = 0; j < 3; ++j) site[s][j] = c.sites[s].f[j] + gauss(c.sites[s].e[j]);
             for (size_t i = 0; i < n; ++i) {
