@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 
 #include "model/log.h"
 
@@ -21,6 +24,24 @@ int SubCell(float v, int n) {
 
 bool Usable(float v) {
     return std::isfinite(v) && std::fabs(v) <= kMaxFractional;
+}
+
+std::string Label(const ATOMTYPE& site) {
+    return std::string(site.label, strnlen(site.label, sizeof site.label));
+}
+
+// A site at the position of an earlier one (a mixed site, or one listed twice) is
+// not drawn; one line names them all, so that the user knows where they went.
+void LogHiddenSites(const objVector<ATOMTYPE>& sites,
+                    const std::vector<std::pair<size_t, size_t>>& hidden) {
+    if (hidden.empty()) return;
+    const size_t kNamed = 20;  // keeps the line readable for large structures
+    std::string line = "Sites not drawn because another site occupies their position:";
+    for (size_t k = 0; k < hidden.size() && k < kNamed; ++k)
+        line += (k ? ", " : " ") + Label(*sites[hidden[k].first]) + " (at " +
+                Label(*sites[hidden[k].second]) + ")";
+    if (hidden.size() > kNamed) line += ", and " + std::to_string(hidden.size() - kNamed) + " more";
+    zkLog::Printf("%s\n", line.c_str());
 }
 }  // namespace
 
@@ -105,6 +126,7 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
     out.images.clear();
     out.first.assign(sites.size() + 1, 0);
     std::vector<ATOMX*> list;
+    std::vector<std::pair<size_t, size_t>> hidden;  // (site, the site at its position)
 
     for (size_t i = 0; i < sites.size(); ++i) {
         ATOMTYPE* site = sites[i];
@@ -140,6 +162,7 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
                 const ATOMTYPE* other = sites[(size_t)s];
                 if (CheckDuplicate(atom, other->x, other->y, other->z, true)) {
                     skip = true;  // an image of an earlier site: no atoms of its own
+                    hidden.emplace_back(i, (size_t)s);
                     break;
                 }
             }
@@ -161,6 +184,7 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
         for (ATOMX* a : list) out.images.push_back(a);
         out.first[i + 1] = out.images.size();
     }
+    LogHiddenSites(sites, hidden);
 }
 
 bool AxisSpan(float x, float lo, float hi, bool inclusive, int tlo, int thi, int& first,

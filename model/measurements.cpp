@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "model/cell_ties.h"
 #include "model/log.h"
 #include "model/polyhedron_measures.h"
 #include "model/precision.h"
@@ -41,8 +42,19 @@ AtomRef lookup(Scene& scene, int atom, int phase) {
 Vector3f position(const AtomRef& r) {
     return Vector3f(r.atom->x, r.atom->y, r.atom->z);
 }
-Vector3f siteEsd(const AtomRef& r) {
-    return Vector3f(r.site->esd[0], r.site->esd[1], r.site->esd[2]);
+// The atom for the esd propagation: images of one site share its error, turned by
+// the rotation of the operation that made each of them.
+EsdAtom esdAtom(const AtomRef& r) {
+    EsdAtom e;
+    e.pos = position(r);
+    e.esd = Vector3f(r.site->esd[0], r.site->esd[1], r.site->esd[2]);
+    e.site = r.site;
+    if (r.atom->symop < r.phase->symop.size()) {
+        const Matrix4d& op = *r.phase->symop[r.atom->symop];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) e.W[i][j] = op(i, j);
+    }
+    return e;
 }
 
 Vector3f fractional(const AtomRef& r) {
@@ -74,9 +86,10 @@ void printRule(int n, char c) {
 
 double CalcDistance(int mode, const AtomRef& a1, const AtomRef& a2) {
     _CELLPARAM& cell = a1.phase->cell;
-    Vector3f p1 = position(a1), p2 = position(a2), e1 = siteEsd(a1), e2 = siteEsd(a2);
+    const EsdAtom atoms[2] = {esdAtom(a1), esdAtom(a2)};
     double d2, variance;
-    calc_D2_esd2(p1, p2, e1, e2, cell.params(), cell.esd, cell.scale, d2, variance);
+    const CellTies ties = FindCellTies(a1.phase->symop);
+    calc_D2_esd2(atoms, cell.params(), cell.esd, cell.scale, d2, variance, &ties);
     double d = std::sqrt(d2), esd = std::sqrt(variance);
     int digit;
     int decimals = getPrecision(esd, digit, 5);
@@ -211,8 +224,8 @@ void CalcAtomAngle(Scene& scene, int atom1, int phase1, int atom2, int phase2, i
     if (!a.ok() || !b.ok() || !c.ok()) return;
     _CELLPARAM& cell = a.phase->cell;
     double angle, esd;
-    calc_angle_esd2(position(a), position(b), position(c), siteEsd(a), siteEsd(b), siteEsd(c),
-                    cell.params(), cell.esd, cell.scale, angle, esd);
+    const EsdAtom atoms[3] = {esdAtom(a), esdAtom(b), esdAtom(c)};
+    calc_angle_esd2(atoms, cell.params(), cell.scale, angle, esd);
     int digit;
     int decimals = getPrecision(esd, digit, 4);
     int width = decimals + 5;
@@ -232,8 +245,8 @@ void CalcAtomTorsAngle(Scene& scene, int atom1, int phase1, int atom2, int phase
     if (!a.ok() || !b.ok() || !c.ok() || !d.ok()) return;
     _CELLPARAM& cell = a.phase->cell;
     double angle, esd;
-    calc_tors_esd2(position(a), position(b), position(c), position(d), siteEsd(a), siteEsd(b),
-                   siteEsd(c), siteEsd(d), cell.params(), cell.esd, cell.scale, angle, esd);
+    const EsdAtom atoms[4] = {esdAtom(a), esdAtom(b), esdAtom(c), esdAtom(d)};
+    calc_tors_esd2(atoms, cell.params(), cell.scale, angle, esd);
     int digit;
     int decimals = getPrecision(esd, digit, 4);
     int width = decimals + 5;

@@ -36,21 +36,41 @@ V3 scaled(const Vector3f& p, float s) {
     return {(double)p.x * s, (double)p.y * s, (double)p.z * s};
 }
 
-// Variance that a fractional-coordinate esd e of one atom gives a quantity whose
-// gradient with respect to the atom's Cartesian position is g: the gradient is
-// taken to fractional coordinates through the transpose of the cell matrix C.
-// Components without an esd add nothing (so a degenerate gradient of an atom
+// Variance of a quantity whose gradients with respect to the Cartesian positions
+// of the n atoms are g[0..n-1]. Each atom's gradient is taken to its fractional
+// coordinates through the cell matrix C and to its site's coordinates through W;
+// atoms of one site add up before squaring, since their errors are one error.
+// Site components without an esd add nothing (so a degenerate gradient of an atom
 // without esds cannot spoil the sum).
-double siteVariance(double (*C)[3], const V3& g, const Vector3f& e) {
-    const double ge[3] = {g.x, g.y, g.z};
-    const double es[3] = {e.x, e.y, e.z};
+double correlatedVariance(double (*C)[3], const EsdAtom* atoms, const V3* g, int n) {
+    bool done[4] = {false, false, false, false};
     double v = 0;
-    for (int j = 0; j < 3; ++j) {
-        if (es[j] == 0) continue;
-        double gf = C[0][j] * ge[0] + C[1][j] * ge[1] + C[2][j] * ge[2];
-        v += gf * gf * es[j] * es[j];
+    for (int i = 0; i < n; ++i) {
+        if (done[i]) continue;
+        double gs[3] = {0, 0, 0};
+        for (int k = i; k < n; ++k) {
+            if (k != i && (atoms[i].site == nullptr || atoms[k].site != atoms[i].site)) continue;
+            done[k] = true;
+            const double ge[3] = {g[k].x, g[k].y, g[k].z};
+            double gf[3];
+            for (int m = 0; m < 3; ++m) gf[m] = C[0][m] * ge[0] + C[1][m] * ge[1] + C[2][m] * ge[2];
+            for (int j = 0; j < 3; ++j)
+                gs[j] +=
+                    gf[0] * atoms[k].W[0][j] + gf[1] * atoms[k].W[1][j] + gf[2] * atoms[k].W[2][j];
+        }
+        const Vector3f& e = atoms[i].esd;
+        const double es[3] = {e.x, e.y, e.z};
+        for (int j = 0; j < 3; ++j)
+            if (es[j] != 0) v += gs[j] * gs[j] * es[j] * es[j];
     }
     return v;
+}
+
+EsdAtom independent(const Vector3f& p, const Vector3f& e) {
+    EsdAtom a;
+    a.pos = p;
+    a.esd = e;
+    return a;
 }
 
 double clampCos(double c) {
@@ -93,14 +113,14 @@ int getPrecision(double esd, int& digit, int maxDecimals) {
     return decimals;
 }
 
-void calc_D2_esd2(Vector3f& p1, Vector3f& p2, Vector3f& e1, Vector3f& e2, float* cell,
-                  float* cellEsd, float scale, double& d2, double& variance) {
+void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale, double& d2,
+                  double& variance, const CellTies* ties) {
     double C[3][3], F[3][3];
     Matrix3d::SetC_to_XYZ(C, cell);
     Matrix3d::SetC_to_XYZ(F, cell);
     Matrix3d::Inverse(F);
 
-    V3 r = sub(scaled(p1, scale), scaled(p2, scale));
+    V3 r = sub(scaled(atoms[0].pos, scale), scaled(atoms[1].pos, scale));
     d2 = dot(r, r);
     variance = 0;
     if (d2 == 0) return;  // coincident atoms: no direction to propagate along
@@ -108,7 +128,8 @@ void calc_D2_esd2(Vector3f& p1, Vector3f& p2, Vector3f& e1, Vector3f& e2, float*
     V3 u = mul(1.0 / d, r);
 
     // Coordinates: d depends on atom 1 through +u and on atom 2 through -u.
-    variance += siteVariance(C, u, e1) + siteVariance(C, u, e2);
+    const V3 g[2] = {u, mul(-1.0, u)};
+    variance += correlatedVariance(C, atoms, g, 2);
 
     // Cell: d^2 = f.G.f with the metric tensor G of the cell and the fractional
     // difference f, so each parameter enters through dG/dp.
@@ -126,20 +147,33 @@ void calc_D2_esd2(Vector3f& p1, Vector3f& p2, Vector3f& e1, Vector3f& e2, float*
         -2 * a * c * std::sin(be) * f[0] * f[2],
         -2 * a * b * std::sin(ga) * f[0] * f[1],
     };
-    for (int k = 0; k < 6; ++k) {
-        if (cellEsd[k] == 0) continue;
-        double sigma = k < 3 ? cellEsd[k] : cellEsd[k] / kDeg;  // angles per radian
-        double g = dd2[k] / (2 * d) * sigma;
-        variance += g * g;
+    const CellTies untied;
+    if (!ties) ties = &untied;
+    for (int r = 0; r < 6; ++r) {
+        if (ties->group[r] != r) continue;
+        double g = 0, sigma = 0;
+        for (int k = r; k < 6; ++k) {
+            if (ties->group[k] != r) continue;
+            g += ties->sign[k] * dd2[k] / (2 * d);
+            double sk = k < 3 ? cellEsd[k] : cellEsd[k] / kDeg;  // angles per radian
+            if (std::fabs(sk) > sigma) sigma = std::fabs(sk);
+        }
+        if (sigma == 0) continue;
+        variance += g * g * sigma * sigma;
     }
 }
 
-void calc_angle_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f eA, Vector3f eB, Vector3f eC,
-                     float* cell, float* /*cellEsd*/, float scale, double& angle, double& esd) {
+void calc_D2_esd2(Vector3f& p1, Vector3f& p2, Vector3f& e1, Vector3f& e2, float* cell,
+                  float* cellEsd, float scale, double& d2, double& variance) {
+    const EsdAtom atoms[2] = {independent(p1, e1), independent(p2, e2)};
+    calc_D2_esd2(atoms, cell, cellEsd, scale, d2, variance);
+}
+
+void calc_angle_esd2(const EsdAtom* atoms, float* cell, float scale, double& angle, double& esd) {
     double M[3][3];
     Matrix3d::SetC_to_XYZ(M, cell);
-    V3 b = scaled(B, scale);
-    V3 u = sub(scaled(A, scale), b), v = sub(scaled(C, scale), b);
+    V3 b = scaled(atoms[1].pos, scale);
+    V3 u = sub(scaled(atoms[0].pos, scale), b), v = sub(scaled(atoms[2].pos, scale), b);
     double lu = norm(u), lv = norm(v);
     V3 uh = mul(1.0 / lu, u), vh = mul(1.0 / lv, v);
     double c = clampCos(dot(uh, vh));
@@ -150,16 +184,21 @@ void calc_angle_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f eA, Vector3f e
     V3 gA = mul(1.0 / (lu * s), sub(mul(c, uh), vh));
     V3 gC = mul(1.0 / (lv * s), sub(mul(c, vh), uh));
     V3 gB = mul(-1.0, add(gA, gC));
-    double var = siteVariance(M, gA, eA) + siteVariance(M, gB, eB) + siteVariance(M, gC, eC);
-    esd = std::sqrt(var) * kDeg;
+    const V3 g[3] = {gA, gB, gC};
+    esd = std::sqrt(correlatedVariance(M, atoms, g, 3)) * kDeg;
 }
 
-void calc_tors_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f D, Vector3f eA, Vector3f eB,
-                    Vector3f eC, Vector3f eD, float* cell, float* /*cellEsd*/, float scale,
-                    double& angle, double& esd) {
+void calc_angle_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f eA, Vector3f eB, Vector3f eC,
+                     float* cell, float* /*cellEsd*/, float scale, double& angle, double& esd) {
+    const EsdAtom atoms[3] = {independent(A, eA), independent(B, eB), independent(C, eC)};
+    calc_angle_esd2(atoms, cell, scale, angle, esd);
+}
+
+void calc_tors_esd2(const EsdAtom* atoms, float* cell, float scale, double& angle, double& esd) {
     double M[3][3];
     Matrix3d::SetC_to_XYZ(M, cell);
-    V3 a = scaled(A, scale), b = scaled(B, scale), c = scaled(C, scale), d = scaled(D, scale);
+    V3 a = scaled(atoms[0].pos, scale), b = scaled(atoms[1].pos, scale);
+    V3 c = scaled(atoms[2].pos, scale), d = scaled(atoms[3].pos, scale);
     V3 F = sub(a, b), G = sub(b, c), H = sub(d, c);
     V3 m = cross(F, G), n = cross(H, G);
     double m2 = dot(m, m), n2 = dot(n, n), lg = norm(G);
@@ -172,7 +211,14 @@ void calc_tors_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f D, Vector3f eA,
     V3 gD = mul(lg / n2, n);
     V3 gB = sub(add(mul(lg / m2, m), mul(fg, m)), mul(hg, n));
     V3 gC = sub(sub(mul(hg, n), mul(fg, m)), mul(lg / n2, n));
-    double var = siteVariance(M, gA, eA) + siteVariance(M, gB, eB) + siteVariance(M, gC, eC) +
-                 siteVariance(M, gD, eD);
-    esd = std::sqrt(var) * kDeg;
+    const V3 g[4] = {gA, gB, gC, gD};
+    esd = std::sqrt(correlatedVariance(M, atoms, g, 4)) * kDeg;
+}
+
+void calc_tors_esd2(Vector3f A, Vector3f B, Vector3f C, Vector3f D, Vector3f eA, Vector3f eB,
+                    Vector3f eC, Vector3f eD, float* cell, float* /*cellEsd*/, float scale,
+                    double& angle, double& esd) {
+    const EsdAtom atoms[4] = {independent(A, eA), independent(B, eB), independent(C, eC),
+                              independent(D, eD)};
+    calc_tors_esd2(atoms, cell, scale, angle, esd);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -137,6 +138,38 @@ TEST(CrystalBuilder, SymmetryEquivalentSiteMakesNoAtoms) {
         EXPECT_EQ(c.sites[1]->flags, 0);
         EXPECT_EQ(c.sites[1]->max_bonds, 0);
     }
+}
+
+// A mixed site (two elements at one position) and a site listed twice keep the
+// rule that only the first is drawn; one log line per build names the others.
+TEST(CrystalBuilder, SitesAtAnOccupiedPositionAreNamedInTheLog) {
+    Crystal c;
+    SetCell(c, 5, 5, 5);
+    c.symop.push_back(NewOp(kIdentity));
+    c.symop.push_back(NewOp(kInversion));
+    c.sites.push_back(NewSite("Al", 0.1f, 0.2f, 0.3f, "Al1"));
+    c.sites.push_back(NewSite("Nb", 0.1f, 0.2f, 0.3f, "Nb1"));
+    c.sites.push_back(NewSite("O", 0.4f, 0.2f, 0.3f, "O1"));
+    c.sites.push_back(NewSite("Al", 0.9f, 0.8f, 0.7f, "Al2"));  // the inversion image of Al1
+    const std::string line =
+        "Sites not drawn because another site occupies their position: Nb1 (at Al1), Al2 (at "
+        "Al1)\n";
+    LogCapture log;
+    for (auto build : {Build1, BuildLegacy}) {
+        log.text.clear();
+        build(c, 0);
+        EXPECT_EQ(log.text, line);
+        ASSERT_EQ(c.atoms.size(), 4u);
+        for (const ATOMX* a : c.atoms) EXPECT_TRUE(a->site == 0 || a->site == 2);
+    }
+    // Many of them: the line names twenty and counts the rest.
+    for (int k = 0; k < 22; ++k) c.sites.push_back(NewSite("Nb", 0.4f, 0.2f, 0.3f, "Nb"));
+    log.text.clear();
+    Build1(c, 0);
+    EXPECT_EQ(std::count(log.text.begin(), log.text.end(), '\n'), 1);
+    const std::string tail = "Nb (at O1), and 4 more\n";
+    ASSERT_GT(log.text.size(), tail.size());
+    EXPECT_EQ(log.text.substr(log.text.size() - tail.size()), tail);
 }
 
 TEST(CrystalBuilder, WithoutRulesNoCandidatesBondsOrPolyhedra) {

@@ -103,6 +103,75 @@ TEST_F(Measure, TorsionAngle) {
     EXPECT_EQ(log.appends.size(), 5u);
 }
 
+// Atoms made from one site by the phase's operations share the site's error.
+class MeasureImages : public Measure {
+  protected:
+    void setCell(std::initializer_list<float> cell, std::initializer_list<float> esd) {
+        std::copy(cell.begin(), cell.end(), c.cell.params());
+        std::copy(esd.begin(), esd.end(), c.cell.esd);
+        Matrix3d::SetC_to_XYZ(c.c_to_xyz, c.cell.params());
+        Matrix3d::SetR_to_XYZ(c.r_to_xyz, c.cell.params());
+        std::memcpy(c.xyz_to_c, c.r_to_xyz, sizeof c.xyz_to_c);
+        Matrix3d::Transpose(c.xyz_to_c);
+    }
+    void addOp(double (*W)[3]) {
+        c.symop.push_back(new Matrix4d);
+        c.symop.back()->Initialize(W);
+    }
+    void addSite(const char* label, float x, float y, float z, float ex, float ey, float ez) {
+        ATOMTYPE* s = new ATOMTYPE{};
+        copyText(s->label, label);
+        copyText(s->symbol, "O");
+        s->x = x, s->y = y, s->z = z;
+        s->esd[0] = ex, s->esd[1] = ey, s->esd[2] = ez;
+        c.sites.push_back(s);
+    }
+    int addImage(uint32_t site, uint32_t op, int tx, int ty, int tz) {
+        const ATOMTYPE& s = *c.sites[site];
+        double f[3] = {s.x, s.y, s.z}, g[3], r[3];
+        Matrix4d::Transform(c.symop[op]->m, f, g);
+        g[0] += tx, g[1] += ty, g[2] += tz;
+        Matrix3d::Transform(c.c_to_xyz, g, r);
+        ATOMX* a = new ATOMX;
+        a->x = (float)r[0], a->y = (float)r[1], a->z = (float)r[2];
+        a->site = site;
+        a->symop = op;
+        a->t[0] = tx, a->t[1] = ty, a->t[2] = tz;
+        c.atoms.push_back(a);
+        return (int)c.atoms.size() - 1;
+    }
+    std::string distanceLine(int a, int b) {
+        log.appends.clear();
+        Load::CalcAtomDist(2, scene, a, 0, b, 0);
+        return log.appends.at(0);
+    }
+};
+
+TEST_F(MeasureImages, LatticeTranslateHasOnlyTheCellEsd) {
+    setCell({2.4473f, 5.112f, 6.034f, 84.2f, 95.7f, 101.3f}, {0.001f, 0, 0, 0, 0, 0});
+    addSite("N1", 0.163f, 0.346f, 0.485f, 0.004f, 0.004f, 0.002f);
+    EXPECT_EQ(distanceLine(addImage(0, 0, 0, 0, 0), addImage(0, 0, 1, 0, 0)),
+              "l(N1-N1) =  2.4473(10) Angstrom\n");
+}
+
+TEST_F(MeasureImages, DistancesEqualBySymmetryPrintEqualEsds) {
+    // a and b are one parameter: the axis takes a onto b.
+    setCell({7.512f, 7.512f, 5.208f, 90, 90, 120}, {0.002f, 0.002f, 0.003f, 0, 0, 0});
+    double R[3][3] = {{0, -1, 0}, {1, -1, 0}, {0, 0, 1}};  // -y, x-y, z
+    double R2[3][3] = {{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+    addOp(R);
+    addOp(R2);
+    addSite("O1", 0.312f, 0.118f, 0.231f, 0.003f, 0.001f, 0.002f);
+    int a = addImage(0, 0, 0, 0, 0), b = addImage(0, 1, 1, 0, 0), d = addImage(0, 2, 1, 1, 0);
+    std::string first = distanceLine(a, b);
+    EXPECT_EQ(first, "l(O1-O1) =  4.03(3) Angstrom\n");
+    EXPECT_EQ(distanceLine(b, d), first);
+    EXPECT_EQ(distanceLine(d, a), first);
+    // The translates along a and along a+b.
+    EXPECT_EQ(distanceLine(a, addImage(0, 0, 1, 0, 0)), "l(O1-O1) =  7.512(2) Angstrom\n");
+    EXPECT_EQ(distanceLine(a, addImage(0, 0, 1, 1, 0)), "l(O1-O1) =  7.512(2) Angstrom\n");
+}
+
 TEST_F(Measure, PickedAtom) {
     int a = addAtom("Na1", "Na", 5, 2.5f, 0);
     c.atoms[a]->t[2] = -1;
