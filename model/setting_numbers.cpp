@@ -82,3 +82,11 @@ bool validate_group_setting(_CELLPARAM& cell) {
 int setting_for_new_group(int number, int old_setting) {
     return old_setting > 6 && has_second_origin_setting(number) ? 7 : 1;
 }
+
+int setting_choice_of(int number, int setting) {
+    return has_second_origin_setting(number) && setting > 6 ? setting - 6 : setting;
+}
+
+int setting_from_choice(int number, int current, int choice) {
+    return has_second_origin_setting(number) && current > 6 ? choice + 6 : choice;
+}

@@ -33,3 +33,11 @@ bool validate_group_setting(_CELLPARAM& cell);
 // second origin) when the old setting was above 6 and the new group has a second
 // origin among settings 7 to 12, else 1.
 int setting_for_new_group(int number, int old_setting);
+
+// Position (1 to setting_count) at which the setting list shows a setting number:
+// the second origin's 7 to 12 of the five orthorhombic groups show as 1 to 6.
+int setting_choice_of(int number, int setting);
+
+// The setting number a position of the setting list stands for in a phase whose
+// setting is `current`: the offset of the second origin is kept.
+int setting_from_choice(int number, int current, int choice);
