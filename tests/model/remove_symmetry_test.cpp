@@ -84,6 +84,39 @@ TEST(RemoveSymmetry, RefusesWithoutOperations) {
     EXPECT_NE(std::string(MSG_NO_OPERATIONS), "");
 }
 
+// Forsterite (tests/fixtures/e2e/forsterite.cif) against gemmi's expansion of the
+// same crystal (tests/fixtures/model/forsterite_p1.txt, scripts/gen_p1_sites.py).
+TEST(RemoveSymmetry, ForsteriteAsGemmiExpandsIt) {
+    ProgramDir dir(shippedDataDir());
+    const float cell[6] = {10.207f, 5.980f, 4.756f, 90, 90, 90};
+    auto phase = makePhase(62, 1, cell);
+    const struct {
+        const char *label, *symbol;
+        float x, y, z;
+    } sites[] = {{"Mg1", "Mg", 0, 0, 0},
+                 {"Mg2", "Mg", 0.2774f, 0.25f, 0.9915f},
+                 {"Si1", "Si", 0.094f, 0.25f, 0.4262f},
+                 {"O1", "O", 0.092f, 0.25f, 0.7657f},
+                 {"O2", "O", 0.4474f, 0.25f, 0.2215f},
+                 {"O3", "O", 0.1629f, 0.0331f, 0.2777f}};
+    for (const auto& s : sites) copyText(addSite(*phase, s.symbol, s.x, s.y, s.z)->label, s.label);
+    ASSERT_TRUE(remove_symmetry(*phase));
+
+    std::ifstream in(std::string(ZELK_TEST_DIR) + "/fixtures/model/forsterite_p1.txt");
+    std::string label;
+    Point p;
+    size_t count = 0;
+    while (in >> label >> p[0] >> p[1] >> p[2]) {
+        ++count;
+        int found = 0;
+        for (const ATOMTYPE* a : phase->sites)
+            if (label == a->label && sameModLattice({{a->x, a->y, a->z}}, {p})) ++found;
+        EXPECT_EQ(found, 1) << label << " " << p[0] << " " << p[1] << " " << p[2];
+    }
+    EXPECT_EQ(count, 28u);
+    EXPECT_EQ(phase->sites.size(), count);
+}
+
 struct AdpCase {
     int number, setting;
     float cell[6];
