@@ -178,6 +178,17 @@ TEST(ChangeSetting, RefusesASettingTheGroupDoesNotHave) {
     }
 }
 
+TEST(ChangeSetting, RefusesASingularAdditionalSetting) {
+    const float cell[6] = {4, 5, 6, 90, 90, 90};
+    auto phase = makePhase(62, 1, cell);
+    addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+    phase->cell.P(2, 2) = 0;  // from a damaged project file
+    EXPECT_FALSE(change_setting(*phase, 2, true));
+    EXPECT_EQ(phase->cell.setting, 1);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(phase->cell.params()[i], cell[i]);
+    EXPECT_FLOAT_EQ(phase->sites[0]->x, 0.1f);
+}
+
 // --- every setting change keeps the structure ---------------------------------
 
 const float kUaniso[3][6] = {{0.011f, 0.017f, 0.023f, 0.002f, 0.003f, -0.004f},
