@@ -218,41 +218,41 @@ bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& num
     FILE* f = open_table();
     if (!f) return false;
     std::vector<_SYMMPOS> pos(MAX_SYMMPOS);
-    int looseNumber = 0, looseSetting = 0;
-    bool found = false;
+    // Best first: all operations listed and the letter agreeing; one operation per
+    // centring coset with the letter agreeing; all listed under another letter.
+    int best = 3, bestNumber = 0, bestSetting = 0;
     Record r;
-    while (!found && next_record(f, r, true)) {
+    while (best > 0 && next_record(f, r, true)) {
         int first = r.setting, last = r.setting;
         if (is_orthorhombic(r.number)) {
             first = 6 * (r.setting - 1) + 1;
             last = first + 5;
         }
-        for (int s = first; s <= last && !found; ++s) {
+        for (int s = first; s <= last && best > 0; ++s) {
             OpSet table = setting_ops(r, s, pos);
             if (table.rotations != file.rotations) continue;
             std::vector<Key> tableReduced = reduced(table.raw, table.lattice);
-            if (table.lattice == file.lattice && tableReduced == ownReduced) {
-                number = r.number;
-                setting = s;
-                found = true;
-            } else if (looseNumber == 0 &&
-                       (lattice == 0 ||
-                        std::toupper((unsigned char)lattice) == letter_of(table.lattice)) &&
-                       reduced(file.raw, table.lattice) == tableReduced) {
-                // Only one operation per coset is listed: the lattice letter, when
-                // known, has to agree.
-                looseNumber = r.number;
-                looseSetting = s;
+            char L = letter_of(table.lattice);
+            char want = (char)std::toupper((unsigned char)lattice);
+            // R groups on rhombohedral axes have no centring.
+            bool letterFits = want == 0 || want == L || (want == 'R' && L == 'P');
+            int rank = 3;
+            if (table.lattice == file.lattice && tableReduced == ownReduced)
+                rank = letterFits ? 0 : 2;
+            else if (letterFits && reduced(file.raw, table.lattice) == tableReduced)
+                rank = 1;
+            if (rank < best) {
+                best = rank;
+                bestNumber = r.number;
+                bestSetting = s;
             }
         }
     }
     std::fclose(f);
-    if (!found && looseNumber) {
-        number = looseNumber;
-        setting = looseSetting;
-        found = true;
-    }
-    return found;
+    if (best == 3) return false;
+    number = bestNumber;
+    setting = bestSetting;
+    return true;
 }
 
 bool same_positions_as_table(const _SYMMPOS* pos, int n, int number, int setting) {

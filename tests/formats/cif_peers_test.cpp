@@ -273,3 +273,118 @@ TEST_F(CifPeers, HallSymbolsOfEveryTabulatedSetting) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string readText(const std::string& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The exported CIF names the group with its setting, and gemmi and pymatgen build the
+// same cell from it, with the same displacement parameters.
+TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiAndPymatgen) {
+    std::map<std::string, const char*> names = {
+        {"spinel_origin2_symbol", "'F d -3 m :2'"}, {"spinel_origin2_ops_only", "'F d -3 m :2'"},
+        {"unique_axis_c_symbol", "'P 1 1 21/b'"},   {"pbnm_ops_only", "'P b n m'"},
+        {"pncb_origin2_symbol", "'P n c b :2'"},    {"r_rhombohedral_hall_only", "'R -3 m :R'"},
+        {"r_hexagonal_symbol", "'R -3 m :H'"},      {"shifted_origin_ops_only", "?"},
+    };
+    std::map<std::string, std::vector<Point>> ours;
+    std::map<std::string, std::unique_ptr<Scene>> scenes;
+    std::string files;
+    for (const std::string& name : fixtures_) {
+        scenes[name] = load(name);
+        ours[name] = programCell(*scenes[name]->crystals[0]);
+        std::string out = dir_ + "export_" + name + ".cif";
+        ASSERT_EQ(export_data(0, 0, out, *scenes[name]), 1);
+        files += " '" + out + "'";
+        auto n = names.find(name);
+        if (n != names.end()) {
+            std::string text = readText(out);
+            EXPECT_NE(text.find(std::string("_symmetry_space_group_name_H-M         ") + n->second +
+                                "\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(std::string("_space_group_name_H-M_alt              ") + n->second +
+                                "\n"),
+                      std::string::npos);
+        }
+    }
+    auto gemmi = parse(run("gemmi" + files));
+    auto pymatgen = parse(run("pymatgen" + files));
+    for (const std::string& name : fixtures_) {
+        SCOPED_TRACE(name);
+        const Listing& g = gemmi["export_" + name];
+        const Crystal& c = *scenes[name]->crystals[0];
+        // Without a tabulated setting only the operators are written, which gemmi's
+        // small-structure reader does not use.
+        if (name != "shifted_origin_ops_only") {
+            EXPECT_NE(g.group, "none");
+            expectSameCell(g.points, ours[name], "gemmi");
+        }
+        expectSameCell(pymatgen["export_" + name].points, ours[name], "pymatgen");
+        ASSERT_EQ(g.u.size(), c.sites.size());
+        for (const ATOMTYPE* s : c.sites) {
+            const std::vector<double>& u = g.u.at(s->label);
+            if (c.use_aniso && s->aniso[0] != 0) {
+                for (int k = 0; k < 6; ++k) EXPECT_NEAR(u[1 + k], s->aniso[k], 6e-6) << k;
+            } else {
+                double want = c.iso_type == 1 ? s->biso : s->biso / (8 * M_PI * M_PI);
+                EXPECT_FLOAT_EQ((float)u[0], (float)want);
+            }
+        }
+    }
+}
+
+// B tensors are held as U = B / 8 pi^2 and written as U.
+TEST_F(CifPeers, AnisotropicBIsKeptAsU) {
+    auto scene = load("bani");
+    const Crystal& c = *scene->crystals[0];
+    EXPECT_EQ(c.use_aniso, 1);
+    EXPECT_EQ(c.aniso_type, 0);
+    const double k = 8 * M_PI * M_PI;
+    const double fe[6] = {0.56, 0.61, 0.72, 0.011, 0.123, -0.034};
+    ASSERT_EQ(c.sites.size(), 2u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(c.sites[0]->aniso[i], fe[i] / k, 1e-7) << i;
+    EXPECT_NEAR(c.sites[1]->aniso[0], 1.12 / k, 1e-7);
+    std::string out = dir_ + "bani_out.cif";
+    ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+    std::string text = readText(out);
+    EXPECT_NE(text.find("Uani 0.0068  Fe"), std::string::npos) << text;
+    EXPECT_NE(text.find("_atom_site_aniso_U_11"), std::string::npos);
+    auto g = parse(run("gemmi '" + out + "'"))["bani_out"];
+    ASSERT_EQ(g.u.count("Fe1"), 1u);
+    EXPECT_NEAR(g.u["Fe1"][1], 0.56 / k, 6e-6);
+    EXPECT_NEAR(g.u["Fe1"][5], 0.123 / k, 6e-6);
+}
+
+// ASE reads the exported PDB: every atom, in its place.
+TEST_F(CifPeers, ExportedPdbReadsInAse) {
+    auto scene = load("spinel_origin2_symbol");
+    const Crystal& c = *scene->crystals[0];
+    std::string out = dir_ + "spinel.pdb";
+    ASSERT_EQ(export_data(1, 0, out, *scene), 1);
+    std::istringstream in(run("ase-pdb '" + out + "'"));
+    std::string line;
+    std::getline(in, line);
+    ASSERT_EQ(line, "file spinel.pdb") << in.str();
+    size_t i = 0;
+    for (; std::getline(in, line); ++i) {
+        ASSERT_LT(i, c.atoms.size()) << line;
+        std::istringstream w(line);
+        std::string el;
+        double x, y, z;
+        w >> el >> x >> y >> z;
+        const ATOMX* a = c.atoms[i];
+        EXPECT_EQ(el, c.sites[a->site]->symbol);
+        EXPECT_NEAR(x, a->x * c.cell.scale, 1e-3);
+        EXPECT_NEAR(y, a->y * c.cell.scale, 1e-3);
+        EXPECT_NEAR(z, a->z * c.cell.scale, 1e-3);
+    }
+    EXPECT_EQ(i, c.atoms.size());
+}
+
+}  // namespace

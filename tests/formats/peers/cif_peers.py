@@ -6,7 +6,8 @@ of a file, for the symmetry round-trip tests.
     cif_peers.py expand FILE...     gemmi's expansion of each file: the operators of its
                                     operator loop, else of its Hall symbol, else of its
                                     H-M symbol, applied to every site, folded into the cell
-    cif_peers.py gemmi FILE...      gemmi.read_small_structure: group, cell sites, U
+    cif_peers.py gemmi FILE...      gemmi.read_small_structure: the group it finds, the
+                                    cell that group makes of the sites, their U
     cif_peers.py pymatgen FILE...   pymatgen's CifParser: the sites of the cell
     cif_peers.py ase-pdb FILE...    ASE's PDB reader: the atoms
     cif_peers.py hall-table         "Hall|op;op;..." for every setting gemmi tabulates
@@ -101,8 +102,9 @@ def make(out):
     # pymatgen's writer: a short symbol and its operators.
     from pymatgen.core import Lattice, Structure
     from pymatgen.io.cif import CifWriter
+    # pymatgen takes origin choice 1, where the spinel sites are 8a, 16d and 32e.
     st = Structure.from_spacegroup("Fd-3m", Lattice.cubic(8.08), ["Mg", "Al", "O"],
-                                   [xyz for _, _, xyz in SPINEL])
+                                   [(0, 0, 0), (0.625, 0.625, 0.625), (0.3875, 0.3875, 0.3875)])
     CifWriter(st, symprec=0.01).write_file(os.path.join(out, "spinel_pymatgen.cif"))
     written.append("spinel_pymatgen")
 
@@ -203,11 +205,14 @@ def gemmi_read(files):
         sg = s.find_spacegroup()
         print("file", os.path.basename(f))
         print("group", sg.xhm() if sg else "none")
-        print_points([(site.element.name, site.fract.tolist())
-                      for site in s.get_all_unit_cell_sites()])
+        # The group gemmi found applied to the sites gemmi read (its own cell listing
+        # merges atoms closer than about 0.5 A, which these test sites can be).
+        ops = list(sg.operations()) if sg else [gemmi.Op("x,y,z")]
+        print_points([(site.element.name, op.apply_to_xyz(site.fract.tolist()))
+                      for site in s.sites for op in ops])
         for site in s.sites:
             a = site.aniso
-            print("U %s %.6f %.6f %.6f %.6f %.6f %.6f %.6f" % (site.label, site.u_iso, a.u11,
+            print("U %s %.8g %.8g %.8g %.8g %.8g %.8g %.8g" % (site.label, site.u_iso, a.u11,
                                                               a.u22, a.u33, a.u12, a.u13,
                                                               a.u23))
 
