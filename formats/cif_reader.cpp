@@ -701,7 +701,10 @@ class CifReader {
         }
         get_group_number_and_XYZ(cell, n);
         if (n == 0 && get_non_standart_ortho(cell) != 0) return false;
-        if (n == 0) return true;  // an orthorhombic axis setting, origin from origID
+        if (n == 0) {  // an orthorhombic axis setting, origin from origID
+            if (cell.setting > 6 && !table_has(cell.number, cell.setting)) cell.setting -= 6;
+            return true;
+        }
         if (cell.number >= 16 && cell.number <= 74) {
             if (symbol_origin_ == '2' && table_has(cell.number, cell.setting + 6))
                 cell.setting += 6;
