@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -759,10 +760,20 @@ class CifReader {
 
     // No tabulated setting: the structure is built with the operators as they stand.
     bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
-        if (ops.empty() || ops.size() > (size_t)MAX_SYMMPOS) return false;
+        // Each operation once (modulo integer translations), so no atom is made twice.
+        std::vector<_SYMMPOS> distinct;
+        std::set<std::array<int, 12>> seen;
+        for (const _SYMMPOS& p : ops) {
+            std::array<int, 12> k;
+            std::copy(p.W, p.W + 9, k.begin());
+            for (int r = 0; r < 3; ++r) k[9 + r] = in24(p.t[r]);
+            if (seen.insert(k).second) distinct.push_back(p);
+            if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
+        }
+        if (distinct.empty()) return false;
         _CELLPARAM& cell = c_.cell;
-        std::copy(ops.begin(), ops.end(), c_.symmpos);
-        c_.n_symmpos = (int)ops.size();
+        std::copy(distinct.begin(), distinct.end(), c_.symmpos);
+        c_.n_symmpos = (int)distinct.size();
         cell.setting = 1;
         if (!symbol_read_ && !number_read_) cell.number = 1;
         if (!symbol_read_) copyText(cell.symbol, "?");

@@ -214,6 +214,8 @@ std::string ortho_symbol(int number, int axes) {
 bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& number, int& setting) {
     if (ops.empty()) return false;
     OpSet file = from_positions(ops.data(), (int)ops.size());
+    // No space group has more than 192 operations modulo integer translations.
+    if (file.raw.size() > 192) return false;
     std::vector<Key> ownReduced = reduced(file.raw, file.lattice);
     FILE* f = open_table();
     if (!f) return false;

@@ -129,6 +129,12 @@ TEST_F(CifSymmetry, OperatorsAlone) {
     EXPECT_EQ(back.crystals[0]->n_symmpos, 2);
     EXPECT_DOUBLE_EQ(back.crystals[0]->symmpos[1].t[0], 0.5);
 
+    // Listed twice (or shifted by a lattice vector), an operation is used once.
+    ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x+1/2, -y, -z'\n'x+1, y, z'\n"
+                   "'-x+1/2,-y,-z'"),
+              0);
+    EXPECT_EQ(phase().n_symmpos, 2);
+
     // Operators the program cannot read and no name: said plainly.
     ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, q, -z'"), 0);
     EXPECT_EQ(phase().n_symmpos, 1);
