@@ -109,14 +109,15 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
                      cellText(par[i], c.cell.esd[i], i >= 3).c_str());
     }
     // Readers take the name before the operators, so it carries the setting in full,
-    // under the old and the current data names.
+    // under the old and the current data names. Operators of no table setting stand
+    // alone: a name of "?" makes some readers give up.
     std::string group = groupName(built);
-    std::string name = group.empty() ? "?" : "'" + group + "'";
-    std::string number = group.empty() ? "?" : std::to_string(c.cell.number);
-    std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c%s\n", ' ', name.c_str());
-    std::fprintf(f, "_space_group_name_H-M_alt%14c%s\n", ' ', name.c_str());
-    std::fprintf(f, "_symmetry_Int_Tables_number%12c%s\n", ' ', number.c_str());
-    std::fprintf(f, "_space_group_IT_number%17c%s\n", ' ', number.c_str());
+    if (!group.empty()) {
+        std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
+        std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());
+        std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
+        std::fprintf(f, "_space_group_IT_number%17c%d\n", ' ', c.cell.number);
+    }
 
     std::fprintf(f, "\nloop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n");
     for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {

@@ -283,14 +283,14 @@ std::string readText(const std::string& p) {
     return ss.str();
 }
 
-// The exported CIF names the group with its setting, and gemmi and pymatgen build the
-// same cell from it, with the same displacement parameters.
-TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiAndPymatgen) {
+// The exported CIF names the group with its setting, and gemmi, pymatgen and ASE
+// build the same cell from it; gemmi reads the same displacement parameters.
+TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
     std::map<std::string, const char*> names = {
         {"spinel_origin2_symbol", "'F d -3 m :2'"}, {"spinel_origin2_ops_only", "'F d -3 m :2'"},
         {"unique_axis_c_symbol", "'P 1 1 21/b'"},   {"pbnm_ops_only", "'P b n m'"},
         {"pncb_origin2_symbol", "'P n c b :2'"},    {"r_rhombohedral_hall_only", "'R -3 m :R'"},
-        {"r_hexagonal_symbol", "'R -3 m :H'"},      {"shifted_origin_ops_only", "?"},
+        {"r_hexagonal_symbol", "'R -3 m :H'"},
     };
     std::map<std::string, std::vector<Point>> ours;
     std::map<std::string, std::unique_ptr<Scene>> scenes;
@@ -315,15 +315,17 @@ TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiAndPymatgen) {
     }
     auto gemmi = parse(run("gemmi" + files));
     auto pymatgen = parse(run("pymatgen" + files));
+    auto ase = parse(run("ase-cif" + files));
     for (const std::string& name : fixtures_) {
         SCOPED_TRACE(name);
         const Listing& g = gemmi["export_" + name];
         const Crystal& c = *scenes[name]->crystals[0];
         // Without a tabulated setting only the operators are written, which gemmi's
-        // small-structure reader does not use.
+        // small-structure reader does not use and ASE refuses without a group name.
         if (name != "shifted_origin_ops_only") {
             EXPECT_NE(g.group, "none");
             expectSameCell(g.points, ours[name], "gemmi");
+            expectSameCell(ase["export_" + name].points, ours[name], "ASE");
         }
         expectSameCell(pymatgen["export_" + name].points, ours[name], "pymatgen");
         ASSERT_EQ(g.u.size(), c.sites.size());

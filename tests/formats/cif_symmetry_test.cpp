@@ -122,7 +122,8 @@ TEST_F(CifSymmetry, OperatorsAlone) {
     ASSERT_EQ(export_data(0, 0, out, *scene_), 1);
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("_symmetry_space_group_name_H-M         ?\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_symmetry_space_group_name_H-M"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_space_group_IT_number"), std::string::npos);
     EXPECT_NE(text.find("'-x+1/2, -y, -z'"), std::string::npos);
     Scene back(1);
     ASSERT_EQ(readdata(3, out, 0, back), 0);

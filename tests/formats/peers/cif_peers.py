@@ -9,6 +9,7 @@ of a file, for the symmetry round-trip tests.
     cif_peers.py gemmi FILE...      gemmi.read_small_structure: the group it finds, the
                                     cell that group makes of the sites, their U
     cif_peers.py pymatgen FILE...   pymatgen's CifParser: the sites of the cell
+    cif_peers.py ase-cif FILE...    ASE's CIF reader: the sites of the cell
     cif_peers.py ase-pdb FILE...    ASE's PDB reader: the atoms
     cif_peers.py hall-table         "Hall|op;op;..." for every setting gemmi tabulates
 
@@ -225,6 +226,19 @@ def pymatgen_read(files):
         print_points([(site.specie.symbol, list(site.frac_coords)) for site in st])
 
 
+def ase_cif(files):
+    import ase.io
+    for f in files:
+        print("file", os.path.basename(f))
+        try:
+            atoms = ase.io.read(f, format="cif")
+        except Exception as e:  # noqa: BLE001 - the listing says why, the test fails
+            print("error", str(e).replace("\n", " "))
+            continue
+        print_points(list(zip(atoms.get_chemical_symbols(),
+                              [list(p) for p in atoms.get_scaled_positions()])))
+
+
 def ase_pdb(files):
     import ase.io
     for f in files:
@@ -243,4 +257,4 @@ def hall_table(_):
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"make": lambda a: make(a[0]), "expand": expand, "gemmi": gemmi_read,
-     "pymatgen": pymatgen_read, "ase-pdb": ase_pdb, "hall-table": hall_table}[cmd](args)
+     "pymatgen": pymatgen_read, "ase-cif": ase_cif, "ase-pdb": ase_pdb, "hall-table": hall_table}[cmd](args)
