@@ -69,8 +69,6 @@ TEST(TableMatch, OperationsFindTheirSetting) {
         ASSERT_TRUE(find_table_setting(ops, c.lattice, number, setting));
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(setting, c.setting);
-        // A listing of one operation per centring coset finds the same record when
-        // the lattice letter is known.
     }
     // C 2/c listed without its centring: the letter decides between C 2/c and P 2/c.
     std::vector<_SYMMPOS> c2c;

@@ -38,8 +38,7 @@ def fold(v):
     return 0.0 if v > 1 - 1e-5 else v
 
 
-def block_with(name, cell, sites, hm=None, hall=None, ops=None, number=None, uiso=0.0068,
-               adp=None):
+def block_with(name, cell, sites, hm=None, hall=None, ops=None, uiso=0.0068, adp=None):
     doc = gemmi.cif.Document()
     b = doc.add_new_block(name)
     for tag, v in zip(("length_a", "length_b", "length_c", "angle_alpha", "angle_beta",
@@ -49,8 +48,6 @@ def block_with(name, cell, sites, hm=None, hall=None, ops=None, number=None, uis
         b.set_pair("_symmetry_space_group_name_H-M", gemmi.cif.quote(hm))
     if hall:
         b.set_pair("_space_group_name_Hall", gemmi.cif.quote(hall))
-    if number:
-        b.set_pair("_space_group_IT_number", str(number))
     if ops:
         loop = b.init_loop("_space_group_symop_", ["id", "operation_xyz"])
         for i, op in enumerate(ops):
@@ -140,8 +137,8 @@ def make(out):
     # Anisotropic displacement given as B.
     doc = block_with("bani", (5.1, 6.2, 7.3, 90, 101.0, 90), GENERAL, hm="P 1 21/c 1",
                      adp="Bani")
-    aniso = doc[0].init_loop("_atom_site_aniso_", ["label", "B_11", "B_22", "B_33", "B_12", "B_13",
-                                               "B_23"])
+    aniso = doc[0].init_loop("_atom_site_aniso_",
+                             ["label", "B_11", "B_22", "B_33", "B_12", "B_13", "B_23"])
     aniso.add_row(["Fe1", "0.56", "0.61", "0.72", "0.011", "0.123", "-0.034"])
     aniso.add_row(["O1", "1.12", "0.98", "1.05", "0.0", "0.2", "0.0"])
     save("bani", doc)
