@@ -6,14 +6,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "formats/reader_utils.h"
 #include "model/fixed_text.h"
+#include "model/hall_symbol.h"
 #include "model/log.h"
 #include "model/scene.h"
+#include "model/spacegroup_match.h"
 #include "model/spacegroup_table.h"
 #include "model/symmetry.h"
 
@@ -355,12 +358,50 @@ class CifReader {
         scene_.title = v;
     }
 
+    void read_hall(size_t i, const std::string& l) {
+        const char* name = contains(l, "_symmetry_space_group_name_Hall")
+                               ? "_symmetry_space_group_name_Hall"
+                               : "_space_group_name_Hall";
+        std::string v = value_of(i, name);
+        if (v.size() >= 2 && (v[0] == '\'' || v[0] == '"') && v.back() == v[0])
+            v = v.substr(1, v.size() - 2);
+        v = trim(v);
+        if (!v.empty() && v != "?" && v != ".") hall_ = v;
+    }
+
+    // The origin choice or axes the symbol's suffix names: ":1", ":2", ":H", ":R", or
+    // a last word S (origin 1), Z (origin 2), H or R.
+    void read_symbol_setting(const std::string& value) {
+        std::string v;
+        for (char ch : value)
+            if (ch != '\'' && ch != '"') v += ch;
+        std::string suffix;
+        size_t colon = v.find(':');
+        if (colon != std::string::npos) {
+            suffix = trim(v.substr(colon + 1));
+            v.erase(colon);
+        } else {
+            auto w = split_tokens(v, " \t");
+            if (w.size() > 1 &&
+                (w.back() == "S" || w.back() == "Z" || w.back() == "H" || w.back() == "R")) {
+                suffix = w.back();
+                v.erase(v.rfind(suffix));
+            }
+        }
+        raw_symbol_ = trim(v);
+        char s = suffix.empty() ? 0 : (char)std::toupper((unsigned char)suffix[0]);
+        if (s == '1' || s == 'S') symbol_origin_ = '1';
+        if (s == '2' || s == 'Z') symbol_origin_ = '2';
+        if (s == 'H' || s == 'R') symbol_axes_ = s;
+    }
+
     void first_pass() {
         int phases = 0;
         bool named = false, formula = false;
         for (size_t i = begin_; i < last_; ++i) {
             const std::string& l = lines_[i];
             if (contains(l, "_phase") && ++phases == 2) break;
+            if (contains(l, "_space_group_name_Hall")) read_hall(i, l);
             Name n = name_of(l);
             if (n == N_NONE) continue;
             std::string v = value_of(i, name_text(n, l));
@@ -388,6 +429,7 @@ class CifReader {
                 case N_HM:
                     if (v.empty() || v == "?" || v == ".") break;
                     normalise_symbol(v, cell);
+                    read_symbol_setting(v);
                     symbol_read_ = true;
                     break;
                 case N_NAME:
@@ -531,14 +573,22 @@ class CifReader {
             for (float& u : a->aniso) u = 0;
         static const char* const kU[6] = {"_U_11", "_U_22", "_U_33", "_U_12", "_U_13", "_U_23"};
         static const char* const kB[6] = {"_B_11", "_B_22", "_B_33", "_B_12", "_B_13", "_B_23"};
-        const char* const* names = c_.aniso_type == 0 ? kU : kB;
+        // B columns are kept as U = B / 8 pi^2, so the phase holds U whatever the
+        // file wrote.
+        const float kBtoU = (float)(1.0 / (8.0 * M_PI * M_PI));
         std::vector<int> comp{-1};  // column 0: the label
+        std::vector<float> factor{1.0f};
         size_t i = h + 1;
         for (; i < last_ && contains(lines_[i], "_atom_site_aniso"); ++i) {
             int k = -1;
-            for (int j = 0; j < 6; ++j)
-                if (contains(lines_[i], "_atom_site_aniso") && contains(lines_[i], names[j])) k = j;
+            float f = 1.0f;
+            for (int j = 0; j < 6; ++j) {
+                if (contains(lines_[i], kU[j])) k = j;
+                if (contains(lines_[i], kB[j])) k = j, f = kBtoU;
+            }
+            if (k >= 0) c_.aniso_type = 0;
             comp.push_back(k);
+            factor.push_back(f);
         }
         size_t need = comp.size() < 7 ? comp.size() : 7;
         while (i < last_) {
@@ -561,7 +611,8 @@ class CifReader {
             ATOMTYPE* a = c_.sites[it->second];
             for (size_t k = 1; k < tok.size() && k < comp.size(); ++k) {
                 float v, e;
-                if (comp[k] >= 0 && read_value_esd(tok[k].c_str(), v, e)) a->aniso[comp[k]] = v;
+                if (comp[k] >= 0 && read_value_esd(tok[k].c_str(), v, e))
+                    a->aniso[comp[k]] = v * factor[k];
             }
         }
         return i;
@@ -598,11 +649,13 @@ class CifReader {
 
     void make_symmetry() {
         _CELLPARAM& cell = c_.cell;
-        origID = 0;
+        origID = symbol_origin_ == '2' ? 1 : 0;
         int n = 0;
+        // Without operators a Hall symbol names the setting exactly.
+        if (op_texts_.empty() && !hall_.empty() && symmetry_from_hall()) return;
+        bool symbolKnown = false;
         if (symbol_read_) {
-            get_group_number_and_XYZ(cell, n);
-            if (n == 0) get_non_standart_ortho(cell);
+            symbolKnown = look_up_symbol();
             // Positions from number and setting; the file's symbol is kept.
             _CELLPARAM lookup = cell;
             n = 0;
@@ -618,6 +671,12 @@ class CifReader {
             same_operations(file_ops_, cell.number, cell.setting, c_.symmpos, n))
             return;
         if (!ops_unreadable_ && choose_setting()) return;
+        // A group the file does not name (or names in a way the table does not know)
+        // is the one its operators are.
+        if (!symbolKnown && !ops_unreadable_) {
+            if (use_table_setting_of(file_ops_)) return;
+            if (use_own_operators(file_ops_)) return;
+        }
         std::string bangs(52, '!');
         zkLog::Printf("\n%s\n", bangs.c_str());
         zkLog::Printf("Warning!\n");
@@ -625,7 +684,104 @@ class CifReader {
                       cell.number);
         for (const std::string& t : op_texts_) zkLog::Printf("  %s\n", t.c_str());
         zkLog::Printf("The operators of %s (setting %i) are used.\n", cell.symbol, cell.setting);
+        if (cell.number == 1 && !symbol_read_ && !number_read_)
+            zkLog::Printf("The structure is shown without its symmetry.\n");
         zkLog::Printf("%s\n", bangs.c_str());
+    }
+
+    // number and setting from the H-M symbol: a full monoclinic symbol exactly, else
+    // the table's search, then the origin choice or axes of the symbol's suffix.
+    // False when the table knows no such symbol.
+    bool look_up_symbol() {
+        _CELLPARAM& cell = c_.cell;
+        int number = 0, setting = 0, n = 0;
+        if (find_monoclinic_full_symbol(raw_symbol_, number, setting)) {
+            cell.number = number;
+            cell.setting = setting;
+            return true;
+        }
+        get_group_number_and_XYZ(cell, n);
+        if (n == 0 && get_non_standart_ortho(cell) != 0) return false;
+        if (n == 0) {  // an orthorhombic axis setting, origin from origID
+            if (cell.setting > 6 && !table_has(cell.number, cell.setting)) cell.setting -= 6;
+            return true;
+        }
+        if (cell.number >= 16 && cell.number <= 74) {
+            if (symbol_origin_ == '2' && table_has(cell.number, cell.setting + 6))
+                cell.setting += 6;
+        } else if (cell.lattice == 'R' || cell.lattice == 'r') {
+            if (symbol_axes_ == 'H') cell.setting = 1;
+            if (symbol_axes_ == 'R' && table_has(cell.number, 2)) cell.setting = 2;
+        } else if (cell.number >= 75) {
+            if (symbol_origin_ == '1') cell.setting = 1;
+            if (symbol_origin_ == '2' && table_has(cell.number, 2)) cell.setting = 2;
+        }
+        return true;
+    }
+
+    static bool table_has(int number, int setting) {
+        _CELLPARAM t{};
+        t.number = number;
+        t.setting = setting;
+        int n = 1;  // the symbol only
+        get_group_name_and_XYZ(t, n);
+        return t.symbol[0] != '\0';
+    }
+
+    bool symmetry_from_hall() {
+        std::vector<_SYMMPOS> ops;
+        if (!hall_to_positions(hall_, ops)) {
+            zkLog::Printf("The Hall symbol '%s' of the file is not understood.\n", hall_.c_str());
+            return false;
+        }
+        return use_table_setting_of(ops) || use_own_operators(ops);
+    }
+
+    // The table record whose positions are ops, with its own symbol.
+    bool use_table_setting_of(const std::vector<_SYMMPOS>& ops) {
+        _CELLPARAM& cell = c_.cell;
+        int number = 0, setting = 0;
+        char lattice = symbol_read_ ? cell.lattice : 0;
+        if (!find_table_setting(ops, lattice, number, setting)) return false;
+        cell.number = number;
+        cell.setting = setting;
+        _CELLPARAM lookup = cell;
+        int n = 0;
+        update_symmetry(lookup, c_.symmpos, n);
+        if (n <= 0) return false;
+        c_.n_symmpos = n;
+        cell.lattice = lookup.lattice;
+        std::string symbol = table_setting_symbol(number, setting);
+        size_t colon = symbol.find(" :");
+        if (colon != std::string::npos) symbol.erase(colon);
+        copyText(cell.symbol, symbol.empty() ? std::string(lookup.symbol) : symbol);
+        return true;
+    }
+
+    // No tabulated setting: the structure is built with the operators as they stand.
+    bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
+        // Each operation once (modulo integer translations), so no atom is made twice.
+        std::vector<_SYMMPOS> distinct;
+        std::set<std::array<int, 12>> seen;
+        for (const _SYMMPOS& p : ops) {
+            std::array<int, 12> k;
+            std::copy(p.W, p.W + 9, k.begin());
+            for (int r = 0; r < 3; ++r) k[9 + r] = in24(p.t[r]);
+            if (seen.insert(k).second) distinct.push_back(p);
+            if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
+        }
+        if (distinct.empty()) return false;
+        _CELLPARAM& cell = c_.cell;
+        std::copy(distinct.begin(), distinct.end(), c_.symmpos);
+        c_.n_symmpos = (int)distinct.size();
+        cell.setting = 1;
+        if (!symbol_read_ && !number_read_) cell.number = 1;
+        if (!symbol_read_) copyText(cell.symbol, "?");
+        zkLog::Printf(
+            "The symmetry of the file is no tabulated setting of a space group; its %i "
+            "operations are used as they stand.\n",
+            c_.n_symmpos);
+        return true;
     }
 
     // The setting of the group whose positions are the file's operators.
@@ -666,6 +822,10 @@ class CifReader {
     std::vector<std::string> op_texts_;
     std::vector<_SYMMPOS> file_ops_;
     bool ops_unreadable_ = false;
+    std::string hall_;        // the Hall symbol, without quotes
+    std::string raw_symbol_;  // the H-M symbol without quotes and suffix
+    char symbol_origin_ = 0;  // '1' or '2' when the H-M suffix names the origin choice
+    char symbol_axes_ = 0;    // 'H' or 'R' when it names the axes of an R group
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Writers of the generated atoms in Cartesian coordinates: PDB, XYZ and Chem3D.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -34,11 +35,12 @@ bool exportPDBfile(FILE* f, const Scene& scene) {
         const ATOMX* a = c.atoms[i];
         const char* sym = symbolOf(c, a);
         const ATOMTYPE* site = a->site < c.sites.size() ? c.sites[a->site] : nullptr;
-        // the fill keeps x in column 31 for one- and two-letter symbols alike
-        int fill = std::strlen(sym) == 2 ? 16 : 17;
-        std::fprintf(f, "%6s%5i %s%*c%8.3f%8.3f%8.3f%6.2f%6.2f%10c%2s\n", "HETATM", (int)i + 1, sym,
-                     fill, ' ', a->x * s, a->y * s, a->z * s, site ? site->occ : 1.0f,
-                     site ? site->biso : 0.0f, ' ', sym);
+        // the fill keeps x in column 31 for one- and two-letter symbols alike; every atom
+        // belongs to residue 1 (columns 23-26), which PDB readers need
+        int fill = std::max(1, 10 - (int)std::strlen(sym));
+        std::fprintf(f, "%6s%5i %s%*c%4i    %8.3f%8.3f%8.3f%6.2f%6.2f%10c%2s\n", "HETATM",
+                     (int)i + 1, sym, fill, ' ', 1, a->x * s, a->y * s, a->z * s,
+                     site ? site->occ : 1.0f, site ? site->biso : 0.0f, ' ', sym);
     }
     std::vector<std::vector<int>> partners = partnersByAtom(c);
     for (size_t i = 0; i < partners.size(); ++i) {

@@ -1,10 +1,12 @@
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "formats/exporters.h"
 #include "model/crystal.h"
 #include "model/scene.h"
+#include "model/spacegroup_match.h"
 #include "model/symmetry.h"
 
 namespace {
@@ -57,6 +59,34 @@ std::string coordText(float value, float esd) {
     return buf;
 }
 
+// An isotropic displacement value with as many decimals (3 to 6) as it needs to
+// read back as the same number: 0.5 is " 0.500", 0.0068 is "0.0068".
+std::string isoText(float v) {
+    char buf[32];
+    for (int d = 3; d <= 6; ++d) {
+        std::snprintf(buf, sizeof buf, "%6.*f", d, v);
+        if ((float)std::strtod(buf, nullptr) == v) break;
+    }
+    return buf;
+}
+
+bool hasAniso(const ATOMTYPE* s) {
+    for (float u : s->aniso)
+        if (u != 0) return true;
+    return false;
+}
+
+// The full symbol of the table setting the phase's positions are, with its origin
+// choice or axes, as other programs read it; empty when they are no table setting
+// (the operator loop then stands alone).
+std::string groupName(const Crystal& built) {
+    if (built.cell.P.IsEdited() != 0) return std::string();
+    if (!same_positions_as_table(built.symmpos, built.n_symmpos, built.cell.number,
+                                 built.cell.setting))
+        return std::string();
+    return table_setting_symbol(built.cell.number, built.cell.setting);
+}
+
 }  // namespace
 
 bool exportCIFfile(FILE* f, const Scene& scene) {
@@ -78,8 +108,16 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ',
                      cellText(par[i], c.cell.esd[i], i >= 3).c_str());
     }
-    std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', ltrim(c.cell.symbol).c_str());
-    std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
+    // Readers take the name before the operators, so it carries the setting in full,
+    // under the old and the current data names. Operators of no table setting stand
+    // alone: a name of "?" makes some readers give up.
+    std::string group = groupName(built);
+    if (!group.empty()) {
+        std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
+        std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());
+        std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
+        std::fprintf(f, "_space_group_IT_number%17c%d\n", ' ', c.cell.number);
+    }
 
     std::fprintf(f, "\nloop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n");
     for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {
@@ -95,7 +133,7 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     std::fprintf(
         f, c.iso_type == 1 ? "   _atom_site_U_iso_or_equiv\n" : "   _atom_site_B_iso_or_equiv\n");
     std::fprintf(f, "   _atom_site_type_symbol\n");
-    const char* iso = c.iso_type == 1 ? "Uiso %6.3f" : "Biso %6.3f";
+    const char* iso = c.iso_type == 1 ? "Uiso " : "Biso ";
     for (const ATOMTYPE* s : c.sites) {
         char buf[64];
         std::string row;
@@ -110,11 +148,11 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         row += coordText(s->x, s->esd[0]);
         row += coordText(s->y, s->esd[1]);
         row += coordText(s->z, s->esd[2]);
-        if (c.use_aniso == 1 && s->biso == 0) {
-            row += c.aniso_type == 0 ? "Uani  ?" : "Bani  ?";
+        // The aniso loop below writes U, so a site with a tensor is "Uani".
+        if (c.use_aniso == 1 && hasAniso(s)) {
+            row += s->biso > 0 ? "Uani " + isoText(s->biso) : std::string("Uani  ?");
         } else if (s->biso > 0) {
-            std::snprintf(buf, sizeof buf, iso, s->biso);
-            row += buf;
+            row += iso + isoText(s->biso);
         } else {
             row += "Biso  ?";
         }
@@ -144,9 +182,10 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
             for (int i = 0; i < 6; ++i) k[i] = 1.0 / (C * r[i]);
         }
         for (const ATOMTYPE* s : c.sites)
-            std::fprintf(f, "   %s\t%8.5f %8.5f %8.5f %8.5f %8.5f %8.5f\n", s->label,
-                         s->aniso[0] * k[0], s->aniso[1] * k[1], s->aniso[2] * k[2],
-                         s->aniso[3] * k[3], s->aniso[4] * k[4], s->aniso[5] * k[5]);
+            if (hasAniso(s))
+                std::fprintf(f, "   %s\t%8.5f %8.5f %8.5f %8.5f %8.5f %8.5f\n", s->label,
+                             s->aniso[0] * k[0], s->aniso[1] * k[1], s->aniso[2] * k[2],
+                             s->aniso[3] * k[3], s->aniso[4] * k[4], s->aniso[5] * k[5]);
     }
     return true;
 }

@@ -1,0 +1,392 @@
+// CIFs written by gemmi and pymatgen, read by this program, and its exports read back
+// by gemmi, pymatgen and ASE: the structures must agree position by position.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "formats/exporters.h"
+#include "formats/read_dispatch.h"
+#include "formats/reader_utils.h"
+#include "model/crystal.h"
+#include "model/hall_symbol.h"
+#include "model/load_pipeline.h"
+#include "model/log_capture.h"
+#include "model/matrix3d.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+const char* const kPython = "/usr/bin/python3";
+
+std::string peerScript() {
+    return std::string(ZELK_TEST_DIR) + "/formats/peers/cif_peers.py";
+}
+
+std::string run(const std::string& args) {
+    std::string cmd = std::string(kPython) + " '" + peerScript() + "' " + args + " 2>&1";
+    std::string out;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    ::pclose(p);
+    return out;
+}
+
+struct Point {
+    std::string el;
+    double x[3];
+};
+
+// One file of a peer listing.
+struct Listing {
+    std::string group;
+    std::vector<Point> points;
+    std::map<std::string, std::vector<double>> u;  // label: Uiso, U11..U23
+};
+
+std::map<std::string, Listing> parse(const std::string& text) {
+    std::map<std::string, Listing> out;
+    std::istringstream in(text);
+    std::string line;
+    Listing* cur = nullptr;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string head;
+        w >> head;
+        if (head == "file") {
+            std::string name;
+            w >> name;
+            cur = &out[name.substr(0, name.rfind('.'))];
+        } else if (!cur) {
+            continue;
+        } else if (head == "group") {
+            std::getline(w >> std::ws, cur->group);
+        } else if (head == "U") {
+            std::string label;
+            std::vector<double> v(7);
+            w >> label;
+            for (double& d : v) w >> d;
+            cur->u[label] = v;
+        } else {
+            Point p{head, {0, 0, 0}};
+            if (w >> p.x[0] >> p.x[1] >> p.x[2]) cur->points.push_back(p);
+        }
+    }
+    return out;
+}
+
+double fold(double v) {
+    v -= std::floor(v);
+    return v > 1 - 1e-4 ? 0 : v;
+}
+
+bool samePlace(const Point& a, const Point& b, double tol) {
+    if (a.el != b.el) return false;
+    for (int k = 0; k < 3; ++k) {
+        double d = std::fabs(fold(a.x[k]) - fold(b.x[k]));
+        if (std::min(d, 1 - d) > tol) return false;
+    }
+    return true;
+}
+
+// The positions of the generated atoms, folded into the cell, each once.
+std::vector<Point> programCell(Crystal& c) {
+    std::vector<Point> out;
+    for (const ATOMX* a : c.atoms) {
+        Vector3f p(a->x, a->y, a->z), f;
+        Matrix3d::Transform(c.xyz_to_c, p, f);
+        Point q{c.sites[a->site]->symbol, {fold(f.x), fold(f.y), fold(f.z)}};
+        bool seen = false;
+        for (const Point& o : out) seen = seen || samePlace(o, q, 2e-4);
+        if (!seen) out.push_back(q);
+    }
+    return out;
+}
+
+// Every point of want has one in have and the other way round.
+void expectSameCell(const std::vector<Point>& have, const std::vector<Point>& want,
+                    const std::string& who) {
+    SCOPED_TRACE(who);
+    EXPECT_EQ(have.size(), want.size());
+    for (const Point& w : want) {
+        bool found = false;
+        for (const Point& h : have) found = found || samePlace(h, w, 3e-4);
+        EXPECT_TRUE(found) << w.el << " " << w.x[0] << " " << w.x[1] << " " << w.x[2]
+                           << " is missing";
+    }
+    for (const Point& h : have) {
+        bool found = false;
+        for (const Point& w : want) found = found || samePlace(h, w, 3e-4);
+        EXPECT_TRUE(found) << h.el << " " << h.x[0] << " " << h.x[1] << " " << h.x[2]
+                           << " is too many";
+    }
+}
+
+class CifPeers : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        peersReady_ = ::access(kPython, X_OK) == 0 &&
+                      std::system((std::string(kPython) +
+                                   " -c 'import gemmi, pymatgen.io.cif, ase.io' 2>/dev/null")
+                                      .c_str()) == 0;
+        if (!peersReady_) return;
+        char t[] = "/tmp/zelk_cifpeers_XXXXXX";
+        dir_ = std::string(::mkdtemp(t)) + "/";
+        std::istringstream names(run("make '" + dir_ + "'"));
+        std::string n;
+        std::string files;
+        while (std::getline(names, n)) {
+            if (n.empty() || n.find(' ') != std::string::npos) continue;
+            fixtures_.push_back(n);
+            files += " '" + dir_ + n + ".cif'";
+        }
+        gemmi_ = parse(run("expand" + files));
+    }
+    static void TearDownTestSuite() {
+        if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    void SetUp() override {
+        // scripts/install_deps.sh installs the peers; without them this is no test.
+        ASSERT_TRUE(peersReady_) << "python3-gemmi, python3-pymatgen and python3-ase are needed";
+        ASSERT_GT(fixtures_.size(), 10u);
+        progvar = std::string(ZELK_DATA_DIR) + "/";
+        old_ = zkLog::setSink(&sink_);
+    }
+    void TearDown() override { zkLog::setSink(old_); }
+
+    // Reads a fixture and builds it.
+    std::unique_ptr<Scene> load(const std::string& name) {
+        std::unique_ptr<Scene> s(new Scene(1));
+        sink_.log.clear();
+        EXPECT_EQ(readdata(3, dir_ + name + ".cif", 0, *s), 0) << sink_.log;
+        s->type = 3;
+        Load::load_data(2, *s, nullptr);
+        return s;
+    }
+
+    static bool peersReady_;
+    static std::string dir_;
+    static std::vector<std::string> fixtures_;
+    static std::map<std::string, Listing> gemmi_;
+    zkLog::CaptureSink sink_;
+    zkLog::Sink* old_ = nullptr;
+};
+
+bool CifPeers::peersReady_ = false;
+std::string CifPeers::dir_;
+std::vector<std::string> CifPeers::fixtures_;
+std::map<std::string, Listing> CifPeers::gemmi_;
+
+TEST_F(CifPeers, ExpandedPositionsAreGemmis) {
+    // The group each file names; the files without a tabulated setting keep their own.
+    std::map<std::string, std::pair<int, int>> groups = {
+        {"spinel_origin2_symbol", {227, 2}},
+        {"spinel_origin2_hall", {227, 2}},
+        {"spinel_origin2_hall_only", {227, 2}},
+        {"spinel_origin2_operators", {227, 2}},
+        {"spinel_origin2_ops_only", {227, 2}},
+        {"spinel_pymatgen", {227, 1}},
+        {"unique_axis_c_symbol", {14, 6}},
+        {"unique_axis_c_2_symbol", {3, 2}},
+        {"unique_axis_c_ops_only", {14, 6}},
+        {"pbnm_ops_only", {62, 3}},
+        {"pncb_origin2_symbol", {50, 9}},
+        {"i41amd_origin2_hall_only", {141, 2}},
+        {"p6122_hall_only", {178, 1}},
+        {"r_hexagonal_symbol", {166, 1}},
+        {"r_hexagonal_ops", {166, 1}},
+        {"r_rhombohedral_symbol", {166, 2}},
+        {"r_rhombohedral_hall_only", {166, 2}},
+        {"r_rhombohedral_ops_only", {166, 2}},
+        {"bani", {14, 1}},
+    };
+    for (const std::string& name : fixtures_) {
+        SCOPED_TRACE(name);
+        auto scene = load(name);
+        Crystal& c = *scene->crystals[0];
+        expectSameCell(programCell(c), gemmi_[name].points, "gemmi's expansion");
+        EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+        auto g = groups.find(name);
+        if (g != groups.end()) {
+            EXPECT_EQ(c.cell.number, g->second.first);
+            EXPECT_EQ(c.cell.setting, g->second.second);
+        } else {
+            EXPECT_NE(sink_.log.find("operations are used as they stand"), std::string::npos)
+                << sink_.log;
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every Hall symbol gemmi tabulates gives gemmi's operations.
+TEST_F(CifPeers, HallSymbolsOfEveryTabulatedSetting) {
+    std::istringstream in(run("hall-table"));
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        size_t bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        std::string hall = line.substr(0, bar);
+        SCOPED_TRACE(hall);
+        std::vector<_SYMMPOS> mine;
+        ASSERT_TRUE(hall_to_positions(hall, mine));
+        std::vector<std::string> theirs;
+        std::istringstream ops(line.substr(bar + 1));
+        std::string op;
+        while (std::getline(ops, op, ';')) theirs.push_back(op);
+        EXPECT_EQ(mine.size(), theirs.size());
+        // Each of gemmi's operations, parsed by the program's own reader, is one of ours.
+        for (const std::string& t : theirs) {
+            _SYMMPOS p;
+            ASSERT_TRUE(parse_symop_triplet(t, p)) << t;
+            bool found = false;
+            for (const _SYMMPOS& m : mine) {
+                bool same = std::equal(m.W, m.W + 9, p.W);
+                for (int k = 0; k < 3 && same; ++k) {
+                    double d = std::fabs(fold(m.t[k]) - fold(p.t[k]));
+                    same = std::min(d, 1 - d) < 1e-6;
+                }
+                found = found || same;
+            }
+            EXPECT_TRUE(found) << t;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 500);
+    std::vector<_SYMMPOS> none;
+    for (const char* bad : {"", "Q 2", "P 5", "P 2 (1 2)", "-P 2y 2 2 2 9", "P 2x 2x 2x 2x ?"})
+        EXPECT_FALSE(hall_to_positions(bad, none)) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+std::string readText(const std::string& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The exported CIF names the group with its setting, and gemmi, pymatgen and ASE
+// build the same cell from it; gemmi reads the same displacement parameters.
+TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
+    std::map<std::string, const char*> names = {
+        {"spinel_origin2_symbol", "'F d -3 m :2'"}, {"spinel_origin2_ops_only", "'F d -3 m :2'"},
+        {"unique_axis_c_symbol", "'P 1 1 21/b'"},   {"pbnm_ops_only", "'P b n m'"},
+        {"pncb_origin2_symbol", "'P n c b :2'"},    {"r_rhombohedral_hall_only", "'R -3 m :R'"},
+        {"r_hexagonal_symbol", "'R -3 m :H'"},
+    };
+    std::map<std::string, std::vector<Point>> ours;
+    std::map<std::string, std::unique_ptr<Scene>> scenes;
+    std::string files;
+    for (const std::string& name : fixtures_) {
+        scenes[name] = load(name);
+        ours[name] = programCell(*scenes[name]->crystals[0]);
+        std::string out = dir_ + "export_" + name + ".cif";
+        ASSERT_EQ(export_data(0, 0, out, *scenes[name]), 1);
+        files += " '" + out + "'";
+        auto n = names.find(name);
+        if (n != names.end()) {
+            std::string text = readText(out);
+            EXPECT_NE(text.find(std::string("_symmetry_space_group_name_H-M         ") + n->second +
+                                "\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find(std::string("_space_group_name_H-M_alt              ") + n->second +
+                                "\n"),
+                      std::string::npos);
+        }
+    }
+    auto gemmi = parse(run("gemmi" + files));
+    auto pymatgen = parse(run("pymatgen" + files));
+    auto ase = parse(run("ase-cif" + files));
+    for (const std::string& name : fixtures_) {
+        SCOPED_TRACE(name);
+        const Listing& g = gemmi["export_" + name];
+        const Crystal& c = *scenes[name]->crystals[0];
+        // Without a tabulated setting only the operators are written, which gemmi's
+        // small-structure reader does not use and ASE refuses without a group name.
+        if (name != "shifted_origin_ops_only") {
+            EXPECT_NE(g.group, "none");
+            expectSameCell(g.points, ours[name], "gemmi");
+            expectSameCell(ase["export_" + name].points, ours[name], "ASE");
+        }
+        expectSameCell(pymatgen["export_" + name].points, ours[name], "pymatgen");
+        ASSERT_EQ(g.u.size(), c.sites.size());
+        for (const ATOMTYPE* s : c.sites) {
+            const std::vector<double>& u = g.u.at(s->label);
+            if (c.use_aniso && s->aniso[0] != 0) {
+                for (int k = 0; k < 6; ++k) EXPECT_NEAR(u[1 + k], s->aniso[k], 6e-6) << k;
+            } else {
+                double want = c.iso_type == 1 ? s->biso : s->biso / (8 * M_PI * M_PI);
+                EXPECT_FLOAT_EQ((float)u[0], (float)want);
+            }
+        }
+    }
+}
+
+// B tensors are held as U = B / 8 pi^2 and written as U.
+TEST_F(CifPeers, AnisotropicBIsKeptAsU) {
+    auto scene = load("bani");
+    const Crystal& c = *scene->crystals[0];
+    EXPECT_EQ(c.use_aniso, 1);
+    EXPECT_EQ(c.aniso_type, 0);
+    const double k = 8 * M_PI * M_PI;
+    const double fe[6] = {0.56, 0.61, 0.72, 0.011, 0.123, -0.034};
+    ASSERT_EQ(c.sites.size(), 2u);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(c.sites[0]->aniso[i], fe[i] / k, 1e-7) << i;
+    EXPECT_NEAR(c.sites[1]->aniso[0], 1.12 / k, 1e-7);
+    std::string out = dir_ + "bani_out.cif";
+    ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+    std::string text = readText(out);
+    EXPECT_NE(text.find("Uani 0.0068  Fe"), std::string::npos) << text;
+    EXPECT_NE(text.find("_atom_site_aniso_U_11"), std::string::npos);
+    auto g = parse(run("gemmi '" + out + "'"))["bani_out"];
+    ASSERT_EQ(g.u.count("Fe1"), 1u);
+    EXPECT_NEAR(g.u["Fe1"][1], 0.56 / k, 6e-6);
+    EXPECT_NEAR(g.u["Fe1"][5], 0.123 / k, 6e-6);
+}
+
+// ASE reads the exported PDB: every atom, in its place.
+TEST_F(CifPeers, ExportedPdbReadsInAse) {
+    auto scene = load("spinel_origin2_symbol");
+    const Crystal& c = *scene->crystals[0];
+    std::string out = dir_ + "spinel.pdb";
+    ASSERT_EQ(export_data(1, 0, out, *scene), 1);
+    std::istringstream in(run("ase-pdb '" + out + "'"));
+    std::string line;
+    std::getline(in, line);
+    ASSERT_EQ(line, "file spinel.pdb") << in.str();
+    size_t i = 0;
+    for (; std::getline(in, line); ++i) {
+        ASSERT_LT(i, c.atoms.size()) << line;
+        std::istringstream w(line);
+        std::string el;
+        double x, y, z;
+        w >> el >> x >> y >> z;
+        const ATOMX* a = c.atoms[i];
+        EXPECT_EQ(el, c.sites[a->site]->symbol);
+        EXPECT_NEAR(x, a->x * c.cell.scale, 1e-3);
+        EXPECT_NEAR(y, a->y * c.cell.scale, 1e-3);
+        EXPECT_NEAR(z, a->z * c.cell.scale, 1e-3);
+    }
+    EXPECT_EQ(i, c.atoms.size());
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// How the CIF reader settles the space group when the file gives it by a symbol with
+// a setting suffix, by a Hall symbol or only by its operators.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "formats/exporters.h"
+#include "formats/read_dispatch.h"
+#include "model/crystal.h"
+#include "model/load_pipeline.h"
+#include "model/log_capture.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+class CifSymmetry : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        progvar = std::string(ZELK_DATA_DIR) + "/";
+        old_ = zkLog::setSink(&sink_);
+        char t[] = "/tmp/zelk_cifsym_XXXXXX";
+        dir_ = std::string(mkdtemp(t)) + "/";
+    }
+    void TearDown() override {
+        zkLog::setSink(old_);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    // A cell, the given symmetry lines and one site.
+    int read(const std::string& symmetry, const char* cell = "8 8 8 90 90 90") {
+        float p[6];
+        std::sscanf(cell, "%f %f %f %f %f %f", &p[0], &p[1], &p[2], &p[3], &p[4], &p[5]);
+        const char* names[6] = {"length_a",    "length_b",   "length_c",
+                                "angle_alpha", "angle_beta", "angle_gamma"};
+        std::string text = "data_x\n";
+        for (int i = 0; i < 6; ++i)
+            text += "_cell_" + std::string(names[i]) + " " + std::to_string(p[i]) + "\n";
+        text += symmetry +
+                "\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                "_atom_site_fract_z\nFe1 0.11 0.22 0.33\n";
+        std::ofstream(dir_ + "x.cif") << text;
+        scene_.reset(new Scene(1));
+        sink_.log.clear();
+        return readdata(3, dir_ + "x.cif", 0, *scene_);
+    }
+    Crystal& phase() { return *scene_->crystals[0]; }
+    zkLog::CaptureSink sink_;
+    zkLog::Sink* old_ = nullptr;
+    std::string dir_;
+    std::unique_ptr<Scene> scene_;
+};
+
+TEST_F(CifSymmetry, SuffixChoosesOriginAndAxes) {
+    struct Case {
+        const char* symbol;
+        const char* cell;
+        int number, setting;
+    } cases[] = {
+        {"'F d -3 m :2'", "8 8 8 90 90 90", 227, 2}, {"'F d -3 m:1'", "8 8 8 90 90 90", 227, 1},
+        {"'F d -3 m Z'", "8 8 8 90 90 90", 227, 2},  // as ICSD writes it
+        {"'F d -3 m S'", "8 8 8 90 90 90", 227, 1},  {"'F d -3 m'", "8 8 8 90 90 90", 227, 1},
+        {"'P b a n :2'", "5 6 7 90 90 90", 50, 7},   {"'P n c b :2'", "5 6 7 90 90 90", 50, 9},
+        {"'P b n m :2'", "5 6 7 90 90 90", 62, 3},   {"'P n m a :2'", "5 6 7 90 90 90", 62, 1},
+        {"'R -3 m :R'", "5 5 14 90 90 120", 166, 2}, {"'R -3 m R'", "5 5 14 90 90 120", 166, 2},
+        {"'R -3 m :H'", "5 5 5 60 60 60", 166, 1},   {"'R -3 m'", "5 5 5 60 60 60", 166, 2},
+        {"'P 1 1 2'", "5 6 7 90 90 90", 3, 2},       {"'A 1 1 2/a'", "5 6 7 90 90 90", 15, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol);
+        ASSERT_EQ(read(std::string("_symmetry_space_group_name_H-M ") + c.symbol, c.cell), 0);
+        EXPECT_EQ(phase().cell.number, c.number);
+        EXPECT_EQ(phase().cell.setting, c.setting);
+        EXPECT_GT(phase().n_symmpos, 0);
+    }
+}
+
+TEST_F(CifSymmetry, HallSymbolNamesTheSetting) {
+    ASSERT_EQ(read("_space_group_name_Hall '-F 4vw 2vw 3'"), 0);
+    EXPECT_EQ(phase().cell.number, 227);
+    EXPECT_EQ(phase().cell.setting, 2);
+    EXPECT_EQ(phase().n_symmpos, 192);
+    EXPECT_STREQ(phase().cell.symbol, "F d -3 m");
+    // The Hall symbol wins over the H-M symbol's default origin.
+    ASSERT_EQ(read("_symmetry_space_group_name_H-M 'F d -3 m'\n"
+                   "_symmetry_space_group_name_Hall '-F 4vw 2vw 3'"),
+              0);
+    EXPECT_EQ(phase().cell.setting, 2);
+    // One the program cannot read leaves the H-M symbol to decide, and says so.
+    ASSERT_EQ(read("_symmetry_space_group_name_H-M 'P 1 21/c 1'\n_space_group_name_Hall '-Q 9'",
+                   "5 6 7 90 100 90"),
+              0);
+    EXPECT_EQ(phase().cell.number, 14);
+    EXPECT_NE(sink_.log.find("The Hall symbol '-Q 9' of the file is not understood"),
+              std::string::npos)
+        << sink_.log;
+}
+
+TEST_F(CifSymmetry, OperatorsAlone) {
+    // Operators of P 1 1 21/b, no name.
+    ASSERT_EQ(read("loop_\n_space_group_symop_operation_xyz\nx,y,z\n-x,-y+1/2,z+1/2\n-x,-y,-z\n"
+                   "x,y+1/2,-z+1/2",
+                   "5 6 7 90 90 100"),
+              0);
+    EXPECT_EQ(phase().cell.number, 14);
+    EXPECT_EQ(phase().cell.setting, 6);
+    EXPECT_STREQ(phase().cell.symbol, "P 1 1 21/b");
+    EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+
+    // An origin no table setting has: the operators are kept as they stand.
+    ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x+1/2, -y, -z'"), 0);
+    EXPECT_EQ(phase().n_symmpos, 2);
+    EXPECT_EQ(phase().symmpos[1].W[0], -1);
+    EXPECT_DOUBLE_EQ(phase().symmpos[1].t[0], 0.5);
+    EXPECT_NE(sink_.log.find("2 operations are used as they stand"), std::string::npos);
+    // Exported, they stand alone (the name is unknown) and read back the same.
+    Load::load_data(2, *scene_, nullptr);
+    std::string out = dir_ + "own.cif";
+    ASSERT_EQ(export_data(0, 0, out, *scene_), 1);
+    std::ifstream in(out);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("_symmetry_space_group_name_H-M"), std::string::npos) << text;
+    EXPECT_EQ(text.find("_space_group_IT_number"), std::string::npos);
+    EXPECT_NE(text.find("'-x+1/2, -y, -z'"), std::string::npos);
+    Scene back(1);
+    ASSERT_EQ(readdata(3, out, 0, back), 0);
+    EXPECT_EQ(back.crystals[0]->n_symmpos, 2);
+    EXPECT_DOUBLE_EQ(back.crystals[0]->symmpos[1].t[0], 0.5);
+
+    // Listed twice (or shifted by a lattice vector), an operation is used once.
+    ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x+1/2, -y, -z'\n'x+1, y, z'\n"
+                   "'-x+1/2,-y,-z'"),
+              0);
+    EXPECT_EQ(phase().n_symmpos, 2);
+
+    // Operators the program cannot read and no name: said plainly.
+    ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x, q, -z'"), 0);
+    EXPECT_EQ(phase().n_symmpos, 1);
+    EXPECT_NE(sink_.log.find("The structure is shown without its symmetry."), std::string::npos)
+        << sink_.log;
+}
+
+}  // namespace
