@@ -150,7 +150,9 @@ std::vector<std::string> entryRow(const AtomsList& e, const Crystal& phase) {
     std::vector<std::string> row;
     row.push_back(format("%d", e.serial));
     for (const AtomRef& r : e.atoms) row.push_back(labelOf(phase, r.site));
-    row.push_back(format(e.atoms.size() == 2 ? "%7.4f" : "%8.4f", e.value));
+    int digit;
+    int decimals = getPrecision(e.esd, digit, 4);
+    row.push_back(format("%*.*f(%i)", decimals + 3, decimals, e.value, digit));
     return row;
 }
 

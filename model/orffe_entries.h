@@ -52,7 +52,7 @@ std::string atomPropertyString(int site, const ATOMTYPE& s, const Matrix4d& op, 
 // "phi(A-B-C) =value(esd) deg." and its atom lines; empty when the entry does not
 // fit the phase.
 std::string entryText(const AtomsList& e, const Crystal& phase);
-// Texts of the row of an entry: serial, the site labels, the value.
+// Texts of the row of an entry: serial, the site labels, the value with its esd.
 std::vector<std::string> entryRow(const AtomsList& e, const Crystal& phase);
 
 // Selects in the view every drawn copy of the entry's atoms (those that differ from

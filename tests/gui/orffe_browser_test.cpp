@@ -91,9 +91,9 @@ TEST_F(OrffeBrowser, RowsSelectAtomsAndPicksSelectRows) {
     zkListCtrl* ang = d->List(3);
     ASSERT_EQ(dist->GetItemCount(), 3);
     ASSERT_EQ(ang->GetItemCount(), 2);
-    EXPECT_EQ(row(dist, 0), (std::vector<std::string>{"1", "Si1", "O2", " 1.6199"}));
-    EXPECT_EQ(row(dist, 1), (std::vector<std::string>{"2", "Si1", "O1", " 1.6100"}));
-    EXPECT_EQ(row(ang, 0), (std::vector<std::string>{"1", "O1", "Si1", "O2", "109.4641"}));
+    EXPECT_EQ(row(dist, 0), (std::vector<std::string>{"1", "Si1", "O2", " 1.620(12)"}));
+    EXPECT_EQ(row(dist, 1), (std::vector<std::string>{"2", "Si1", "O1", " 1.6100(12)"}));
+    EXPECT_EQ(row(ang, 0), (std::vector<std::string>{"1", "O1", "Si1", "O2", "109(1)"}));
 
     zkLog::CaptureSink log;
     zkLog::ScopedSink scoped(&log);

@@ -117,7 +117,7 @@ TEST_F(OrffeEntries, StaleEntryAfterAnEdit) {
     ASSERT_EQ(row.size(), 4u);
     EXPECT_EQ(row[1], "A1");
     EXPECT_EQ(row[2], "");
-    EXPECT_EQ(row[3], " 1.5000");
+    EXPECT_EQ(row[3], " 1.500(10)");
     EXPECT_EQ(selectEntryCopies(scene, 5, e), 0);  // no such phase
 }
 
