@@ -34,7 +34,9 @@ wxBEGIN_EVENT_TABLE(DlgORFFE, zkSceneDialog)
     void addColumns(zkListCtrl * list, std::initializer_list<const char*> headings, int u) {
         int i = 0;
         for (const char* h : headings) {
-            list->InsertColumn(i, h, wxLIST_FORMAT_LEFT, (i == 0 ? 3 : 5) * u);
+            // The value column is wider than the others: it holds the esd too.
+        int width = i == 0 ? 3 : i + 1 == (int)headings.size() ? 7 : 5;
+        list->InsertColumn(i, h, wxLIST_FORMAT_LEFT, width * u);
             ++i;
         }
     }
