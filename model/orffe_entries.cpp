@@ -59,12 +59,12 @@ bool copyOf(const ATOMX& a, const AtomRef& r, const int d[3]) {
     return e[0] == d[0] && e[1] == d[1] && e[2] == d[2];
 }
 
-const char* labelOf(const Crystal& phase, int site) {
-    return inRange(site, phase.sites.size()) ? phase.sites[site]->label : "";
+const char* labelOf(const objVector<ATOMTYPE>& sites, int site) {
+    return inRange(site, sites.size()) ? sites[site]->label : "";
 }
 
-// Sort keys; the phase whose labels the name keys compare is set for one sort.
-const Crystal* g_sortPhase = nullptr;
+// Sort keys; the sites whose labels the name keys compare, set for one sort.
+const objVector<ATOMTYPE>* p_latom = nullptr;
 AtomsList* entry(void* p) {
     return static_cast<AtomsList*>(p);
 }
@@ -77,8 +77,8 @@ bool compare_val(void* a, void* b) {
 bool compareName(void* a, void* b, size_t k) {
     const AtomsList* x = entry(a);
     const AtomsList* y = entry(b);
-    const char* lx = k < x->atoms.size() ? labelOf(*g_sortPhase, x->atoms[k].site) : "";
-    const char* ly = k < y->atoms.size() ? labelOf(*g_sortPhase, y->atoms[k].site) : "";
+    const char* lx = k < x->atoms.size() ? labelOf(*p_latom, x->atoms[k].site) : "";
+    const char* ly = k < y->atoms.size() ? labelOf(*p_latom, y->atoms[k].site) : "";
     return std::strcmp(lx, ly) <= 0;
 }
 bool compare_name1(void* a, void* b) {
@@ -122,7 +122,8 @@ bool entryFits(const AtomsList& e, const Crystal& phase) {
     return !e.atoms.empty();
 }
 
-std::string atomPropertyString(int site, const ATOMTYPE& s, const Matrix4d& op, const int8_t* t) {
+std::string getAtomPropertyString(int site, const ATOMTYPE& s, const Matrix4d& op,
+                                  const int8_t* t) {
     float p[3] = {s.x, s.y, s.z}, f[3];
     Matrix4d::Transform(op.m, p, f);
     return format("%4i %7s%3s %8.5f %8.5f %8.5f (%2i,%2i,%2i)+ %s\n", site + 1, s.label, s.symbol,
@@ -142,14 +143,15 @@ std::string entryText(const AtomsList& e, const Crystal& phase) {
                               : format("phi(%s-%s-%s) =%*.*f(%i) deg.\n", l[0], l[1], l[2],
                                        decimals + 3, decimals, e.value, digit);
     for (const AtomRef& r : e.atoms)
-        text += atomPropertyString(r.site, *phase.sites[r.site], *phase.symop[r.symop], TLC[r.tlc]);
+        text +=
+            getAtomPropertyString(r.site, *phase.sites[r.site], *phase.symop[r.symop], TLC[r.tlc]);
     return text;
 }
 
 std::vector<std::string> entryRow(const AtomsList& e, const Crystal& phase) {
     std::vector<std::string> row;
     row.push_back(format("%d", e.serial));
-    for (const AtomRef& r : e.atoms) row.push_back(labelOf(phase, r.site));
+    for (const AtomRef& r : e.atoms) row.push_back(labelOf(phase.sites, r.site));
     int digit;
     int decimals = getPrecision(e.esd, digit, 4);
     row.push_back(format("%*.*f(%i)", decimals + 3, decimals, e.value, digit));
@@ -253,9 +255,9 @@ bool sortEntries(objVector<AtomsList>& entries, int column, int n, const Crystal
     bool (*less)(void*, void*) = column == 0       ? compare_ID
                                  : column == n + 1 ? compare_val
                                                    : names[column - 1];
-    g_sortPhase = &phase;
+    p_latom = &phase.sites;
     std::vector<void*> aux(entries.size());
     MergeSort(entries.data(), aux.data(), 0, (long)entries.size() - 1, less);
-    g_sortPhase = nullptr;
+    p_latom = nullptr;
     return true;
 }

@@ -47,7 +47,7 @@ bool entryFits(const AtomsList& e, const Crystal& phase);
 
 // One atom line: site number, label, element, fractional position (op applied to the
 // site, plus t), t and the operation as text.
-std::string atomPropertyString(int site, const ATOMTYPE& s, const Matrix4d& op, const int8_t* t);
+std::string getAtomPropertyString(int site, const ATOMTYPE& s, const Matrix4d& op, const int8_t* t);
 // The text shown for a selected entry: "l(A-B) = value(esd) Angstrom" or
 // "phi(A-B-C) =value(esd) deg." and its atom lines; empty when the entry does not
 // fit the phase.

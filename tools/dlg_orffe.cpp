@@ -19,38 +19,29 @@
 #include "model/scene.h"
 #include "model/settings.h"
 
-wxBEGIN_EVENT_TABLE(DlgORFFE, zkSceneDialog)
-    EVT_LIST_ITEM_SELECTED(DlgORFFE::ID_DIST_LIST, DlgORFFE::OnLstSelected1)
-        EVT_LIST_ITEM_SELECTED(DlgORFFE::ID_ANGLE_LIST, DlgORFFE::OnLstSelected2)
-            EVT_LIST_COL_CLICK(DlgORFFE::ID_DIST_LIST, DlgORFFE::OnSort1)
-                EVT_LIST_COL_CLICK(DlgORFFE::ID_ANGLE_LIST, DlgORFFE::OnSort2)
-                    EVT_BUTTON(DlgORFFE::ID_READ, DlgORFFE::OnBrowse)
-                        EVT_BUTTON(wxID_CLOSE, DlgORFFE::OnClose) EVT_CLOSE(DlgORFFE::OnCloseBox)
-                            wxEND_EVENT_TABLE()
+namespace {
+const int kPositionPair = 14, kSizePair = 15;
 
-                                namespace {
-    const int kPositionPair = 14, kSizePair = 15;
-
-    void addColumns(zkListCtrl * list, std::initializer_list<const char*> headings, int u) {
-        int i = 0;
-        for (const char* h : headings) {
-            // The value column is wider than the others: it holds the esd too.
+void addColumns(zkListCtrl* list, std::initializer_list<const char*> headings, int u) {
+    int i = 0;
+    for (const char* h : headings) {
+        // The value column is wider than the others: it holds the esd too.
         int width = i == 0 ? 3 : i + 1 == (int)headings.size() ? 7 : 5;
         list->InsertColumn(i, h, wxLIST_FORMAT_LEFT, width * u);
-            ++i;
-        }
+        ++i;
     }
+}
 
-    void fill(zkListCtrl * list, const objVector<AtomsList>& entries, const Crystal& phase) {
-        long n = (long)entries.size();
-        for (long i = 0; i < n; ++i) {
-            std::vector<std::string> row = entryRow(*entries[i], phase);
-            if (i >= list->GetItemCount()) list->InsertItem(i, wxString::FromUTF8(row[0]));
-            for (size_t c = 0; c < row.size(); ++c)
-                list->SetItem(i, (int)c, wxString::FromUTF8(row[c]));
-        }
-        while (list->GetItemCount() > n) list->DeleteItem(list->GetItemCount() - 1);
+void fill(zkListCtrl* list, const objVector<AtomsList>& entries, const Crystal& phase) {
+    long n = (long)entries.size();
+    for (long i = 0; i < n; ++i) {
+        std::vector<std::string> row = entryRow(*entries[i], phase);
+        if (i >= list->GetItemCount()) list->InsertItem(i, wxString::FromUTF8(row[0]));
+        for (size_t c = 0; c < row.size(); ++c)
+            list->SetItem(i, (int)c, wxString::FromUTF8(row[c]));
     }
+    while (list->GetItemCount() > n) list->DeleteItem(list->GetItemCount() - 1);
+}
 
 }  // namespace
 
@@ -235,3 +226,15 @@ void DlgORFFE::OnClose(wxCommandEvent&) {
 void DlgORFFE::OnCloseBox(wxCloseEvent&) {
     closeBrowser();
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgORFFE, zkSceneDialog)
+    EVT_LIST_ITEM_SELECTED(DlgORFFE::ID_DIST_LIST, DlgORFFE::OnLstSelected1)
+    EVT_LIST_ITEM_SELECTED(DlgORFFE::ID_ANGLE_LIST, DlgORFFE::OnLstSelected2)
+    EVT_LIST_COL_CLICK(DlgORFFE::ID_DIST_LIST, DlgORFFE::OnSort1)
+    EVT_LIST_COL_CLICK(DlgORFFE::ID_ANGLE_LIST, DlgORFFE::OnSort2)
+    EVT_BUTTON(DlgORFFE::ID_READ, DlgORFFE::OnBrowse)
+    EVT_BUTTON(wxID_CLOSE, DlgORFFE::OnClose)
+    EVT_CLOSE(DlgORFFE::OnCloseBox)
+wxEND_EVENT_TABLE();
+// clang-format on

@@ -28,7 +28,7 @@ const struct InstallPickHooks {
 
 void zkFrame::OnORFFE(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
-    if (!s || !canvas || canvas->scene != s) return;
+    if (!s) return;
     if (zkSceneDialog::FocusOpen(*s, SLOT_ORFFE)) return;
     const GeomPair size = s->dialogs.dlgGeom[15];
     DlgORFFE* dlg = new DlgORFFE(
