@@ -10,7 +10,7 @@ import shutil
 import sys
 import time
 
-from zelk_e2e import REPO, Zelk, blobs, check, main, run
+from zelk_e2e import REPO, Failure, Zelk, blobs, check, main, run
 
 LISTING = os.path.join(REPO, "tests", "fixtures", "formats", "orffe")
 ROWS = [  # the listed distances in listing order, as the browser logs them
@@ -47,6 +47,22 @@ def on(z, wid, action):
         z.wid = main_wid
 
 
+def settled(z, name, region, timeout=30):
+    """A screenshot once the region shows atoms and stays the same between two shots."""
+    x0, y0, x1, y1 = region
+    crop = lambda img: [row[x0:x1] for row in img[y0:y1]]
+    last = None
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        img = z.screenshot(name)
+        atoms = blobs(img, lambda p: max(p) - min(p) > 60, region, step=4, min_size=10)
+        if atoms and last is not None and crop(img) == crop(last):
+            return img
+        last = img
+        time.sleep(0.5)
+    raise Failure("the view did not settle for %s" % name)
+
+
 def changed(before, after):
     """A picture of the pixels that differ (white) from the others (black)."""
     return [[(255, 255, 255) if a != b else (0, 0, 0) for a, b in zip(ra, rb)]
@@ -68,7 +84,7 @@ def test_browse_and_pick(exe):
         z.wait_log(r"^12 atoms, ")
         x, y, w, h = z.geometry()
         view = (200, 70, 735, 515)
-        before = z.screenshot("before")
+        before = settled(z, "before", view)
 
         d = open_browser(z, "silicate.ins")
         on(z, d, lambda: z.screenshot("browser"))
@@ -81,8 +97,7 @@ def test_browse_and_pick(exe):
             z.wait_log("^" + re.escape(ROWS[k]))
         run(["xdotool", "key", "Up"], z.env)  # back to Si1-O1
         z.wait_log("^" + re.escape(ROWS[1]), count=2)
-        time.sleep(0.5)
-        after = z.screenshot("row_selected")
+        after = settled(z, "row_selected", view)
 
         # The two atoms the row selected are drawn anew; Si1 is the pale one.
         spots = blobs(changed(before, after), lambda p: p[0] == 255, view, step=2,
@@ -139,7 +154,26 @@ def test_refused_listing(exe):
         check(found[0].endswith("/beyond.ffe"), "the refused listing is named: %r" % found)
         on(z, d, lambda: z.screenshot("refused"))
         check(z.alive(), "the program keeps running")
-        z.quit()
+
+        # "Read *.ffe" of a listing that fits: its rows come.
+        shutil.copy(os.path.join(LISTING, "silicate.ffe"), os.path.join(z.tmp, "fits.ffe"))
+        dx, dy, dw, dh = z.geometry(d)
+        on(z, d, lambda: z.click(dw - 60, 26))
+        chooser = z.wait_window("^Open$")
+        time.sleep(1)
+        on(z, chooser, lambda: z.key("ctrl+l"))
+        run(["xdotool", "type", "--delay", "30", os.path.join(z.tmp, "fits.ffe")], z.env)
+        time.sleep(0.5)
+        run(["xdotool", "key", "Return"], z.env)
+        time.sleep(1)
+        on(z, d, lambda: z.click(100, 500))
+        run(["xdotool", "key", "Home"], z.env)
+        z.wait_log("^" + re.escape(ROWS[0]))
+        # The document took the new listing: quitting asks to save it.
+        z.key("ctrl+q")
+        ask = z.wait_window(r"^Save chages to a file\?$")
+        on(z, ask, lambda: z.key("alt+n"))
+        check(z.proc.wait(30) == 0, "exit status: " + z.stderr_text())
     finally:
         z.close()
 
