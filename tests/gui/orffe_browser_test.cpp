@@ -200,6 +200,18 @@ TEST_F(OrffeBrowser, ClosingTheDocumentAndMissingListings) {
     w.open(silicate());
     DlgORFFE* d = open(w);
     ASSERT_NE(d, nullptr);
+    // The close box leaves the document with nothing selected, as "&Close" does.
+    clickRow(d->List(2), 1);
+    Scene* first = w.frame->canvas->scene;
+    ASSERT_EQ(first->picks.size(), 1u);
+    d->Close();
+    flush();
+    EXPECT_EQ(first->dialogs.dlgORFFE, nullptr);
+    EXPECT_TRUE(first->picks.empty());
+    EXPECT_EQ(Load::Count_Selected_Atoms(*first), 0);
+
+    d = open(w);
+    ASSERT_NE(d, nullptr);
     clickRow(d->List(2), 0);
     w.closeTab();
     EXPECT_EQ(w.frame->canvas->scene, nullptr);
