@@ -1,7 +1,6 @@
 #include "model/orffe_entries.h"
 
 #include <cstdarg>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
