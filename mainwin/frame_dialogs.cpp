@@ -35,10 +35,6 @@ void zkFrame::OnSymmetryOP(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnORFFE(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnPreference(wxCommandEvent&) {}
 
 void zkFrame::OnExportRaster(wxCommandEvent&) {

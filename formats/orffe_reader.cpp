@@ -1,0 +1,153 @@
+#include "formats/orffe_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "formats/reader_utils.h"
+#include "model/crystal.h"
+#include "model/log.h"
+#include "model/text_io.h"
+
+namespace {
+
+const int kLineSize = 180;  // longer lines are cut; the listing's lines fit
+
+class Listing {
+  public:
+    explicit Listing(FILE* f) : f_(f) {}
+    ~Listing() { std::fclose(f_); }
+    // False once the end of the file is reached: a last line without a line end is
+    // not looked at.
+    bool next(char* line) {
+        get_line(line, kLineSize, f_);
+        return !std::feof(f_);
+    }
+
+  private:
+    FILE* f_;
+};
+
+bool blankOrDashes(const char* line) {
+    return line[std::strspn(line, " -\n")] == '\0';
+}
+
+// Decodes the (site number, code) pairs of a distance or angle line into a new entry;
+// outside is set when one of them names no atom of the phase.
+AtomsList* makeEntry(int serial, const int* pairs, int n, const Crystal& phase, bool& outside) {
+    AtomsList* e = new AtomsList(n);
+    e->serial = serial;
+    bool ok = true;
+    for (int k = 0; k < n; ++k)
+        ok = decodeAtomRef(pairs[2 * k], pairs[2 * k + 1], e->atoms[k]) && ok;
+    if (!ok || !entryFits(*e, phase)) {
+        outside = true;
+        delete e;
+        return nullptr;
+    }
+    return e;
+}
+
+// Reads the value line that follows an entry line; the entry is kept only when it reads.
+void addEntry(AtomsList* e, Listing& in, objVector<AtomsList>& list) {
+    char line[kLineSize];
+    in.next(line);
+    if (!e) return;
+    if (std::sscanf(line, "%f +OR- %f", &e->value, &e->esd) == 2) {
+        list.push_back(e);
+    } else {
+        delete e;
+    }
+}
+
+}  // namespace
+
+OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<AtomsList>& distances,
+                    objVector<AtomsList>& angles) {
+    FILE* f = open_for_reading(path);
+    if (!f) return OrffeRead::NotOpened;
+    Listing in(f);
+    distances.clear();
+    angles.clear();
+
+    char line[kLineSize], label[3][7], word[3][25];
+    float x[9];
+    int i[7], state = 0, atomLines = 0, operatorLines = 0;
+    bool outside = false;
+    for (;;) {
+        if (!in.next(line)) break;
+        if (state == 1) {
+            if (std::sscanf(line, "%d %6s %f %d %f %d %f %d %f %d %f %d %f %d", &i[0], label[0],
+                            &x[0], &i[1], &x[1], &i[2], &x[2], &i[3], &x[3], &i[4], &x[4], &i[5],
+                            &x[5], &i[6]) == 14) {
+                ++atomLines;
+                continue;
+            }
+            state = 0;
+            continue;
+        }
+        if (state == 2) {  // the line after the cell header
+            state = 0;
+            continue;
+        }
+        if (state == 3) {
+            if (std::sscanf(line, "%d %24s %24s %24s", &i[0], word[0], word[1], word[2]) == 4) {
+                ++operatorLines;
+                continue;
+            }
+            state = 0;
+            continue;
+        }
+        if (state == 4) {
+            if (std::sscanf(line, "%d (%d, %d ) (%d, %d ) %6s (%f,%f,%f );%6s (%f,%f,%f )", &i[0],
+                            &i[1], &i[2], &i[3], &i[4], label[0], &x[0], &x[1], &x[2], label[1],
+                            &x[3], &x[4], &x[5]) == 13) {
+                addEntry(makeEntry(i[0], &i[1], 2, phase, outside), in, distances);
+                continue;
+            }
+            if (blankOrDashes(line)) continue;
+            state = 0;  // and the line is looked at again for a marker
+        }
+        if (state == 5) {
+            if (std::sscanf(line,
+                            "%d (%d, %d ) (%d, %d ) (%d, %d ) %6s (%f,%f,%f );%6s (%f,%f,%f );%6s "
+                            "(%f,%f,%f )",
+                            &i[0], &i[1], &i[2], &i[3], &i[4], &i[5], &i[6], label[0], &x[0], &x[1],
+                            &x[2], label[1], &x[3], &x[4], &x[5], label[2], &x[6], &x[7],
+                            &x[8]) != 19)
+                break;
+            addEntry(makeEntry(i[0], &i[1], 3, phase, outside), in, angles);
+            continue;
+        }
+        if (std::strstr(line, "ATOMIC PARAMETERS FOR PHASE")) {
+            state = 1;
+            in.next(line);
+            in.next(line);
+        } else if (std::strstr(line, "CELL PARAMETERS")) {
+            state = 2;
+        } else if (std::strstr(line, "SYMMETRY INFORMATION")) {
+            state = 3;
+            in.next(line);
+            in.next(line);
+        } else if (std::strstr(line, "INTERATOMIC DISTANCE IN ANGSTROMS")) {
+            state = 4;
+        } else if (std::strstr(line, "BOND ANGLE IN DEGREES.  CENTRAL ATOM IS VERTEX")) {
+            state = 5;
+        }
+    }
+
+    if ((size_t)atomLines != phase.sites.size() ||
+        (size_t)operatorLines + 1 != phase.symop.size()) {
+        distances.clear();
+        angles.clear();
+        return OrffeRead::NotForPhase;
+    }
+    if (outside) {
+        distances.clear();
+        angles.clear();
+        zkLog::Printf(
+            "The ORFFE listing %s names atoms the structure does not have; it was not read.\n",
+            path.c_str());
+        return OrffeRead::Outside;
+    }
+    return OrffeRead::Accepted;
+}
