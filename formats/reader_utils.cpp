@@ -18,14 +18,7 @@ FILE* WinStream = nullptr;
 int controlID = 0;
 
 FILE* open_for_reading(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    return open_text_file(path);
 }
 
 void close_win_stream() {
