@@ -140,19 +140,15 @@ std::string LineLimitScope::message() const {
 }
 
 // The stream is put at its end, so that every reader stops at once, whatever it
-// does with the cut line.
+// does with the cut line. (Streams from open_text_file are regular files and seek;
+// any other stream goes on with its next line, each one bounded.)
 void note_overlong_line(FILE* f) {
     auto it = g_streams.find(f);
     if (g_scope && g_scope->line_ == 0) {
         g_scope->line_ = it != g_streams.end() ? it->second.lines + 1 : 1;
         g_scope->path_ = it != g_streams.end() ? it->second.path : std::string();
     }
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        // Not seekable (only streams not opened here): drain what is there without
-        // keeping it.
-        while (std::getc(f) != EOF) {
-        }
-    }
+    std::fseek(f, 0, SEEK_END);
     if (it != g_streams.end()) ++it->second.lines;
 }
 
