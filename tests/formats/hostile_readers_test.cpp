@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "formats/open_structure.h"
+#include "formats/read_checks.h"
 #include "formats/readers.h"
 #include "model/load_pipeline.h"
 #include "model/text_io.h"
@@ -347,4 +348,39 @@ TEST(RefusalReason, FramesAndBlankLinesDropLastLinesKept) {
               "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n");
     EXPECT_EQ(refusal_message("/a/b.cif", "why"),
               "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n\nwhy\n");
+}
+
+// Cells as readers leave them: what makes a cell and what does not.
+TEST_F(HostileOpenPath, OnlyCellsPassTheCellCheck) {
+    const struct {
+        float p[6];
+        bool cell;
+    } cases[] = {
+        {{5, 6, 7, 90, 100, 90}, true},
+        {{4.9f, 4.9f, 5.4f, 90, 90, 120}, true},
+        {{5, 5, 5, 60, 60, 60}, true},  // rhombohedral, acute
+        {{5, 5, 5, 109.47f, 109.47f, 109.47f}, true},
+        {{0, 5, 5, 90, 90, 90}, false},
+        {{5, -5, 5, 90, 90, 90}, false},
+        {{5, 5, NAN, 90, 90, 90}, false},
+        {{5, 5, INFINITY, 90, 90, 90}, false},
+        {{1e30f, 5, 5, 90, 90, 90}, false},
+        {{5, 5, 5, 0, 90, 90}, false},
+        {{5, 5, 5, 90, 180, 90}, false},
+        {{5, 5, 5, 60, 60, 150}, false},    // the three angles close no corner
+        {{5, 5, 5, 120, 120, 120}, false},  // flat: the axes lie in one plane
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>(c.p, c.p + 6)));
+        fresh();
+        std::memcpy(phase().cell.params(), c.p, sizeof c.p);
+        ATOMTYPE* s = new ATOMTYPE{};
+        std::strcpy(s->symbol, "Na");
+        phase().sites.push_back(s);
+        log.log.clear();
+        EXPECT_EQ(check_read_structure(*scene, 3), c.cell ? 0 : -1);
+        EXPECT_EQ(log.log.find("is not a cell") != std::string::npos, !c.cell) << log.log;
+        // Molecules get their cell from their atoms: theirs is not checked.
+        EXPECT_EQ(check_read_structure(*scene, 19), 0);
+    }
 }
