@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "formats/reader_utils.h"
@@ -239,18 +240,26 @@ GroupKeys table_keys(int number, int setting, _SYMMPOS* pos, int n) {
 
 // True when the file's operations are those of the table's positions, both taken
 // modulo the lattice translations of the table's group.
+// Hashed, so that a file with tens of thousands of operators is checked in linear time.
+struct OpKeyHash {
+    size_t operator()(const OpKey& k) const {
+        size_t h = 0;
+        for (int w : k.W) h = h * 31 + (size_t)(w + 8);
+        for (int t : k.t) h = h * 31 + (size_t)t;
+        return h;
+    }
+};
+
 bool same_operations(const std::vector<_SYMMPOS>& file, int number, int setting, _SYMMPOS* pos,
                      int n) {
     GroupKeys g = table_keys(number, setting, pos, n);
-    std::vector<OpKey> mine;
-    for (const _SYMMPOS& s : file) add_unique(mine, key_of(s.W, s.t, g.lattice));
-    if (mine.size() != g.ops.size()) return false;
-    for (const OpKey& k : mine) {
-        bool found = false;
-        for (const OpKey& o : g.ops) found = found || o == k;
-        if (!found) return false;
+    std::unordered_set<OpKey, OpKeyHash> table(g.ops.begin(), g.ops.end()), seen;
+    for (const _SYMMPOS& s : file) {
+        OpKey k = key_of(s.W, s.t, g.lattice);
+        if (!table.count(k)) return false;
+        seen.insert(k);
     }
-    return true;
+    return seen.size() == table.size();
 }
 
 class CifReader {

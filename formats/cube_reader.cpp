@@ -1,5 +1,6 @@
 // The atoms of a Gaussian cube file. The molecule is put into a box that becomes
 // the cell of a P 1 crystal; the density grid after the atoms is not read here.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,9 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     float origin[3] = {0, 0, 0};
     if (readLine(in.get(), line))
         std::sscanf(line.c_str(), "%lld %f %f %f", &n, &origin[0], &origin[1], &origin[2]);
-    if (n < 0) n = -n;  // a negative count announces orbital data after the atoms
+    // A negative count announces orbital data after the atoms (the most negative
+    // number has no positive counterpart and announces nothing readable).
+    if (n < 0) n = n == LLONG_MIN ? 0 : -n;
     for (float& o : origin) o *= BOHR_TO_ANGSTROM;
 
     long steps[3] = {0, 0, 0};
@@ -66,7 +69,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
         if (!(e > 0)) {
             float len = std::sqrt(axis[i][0] * axis[i][0] + axis[i][1] * axis[i][1] +
                                   axis[i][2] * axis[i][2]);
-            e = std::labs(steps[i]) * len * BOHR_TO_ANGSTROM;
+            e = std::fabs((float)steps[i]) * len * BOHR_TO_ANGSTROM;
         }
         if (!(e > 0) || !std::isfinite(e)) e = 1.0f;
         *edge[i] = e;

@@ -41,10 +41,20 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
         if (!in) return -1;
         std::string line;
         // Group names are not case-sensitive ($DATA, $data).
-        bool found = false;
-        while (!found && readLine(in.get(), line))
-            found = upper(line).find("$DATA") != std::string::npos;
-        if (found) {
+        bool found = false, zmatrix = false;
+        while (!found && readLine(in.get(), line)) {
+            std::string u = upper(line);
+            found = u.find("$DATA") != std::string::npos;
+            // COORD=ZMT and ZMTMPC: internal coordinates, whose lines would pass for
+            // Cartesian atoms at nonsense positions.
+            zmatrix = zmatrix || u.find("COORD=ZMT") != std::string::npos;
+        }
+        if (zmatrix)
+            zkLog::Printf(
+                "The file (%s) gives its atoms as a z-matrix (COORD=ZMT); only "
+                "Cartesian coordinates are read.\n",
+                path.c_str());
+        if (found && !zmatrix) {
             readLine(in.get(), line);
             scene.title = line;
             // The point group card; every group but C1 is followed by one more card

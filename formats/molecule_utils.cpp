@@ -18,7 +18,8 @@ InFile::InFile(const std::string& path, const char* mode) {
 
 bool InFile::open(const std::string& path, const char* mode) {
     close();
-    f_ = std::fopen(path.c_str(), mode);
+    // Readers read regular files only; anything else would block or never end.
+    f_ = mode[0] == 'r' ? open_for_reading(path) : std::fopen(path.c_str(), mode);
     return f_ != nullptr;
 }
 

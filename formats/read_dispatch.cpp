@@ -4,10 +4,12 @@
 
 #include "formats/cif_reader.h"
 #include "formats/project_reader.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/log.h"
 #include "model/scene.h"
+#include "model/text_io.h"
 
 namespace {
 
@@ -99,19 +101,24 @@ bool format_defaults(int type, FormatDefaults& out) {
 }
 
 int readdata(int type, const std::string& path, int option, Scene& scene) {
-    FILE* test = open_for_reading(path);
-    if (!test) {
-        zkLog::Printf("The file (%s) could not be opened\n", path.c_str());
-        return -1;
-    }
-    std::fclose(test);
+    if (!check_readable_file(path)) return -1;
 
     FormatDefaults d;
     if (!format_defaults(type, d)) return -1;
     scene.bond_style = d.bond_style;
     scene.radii_type = d.radii_type;
 
+    const int typeBefore = scene.type;
+    LineLimitScope lines;
     int result = call_reader(type, path, option, scene);
+    if (lines.exceeded()) {
+        zkLog::Printf("%s", lines.message().c_str());
+        return -1;
+    }
+    if (result != 0 && result != -2) return result;
+    // Readers that find another kind of file inside say so through the Scene's type.
+    const int kind = scene.type != typeBefore ? scene.type : type;
+    if (check_read_structure(scene, kind) != 0) return -1;
     if (result != 0) return result;
 
     for (int i = 0; i < 3; ++i) scene.fog_color[i] = scene.bkgr_color[i];

@@ -18,14 +18,7 @@ FILE* WinStream = nullptr;
 int controlID = 0;
 
 FILE* open_for_reading(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return nullptr;
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    return open_text_file(path);
 }
 
 void close_win_stream() {
@@ -206,6 +199,8 @@ bool sites_full(const Crystal& phase) {
 
 namespace {
 
+const double kMaxRotationCoefficient = 1000;
+
 // One component such as "-x+y+1/3" or "1/2-z": coefficients of x, y, z and the
 // translation. False on anything that is not such a sum of terms.
 bool parse_component(const std::string& comp, int row, _SYMMPOS& pos) {
@@ -250,10 +245,13 @@ bool parse_component(const std::string& comp, int row, _SYMMPOS& pos) {
         t += sign * num;
         if (i < n && comp[i] != '+' && comp[i] != '-') return false;
     }
-    if (!any) return false;
+    if (!any || !std::isfinite(t)) return false;
     for (int c = 0; c < 3; ++c) {
         double r = std::round(coef[c]);
-        if (std::fabs(r - coef[c]) > 1e-6) return false;
+        // A coefficient beyond a small integer is no symmetry operation (and would not
+        // fit the rotation's integers).
+        if (!(std::fabs(r - coef[c]) <= 1e-6) || std::fabs(r) > kMaxRotationCoefficient)
+            return false;
         pos.W[row + 3 * c] = (int)r;
     }
     t -= std::floor(t);

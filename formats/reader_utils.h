@@ -18,8 +18,9 @@ extern int controlID;
 // Largest length of a site, bond-rule or tensor list.
 const int MAX_LIST_ENTRIES = 1073741823;
 
-// Opens a file for reading, refusing directories (which fopen would accept on
-// this platform and which then read as empty files). Null when it cannot.
+// Opens a file for reading: regular files only (a directory would read as an empty
+// file, a pipe would block, a device such as /dev/zero would never end), without
+// blocking. Null when it cannot.
 FILE* open_for_reading(const std::string& path);
 // Closes WinStream when it is open and sets it to null.
 void close_win_stream();

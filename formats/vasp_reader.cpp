@@ -3,6 +3,7 @@
 // "Selective dynamics" line, the coordinate mode and one line per atom. Files
 // without the names line take the elements from the POTCAR lines of name.out.
 #include <cctype>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -144,9 +145,12 @@ int readVASPfile(const std::string& path, Scene& scene) {
             char* end = nullptr;
             long long c = std::strtoll(w.c_str(), &end, 10);
             if (end == w.c_str()) break;
-            if (c < 0) c = 0;
+            // Each count and the sum stay just past the largest site list, so that the
+            // sum cannot overflow and a huge count is refused below.
+            const long long cap = (long long)MAX_ATOMS_IN_ASYMM + 1;
+            c = std::clamp(c, 0LL, cap);
             counts.push_back(c);
-            total += c;
+            total = std::min(total + c, cap);
         }
         if (counts.size() < names.size()) haveLine = readLine(in.get(), line);
     }

@@ -1,18 +1,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/volumetric_readers.h"
 #include "model/log.h"
 #include "model/scene.h"
+#include "model/text_io.h"
 
 int read_density_data(int type, const std::string& path, Scene& scene, int phase) {
-    FILE* f = open_for_reading(path);
-    if (!f) {
+    int probe = probe_readable_file(path);
+    if (probe != 0) {
         zkLog::Printf("The file (%s) was not opened\n", path.c_str());
+        if (probe > 0) zkLog::Printf("It is not a regular file but a pipe or device.\n");
         return -1;
     }
-    std::fclose(f);
     if (phase < 0 || static_cast<std::size_t>(phase) >= scene.crystals.size()) {
         zkLog::Printf("There is no phase %d for the grid of (%s)\n", phase, path.c_str());
         return -1;
@@ -22,6 +24,8 @@ int read_density_data(int type, const std::string& path, Scene& scene, int phase
     float& mx = scene.density_max;
     float& mn = scene.density_min;
     int result = -1;
+    // A grid's own line fault fails the grid only, not the project that names it.
+    LineLimitScope lines;
     switch (type) {
         case 100:
             result = read_mem_binary(path, t, c, mx, mn);
@@ -56,6 +60,10 @@ int read_density_data(int type, const std::string& path, Scene& scene, int phase
             break;
         default:
             break;  // 110 and anything else: no reader
+    }
+    if (lines.exceeded()) {
+        zkLog::Printf("%s", lines.message().c_str());
+        result = -1;
     }
     update_iso_settings(scene);
     c.density_path = path;

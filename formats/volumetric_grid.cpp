@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <unistd.h>
+
 #include "formats/reader_utils.h"
 #include "model/crystal.h"
 #include "model/log.h"
@@ -25,6 +27,15 @@ bool GridData::allocate(int nx, int ny, int nz, bool zero) {
     if (n == 0 || n > MAX_GRID_VALUES) {
         grid_error("Grid size out of range\n grid=%i x %i x %i\n MAX_GRID_VALUES=%lu\n", nx, ny, nz,
                    static_cast<unsigned long>(MAX_GRID_VALUES));
+        return false;
+    }
+    // Beyond half the machine's memory the grid (and the surfaces made from it) would
+    // push the system into swapping rather than fail.
+    long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && page > 0 &&
+        n * sizeof(float) >
+            static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2) {
+        grid_error("Not enough memory for a grid of %i x %i x %i\n", nx, ny, nz);
         return false;
     }
     float* block = zero ? new (std::nothrow) float[n]() : new (std::nothrow) float[n];

@@ -21,6 +21,9 @@ const int MAX_CENTRING = 4;
 const long MAX_COORDINATE = 1L << 24;
 const long MAX_ROTATION = 1L << 8;
 const double MAX_STEPS = 1e9;
+// Grids up to this many values cost little and are taken even when the file fills
+// only part of them (the rest stays zero); a larger one must be fillable.
+const std::size_t SMALL_GRID_VALUES = std::size_t(1) << 20;
 
 struct MemPoint {
     int x, y, z;
@@ -89,10 +92,28 @@ bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& 
             grid_error("MEM centring vector out of range\n");
             return false;
         }
+    const int passes = tail.ninv > 0 ? 2 : 1;  // further passes would store the same again
+    // A few stored points cannot fill a huge grid: refuse it before allocating (and
+    // zero-filling) memory the file could never use.
+    double cells = 1, values = 1;
+    for (int k = 0; k < 3; ++k) {
+        cells *= tail.n[k];
+        values *= tail.n[k] + 1.0;
+    }
+    const double fillable =
+        static_cast<double>(points.size()) * tail.ops.size() * tail.ncent * passes;
+    if (values > SMALL_GRID_VALUES && cells > fillable) {
+        grid_error(
+            "The MEM data set declares a grid of %i x %i x %i points, but its %lu stored "
+            "points with %lu symmetry operations and %i centring vectors fill at most %.0f of "
+            "them; the grid was not read\n",
+            tail.n[0], tail.n[1], tail.n[2], static_cast<unsigned long>(points.size()),
+            static_cast<unsigned long>(tail.ops.size()), tail.ncent, fillable);
+        return false;
+    }
     if (!g.allocate(tail.n[0], tail.n[1], tail.n[2], true)) return false;
     const int* n = tail.n;
     float* d = g.values.get();
-    const int passes = tail.ninv > 0 ? 2 : 1;  // further passes would store the same again
     for (const MemPoint& p : points) {
         for (int pass = 0; pass < passes; ++pass)
             for (int c = 0; c < tail.ncent; ++c)

@@ -6,9 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "formats/exporters.h"
-#include "formats/format_detect.h"
+#include "formats/open_structure.h"
 #include "formats/project_writer.h"
-#include "formats/read_dispatch.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
@@ -120,16 +119,12 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     std::string p = utf8(path);
 
     Scene* scene = new Scene(1);
-    scene->type = check_format(p.c_str());
-    scene->path = p;
+    std::string reason;
+    int result = open_structure_file(p, *scene, reason);
     scene->tab_name = utf8(wxFileName(path).GetFullName());
-
-    int result = -1;
-    if (scene->type >= 0 && scene->type < 100) result = readdata(scene->type, p, 0, *scene);
-    // Volumetric grids (codes of 100 and above) come only through project files.
     if (result == -1) {
         delete scene;
-        zkLog::Error("Invalid data!\n\n This file type is not supported.\n %s\n", p.c_str());
+        zkLog::Error("%s", refusal_message(p, reason).c_str());
         canvas->Refresh(false);
         return 1;
     }

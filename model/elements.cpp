@@ -58,7 +58,7 @@ bool symbolUsed(objVector<Crystal>& crystals, const char* symbol) {
 
 int loadDefPar() {
     std::string path = progvar + "elements.ini";
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = open_text_file(path);
     if (!f) {
         zkLog::Error("The file (%s) was not opend.\n", "elements.ini");
         return 0;

@@ -128,7 +128,7 @@ std::string defaultFilePath() {
 // Lines of the user file that do not scan fall back to the values of the default
 // file; lines that do not scan there either keep the built-in defaults.
 void applyDefaultFile() {
-    FILE* d = std::fopen(defaultFilePath().c_str(), "r");
+    FILE* d = open_text_file(defaultFilePath());
     if (!d) return;
     char buf[256];
     get_line(buf, sizeof buf, d);
@@ -138,7 +138,7 @@ void applyDefaultFile() {
 
 bool readable(const std::string& path) {
     if (path.empty()) return false;
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = open_text_file(path);
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -152,7 +152,7 @@ std::string oneLine(const std::string& s) {
 }  // namespace
 
 int load_default_pref() {
-    FILE* f = std::fopen(prefvar.c_str(), "r");
+    FILE* f = open_text_file(prefvar);
     if (!f) {
         zkLog::Error("The file (%s) was not opend.\n", "ZELK.ini");
         return 0;
@@ -166,7 +166,7 @@ int load_default_pref() {
         std::fclose(f);
     } else {
         std::fclose(f);
-        FILE* d = std::fopen(defaultFilePath().c_str(), "r");
+        FILE* d = open_text_file(defaultFilePath());
         if (!d) {
             zkLog::Error("The file (%s) was not opend.\n", "ZELK_def.ini");
             return 0;

@@ -45,7 +45,7 @@ std::string spacedOrthoSymbol(const char* compact) {
 
 bool load_spgra() {
     std::string path = progvar + "spgra.dat";
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = open_text_file(path);
     if (!f) {
         zkLog::Error("The file (%s) was not opend.\n", "spgra.dat");
         return false;
@@ -88,7 +88,7 @@ bool load_spgra() {
 
 bool load_ortho_group() {
     std::string path = progvar + "spgro.dat";
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = open_text_file(path);
     if (!f) {
         zkLog::Error("The file (%s) was not opend.\n", "spgro.dat");
         return false;

@@ -42,7 +42,7 @@ void reportBadRecord(const Header& h, const char* why) {
 
 FILE* openTable(const char* name, bool report) {
     std::string path = progvar + name;
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = open_text_file(path);
     if (!f && report) zkLog::Error("The file (%s) was not opened\n", name);
     return f;
 }

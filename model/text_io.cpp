@@ -1,10 +1,28 @@
 #include "model/text_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+// Line counts and names of the streams opened through open_text_file, for the
+// message about an over-long line. An entry is replaced when its address is reused.
+struct StreamInfo {
+    long lines = 0;
+    std::string path;
+};
+thread_local std::unordered_map<FILE*, StreamInfo> g_streams;
+thread_local LineLimitScope* g_scope = nullptr;
+
+void countLine(FILE* f) {
+    auto it = g_streams.find(f);
+    if (it != g_streams.end()) ++it->second.lines;
+}
+
 // Consumes the LF of a CR LF pair. Only a CR is followed by a look-ahead, and a
 // look-ahead that meets the end of the file leaves the end-of-file indicator
 // clear: a line that had its line end is complete, the next read reports the end.
@@ -76,6 +94,64 @@ std::string join(const std::vector<std::string>& parts, size_t from, bool rooted
 }
 }  // namespace
 
+FILE* open_text_file(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+        return nullptr;
+    }
+    // Non-blocking, so that a pipe put in the file's place since the check cannot
+    // hold the program in open(); the type is checked again on the open descriptor.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return nullptr;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* f = ::fdopen(fd, "r");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    StreamInfo& info = g_streams[f];
+    info.lines = 0;
+    info.path = path;
+    return f;
+}
+
+LineLimitScope::LineLimitScope() : outer_(g_scope) {
+    g_scope = this;
+}
+
+LineLimitScope::~LineLimitScope() {
+    g_scope = outer_;
+}
+
+std::string LineLimitScope::message() const {
+    if (line_ <= 0) return std::string();
+    std::string name = path_.empty() ? std::string("the file") : "(" + path_ + ")";
+    return "Line " + std::to_string(line_) + " of " + name + " is longer than " +
+           std::to_string(kMaxLineLength) + " characters; the file is not a text file of a " +
+           "known kind and was not read.\n";
+}
+
+// The stream is put at its end, so that every reader stops at once, whatever it
+// does with the cut line. (Streams from open_text_file are regular files and seek;
+// any other stream goes on with its next line, each one bounded.)
+void note_overlong_line(FILE* f) {
+    auto it = g_streams.find(f);
+    if (g_scope && g_scope->line_ == 0) {
+        g_scope->line_ = it != g_streams.end() ? it->second.lines + 1 : 1;
+        g_scope->path_ = it != g_streams.end() ? it->second.path : std::string();
+    }
+    std::fseek(f, 0, SEEK_END);
+    if (it != g_streams.end()) ++it->second.lines;
+}
+
 int fgets(std::string& s, FILE* f) {
     s.clear();
     int c;
@@ -84,24 +160,37 @@ int fgets(std::string& s, FILE* f) {
             finishLineEnd(c, f);
             break;
         }
+        if (s.size() >= kMaxLineLength) {
+            note_overlong_line(f);
+            return static_cast<int>(s.size());
+        }
         s += static_cast<char>(c);
     }
+    countLine(f);
     return static_cast<int>(s.size());
 }
 
 char* get_line(char* buf, int len, FILE* f) {
     if (!buf || len <= 0) return buf;
     int n = 0;
+    size_t seen = 0;
     int c;
+    bool cut = false;
     while ((c = std::getc(f)) != EOF) {
         if (c == '\n' || c == '\r') {
             finishLineEnd(c, f);
             if (n < len - 1) buf[n++] = '\n';
             break;
         }
+        if (++seen > kMaxLineLength) {
+            note_overlong_line(f);
+            cut = true;
+            break;
+        }
         if (n < len - 1) buf[n++] = static_cast<char>(c);
     }
     buf[n] = '\0';
+    if (!cut) countLine(f);
     return buf;
 }
 

@@ -5,10 +5,40 @@
 #include <cstdio>
 #include <string>
 
-// Reads one line into s without its line end; returns its length.
+// Longest line any text file may hold. Reading a longer line stops the stream there
+// (it then reads as ended) and records the fault with the innermost LineLimitScope.
+const size_t kMaxLineLength = 1u << 20;
+
+// Opens a text file for reading: only a regular file (a pipe, device or directory
+// is refused, and the open itself never blocks). Null, with errno set (ENXIO for
+// a file that is not regular), when it cannot.
+FILE* open_text_file(const std::string& path);
+
+// Collects the first over-long line met by the reads made while it lives; scopes
+// nest and a fault goes to the innermost one only.
+class LineLimitScope {
+  public:
+    LineLimitScope();
+    ~LineLimitScope();
+    LineLimitScope(const LineLimitScope&) = delete;
+    LineLimitScope& operator=(const LineLimitScope&) = delete;
+    bool exceeded() const { return line_ > 0; }
+    // The message naming the file and the line; empty when no line was too long.
+    std::string message() const;
+
+  private:
+    friend void note_overlong_line(FILE* f);
+    LineLimitScope* outer_;
+    long line_ = 0;
+    std::string path_;
+};
+
+// Reads one line into s without its line end; returns its length. A line longer
+// than kMaxLineLength is cut there and ends the stream.
 int fgets(std::string& s, FILE* f);
 // Reads one line into buf, at most len - 1 characters with a final "\n" when room is
-// left; the rest of an over-long line is consumed and dropped. Returns buf.
+// left; the rest of an over-long line is consumed and dropped (up to kMaxLineLength,
+// beyond which the stream ends as for fgets). Returns buf.
 char* get_line(char* buf, int len, FILE* f);
 // A path stored relative to the file base becomes absolute ("." and ".." resolved).
 void toAbsolutePath(std::string& path, const std::string& base);

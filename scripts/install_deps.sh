@@ -6,7 +6,7 @@ pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
       libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick poppler-utils ghostscript
       libopenjp2-tools mesa-utils python3 python3-gemmi gemmi openbabel python3-pil
       python3-pymatgen python3-ase
-      fonts-liberation clang-format)
+      fonts-liberation clang-format clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

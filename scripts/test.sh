@@ -19,3 +19,7 @@ cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j "$jobs" --timeout 1800)
+
+# The libFuzzer harnesses: built with clang under the same sanitizers, each run once over
+# its seed inputs and past crash inputs.
+bash scripts/fuzz_replay.sh "$jobs"

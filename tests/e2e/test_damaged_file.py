@@ -15,6 +15,9 @@ def test(exe):
         z.start()
         z.wait_log(r"^\[error\] Invalid data!")
         check(bad in z.log(), "the error names the file")
+        # The box also carries the reader's own reason, after the fixed words.
+        box = z.log()[z.log().index("[error] Invalid data!"):]
+        check("holds no atom sites" in box, "the error gives the reader's reason")
         check(z.alive(), "program still running")
         # Dismiss the error box, then the program goes on as before.
         for _ in range(20):

@@ -3,11 +3,18 @@
 // open, and either the reader's failure with a message or a result that holds
 // only atoms the file can hold.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
+#include "formats/open_structure.h"
+#include "formats/read_checks.h"
 #include "formats/readers.h"
+#include "model/load_pipeline.h"
+#include "model/text_io.h"
 #include "tests/formats/hostile_input.h"
 #include "tests/formats/reader_test_support.h"
 
@@ -130,5 +137,250 @@ TEST_F(HostileReaders, EveryReaderSurvivesBadInput) {
             }
             EXPECT_LT(strnlen(c.cell.symbol, 20), 20u);
         }
+    }
+}
+
+// ---------------------------------------------------------------- the File > Open path
+
+namespace {
+// How a case's path is made: a file with the given text, a named pipe, or a link
+// to a device.
+enum class Make { Text, Fifo, LinkZero, LinkRandom };
+
+struct RefusedCase {
+    const char* name;
+    const char* file;
+    Make make;
+    std::string content;
+    const char* reason;  // a piece of the reason the error box must show
+};
+
+std::string noise(size_t n) {
+    std::string out;
+    unsigned s = 2718281u;
+    for (size_t i = 0; i < n; ++i) {
+        s = s * 1103515245u + 12345u;
+        out += (char)((s >> 16) & 0xff);
+    }
+    return out;
+}
+
+std::string readFixture(const std::string& rel) {
+    std::ifstream in(fixturePath(rel), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* const kNaProject =
+    "TITLE\nNa\nGROUP\n1 1 P 1\nCELLP\n"
+    "  5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
+    "  0.000000   0.000000   0.000000   0.000000   0.000000   0.000000\n"
+    "STRUC\n  1 Na     Na1  1.0000   0.000000   0.000000   0.000000\n"
+    "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\n";
+}  // namespace
+
+class HostileOpenPath : public ReaderTest {
+  protected:
+    std::string reason;
+
+    std::string make(const std::string& name, Make how, const std::string& content) {
+        std::string path = dir + "/" + name;
+        switch (how) {
+            case Make::Text:
+                std::ofstream(path, std::ios::binary) << content;
+                break;
+            case Make::Fifo:
+                EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+                break;
+            case Make::LinkZero:
+                EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0);
+                break;
+            case Make::LinkRandom:
+                EXPECT_EQ(symlink("/dev/urandom", path.c_str()), 0);
+                break;
+        }
+        return path;
+    }
+    // File > Open without the window: detection, reader, checks, then the build.
+    int open(const std::string& path) {
+        fresh();
+        log.log.clear();
+        int result = open_structure_file(path, *scene, reason);
+        if (result != -1) Load::load_data(2, *scene, nullptr);
+        return result;
+    }
+};
+
+TEST_F(HostileOpenPath, RefusedFilesSayWhy) {
+    std::string longLine = "data_x\n_cell_length_a 5\n" + std::string(kMaxLineLength + 10, 'a');
+    const std::string v3000 =
+        "water\n  program\n\n  0  0  0     0  0            999 V3000\nM  V30 BEGIN CTAB\n"
+        "M  V30 COUNTS 2 1 0 0 0\nM  V30 BEGIN ATOM\nM  V30 1 C 0 0 0 0\nM  V30 2 O 1.2 0 0 0\n"
+        "M  V30 END ATOM\nM  V30 END CTAB\nM  END\n";
+    const std::string zmatrix =
+        " $CONTRL COORD=ZMT $END\n $DATA\nwater\nC1\nO\nH 1 0.96\nH 1 0.96 2 104.5\n $END\n";
+    const std::vector<RefusedCase> cases = {
+        {"named pipe", "x.cif", Make::Fifo, "", "not a regular file"},
+        {"link to /dev/zero", "x.xyz", Make::LinkZero, "", "not a regular file"},
+        {"link to /dev/urandom", "x.cif", Make::LinkRandom, "", "not a regular file"},
+        {"line over the limit", "long.cif", Make::Text, longLine, "Line 3 of"},
+        {"random bytes as VASP", "x.vasp", Make::Text, noise(100000), ""},
+        {"CIF with a = 0, b = -5", "cell.cif", Make::Text,
+         readFixture("hostile/cif_not_a_cell.cif"), "is not a cell"},
+        {"empty XYZ", "e.xyz", Make::Text, "", "no atom site"},
+        {"junk XYZ", "j.xyz", Make::Text, "hello world\nthis is not\na molecule\n", "no atom site"},
+        {"XYZ count -5", "n.xyz", Make::Text, "-5\nt\nC 0 0 0\n", "no atom site"},
+        {"XYZ of bad numbers only", "b.xyz", Make::Text, "2\nt\nC nan 0 0\nO 0 1e30 0\n",
+         "None of the 2 sites"},
+        {"empty XSF", "e.xsf", Make::Text, "", ""},
+        {"junk XSF", "j.xsf", Make::Text, "hello\nworld\n", ""},
+        {"empty PDB", "e.pdb", Make::Text, "", "no atom site"},
+        {"junk cube", "j.cube", Make::Text, "a\nb\nc d e\n", "no atom site"},
+        {"junk PDB", "j.pdb", Make::Text, "HEADER junk\nnothing here\n", "no atom site"},
+        {"empty cube", "e.cube", Make::Text, "", "no atom site"},
+        {"MDL V3000 molfile", "w.mol", Make::Text, v3000, "no atom site"},
+        {"GAMESS z-matrix", "w.inp", Make::Text, zmatrix, "z-matrix"},
+    };
+    for (const RefusedCase& rc : cases) {
+        SCOPED_TRACE(rc.name);
+        std::string sub = dir + "/" + std::to_string(&rc - &cases[0]);
+        ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
+        std::string path =
+            make(std::to_string(&rc - &cases[0]) + "/" + rc.file, rc.make, rc.content);
+        int before = open_descriptor_count();
+        EXPECT_EQ(open(path), -1) << log.log;
+        EXPECT_EQ(open_descriptor_count(), before);
+        EXPECT_FALSE(reason.empty()) << log.log;
+        EXPECT_NE(reason.find(rc.reason), std::string::npos) << reason;
+        std::string box = refusal_message(path, reason);
+        EXPECT_EQ(box.rfind("Invalid data!\n\n This file type is not supported.\n " + path, 0), 0u)
+            << box;
+        EXPECT_NE(box.find(reason), std::string::npos);
+    }
+}
+
+TEST_F(HostileOpenPath, BadSitesAreSkippedByName) {
+    ASSERT_EQ(open(fixturePath("hostile/xyz_non_finite.xyz")), 0) << log.log;
+    ASSERT_EQ(phase().sites.size(), 1u);
+    EXPECT_STREQ(site(0).symbol, "C");
+    for (const char* label : {"(Na1)", "(Cl1)", "(K1)"})
+        EXPECT_NE(log.log.find(std::string(label) + " was skipped"), std::string::npos) << label;
+    EXPECT_EQ(phase().atoms.size(), 1u);
+    for (ATOMX* a : phase().atoms) EXPECT_TRUE(std::isfinite(a->x));
+}
+
+// The inputs that once met undefined behaviour (the sanitizer run checks them).
+TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
+    // A coefficient of 1e300 makes no operator: the file's operators are unreadable,
+    // and the space group's own positions stand.
+    EXPECT_EQ(open(fixturePath("hostile/cif_huge_coefficient.cif")), 0) << log.log;
+    EXPECT_EQ(phase().n_symmpos, 1);
+    // The counts pass the largest site list: refused before any site is read.
+    EXPECT_EQ(open(fixturePath("hostile/vasp_count_overflow.vasp")), -1);
+    EXPECT_NE(reason.find("Number of Atoms out of range"), std::string::npos) << reason;
+    // The most negative count announces nothing readable.
+    EXPECT_EQ(open(fixturePath("hostile/cube_int64_min.cube")), -1);
+}
+
+TEST_F(HostileOpenPath, ProjectWithCellAndNoSitesOpens) {
+    std::string text =
+        "TITLE\nempty\nGROUP\n1 1 P 1\nCELLP\n"
+        "  5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
+        "  0.000000   0.000000   0.000000   0.000000   0.000000   0.000000\n";
+    EXPECT_EQ(open(write("empty.zlk", text)), 0) << log.log;
+    EXPECT_TRUE(phase().sites.empty());
+}
+
+// A grid a project names that cannot be read is refused with a message; the
+// structure opens all the same.
+TEST_F(HostileOpenPath, ProjectKeepsItsStructureWhenTheGridIsRefused) {
+    std::string hugeMem =
+        "# MEM\nt\n2\n0 0 0 1.0E+00 1 0 0 2.0E+00\n5.0 5.0 5.0 90 90 90\n2047 2047 127 1 0 1\n"
+        "1 0 0 0 1 0 0 0 1 0 0 0\n0 0 0\n";
+    std::string longLine = "# MEM\nt\n" + std::string(kMaxLineLength + 1, '1') + "\n";
+    struct GridCase {
+        const char* name;
+        Make make;
+        std::string content;
+        const char* message;
+    };
+    const std::vector<GridCase> cases = {
+        {"named pipe", Make::Fifo, "", "not a regular file"},
+        {"link to /dev/zero", Make::LinkZero, "", "not a regular file"},
+        {"2 GiB grid of two points", Make::Text, hugeMem, "fill at most"},
+        {"line over the limit", Make::Text, longLine, "Line 3 of"},
+    };
+    int serial = 0;
+    for (const GridCase& gc : cases) {
+        SCOPED_TRACE(gc.name);
+        std::string grid = make("grid" + std::to_string(serial++), gc.make, gc.content);
+        std::string project =
+            write("p" + std::to_string(serial) + ".zlk",
+                  "IMPORT_DENSITY\n" + grid + "\n101\n\n" + std::string(kNaProject));
+        EXPECT_EQ(open(project), 0) << log.log;
+        EXPECT_NE(log.log.find(gc.message), std::string::npos) << log.log;
+        EXPECT_EQ(phase().sites.size(), 1u);
+        EXPECT_EQ(phase().density, nullptr);
+    }
+}
+
+TEST_F(HostileOpenPath, ManyCifOperatorsAreMatched) {
+    std::string text =
+        "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n_cell_angle_alpha 90\n"
+        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P -1'\n"
+        "loop_\n_symmetry_equiv_pos_as_xyz\n";
+    for (int i = 0; i < 16000; ++i) text += "x,y,z\n-x,-y,-z\n";
+    text +=
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\nNa1 0.1 0.2 0.3\n";
+    ASSERT_EQ(open(write("ops.cif", text)), 0) << log.log;
+    EXPECT_EQ(phase().n_symmpos, 2);
+    EXPECT_EQ(log.log.find("match no setting"), std::string::npos);
+    EXPECT_EQ(phase().atoms.size(), 2u);
+}
+
+TEST(RefusalReason, FramesAndBlankLinesDropLastLinesKept) {
+    std::string log =
+        "first\n\n======\nNumber of Atoms out of range\n nAtom=5\n======\n!!!!\nWarning!\n!!!!\n";
+    EXPECT_EQ(reason_from_log(log), "first\nNumber of Atoms out of range\nnAtom=5\nWarning!");
+    EXPECT_EQ(reason_from_log(log, 2), "nAtom=5\nWarning!");
+    EXPECT_EQ(reason_from_log(std::string(500, 'x')).size(), 203u);
+    EXPECT_EQ(refusal_message("/a/b.cif", ""),
+              "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n");
+    EXPECT_EQ(refusal_message("/a/b.cif", "why"),
+              "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n\nwhy\n");
+}
+
+// Cells as readers leave them: what makes a cell and what does not.
+TEST_F(HostileOpenPath, OnlyCellsPassTheCellCheck) {
+    const struct {
+        float p[6];
+        bool cell;
+    } cases[] = {
+        {{5, 6, 7, 90, 100, 90}, true},
+        {{4.9f, 4.9f, 5.4f, 90, 90, 120}, true},
+        {{5, 5, 5, 60, 60, 60}, true},  // rhombohedral, acute
+        {{5, 5, 5, 109.47f, 109.47f, 109.47f}, true},
+        {{0, 5, 5, 90, 90, 90}, false},
+        {{5, -5, 5, 90, 90, 90}, false},
+        {{5, 5, NAN, 90, 90, 90}, false},
+        {{5, 5, INFINITY, 90, 90, 90}, false},
+        {{1e30f, 5, 5, 90, 90, 90}, false},
+        {{5, 5, 5, 0, 90, 90}, false},
+        {{5, 5, 5, 90, 180, 90}, false},
+        {{5, 5, 5, 60, 60, 150}, false},    // the three angles close no corner
+        {{5, 5, 5, 120, 120, 120}, false},  // flat: the axes lie in one plane
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>(c.p, c.p + 6)));
+        fresh();
+        std::memcpy(phase().cell.params(), c.p, sizeof c.p);
+        ATOMTYPE* s = new ATOMTYPE{};
+        std::strcpy(s->symbol, "Na");
+        phase().sites.push_back(s);
+        log.log.clear();
+        EXPECT_EQ(check_read_structure(*scene, 3), c.cell ? 0 : -1);
+        EXPECT_EQ(log.log.find("is not a cell") != std::string::npos, !c.cell) << log.log;
+        // Molecules get their cell from their atoms: theirs is not checked.
+        EXPECT_EQ(check_read_structure(*scene, 19), 0);
     }
 }

@@ -1,6 +1,9 @@
 #include "model/text_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <string>
 #include <vector>
@@ -112,6 +115,67 @@ TEST(TextIoLineReaders, StringReaderTakesLinesOfAnyLength) {
     EXPECT_EQ(s, longLine);
     EXPECT_EQ(fgets(s, f), 5);
     EXPECT_EQ(s, "short");
+    std::fclose(f);
+}
+
+// A line over the limit ends the stream at once, for both readers, and the innermost
+// scope learns which line of which file it was; an outer scope hears nothing of it.
+TEST(TextIoLineReaders, OverlongLineEndsTheStreamAndNamesTheLine) {
+    ScratchDir tmp;
+    const std::string text = "one\ntwo\n" + std::string(kMaxLineLength + 1, 'q') + "\nfour\n";
+    std::string path = tmp.write("over", text);
+    for (int reader = 0; reader < 2; ++reader) {
+        SCOPED_TRACE(reader == 0 ? "fgets" : "get_line");
+        LineLimitScope outer;
+        {
+            LineLimitScope inner;
+            FILE* f = open_text_file(path);
+            ASSERT_NE(f, nullptr);
+            std::string s;
+            char buf[64];
+            int lines = 0;
+            while (reader == 0 ? (fgets(s, f), !(s.empty() && std::feof(f)))
+                               : (get_line(buf, sizeof buf, f), buf[0] != '\0'))
+                ++lines;
+            std::fclose(f);
+            EXPECT_EQ(lines, 3);  // one, two and the cut line; "four" is never reached
+            EXPECT_TRUE(inner.exceeded());
+            EXPECT_NE(inner.message().find("Line 3 of (" + path + ")"), std::string::npos)
+                << inner.message();
+        }
+        EXPECT_FALSE(outer.exceeded());
+        EXPECT_EQ(outer.message(), "");
+    }
+    // A line of exactly the limit is read whole.
+    std::string exact = tmp.write("exact", std::string(kMaxLineLength, 'q') + "\nend\n");
+    LineLimitScope scope;
+    FILE* f = open_text_file(exact);
+    ASSERT_NE(f, nullptr);
+    std::string s;
+    EXPECT_EQ(fgets(s, f), (int)kMaxLineLength);
+    fgets(s, f);
+    EXPECT_EQ(s, "end");
+    std::fclose(f);
+    EXPECT_FALSE(scope.exceeded());
+}
+
+// Only regular files open: a directory, a named pipe (without blocking) and a device
+// are refused.
+TEST(TextIoOpen, OnlyRegularFilesOpen) {
+    ScratchDir tmp;
+    std::string fifo = tmp.file("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& p : {tmp.dir(), fifo, std::string("/dev/zero"),
+                                 std::string("/dev/null"), tmp.file("missing")}) {
+        SCOPED_TRACE(p);
+        errno = 0;
+        FILE* f = open_text_file(p);
+        EXPECT_EQ(f, nullptr);
+        if (f) std::fclose(f);
+        EXPECT_NE(errno, 0);
+    }
+    FILE* f = open_text_file(tmp.write("plain", "x\n"));
+    ASSERT_NE(f, nullptr);
     std::fclose(f);
 }
 

@@ -1,0 +1,22 @@
+// Opening a structure file as File > Open does, without the window: the format told
+// from the name, the reader with its checks, and the reason kept for the error box.
+#pragma once
+
+#include <string>
+
+class Scene;
+
+// Detects the format of path, sets the Scene's type, path and tab name, and reads
+// the file into scene. Returns readdata's result (-1 when refused, also for a
+// format without a reader). Every message still reaches the log; on a refusal,
+// reason holds the reader's own explanation (framing lines dropped, at most a few
+// lines), empty when it gave none.
+int open_structure_file(const std::string& path, Scene& scene, std::string& reason);
+
+// The text of the error box for a refused file: the fixed words, the path, and the
+// reader's reason when there is one.
+std::string refusal_message(const std::string& path, const std::string& reason);
+
+// The last few meaningful lines of a log excerpt: blank lines and the lines of '='
+// or '!' that frame messages are dropped, the rest is kept to maxLines lines.
+std::string reason_from_log(const std::string& log, size_t maxLines = 8);

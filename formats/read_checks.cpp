@@ -1,0 +1,122 @@
+#include "formats/read_checks.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "model/build_crystal.h"
+#include "model/crystal.h"
+#include "model/log.h"
+#include "model/scene.h"
+#include "model/text_io.h"
+
+namespace {
+
+// Cartesian coordinates (A) beyond this are no molecule's: the drawing of such a
+// cluster would be a few points in an empty cube.
+const float kMaxCartesian = 1.0e5f;
+// Cell edges beyond this (A) are no crystal's.
+const float kMaxCellEdge = 1.0e5f;
+
+// Codes built as clusters of Cartesian sites.
+bool isCartesianKind(int kind) {
+    return kind == 2 || kind == 11 || kind == 13 || kind == 14 || kind == 19 || kind == 23;
+}
+
+bool usable(float v, float limit) {
+    return std::isfinite(v) && std::fabs(v) <= limit;
+}
+
+bool isCell(const _CELLPARAM& c) {
+    const float edges[3] = {c.a, c.b, c.c};
+    const float angles[3] = {c.alpha, c.beta, c.gamma};
+    for (float e : edges)
+        if (!std::isfinite(e) || e <= 0 || e > kMaxCellEdge) return false;
+    double cs[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(angles[i]) || angles[i] <= 0 || angles[i] >= 180) return false;
+        cs[i] = std::cos(angles[i] * M_PI / 180.0);
+    }
+    // The squared volume of the unit parallelepiped of these angles.
+    double v2 = 1 - cs[0] * cs[0] - cs[1] * cs[1] - cs[2] * cs[2] + 2 * cs[0] * cs[1] * cs[2];
+    return v2 > 1e-6;
+}
+
+bool hasElementSymbol(const ATOMTYPE& s) {
+    return std::isalpha((unsigned char)s.symbol[0]) != 0;
+}
+
+}  // namespace
+
+int probe_readable_file(const std::string& path) {
+    FILE* f = open_text_file(path);
+    if (f) {
+        std::fclose(f);
+        return 0;
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return 1;
+    return -1;
+}
+
+bool check_readable_file(const std::string& path) {
+    FILE* f = open_text_file(path);
+    if (f) {
+        std::fclose(f);
+        return true;
+    }
+    int err = errno;
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        zkLog::Printf("The file (%s) is not a regular file (%s) and was not read\n", path.c_str(),
+                      S_ISDIR(st.st_mode) ? "a directory" : "a pipe or device");
+    } else {
+        zkLog::Printf("The file (%s) could not be opened: %s\n", path.c_str(), std::strerror(err));
+    }
+    return false;
+}
+
+int check_read_structure(Scene& scene, int kind) {
+    if (scene.crystals.empty()) return -1;
+    Crystal& c = *scene.crystals[0];
+    const bool cartesian = isCartesianKind(kind);
+    if (!cartesian && !isCell(c.cell)) {
+        zkLog::Printf(
+            "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
+            "must be positive and its angles must make a cell.\n",
+            (double)c.cell.a, (double)c.cell.b, (double)c.cell.c, (double)c.cell.alpha,
+            (double)c.cell.beta, (double)c.cell.gamma);
+        return -1;
+    }
+    const float limit = cartesian ? kMaxCartesian : kMaxFractional;
+    size_t kept = 0, dropped = 0;
+    for (size_t i = 0; i < c.sites.size(); ++i) {
+        ATOMTYPE* s = c.sites[i];
+        const char* why = nullptr;
+        if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit))
+            why = "its coordinates are not usable numbers";
+        else if (kind != 0 && !hasElementSymbol(*s))
+            why = "it has no element symbol";
+        if (!why) {
+            c.sites[kept++] = s;
+            continue;
+        }
+        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%g, %g, %g).\n", i + 1, s->label, why,
+                      (double)s->x, (double)s->y, (double)s->z);
+        delete s;
+        ++dropped;
+    }
+    c.sites.erase(kept, c.sites.size());
+    if (kept == 0 && kind != 0) {
+        if (dropped > 0)
+            zkLog::Printf("None of the %zu sites of the file is usable.\n", dropped);
+        else
+            zkLog::Printf("The file holds no atom site.\n");
+        return -1;
+    }
+    return 0;
+}

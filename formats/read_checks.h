@@ -1,0 +1,24 @@
+// What a structure read must yield before it becomes a document: a file that is a
+// regular file, a cell that is a cell, sites at finite, sensible coordinates, and
+// at least one such site.
+#pragma once
+
+#include <string>
+
+class Scene;
+
+// True when path names a regular file that can be opened; otherwise logs why not
+// (missing, a directory, a pipe or device, no permission) and returns false.
+bool check_readable_file(const std::string& path);
+// The same test without a message: 0 when path is a readable regular file, 1 when it
+// is a pipe, device or other non-regular file, -1 when it is missing, a directory or
+// cannot be opened.
+int probe_readable_file(const std::string& path);
+
+// Checks phase 0 of a Scene a reader has filled. kind is the format code the
+// document is built as (molecule codes keep Cartesian coordinates and get their cell
+// from the atoms). Sites with non-finite or absurd coordinates, or (outside project
+// files, which keep what the editor allowed) without an element symbol, are dropped, each with a
+// log line; a cell that is not a cell, or no site left (except in a project file, which may hold a
+// cell alone), fails with a message. 0 when the Scene may be opened, -1 otherwise.
+int check_read_structure(Scene& scene, int kind);

@@ -1,0 +1,79 @@
+#include "tests/fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "model/elements.h"
+#include "model/log.h"
+#include "model/settings.h"
+
+namespace fuzz {
+namespace {
+
+// Drops everything; prompts are answered with nothing, as a closed box.
+class NullSink : public zkLog::Sink {
+  public:
+    void append(const std::string&) override {}
+    void status(const std::string&) override {}
+    void error(const std::string&) override {}
+    int scanf(const std::string&, const char*, void*) override { return 0; }
+};
+
+std::string g_dir;
+
+void removeScratch() {
+    if (g_dir.empty()) return;
+    std::string cmd = "rm -rf '" + g_dir + "'";
+    if (std::system(cmd.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", g_dir.c_str());
+}
+
+}  // namespace
+
+const std::string& scratch_dir() {
+    if (g_dir.empty()) {
+        char tmpl[] = "/tmp/zelkfuzzXXXXXX";
+        if (!mkdtemp(tmpl)) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        g_dir = tmpl;
+        std::atexit(removeScratch);
+    }
+    return g_dir;
+}
+
+std::string write_input(const std::string& name, const uint8_t* data, size_t size) {
+    std::string path = scratch_dir() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::perror(path.c_str());
+        std::abort();
+    }
+    if (size > 0 && std::fwrite(data, 1, size, f) != size) std::abort();
+    std::fclose(f);
+    return path;
+}
+
+void load_program_data() {
+    static NullSink sink;
+    zkLog::setSink(&sink);
+    reset_default_pref();
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    if (loadDefPar() != 1) {
+        std::fprintf(stderr, "the element table in %s could not be read\n", ZELK_DATA_DIR);
+        std::abort();
+    }
+}
+
+std::string option(int argc, char** argv, const char* key, const char* fallback) {
+    std::string prefix = std::string("--") + key + "=";
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0)
+            return argv[i] + prefix.size();
+    return fallback;
+}
+
+}  // namespace fuzz
