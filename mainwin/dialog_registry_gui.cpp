@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "mainwin/scene_dialog.h"
 #include "model/settings.h"
 
 wxBitmap Dialogs::bmpPolyType[6];
@@ -38,6 +39,10 @@ void cancelPlainDialog(wxDialog*& dlg) {
     wxDialog* d = dlg;
     dlg = nullptr;
     if (!d) return;
+    if (zkSceneDialog* sd = dynamic_cast<zkSceneDialog*>(d)) {
+        sd->DetachAndClose();
+        return;
+    }
     d->SetReturnCode(wxID_CANCEL);
     d->Hide();
     d->Destroy();

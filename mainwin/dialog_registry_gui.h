@@ -5,15 +5,14 @@
 
 #include "model/dialogs.h"
 
-// Closes the dialog held in one slot (0 to 5) through its cancel handler. The dialog kinds
-// of those slots install theirs when they are built, e.g.
-//   setDialogCloser(0, [](Dialogs& d) { wxCommandEvent e(wxEVT_NULL, 0); d.dlgEdit->OnCancel(e);
-//   });
-// The handler runs while the document is being deleted; afterwards the dialog must not
+// Dialog kinds built on zkSceneDialog (mainwin/scene_dialog.h) are closed by the registry
+// itself and need no closer. This is only for a dialog held in a slot without that tie:
+// its closer runs while the document is being deleted, and afterwards the dialog must not
 // reach its document or this registry again.
 using DialogCloser = void (*)(Dialogs& registry);
 void setDialogCloser(int slot, DialogCloser closer);
 
 // Makes Dialogs::closeOpenDialogs close the open dialogs in slot order 0, 1, 2, 3, 6, 7,
-// 4, 5. Slots 6 and 7 (plain dialogs) are cancelled, hidden and destroyed here.
+// 4, 5. Slots 6 and 7 (plain dialogs) are detached when they are zkSceneDialogs, else
+// cancelled, hidden and destroyed here.
 void installDialogCloser();

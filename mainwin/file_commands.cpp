@@ -86,6 +86,9 @@ void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
         Scene* old = nb->scenes[(size_t)sel];
         if (OnFileClose(frame, *old, sel) == wxID_OK) {
             nb->scenes[(size_t)sel] = scene;
+            // The view leaves the old Scene first: its dialogs close with it and must find
+            // the view on a Scene that stays.
+            frame->canvas->scene = scene;
             delete old;
             nb->SetPageText((size_t)sel, name);
             return;

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "mainwin/dialog_commands.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/log_panel.h"
@@ -17,7 +18,8 @@
 
 namespace {
 
-// Commands whose dialogs are not part of the program yet stay greyed out.
+// Commands whose dialogs are not part of the program yet stay greyed out (a dialog kind
+// declares its own, mainwin/dialog_commands.h).
 const int kCommandsWithoutDialog[] = {
     wxID_NEW,         ID_EDIT_STRUCTURE,       ID_EDIT_BONDS,
     ID_PROP_GENERAL1, ID_PROP_GENERAL2,        ID_PROP_ATOMS,
@@ -140,7 +142,7 @@ wxBEGIN_EVENT_TABLE(zkFrame, wxFrame) EVT_MENU(wxID_NEW, zkFrame::OnFileNew) EVT
 
     for (int id : kButtonsWithoutDialog) {
         wxWindow* b = sidePanel->FindWindow(id);
-        if (b) b->Enable(false);
+        if (b) b->Enable(isDialogCommandReady(id));
     }
 }
 
@@ -204,7 +206,7 @@ void zkFrame::buildMenuBar() {
     bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
     bar->Append(help, "&Help");
-    for (int id : kCommandsWithoutDialog) bar->Enable(id, false);
+    for (int id : kCommandsWithoutDialog) bar->Enable(id, isDialogCommandReady(id));
     SetMenuBar(bar);
 }
 

@@ -103,6 +103,7 @@ int Count_Selected_Atoms(Scene& scene) {
 }
 
 void load_data(int occasion, Scene& scene, ViewHooks* view) {
+    ++scene.rebuilds;
     if (scene.crystals.empty()) return;
     Crystal& C = *scene.crystals[0];
     float offset[3] = {0, 0, 0};

@@ -34,6 +34,8 @@ Scene::Scene(int withCrystal)
 }
 
 Scene::~Scene() {
+    // The dialogs let go of this Scene while all of it still stands.
+    dialogs.CloseAll();
     poly_sort.erase_all();
     tri_sort.erase_all();
     picks.clear();

@@ -41,6 +41,9 @@ class Scene {
     objVector<POLYHEDRON> poly_sort;  // not owned
     objVector<IsoTriangle> tri_sort;  // not owned
     int n_atoms, n_bonds, n_polyhedra, n_planes;
+    // Advanced by every Load::load_data: a dialog that keeps indices into the built atoms,
+    // bonds or polyhedra compares it with the count it saw to know they are gone.
+    unsigned rebuilds = 0;
 
     // display settings, second group
     float density_min;

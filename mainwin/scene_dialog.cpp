@@ -1,0 +1,143 @@
+#include "mainwin/scene_dialog.h"
+
+#include "mainwin/gl_canvas.h"
+#include "mainwin/notebook.h"
+#include "model/scene.h"
+
+wxBEGIN_EVENT_TABLE(zkSceneDialog, wxDialog) EVT_ACTIVATE(zkSceneDialog::OnActivate)
+    EVT_CLOSE(zkSceneDialog::OnCloseBox) wxEND_EVENT_TABLE()
+
+        zkSceneDialog::zkSceneDialog(zkGLCanvas* view, Scene* scene, int slot, int positionPair,
+                                     int sizePair, bool followActivation, wxWindow* parent,
+                                     wxWindowID id, const wxString& title, const wxPoint& pos,
+                                     const wxSize& size, long style, const wxString& name)
+    : wxDialog(parent, id, title, pos, size, style, name),
+      view(view),
+      scene(scene),
+      slot(scene ? slot : -1),
+      positionPair(positionPair),
+      sizePair(sizePair),
+      followActivation(followActivation) {
+    if (scene) {
+        seenRebuilds = scene->rebuilds;
+        if (this->slot >= 0) scene->dialogs.Attach(this->slot, this);
+    }
+}
+
+zkSceneDialog::~zkSceneDialog() {
+    // Destroyed with its parent window while still attached (not closed first).
+    storeGeometryAndRelease();
+}
+
+bool zkSceneDialog::SceneRebuilt() const {
+    return scene && scene->rebuilds != seenRebuilds;
+}
+
+void zkSceneDialog::NoteRebuild() {
+    if (scene) seenRebuilds = scene->rebuilds;
+}
+
+bool zkSceneDialog::BringSceneToFront() {
+    if (!scene || !view) return false;
+    if (view->notebook && view->scene != scene) view->notebook->SetPage(scene);
+    return view->scene == scene;
+}
+
+bool zkSceneDialog::PrepareView() {
+    return BringSceneToFront() && view->MakeCurrent();
+}
+
+void zkSceneDialog::CloseDialog(int code) {
+    SetReturnCode(code);
+    if (IsModal()) {
+        EndModal(code);
+        return;
+    }
+    storeGeometryAndRelease();
+    detach();
+    Hide();
+    Destroy();
+}
+
+void zkSceneDialog::DetachAndClose() {
+    detach();
+    if (IsModal()) {
+        SetReturnCode(wxID_CANCEL);
+        EndModal(wxID_CANCEL);
+        return;
+    }
+    SetReturnCode(wxID_CANCEL);
+    Hide();
+    Destroy();
+}
+
+zkSceneDialog* zkSceneDialog::FindOpen(const Scene& scene, int slot) {
+    return dynamic_cast<zkSceneDialog*>(scene.dialogs.Linked(slot));
+}
+
+bool zkSceneDialog::FocusOpen(const Scene& scene, int slot) {
+    zkSceneDialog* d = FindOpen(scene, slot);
+    if (!d || d->IsBeingDeleted()) return false;
+    d->Show(true);
+    d->Raise();
+    d->SetFocus();
+    return true;
+}
+
+wxString zkSceneDialog::TitleFor(const char* kind, const Scene& scene) {
+    return wxString::FromUTF8(kind) + " - (" + wxString::FromUTF8(scene.tab_name) + ")";
+}
+
+wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {
+    if (pair < 0 || pair >= 20) return wxDefaultPosition;
+    return wxPoint(scene.dialogs.dlgGeom[pair].x, scene.dialogs.dlgGeom[pair].y);
+}
+
+void zkSceneDialog::FitWithRememberedHeight(int pair) {
+    Fit();
+    wxSize fitted = GetSize();
+    SetMinSize(fitted);
+    if (!scene || pair < 0 || pair >= 20) return;
+    int h = scene->dialogs.dlgGeom[pair].y;
+    if (h > fitted.y) SetSize(wxSize(fitted.x, h));
+}
+
+void zkSceneDialog::storeGeometryAndRelease() {
+    if (!scene || slot < 0) return;
+    Dialogs& reg = scene->dialogs;
+    // Only the dialog that holds the slot writes the remembered pairs.
+    if (reg.Linked(slot) == this) {
+        wxPoint p = GetPosition();
+        wxSize s = GetSize();
+        if (positionPair >= 0 && positionPair < 20) reg.dlgGeom[positionPair] = GeomPair{p.x, p.y};
+        if (sizePair >= 0 && sizePair < 20) reg.dlgGeom[sizePair] = GeomPair{s.x, s.y};
+        reg.Release(slot, this);
+    }
+    slot = -1;
+}
+
+void zkSceneDialog::detach() {
+    if (detached) return;
+    detached = true;
+    scene = nullptr;
+    view = nullptr;
+    slot = -1;
+    OnDetached();
+}
+
+void zkSceneDialog::OnActivate(wxActivateEvent& event) {
+    if (followActivation && event.GetActive()) BringSceneToFront();
+    event.Skip();
+}
+
+void zkSceneDialog::OnCloseBox(wxCloseEvent&) {
+    // The title-bar close acts as the Cancel button where there is one.
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (cancel && cancel->IsShown() && cancel->IsEnabled()) {
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+        return;
+    }
+    CloseDialog(wxID_CANCEL);
+}

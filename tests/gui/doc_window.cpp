@@ -1,0 +1,63 @@
+#include "tests/gui/doc_window.h"
+
+#include <wx/app.h>
+#include <wx/utils.h>
+
+#include "mainwin/dialog_registry_gui.h"
+#include "mainwin/file_commands.h"
+#include "mainwin/gl_canvas.h"
+#include "mainwin/notebook.h"
+#include "model/elements.h"
+#include "model/settings.h"
+#include "model/spacegroup_names.h"
+
+namespace doctest {
+
+void flush() {
+    for (int i = 0; i < 4; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+std::string example(const char* name) {
+    return std::string(ZELK_DATA_DIR) + "/examples/" + name;
+}
+
+DocWindow::DocWindow() {
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    static bool loaded = loadDefPar() == 1 && load_spgra();
+    (void)loaded;
+    installDialogCloser();
+    frame = new zkFrame(nullptr, "ZELK-II", wxPoint(0, 0), wxSize(900, 700), wxDEFAULT_FRAME_STYLE);
+    frame->Show(true);
+    for (int i = 0; i < 300 && !frame->isViewReady(); ++i) {
+        wxYield();
+        if (!frame->isViewReady()) wxMilliSleep(10);
+    }
+}
+
+DocWindow::~DocWindow() {
+    destroy();
+}
+
+void DocWindow::open(const std::string& path, unsigned index) {
+    OnFileRead(frame, wxString::FromUTF8(path), index);
+    flush();
+}
+
+void DocWindow::closeTab() {
+    wxCommandEvent e(wxEVT_MENU, wxID_CLOSE);
+    frame->OnClose(e);
+    flush();
+}
+
+void DocWindow::destroy() {
+    if (!frame) return;
+    frame->Destroy();
+    frame = nullptr;
+    flush();
+}
+
+}  // namespace doctest
