@@ -15,10 +15,6 @@ void zkFrame::OnSBond(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnAllProperty(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnArrow(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
