@@ -6,6 +6,8 @@
 
 #include "mainwin/gl_canvas.h"
 #include "model/scene.h"
+#include "properties/bonds_page.h"
+#include "properties/general2_page.h"
 
 namespace {
 
@@ -16,13 +18,13 @@ const PropPageMaker kMakers[PAGE_COUNT] = {
     nullptr,
 
     // PAGE_GENERAL2 ("General 2")
-    nullptr,
+    &makeGeneral2Page,
 
     // PAGE_ATOMS ("Atoms"): not built yet
     nullptr,
 
     // PAGE_BONDS ("Bonds")
-    nullptr,
+    &makeBondsPage,
 
     // PAGE_POLYHEDRA ("Polyhedra"): not built yet
     nullptr,
