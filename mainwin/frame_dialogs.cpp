@@ -11,10 +11,6 @@ void zkFrame::OnEdit(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnAllProperty(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnArrow(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
