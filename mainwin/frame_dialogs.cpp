@@ -11,23 +11,7 @@ void zkFrame::OnEdit(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnSBond(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
-void zkFrame::OnAllProperty(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnArrow(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
-void zkFrame::OnPlotRange(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
-void zkFrame::OnOrient(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 

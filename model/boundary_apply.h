@@ -1,0 +1,25 @@
+// Setting the drawing range of a document's first phase and rebuilding within it,
+// without ever leaving the document with an empty model and a lost range.
+#pragma once
+
+class Crystal;
+class Scene;
+class ViewHooks;
+
+// True unless some minimum exceeds its maximum or a limit is not a usable number.
+bool CheckBoundary(const float range[6]);
+
+// How many atoms the current builder would generate for `range` (candidates just
+// beyond it included), without changing the phase.
+double EstimateBuildAtoms(Crystal& phase, const float range[6]);
+
+enum class BoundaryResult {
+    Applied,
+    Invalid,     // a minimum above its maximum, or a bad number: nothing changed
+    TooLarge,    // the estimate exceeds the builder's limit: nothing changed
+    BuildFailed  // the builder refused after all: the old range was rebuilt
+};
+
+// Writes `range` into the first phase, marks the document edited, drops the pick and
+// rebuilds (the caller makes the view's GL context current). Messages go to the log.
+BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view);

@@ -1,0 +1,141 @@
+#include "properties/dlg_all_prop.h"
+
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
+#include <wx/sizer.h>
+
+#include "mainwin/gl_canvas.h"
+#include "model/scene.h"
+#include "properties/bonds_page.h"
+#include "properties/general2_page.h"
+
+namespace {
+
+// The pages in tab order. Each kind has its own line, so that a page added later goes
+// into its line and the others keep their place.
+const PropPageMaker kMakers[PAGE_COUNT] = {
+    // PAGE_GENERAL1 ("General 1"): not built yet
+    nullptr,
+
+    // PAGE_GENERAL2 ("General 2")
+    &makeGeneral2Page,
+
+    // PAGE_ATOMS ("Atoms"): not built yet
+    nullptr,
+
+    // PAGE_BONDS ("Bonds")
+    &makeBondsPage,
+
+    // PAGE_POLYHEDRA ("Polyhedra"): not built yet
+    nullptr,
+
+    // PAGE_PLANES ("Lattice Planes"): not built yet
+    nullptr,
+};
+
+const char* const kLabels[PAGE_COUNT] = {"General 1", "General 2", "Atoms",
+                                         "Bonds",     "Polyhedra", "Lattice Planes"};
+
+enum { ID_PREVIEW = 0, ID_PAGES = 1 };
+
+}  // namespace
+
+PropPageMaker propertyPageMaker(int kind) {
+    return kind >= 0 && kind < PAGE_COUNT ? kMakers[kind] : nullptr;
+}
+
+const char* propertyPageLabel(int kind) {
+    return kind >= 0 && kind < PAGE_COUNT ? kLabels[kind] : "";
+}
+
+wxBEGIN_EVENT_TABLE(DlgAllProp, zkSceneDialog) EVT_CHECKBOX(ID_PREVIEW, DlgAllProp::OnPreview)
+    EVT_BUTTON(wxID_CANCEL, DlgAllProp::OnCancel) EVT_BUTTON(wxID_OK, DlgAllProp::OnOK)
+        wxEND_EVENT_TABLE()
+
+            DlgAllProp::DlgAllProp(zkGLCanvas* view, wxWindowID id, const wxString& title,
+                                   const wxPoint& pos, const wxSize& size, long style,
+                                   const wxString& name)
+    : zkSceneDialog(view, view->scene, SLOT_ALLPROP, 0, 1, true, view, id, title, pos, size, style,
+                    name) {
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    notebook = new wxNotebook(this, ID_PAGES, wxDefaultPosition, wxDefaultSize, 0);
+    for (int k = 0; k < PAGE_COUNT; ++k) {
+        tabOf[k] = -1;
+        if (!kMakers[k]) continue;
+        pages[k] = kMakers[k](notebook, this);
+        tabOf[k] = (int)notebook->GetPageCount();
+        notebook->AddPage(pages[k], kLabels[k], false);
+    }
+    top->Add(notebook, 1, wxEXPAND | wxALL, 5);
+    previewBox = new wxCheckBox(this, ID_PREVIEW, "Preview");
+    previewBox->SetValue(true);
+    top->Add(previewBox, 0, wxLEFT | wxRIGHT, 20);
+    // No default button: Enter in a field commits the field and does not press OK.
+    top->Add(CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT), 0, wxALIGN_CENTER | wxALL, 10);
+    SetSizerAndFit(top);
+}
+
+bool DlgAllProp::Show(bool show) {
+    bool changed = zkSceneDialog::Show(show);
+    if (show && changed)
+        for (zkPropertyPage* p : pages)
+            if (p) p->OnShow();
+    return changed;
+}
+
+void DlgAllProp::SelectPage(int kind) {
+    if (kind < 0 || kind >= PAGE_COUNT || tabOf[kind] < 0) return;
+    notebook->SetSelection((size_t)tabOf[kind]);
+}
+
+zkPropertyPage* DlgAllProp::Page(int kind) const {
+    return kind >= 0 && kind < PAGE_COUNT ? pages[kind] : nullptr;
+}
+
+int DlgAllProp::SelectedPage() const {
+    int tab = notebook->GetSelection();
+    for (int k = 0; k < PAGE_COUNT; ++k)
+        if (tabOf[k] >= 0 && tabOf[k] == tab) return k;
+    return -1;
+}
+
+void DlgAllProp::redraw() {
+    zkGLCanvas* view = GetView();
+    if (!view) return;
+    BringSceneToFront();
+    view->InitCanvas();
+    if (view->HasContent() && view->MakeCurrent()) view->set_display_List(*view->scene);
+    view->Refresh(false);
+}
+
+void DlgAllProp::OnPreview(wxCommandEvent&) {
+    if (!GetScene()) return;
+    bool on = previewBox->GetValue();
+    for (zkPropertyPage* p : pages) {
+        if (!p) continue;
+        if (on)
+            p->OnApply(false);
+        else
+            p->OnCancel(false);
+    }
+    redraw();
+}
+
+void DlgAllProp::OnOK(wxCommandEvent&) {
+    if (Scene* s = GetScene()) {
+        s->modified = 1;
+        for (zkPropertyPage* p : pages)
+            if (p) p->OnApply(false);
+        redraw();
+    }
+    CloseDialog(wxID_OK);
+}
+
+void DlgAllProp::OnCancel(wxCommandEvent&) {
+    if (GetScene()) {
+        for (zkPropertyPage* p : pages)
+            if (p) p->OnCancel(false);
+        redraw();
+    }
+    CloseDialog(wxID_CANCEL);
+}

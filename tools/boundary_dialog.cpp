@@ -1,0 +1,90 @@
+#include "tools/boundary_dialog.h"
+
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include "mainwin/canvas_hooks.h"
+#include "mainwin/controls.h"
+#include "mainwin/dialog_commands.h"
+#include "mainwin/frame.h"
+#include "mainwin/gl_canvas.h"
+#include "model/boundary_apply.h"
+#include "model/scene.h"
+
+namespace {
+const DialogCommands kCommands{ID_BOUNDARY, ID_BTN_BOUNDARY};
+}
+
+wxBEGIN_EVENT_TABLE(DlgPlotRange, zkSceneDialog) EVT_BUTTON(wxID_APPLY, DlgPlotRange::OnApply)
+    EVT_BUTTON(wxID_CANCEL, DlgPlotRange::OnCancel) EVT_BUTTON(wxID_OK, DlgPlotRange::OnOK)
+        wxEND_EVENT_TABLE()
+
+            DlgPlotRange::DlgPlotRange(zkGLCanvas* canvas, int id, const wxString& title,
+                                       const wxPoint& pos, const wxSize& size, long style,
+                                       const wxString& name)
+    : zkSceneDialog(canvas, canvas->scene, SLOT_PLOTRANGE, 11, -1, true, canvas, id, title, pos,
+                    size, style, name) {
+    const Crystal& c = *GetScene()->crystals[0];
+    for (int i = 0; i < 6; ++i) range[i] = c.boundary[i];
+    const int unit = (int)((float)GetCharHeight() * 0.8f + 0.5f);
+    wxStaticBoxSizer* box =
+        new wxStaticBoxSizer(wxVERTICAL, this, "Ranges of fractional coordinates");
+    wxFlexGridSizer* grid = new wxFlexGridSizer(4, 3, 0);
+    const char* labels[6] = {
+        "x(min) = ", "x(max) = ", "y(min) = ", "y(max) = ", "z(min) = ", "z(max) = "};
+    for (int i = 0; i < 6; ++i) {
+        fields[i] = new zkTextCtrl(this, wxID_ANY, &range[i], -1, wxDefaultPosition,
+                                   wxSize(5 * unit, -1), wxTE_PROCESS_ENTER);
+        grid->Add(new wxStaticText(this, wxID_ANY, labels[i]), 0,
+                  wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT, i % 2 == 0 ? 10 : 25);
+        grid->Add(fields[i], 0, wxLEFT, 1);
+    }
+    box->Add(grid, 0, wxALL, 5);
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(box, 0, wxALL, 5);
+    top->Add(Dialogs::CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
+    SetSizer(top);
+    Fit();
+    SetMinSize(GetSize());
+}
+
+bool DlgPlotRange::CheckImput() {
+    return CheckBoundary(range);
+}
+
+bool DlgPlotRange::Apply() {
+    for (zkTextCtrl* f : fields) f->GetValue();  // commit what is being typed
+    Scene* s = GetScene();
+    if (!s || !CheckImput()) return false;
+    bool ready = PrepareView();
+    CanvasHooks hooks(GetView());
+    BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr);
+    if (r == BoundaryResult::Invalid || r == BoundaryResult::TooLarge) return false;
+    GetView()->Refresh(false);
+    return r == BoundaryResult::Applied;
+}
+
+void DlgPlotRange::OnApply(wxCommandEvent&) {
+    Apply();
+    SetReturnCode(wxID_APPLY);
+}
+
+void DlgPlotRange::OnOK(wxCommandEvent&) {
+    if (Apply()) CloseDialog(wxID_OK);
+}
+
+void DlgPlotRange::OnCancel(wxCommandEvent&) {
+    CloseDialog(wxID_CANCEL);
+}
+
+void zkFrame::OnPlotRange(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (!s || zkSceneDialog::FocusOpen(*s, SLOT_PLOTRANGE)) return;
+    DlgPlotRange* dlg =
+        new DlgPlotRange(canvas, wxID_ANY, zkSceneDialog::TitleFor("Boundary", *s),
+                         zkSceneDialog::RememberedPosition(*s, 11), wxDefaultSize,
+                         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialogBox");
+    s->dialogs.dlgPlotRange = dlg;
+    dlg->Show();
+}
