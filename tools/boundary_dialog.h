@@ -18,9 +18,8 @@ class DlgPlotRange : public zkSceneDialog {
     void OnOK(wxCommandEvent& event);
 
     float range[6];  // x min, x max, y min, y max, z min, z max, as typed
-
-  private:
     zkTextCtrl* fields[6];
 
+  private:
     wxDECLARE_EVENT_TABLE();
 };
