@@ -1,7 +1,8 @@
 """Edit > Properties > Bonds on the forsterite project, under a window manager: a new
 cylinder radius shows at once; Cancel gives the old picture and a byte-identical project;
 with Preview cleared nothing shows until OK; OK keeps the radius and leaves the materials
-alone; closing the tab with the dialog open takes the dialog along and the program goes on."""
+alone; closing the tab with the dialog open takes the dialog along and the program goes on;
+quitting with a dialog open ends the program cleanly."""
 
 import os
 import shutil
@@ -12,6 +13,7 @@ from zelk_e2e import REPO, Zelk, check, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
+DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
 # From the dialog's first field (Specular) to the cylinder radius: Shininess, Stacks,
 # Slices, the two style boxes.
 TABS_TO_RADIUS = 6
@@ -50,9 +52,9 @@ class Session:
         run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
         time.sleep(0.6)
 
-    def open_bonds(self):
+    def open_bonds(self, title=DIALOG):
         self.z.menu("alt+e", "p", "b")
-        wid = self.z.wait_window(DIALOG, timeout=20)
+        wid = self.z.wait_window(title, timeout=20)
         # Beside the main window, so that screenshots of the view see no dialog.
         run(["xdotool", "windowmove", "--sync", wid, "880", "150"], self.z.env, check_rc=False)
         run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
@@ -160,6 +162,8 @@ def test(exe):
         z.wait_title("forsterite.cif - ZELK-II")
         counts = z.wait_log(STATS, count=2)
         check(counts[-1][0] != "0", "statistics of the file opened afterwards: %r" % (counts,))
+        # Leaving the program with a dialog open ends it cleanly.
+        s.open_bonds(DIALOG_CIF)
         z.quit()
     finally:
         z.close()
