@@ -1,7 +1,8 @@
 """Edit > Properties > Bonds on the forsterite project, under a window manager: a new
 cylinder radius shows at once; Cancel gives the old picture and a byte-identical project;
 with Preview cleared nothing shows until OK; OK keeps the radius and leaves the materials
-alone; closing the tab with the dialog open takes the dialog along and the program goes on;
+alone; activating the dialog brings its document's tab to front; closing the tab with the
+dialog open takes the dialog along and the program goes on;
 quitting with a dialog open ends the program cleanly."""
 
 import os
@@ -13,7 +14,7 @@ from zelk_e2e import REPO, Zelk, check, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
-DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
+DIALOG_NACL = r"^Properties - \(nacl_p1\.cif\)$"
 # From the dialog's first field (Specular) to the cylinder radius: Shininess, Stacks,
 # Slices, the two style boxes.
 TABS_TO_RADIUS = 6
@@ -77,6 +78,15 @@ class Session:
         run(["xdotool", "type", "--delay", "60", text], self.z.env)
         self.keys("Return")
         time.sleep(1.0)
+
+    def open_file(self, path):
+        self.z.key("ctrl+o")
+        fd = self.z.wait_window("^Open$", timeout=30)
+        run(["xdotool", "windowactivate", "--sync", fd], self.z.env, check_rc=False)
+        time.sleep(0.5)
+        run(["xdotool", "type", "--delay", "20", path], self.z.env)
+        time.sleep(0.3)
+        run(["xdotool", "key", "Return"], self.z.env)
 
     def shot(self, name):
         self.z.focus()
@@ -145,25 +155,25 @@ def test(exe):
             check(section(saved_after, key, 4) == section(saved_before, key, 4),
                   "material %s unchanged" % key)
 
-        # Close the tab with the dialog open: it goes too, and the program goes on.
-        s.open_bonds()
+        # With a second document in front, activating the dialog brings its own tab back.
+        wid = s.open_bonds()
+        s.open_file(os.path.join(REPO, "data", "examples", "forsterite.cif"))
+        z.wait_title("forsterite.cif - ZELK-II")
+        z.wait_log(STATS, count=2)
+        run(["xdotool", "windowactivate", "--sync", wid], z.env, check_rc=False)
+        z.wait_title("forsterite.zlk - ZELK-II")
+
+        # Close that tab with the dialog open: it goes too, and the program goes on.
         z.key("ctrl+w")
         s.dialog_gone()
-        z.wait_title("ZELK-II")
-        check(z.alive(), "the program goes on")
-        z.key("ctrl+o")
-        fd = z.wait_window("^Open$", timeout=30)
-        run(["xdotool", "windowactivate", "--sync", fd], z.env, check_rc=False)
-        time.sleep(0.5)
-        run(["xdotool", "type", "--delay", "20",
-             os.path.join(REPO, "data", "examples", "forsterite.cif")], z.env)
-        time.sleep(0.3)
-        run(["xdotool", "key", "Return"], z.env)
         z.wait_title("forsterite.cif - ZELK-II")
-        counts = z.wait_log(STATS, count=2)
+        check(z.alive(), "the program goes on")
+        s.open_file(os.path.join(REPO, "tests", "fixtures", "e2e", "nacl_p1.cif"))
+        z.wait_title("nacl_p1.cif - ZELK-II")
+        counts = z.wait_log(STATS, count=3)
         check(counts[-1][0] != "0", "statistics of the file opened afterwards: %r" % (counts,))
         # Leaving the program with a dialog open ends it cleanly.
-        s.open_bonds(DIALOG_CIF)
+        s.open_bonds(DIALOG_NACL)
         z.quit()
     finally:
         z.close()
