@@ -70,16 +70,21 @@ class Display:
             raise Failure("missing tool: openbox")
         env = dict(os.environ, DISPLAY=self.name)
         env.pop("WAYLAND_DISPLAY", None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Running once it has taken the root window's window-manager selection.
-        deadline = time.time() + 20
+        # openbox runs its start-up command once it manages windows; a window mapped
+        # before that may never be shown.
+        ready = tempfile.mktemp(prefix="zelk_wm_ready_")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready],
+                                   env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
         while time.time() < deadline:
-            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            if b"window id" in r.stdout:
+            if os.path.exists(ready):
+                os.remove(ready)
                 return
-            time.sleep(0.2)
+            if self.wm.poll() is not None:
+                break
+            time.sleep(0.1)
+        self.close()
         raise Failure("openbox did not start")
 
     def close(self):
