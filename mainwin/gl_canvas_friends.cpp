@@ -8,7 +8,10 @@
 #include "model/scene.h"
 
 void zkGLCanvas::syncModelRadio() {
-    if (sidePanel && sidePanel->rbModel && scene) sidePanel->rbModel->SetSelection(scene->model);
+    // A project file can hold a model number outside the list: no choice is set from it.
+    if (sidePanel && sidePanel->rbModel && scene && scene->model >= 0 &&
+        scene->model < (int)sidePanel->rbModel->GetCount())
+        sidePanel->rbModel->SetSelection(scene->model);
 }
 
 void zkGLCanvas::syncMouseModeRadio() {

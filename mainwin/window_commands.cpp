@@ -66,10 +66,16 @@ bool zkFrame::Show(bool show) {
 void zkFrame::setUpView() {
     if (viewReady || !canvas) return;
     if (!IsShownOnScreen() || !canvas->MakeCurrent()) {
-        // The view gets its window only once it is on screen; try again after the
-        // pending events (calls queued on this window die with it).
-        wxMilliSleep(5);
-        CallAfter([this] { setUpView(); });
+        // The view gets its window only once it is on screen; try again from a timer, so
+        // that the toolkit maps the window meanwhile (a call queued at once runs again in
+        // the same batch of pending events, and a start under a window manager hung
+        // there). The timer dies with this window.
+        if (setUpRetry.GetOwner() != this) {  // a timer starts as its own owner
+            setUpRetry.SetOwner(this, wxWindow::NewControlId());
+            Bind(
+                wxEVT_TIMER, [this](wxTimerEvent&) { setUpView(); }, setUpRetry.GetId());
+        }
+        setUpRetry.StartOnce(10);
         return;
     }
     std::vector<unsigned char> ramp = colourRamp();

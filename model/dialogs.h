@@ -76,7 +76,7 @@ class Dialogs {
     SceneDialog* Linked(int slot) const;
     // Copies the 20 pairs into cdwp, then closes every open dialog in slot order 0, 1, 2,
     // 3, 6, 7, 4, 5: each slot is emptied before its dialog hears DetachAndClose. Run by
-    // ~Scene before anything of the Scene goes; running it again does nothing more.
+    // ~Scene before anything of the Scene goes; a second run finds nothing open.
     void CloseAll();
 
     // Installed by the program for dialogs held in a slot without a SceneDialog tie:

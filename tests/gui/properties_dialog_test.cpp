@@ -255,7 +255,15 @@ TEST_F(Properties, PreviewClearedHoldsEditsBackUntilTickedOrOk) {
     EXPECT_EQ(scene->show_cell, cell ? 0 : 1);
 }
 
+int g_asserts = 0;
+void countAssert(const wxString&, int, const wxString&, const wxString&, const wxString&) {
+    ++g_asserts;
+}
+
 TEST_F(Properties, StoredChoicesOutsideTheListsOpenSafelyAndStay) {
+    g_asserts = 0;
+    wxAssertHandler_t previous = wxSetAssertHandler(countAssert);
+    scene->model = 9;
     scene->bond_style = 7;
     scene->hbond_style = -2;
     scene->ucel_type = 9;
@@ -267,6 +275,9 @@ TEST_F(Properties, StoredChoicesOutsideTheListsOpenSafelyAndStay) {
     EXPECT_EQ(scene->bond_style, 7);
     EXPECT_EQ(scene->hbond_style, -2);
     EXPECT_EQ(scene->ucel_type, 9);
+    EXPECT_EQ(scene->model, 9);
+    wxSetAssertHandler(previous);
+    EXPECT_EQ(g_asserts, 0) << "a selection was set from a number outside its list";
 }
 
 TEST_F(Properties, GeneralTwoOpensFromTheScenesValues) {
