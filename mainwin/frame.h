@@ -120,6 +120,7 @@ class zkFrame : public wxFrame {
     void buildMenuBar();
     // The GL state of the view, once the view is on screen (retried until it is).
     void setUpView();
+    void retryViewSetUp(wxIdleEvent& event);
     bool viewReady = false;
 
     wxDECLARE_EVENT_TABLE();

@@ -63,13 +63,26 @@ bool zkFrame::Show(bool show) {
     return changed;
 }
 
+void zkFrame::retryViewSetUp(wxIdleEvent& event) {
+    event.Skip();
+    if (!viewReady && (!IsShownOnScreen() || !canvas->MakeCurrent())) {
+        event.RequestMore();
+        return;
+    }
+    Unbind(wxEVT_IDLE, &zkFrame::retryViewSetUp, this);
+    setUpView();
+}
+
 void zkFrame::setUpView() {
     if (viewReady || !canvas) return;
     if (!IsShownOnScreen() || !canvas->MakeCurrent()) {
-        // The view gets its window only once it is on screen; try again after the
-        // pending events (calls queued on this window die with it).
-        wxMilliSleep(5);
-        CallAfter([this] { setUpView(); });
+        // The view gets its window only once it is on screen, which under a window
+        // manager takes a round trip to it. Try again whenever the toolkit is idle, that
+        // is after it has handled the events that map the window: a call queued at once
+        // would be taken up again in the same pass over the queue, so the window would
+        // never be mapped and start-up would hang.
+        Unbind(wxEVT_IDLE, &zkFrame::retryViewSetUp, this);
+        Bind(wxEVT_IDLE, &zkFrame::retryViewSetUp, this);
         return;
     }
     std::vector<unsigned char> ramp = colourRamp();

@@ -67,6 +67,36 @@ class Display:
             self.proc.kill()
 
 
+def start_window_manager(display):
+    """openbox on the display, so that windows are activated and given the keyboard focus
+    as on a desktop. Returns its process; end it with stop_window_manager."""
+    if not shutil.which("openbox"):
+        raise Failure("missing tool: openbox")
+    home = tempfile.mkdtemp(prefix="zelk_wm_")
+    _scratch.append(home)
+    env = dict(os.environ, DISPLAY=display.name, HOME=home)
+    proc = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        check(proc.poll() is None, "openbox ended early")
+        out = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env, check_rc=False)
+        if "window id" in out:
+            return proc
+        time.sleep(0.1)
+    proc.kill()
+    raise Failure("openbox did not start")
+
+
+def stop_window_manager(proc):
+    proc.terminate()
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 class Zelk:
     def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None):
         self.exe = exe
