@@ -38,7 +38,7 @@ def shows(img, block):
 
 
 def scroll_panel_down(z):
-    run(["xdotool", "mousemove", "--window", z.wid, "100", "300"], z.env)
+    run(["xdotool", "mousemove", "--window", z.wid, "5", "300"], z.env)
     for _ in range(30):
         run(["xdotool", "click", "5"], z.env)
     # away from the panel, so that no control is drawn highlighted under the pointer
