@@ -65,10 +65,8 @@ bool zkFrame::Show(bool show) {
 
 void zkFrame::retryViewSetUp(wxIdleEvent& event) {
     event.Skip();
-    if (!viewReady && (!IsShownOnScreen() || !canvas->MakeCurrent())) {
-        event.RequestMore();
-        return;
-    }
+    // Not yet: the next idle time comes after the toolkit's next events, such as the map.
+    if (!viewReady && (!IsShownOnScreen() || !canvas->MakeCurrent())) return;
     Unbind(wxEVT_IDLE, &zkFrame::retryViewSetUp, this);
     setUpView();
 }
