@@ -3,6 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+bool wantsLightText(const float* bg) {
+    return 0.298912f * bg[0] + 0.586611f * bg[1] + 0.114478f * bg[2] < 0.5f;
+}
+
 GLFont::~GLFont() {
     if (ownsTexture && texture != 0) glDeleteTextures(1, &texture);
 }

@@ -3,6 +3,10 @@
 
 #include <GL/gl.h>
 
+// True when text on a background of this colour (RGB, 0 to 1) is drawn in light
+// glyphs: its luminance is below one half. Dark glyphs otherwise.
+bool wantsLightText(const float* background);
+
 class GLFont {
   public:
     int fontId = -1;  // atlas loaded: 0..3 (small/large, dark/light glyphs)

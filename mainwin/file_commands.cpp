@@ -142,6 +142,8 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     scene->modified = 0;
     setTitleFor(frame, scene->tab_name);
     canvas->Refresh(false);
+    // The keys act on the model just opened, not on whatever had the focus before.
+    canvas->SetFocus();
     return 1;
 }
 

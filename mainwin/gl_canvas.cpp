@@ -114,10 +114,8 @@ void zkGLCanvas::InitCanvas() {
 void zkGLCanvas::SetGLFont(int size) {
     static const char* const files[4] = {"img/times_small_ba.raw", "img/times_small_wa.raw",
                                          "img/times_ba.raw", "img/times_wa.raw"};
-    const float* bg = scene ? scene->bkgr_color : nullptr;
-    float lum = bg ? 0.298912f * bg[0] + 0.586611f * bg[1] + 0.114478f * bg[2] : 1.0f;
     int id = size;
-    if (lum < 0.5f) {
+    if (scene && wantsLightText(scene->bkgr_color)) {
         ++id;
         rubberBandColor[0] = rubberBandColor[1] = rubberBandColor[2] = 255;
     } else {

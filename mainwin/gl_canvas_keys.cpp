@@ -1,5 +1,6 @@
 // Keys of the view: arrows turn the model, Del hides the selection, Esc shows
-// everything again, and letters step the model style and the mouse mode.
+// everything again, letters step the model style and the mouse mode, and + and -
+// zoom.
 #include <cmath>
 
 #include "mainwin/gl_canvas.h"
@@ -88,6 +89,18 @@ void zkGLCanvas::OnKeyEvent(wxKeyEvent& event) {
             s.Sort_polygon();
             rebuild();
             break;
+        case '+':
+        case WXK_NUMPAD_ADD:
+        case '-':
+        case WXK_NUMPAD_SUBTRACT: {
+            // The View menu's own command, which the menu shows these keys for; it
+            // travels up to the main window like any command of a child window.
+            const bool in = event.GetKeyCode() == '+' || event.GetKeyCode() == WXK_NUMPAD_ADD;
+            wxCommandEvent zoom(wxEVT_MENU, in ? wxID_ZOOM_IN : wxID_ZOOM_OUT);
+            zoom.SetEventObject(this);
+            ProcessWindowEvent(zoom);
+            return;
+        }
         case WXK_TAB:
             if (!event.ShiftDown()) {
                 event.Skip();

@@ -3,6 +3,7 @@
 #include <gl2ps.h>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/vector_export.h"
 #include "model/scene.h"
 
 void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
@@ -84,7 +85,20 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     glPushMatrix();
     glTranslatef(-0.8f, (float)(-0.8 / aspect), 0);
     glMultMatrixd(s.rotation.m);
+    // gl2ps sorts by depth and knows nothing of the cleared depth buffer: the compass
+    // takes the depth range that the export keeps free in front of the model.
+    if (mode < 0) glDepthRange(0, kCompassDepth);
     glCallList(LIST_COMPASS);
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    if (s.show_axis == 1 && mode < 0) {
+        // gl2ps gives text the colour of its raster position, which lighting would take
+        // from the last material: the labels get the glyph colour of the screen.
+        const float grey = wantsLightText(s.bkgr_color) ? 1.0f : 0.0f;
+        glDisable(GL_LIGHTING);
+        glColor3f(grey, grey, grey);
+        // and, printed over everything on screen, they go in front of the compass too
+        glDepthRange(0, 0);
+    }
     if (s.show_axis == 1) {
         for (int i = 0; i < 3; ++i) {
             float* e = c.axis_ends[i];
@@ -99,5 +113,6 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
             }
         }
     }
+    if (lit) glEnable(GL_LIGHTING);
     glPopMatrix();
 }

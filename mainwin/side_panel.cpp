@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/settings.h>
 
 #include <cmath>
 #include <string>
@@ -34,7 +35,7 @@ wxBitmap loadImage(const char* relative) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SidePanel, wxPanel) EVT_RADIOBOX(1, SidePanel::OnMode)
+wxBEGIN_EVENT_TABLE(SidePanel, wxScrolledWindow) EVT_RADIOBOX(1, SidePanel::OnMode)
     EVT_CHECKBOX(2, SidePanel::OnShowDotSurf) EVT_BUTTON(3, SidePanel::OnRotate)
         EVT_BUTTON(4, SidePanel::OnRotate) EVT_BUTTON(5, SidePanel::OnRotate)
             EVT_BUTTON(6, SidePanel::OnRotate) EVT_BUTTON(7, SidePanel::OnRotate)
@@ -47,7 +48,9 @@ wxBEGIN_EVENT_TABLE(SidePanel, wxPanel) EVT_RADIOBOX(1, SidePanel::OnMode)
                                     SidePanel::SidePanel(wxWindow* parent, zkGLCanvas* view, int id,
                                                          const wxPoint& pos, const wxSize& size,
                                                          long style, const wxString& name) {
-    wxPanel::Create(parent, id, pos, size, style, name);
+    Create(parent, id, pos, size, style | wxVSCROLL, name);
+    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
+    SetScrollRate(0, 10);
     mainSizer = new wxBoxSizer(wxVERTICAL);
     int k = (int)std::floor(0.8 * GetCharHeight() + 0.5);
     canvas = view;
@@ -146,7 +149,21 @@ wxBEGIN_EVENT_TABLE(SidePanel, wxPanel) EVT_RADIOBOX(1, SidePanel::OnMode)
     mainSizer->Add(rotationSizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     rotationSizer->Hide(chAnimation);
-    SetSizerAndFit(mainSizer);
+    SetSizer(mainSizer);
+    fitColumn();
+}
+
+void SidePanel::fitColumn() {
+    // Wide enough for the column and a vertical scroll bar beside it, so that scrolling
+    // never hides the right edge; any height will do.
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const wxSize min(mainSizer->GetMinSize().x + (bar > 0 ? bar : 16), 0);
+    if (min != GetMinSize()) {
+        SetMinSize(min);
+        if (GetParent() && GetParent()->GetSizer()) GetParent()->Layout();
+    }
+    FitInside();
+    Layout();
 }
 
 bool SidePanel::withContent() const {
@@ -230,7 +247,7 @@ void SidePanel::OnRotationMode0(wxCommandEvent&) {
         canvas->rotationMode = chAnimation->GetSelection() + 1;
     }
     setTimer(canvas->rotationMode);
-    Layout();
+    fitColumn();
     chAnimation->Refresh(true);
 }
 

@@ -1,9 +1,11 @@
 // The column of controls at the left of a main window: model style, dot surface, step
 // rotations, zoom and fit, the rotation step, the mouse mode and the animation mode. The
 // Properties, Boundary, Orientation and zoom buttons are handled by the main window.
+// The column scrolls vertically when the window is too low to show all of it.
 #pragma once
 
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
 
 class wxBitmapButton;
 class wxBoxSizer;
@@ -18,7 +20,7 @@ class zkTextCtrl;
 // Height of the toolkit's default button, set by every side panel built.
 extern int def_var_btnH;
 
-class SidePanel : public wxPanel {
+class SidePanel : public wxScrolledWindow {
   public:
     SidePanel(wxWindow* parent, zkGLCanvas* canvas, int id, const wxPoint& pos, const wxSize& size,
               long style, const wxString& name);
@@ -47,6 +49,9 @@ class SidePanel : public wxPanel {
     wxRadioBox* rbAxis;
 
   private:
+    // Scroll range and width after the column changed its height (Animation shows one
+    // more control).
+    void fitColumn();
     bool withContent() const;
     void redrawLists();
     void setTimer(int rotationMode);

@@ -81,7 +81,9 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
                                 path.c_str());
         if (result != GL2PS_SUCCESS) break;
         if (index == VECTOR_PDF) gl2psEnable(GL2PS_BLEND);
+        glDepthRange(kCompassDepth, 1);
         canvas.Repaint(s, canvas.aspect, -1, canvas.font);
+        glDepthRange(0, 1);
         result = gl2psEndPage();
         // gl2ps takes four bytes per entry and cannot survive a refused allocation
         const uint64_t memory = physicalMemory();

@@ -101,6 +101,8 @@ void zkFrame::setUpView() {
     canvas->InitCanvas();
     if (canvas->HasContent()) canvas->set_display_List(*canvas->scene);
     canvas->Refresh(false);
+    // Keys turn and zoom the model from the start, without a click into the view first.
+    canvas->SetFocus();
 }
 
 bool zkFrame::isViewReady() const {

@@ -5,7 +5,9 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -198,6 +200,83 @@ TEST_F(ImageExport, VectorFormatsRenderAtTheViewSize) {
         auto text = readFile(path);
         EXPECT_NE(std::string(text.begin(), text.end()).find("Helvetica"), std::string::npos)
             << "compass labels";
+    }
+}
+
+// Pixels of a picture (y down) inside a box that pass a test; their count and centre.
+struct Spot {
+    int n = 0;
+    double x = 0, y = 0;
+};
+template <class At, class Test>
+Spot spotOf(At at, int x0, int y0, int x1, int y1, Test test) {
+    Spot s;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (test(at(x, y))) {
+                ++s.n;
+                s.x += x;
+                s.y += y;
+            }
+    if (s.n) s.x /= s.n, s.y /= s.n;
+    return s;
+}
+
+// The compass in vector output is drawn as on screen: in front of an atom that lies
+// under it, with its labels in the glyph colour the screen uses on that background.
+TEST_F(ImageExport, VectorCompassIsInFrontAndItsLabelsInTheScreensColour) {
+    Crystal& c = *scene->crystals[0];
+    addSite(c, "C", "S", 0.8f, 0.2f, 0.8f, 1.5f);
+    addAtom(c, 2, -1.2f, -0.4f, 4)->flags |= 0x04;  // under the compass, nearest the viewer
+    scene->n_atoms = 10;
+    scene->show_axis = 1;
+    // the compass origin is a tenth of the width and height from the lower left corner;
+    // the labels of a (to the right) and b (up) are 1.8 axis lengths away from it
+    const int ox = kWidth / 10, oy = kHeight * 9 / 10;
+    const int reach = (int)std::lround(1.8 * 0.08 * kWidth / 2);
+    const int labels[2][2] = {{ox + reach, oy}, {ox, oy - reach}};
+    auto primary = [](int ch) {
+        return [ch](const unsigned char* p) {
+            for (int k = 0; k < 3; ++k)
+                if (k == ch ? p[k] < 180 : p[k] > 60) return false;
+            return true;
+        };
+    };
+    for (float bg : {0.0f, 1.0f}) {
+        const bool light = bg < 0.5f;
+        auto glyph = [light](const unsigned char* p) {
+            return light ? std::min({p[0], p[1], p[2]}) > 170 : std::max({p[0], p[1], p[2]}) < 80;
+        };
+        scene->bkgr_color[0] = scene->bkgr_color[1] = scene->bkgr_color[2] = bg;
+        View::get().show(scene.get());
+        screen = View::get().render();
+        auto onScreen = [this](int x, int y) { return screen.at(x, y); };
+        for (int index = 0; index < VECTOR_FORMATS; ++index) {
+            const std::string what =
+                std::string(vectorExtension(index)) + (light ? " on black" : " on white");
+            const std::string path = scratch(std::string("compass.") + vectorExtension(index));
+            ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok) << what;
+            Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+            ASSERT_EQ(pic.w, kWidth) << what;
+            auto inFile = [&pic](int x, int y) { return pic.at(x, y); };
+            // the red a and green b lines, drawn over the atom
+            const int x0 = ox - reach, y0 = oy - reach - 6, x1 = ox + reach + 6, y1 = oy + reach;
+            for (int ch = 0; ch < 2; ++ch) {
+                Spot want = spotOf(onScreen, x0, y0, x1, y1, primary(ch));
+                Spot got = spotOf(inFile, x0, y0, x1, y1, primary(ch));
+                ASSERT_GT(want.n, 10) << what << " axis " << ch << " on screen";
+                EXPECT_GT(got.n, want.n / 2) << what << " axis " << ch;
+                EXPECT_LT(std::hypot(got.x - want.x, got.y - want.y), 3) << what << " axis " << ch;
+            }
+            // the labels a and b
+            for (auto& l : labels) {
+                const int lx = l[0], ly = l[1];
+                ASSERT_GE(spotOf(onScreen, lx - 7, ly - 7, lx + 8, ly + 8, glyph).n, 4)
+                    << what << " label at " << lx << "," << ly << " on screen";
+                EXPECT_GE(spotOf(inFile, lx - 7, ly - 7, lx + 8, ly + 8, glyph).n, 4)
+                    << what << " label at " << lx << "," << ly;
+            }
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // Keys and mouse of the view: turning, zooming, model and mode stepping, hiding.
 #include <cmath>
+#include <vector>
 
 #include "model/settings.h"
 #include "tests/gui/view_fixture.h"
@@ -77,6 +78,32 @@ TEST_F(ViewInput, LettersStepModelAndMouseModeWithWrapping) {
         EXPECT_EQ(canvas()->mouseMode, m % 6);
     }
     EXPECT_FALSE(key('q'));  // not the view's: passed on
+}
+
+// + and - (also on the keypad) give the View menu's zoom commands to the window above,
+// the same commands the menu lists these keys for.
+TEST_F(ViewInput, PlusAndMinusSendTheZoomCommandsUp) {
+    ZK_REQUIRE_DISPLAY();
+    std::vector<int> sent;
+    auto record = [&sent](wxCommandEvent& e) { sent.push_back(e.GetId()); };
+    View::get().frame->Bind(wxEVT_MENU, record);
+    const struct {
+        int key;
+        int command;
+    } cases[] = {{'+', wxID_ZOOM_IN},
+                 {WXK_NUMPAD_ADD, wxID_ZOOM_IN},
+                 {'-', wxID_ZOOM_OUT},
+                 {WXK_NUMPAD_SUBTRACT, wxID_ZOOM_OUT}};
+    for (auto c : cases) {
+        sent.clear();
+        EXPECT_TRUE(key(c.key)) << c.key;
+        EXPECT_EQ(sent, std::vector<int>{c.command}) << c.key;
+    }
+    sent.clear();
+    View::get().clear();
+    EXPECT_FALSE(key('+'));  // nothing to zoom: passed on
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(View::get().frame->Unbind(wxEVT_MENU, record));
 }
 
 TEST_F(ViewInput, DelHidesSelectionWithItsBondsAndEscShowsAllAgain) {

@@ -1,0 +1,94 @@
+"""At the default window size every control of the side panel can be reached, in both
+rotation modes: the lowest part of the panel, as a tall window shows it whole, appears
+in the default-sized window once the panel is scrolled down with the mouse wheel."""
+
+import sys
+import time
+
+from zelk_e2e import Zelk, blobs, check, main, run
+
+PANEL = (4, 190)  # columns of the panel's controls, left of its scroll bar
+TALL = (1100, 960)
+
+
+def rows(img):
+    x0, x1 = PANEL
+    return [bytes(v for px in row[x0:x1] for v in px) for row in img]
+
+
+def resize(z, w, h):
+    run(["xdotool", "windowsize", "--sync", z.wid, str(w), str(h)], z.env, check_rc=False)
+    time.sleep(1.0)
+    check(z.geometry()[2:] == (w, h), "window is %dx%d" % z.geometry()[2:])
+
+
+def lowest_block(img, height=70):
+    """The bottom `height` rows of the panel's content: the last rows that differ from
+    the panel's plain background below them, which a tall window leaves empty."""
+    panel = rows(img)
+    blank = panel[len(panel) - 60]
+    bottom = max(y for y in range(40, len(panel) - 60) if panel[y] != blank)
+    return panel[bottom - height + 1:bottom + 1], bottom
+
+
+def shows(img, block):
+    panel = rows(img)
+    return any(all(panel[y + i] == r for i, r in enumerate(block))
+               for y in range(len(panel) - len(block) + 1))
+
+
+def scroll_panel_down(z):
+    run(["xdotool", "mousemove", "--window", z.wid, "5", "300"], z.env)
+    for _ in range(30):
+        run(["xdotool", "click", "5"], z.env)
+    # away from the panel, so that no control is drawn highlighted under the pointer
+    run(["xdotool", "mousemove", "--window", z.wid, "600", "300"], z.env)
+    time.sleep(1.0)
+
+
+def selected_radios(img):
+    """Centres of the filled (selected) radio buttons in the panel, top to bottom."""
+    def blue(p):
+        return p[2] > 180 and p[0] < 110 and 90 < p[1] < 170
+    found = blobs(img, blue, (0, 30, PANEL[1], len(img) - 30), step=1, min_size=20)
+    return sorted((cy, cx) for _, cx, cy in found)
+
+
+def test(exe):
+    z = Zelk(exe)
+    try:
+        z.start()
+        z.wait_log(r"^Video configuration")
+        default = z.geometry()[2:]
+        check(default == (900, 700), "default size %r" % (default,))
+        last_bottom = None
+        for mode in ("Drag", "Animation"):
+            resize(z, *TALL)
+            tall = z.screenshot("tall_" + mode)
+            if mode == "Animation":
+                # the second lowest selected radio button is Drag; the next one down is Animation
+                radios = selected_radios(tall)
+                check(len(radios) >= 2, "selected radio buttons: %r" % radios)
+                y, x = radios[-2]
+                z.click(x, y)
+                z.key("Down", "space")
+                time.sleep(0.5)
+                tall = z.screenshot("tall_" + mode)
+            block, bottom = lowest_block(tall)
+            if last_bottom is not None:
+                check(bottom > last_bottom + 15,
+                      "Animation adds its choice to the panel (%d, %d)" % (last_bottom, bottom))
+            last_bottom = bottom
+            check(bottom < TALL[1] - 100, "a tall window shows the whole panel")
+            resize(z, *default)
+            scroll_panel_down(z)
+            check(shows(z.screenshot("default_" + mode), block),
+                  "%s: the lowest controls of the panel are reachable at %dx%d" %
+                  (mode, default[0], default[1]))
+        z.quit()
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))
