@@ -15,10 +15,6 @@ void zkFrame::OnSBond(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnArrow(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnPlotRange(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
@@ -34,8 +30,6 @@ void zkFrame::OnSymmetryOP(wxCommandEvent&) {
 void zkFrame::OnORFFE(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
-
-void zkFrame::OnPreference(wxCommandEvent&) {}
 
 void zkFrame::OnExportRaster(wxCommandEvent&) {
     ExportRasterImage(this);
