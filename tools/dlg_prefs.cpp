@@ -149,8 +149,8 @@ wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog) EVT_BUTTON(ID_BROWSE, DlgPrefs::OnBrowse
     // ---- right column
     wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* fontBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Text font");
-    fontField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                               wxTE_READONLY);
+    fontField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                               wxSize(16 * u, -1), wxTE_READONLY);
     fontBox->Add(fontField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     fontBox->Add(new wxButton(this, ID_FONT, "Select"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     right->Add(fontBox, 0, wxEXPAND | wxALL, 5);
