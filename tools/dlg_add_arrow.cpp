@@ -7,6 +7,7 @@
 #include "model/property_values.h"
 #include "model/records.h"
 #include "model/vector_assignments.h"
+#include "tools/typed_values.h"
 
 namespace {
 enum { ID_COLOUR_SPIN = 0, ID_COLOUR_SELECT = 1 };
@@ -72,8 +73,7 @@ DlgAddArrow::~DlgAddArrow() {
 }
 
 void DlgAddArrow::OnOK(wxCommandEvent&) {
-    // The field being typed in may not have lost the focus yet.
-    for (zkTextCtrl* f : {fieldU, fieldV, fieldW, fieldRadius, fieldHeight}) f->GetValue();
+    commitTypedValues(this);
     if (!vectorRecordAcceptable(*spin)) return;
     spin->r = byteToColour(red);
     spin->g = byteToColour(green);

@@ -15,6 +15,7 @@
 
 #include "mainwin/frame.h"
 #include "model/settings.h"
+#include "tools/typed_values.h"
 
 namespace {
 enum {
@@ -149,8 +150,8 @@ wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog) EVT_BUTTON(ID_BROWSE, DlgPrefs::OnBrowse
     // ---- right column
     wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* fontBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Text font");
-    fontField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                               wxSize(16 * u, -1), wxTE_READONLY);
+    fontField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(16 * u, -1),
+                               wxTE_READONLY);
     fontBox->Add(fontField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     fontBox->Add(new wxButton(this, ID_FONT, "Select"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     right->Add(fontBox, 0, wxEXPAND | wxALL, 5);
@@ -293,8 +294,9 @@ void DlgPrefs::OnColourText(wxFocusEvent& event) {
 }
 
 void DlgPrefs::OnOK(wxCommandEvent&) {
-    // A field still being typed in commits now; what it must refuse stays as it was.
-    for (zkTextCtrl* f : numberFields) f->GetValue();
+    // What is still being typed commits now; what a field must refuse stays as it was.
+    commitTypedValues(this);
+    for (zkColourTool& row : colours) row.UpdateColour();
     refuseBadValues();
     SetDefaultParam();
     EndModal(wxID_OK);
