@@ -1,5 +1,5 @@
 """Edit > Vectors on the forsterite project: a new vector set on three atoms of the list
-shows arrows in the view; OK and Save write them into the project, which brings them back
+shows arrows in the view (the editor refuses a negative radius); OK and Save write them into the project, which brings them back
 when it is opened again. Deleting the vector and cancelling keeps it."""
 
 import os
@@ -22,6 +22,14 @@ def click_in(z, wid, x, y, *mods):
     if mods:
         run(["xdotool", "keyup"] + list(mods), z.env)
     time.sleep(0.4)
+
+
+def type_radius(z, editor, text):
+    click_in(z, editor, *RADIUS)
+    run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
+    run(["xdotool", "type", "--delay", "30", "--", text], z.env)
+    run(["xdotool", "key", "Tab"], z.env)
+    time.sleep(0.3)
 
 
 def ok_of(z, wid):
@@ -64,6 +72,7 @@ ROW = lambda i: (100, 96 + 23 * i)
 VECTOR_ROW = (560, 96)
 SET = (444, 124)
 DELETE = (717, 38)
+RADIUS = (98, 70)  # in the vector editor
 
 
 def test(exe):
@@ -82,6 +91,12 @@ def test(exe):
         click_in(z, dlg, *NEW)
         ed = z.wait_window(r"^Create a New Vector$")
         time.sleep(0.5)
+        type_radius(z, ed, "-0.1")
+        click_in(z, ed, *ok_of(z, ed))
+        time.sleep(0.5)
+        check(run(["xdotool", "search", "--onlyvisible", "--name", "^Create a New Vector$"],
+                  z.env, check_rc=False).split(), "a negative radius is refused")
+        type_radius(z, ed, "0.5")
         click_in(z, ed, *ok_of(z, ed))
         time.sleep(0.5)
         click_in(z, dlg, *ROW(0))
