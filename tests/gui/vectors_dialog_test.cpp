@@ -100,12 +100,33 @@ TEST_F(Vectors, OpensFromTheMenuOncePerDocumentWithEveryAtomListed) {
     ASSERT_EQ((size_t)d->atomList->GetItemCount(), phase().atoms.size());
     EXPECT_EQ(d->atomList->GetItemText(0, 0), "1");
     EXPECT_EQ(d->atomList->GetItemText(0, 1), "Mg1");
-    // By site, the second label: the atoms of site 1 only.
-    d->SetFilter(3, 1);
-    d->SetAtomList();
-    ASSERT_GT(d->atomList->GetItemCount(), 0);
-    for (long r = 0; r < d->atomList->GetItemCount(); ++r)
-        EXPECT_EQ(phase().atoms[d->AtomOfRow(r)]->site, 1u);
+    // Each filter keeps exactly the atoms it names.
+    phase().atoms[3]->flags |= 0x02;
+    phase().atoms[9]->flags |= 0x02;
+    const char* firstSymbol = scene->atom_spec[0].symbol;
+    struct Case {
+        unsigned kind, value;
+        std::function<bool(const ATOMX&)> keeps;
+    } cases[] = {
+        {1, 0, [](const ATOMX& a) { return (a.flags & 0x02) != 0; }},
+        {1, 1, [](const ATOMX& a) { return (a.flags & 0x01) != 0; }},
+        {2, 0,
+         [&](const ATOMX& a) { return std::string(phase().sites[a.site]->symbol) == firstSymbol; }},
+        {3, 1, [](const ATOMX& a) { return a.site == 1u; }},
+    };
+    for (const Case& c : cases) {
+        d->SetFilter(c.kind, c.value);
+        d->SetAtomList();
+        EXPECT_EQ(d->valueChoice->GetSelection(), (int)c.value);
+        size_t expected = 0;
+        for (ATOMX* a : phase().atoms) expected += c.keeps(*a);
+        EXPECT_GT(expected, 0u) << c.kind;
+        EXPECT_EQ((size_t)d->atomList->GetItemCount(), expected) << c.kind << " " << c.value;
+        for (long r = 0; r < d->atomList->GetItemCount(); ++r)
+            EXPECT_TRUE(c.keeps(*phase().atoms[d->AtomOfRow(r)])) << c.kind << " row " << r;
+    }
+    d->SetFilter(2, 0);
+    EXPECT_EQ(d->valueChoice->GetString(0), wxString::FromUTF8(firstSymbol));
     press(d, wxID_CANCEL);
     flush();
     EXPECT_EQ(scene->dialogs.dlgArrow, nullptr);
@@ -168,6 +189,34 @@ TEST_F(Vectors, CancelAfterDeleteNewAndSetPutsEverythingBack) {
     EXPECT_FLOAT_EQ(phase().spins[1]->radius, 0.75f);
     EXPECT_EQ(phase().atoms[4]->spin, first);
     EXPECT_EQ(phase().atoms[7]->spin, nullptr);
+}
+
+TEST_F(Vectors, PreviewBoxShowsOpeningOrWorkingAssignment) {
+    DlgArrow* d = open();
+    ASSERT_NE(d, nullptr);
+    newVector(d, 0.5f);
+    selectRows(d->atomList, {5});
+    selectRows(d->vectorList, {0});
+    press(d, 9);
+    auto preview = [d](bool on) {
+        d->previewBox->SetValue(on);
+        wxCommandEvent e(wxEVT_CHECKBOX, 11);
+        e.SetInt(on);
+        d->GetEventHandler()->ProcessEvent(e);
+    };
+    EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
+    preview(false);
+    EXPECT_EQ(phase().atoms[5]->spin, nullptr);
+    press(d, 10);  // Remove, with Preview off: only the list changes
+    EXPECT_EQ(d->atomList->GetItemText(5, 3), "");
+    press(d, 9);
+    EXPECT_EQ(phase().atoms[5]->spin, nullptr);
+    preview(true);
+    EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
+    preview(false);
+    press(d, wxID_OK);  // OK writes the working assignment
+    flush();
+    EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
 }
 
 TEST_F(Vectors, EditorRefusesANegativeRadiusAndAZeroDirection) {
