@@ -93,7 +93,8 @@ bool ZELK::OnInit() {
 }
 
 int ZELK::OnExit() {
-    save_default_pref();
+    if (!save_default_pref())
+        zkLog::Error("The settings could not be saved to %s.", prefvar.c_str());
     zkLogPanel::attach(nullptr, nullptr);
     return wxApp::OnExit();
 }

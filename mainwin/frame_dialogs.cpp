@@ -11,15 +11,9 @@ void zkFrame::OnEdit(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
-void zkFrame::OnArrow(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnSymmetryOP(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
-
-void zkFrame::OnPreference(wxCommandEvent&) {}
 
 void zkFrame::OnExportRaster(wxCommandEvent&) {
     ExportRasterImage(this);

@@ -1,0 +1,36 @@
+// What the Preferences dialog edits, without widgets: the settings globals staged as the
+// dialog shows them (colours as bytes, opacities in percent), committed all at once on OK.
+#pragma once
+
+#include <string>
+
+struct PrefValues {
+    std::string font;  // face name of the log panel's font
+    int font_size;
+    int atom_stacks, atom_slices, bond_stacks, bond_slices;
+    int raster_resolution;
+    float ucel_line_width, poly_line_width, hkl_line_width, bond_line_width;
+    float bond_rad;
+    int ucel_type;
+    int show_axis;  // 0 no compass, 1 with axis labels, 2 without
+    int bkgr[3], bond[3], ucel[3], poly[3], hkl[3];
+    int poly_tran, hkl_tran;  // percent
+    int search_bond;
+    float mol_bond;
+    int zoom_factor;
+    float stepwise;  // degrees per animation frame
+    int interval;    // ms
+};
+
+// Copies the settings globals.
+PrefValues stagePrefs();
+// Writes every staged value back, with the two settings the dialog does not stage.
+void commitPrefs(const PrefValues& v, int openFilePos, const std::string& templatePath);
+
+// The compass setting from the two check boxes.
+int compassSetting(bool showCompass, bool axisLabels);
+
+// Puts back, from lastGood, each value a field must refuse: a line width, bond radius or
+// bond length that is not positive, an animation interval below 1 ms, a zoom factor of
+// -100 % or less, anything not finite. True when a value was put back.
+bool refuseBadPrefs(PrefValues& staged, const PrefValues& lastGood);

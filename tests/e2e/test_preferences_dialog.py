@@ -1,0 +1,109 @@
+"""Edit > Preferences: a black default background, confirmed with OK, is what the next
+opened document shows and what the settings file holds after quitting; a change
+cancelled in a second run leaves the settings file as it was."""
+
+import os
+import sys
+import time
+
+from zelk_e2e import FIXTURES, Zelk, check, main, run
+
+BACKGROUND_LINE = 6  # of the settings file: red, green, blue of the default background
+SPINS = [(216, 349), (278, 349), (338, 349)]  # the background row, from the dialog's top left
+
+
+def click_in(z, wid, x, y):
+    run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], z.env)
+    time.sleep(0.15)
+    run(["xdotool", "click", "1"], z.env)
+    time.sleep(0.3)
+
+
+def keys(z, *k):
+    run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(k), z.env)
+    time.sleep(0.3)
+
+
+def open_preferences(z):
+    z.menu("alt+e", "Up", "Return")
+    wid = z.wait_window("^Preferences$")
+    time.sleep(0.8)
+    return wid
+
+
+def set_background(z, wid, value):
+    for x, y in SPINS:
+        click_in(z, wid, x, y)
+        keys(z, "ctrl+a")
+        run(["xdotool", "type", "--delay", "30", str(value)], z.env)
+        keys(z, "Tab")
+
+
+def press(z, wid, ok):
+    _, _, w, h = z.geometry(wid)
+    click_in(z, wid, w // 2 + (45 if ok else -45), h - 28)
+
+
+def answer_file_dialog(z, title, path):
+    wid = z.wait_window("^%s$" % title, timeout=30)
+    run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
+    time.sleep(0.5)
+    keys(z, "ctrl+a")
+    run(["xdotool", "type", "--delay", "20", path], z.env)
+    time.sleep(0.3)
+    keys(z, "Return")
+
+
+def black_share(img, region):
+    x0, y0, x1, y1 = region
+    total = black = 0
+    for y in range(y0, y1, 4):
+        for x in range(x0, x1, 4):
+            total += 1
+            black += max(img[y][x]) < 20
+    return black / total
+
+
+def test(exe):
+    z = Zelk(exe)
+    try:
+        z.start()
+        dlg = open_preferences(z)
+        set_background(z, dlg, 0)
+        press(z, dlg, ok=True)
+        time.sleep(0.5)
+        check(z.alive(), "running after OK")
+
+        z.key("ctrl+o")
+        answer_file_dialog(z, "Open", os.path.join(FIXTURES, "nacl_p1.cif"))
+        z.wait_title("nacl_p1.cif - ZELK-II")
+        z.wait_log(r"^2 atoms, ")
+        time.sleep(0.5)
+        img = z.screenshot("black")
+        x, y, w, h = z.geometry()
+        share = black_share(img, (220, 80, w - 20, int(h * 0.6)))
+        check(share > 0.5, "the new document's background is black (%.2f)" % share)
+        z.quit()
+        saved = z.settings()
+        check(saved[BACKGROUND_LINE].split() == ["0.000"] * 3,
+              "settings file holds the black background: %r" % saved[BACKGROUND_LINE])
+
+        again = Zelk(exe, display=z.display, tmp=z.tmp)
+        try:
+            again.start()
+            dlg = open_preferences(again)
+            set_background(again, dlg, 255)
+            press(again, dlg, ok=False)
+            time.sleep(0.5)
+            again.quit()
+            after = again.settings()
+            check(after[:16] == saved[:16], "Cancel changed nothing:\n%r\n%r" %
+                  (after[:16], saved[:16]))
+        finally:
+            again.close()
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))

@@ -1,0 +1,183 @@
+// The Preferences dialog from Edit > Preferences in a real main window: staged values
+// committed only by OK and kept for the next document, Cancel changing nothing, the compass
+// boxes, values a field refuses, the log panel's font, one dialog at a time.
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/radiobox.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+#include "mainwin/gl_canvas.h"
+#include "model/scene.h"
+#include "model/settings.h"
+#include "tests/gui/doc_window.h"
+#include "tests/gui/gui_test_env.h"
+#include "tools/dlg_prefs.h"
+
+namespace {
+
+using doctest::DocWindow;
+using doctest::example;
+using doctest::flush;
+
+void press(wxWindow* d, int id) {
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(d->FindWindow(id));
+    d->GetEventHandler()->ProcessEvent(e);
+}
+
+zkTextCtrl* fieldOf(DlgPrefs* d, const void* staged) {
+    for (zkTextCtrl* f : d->numberFields)
+        if (f->pInt == staged || f->pFloat == staged) return f;
+    return nullptr;
+}
+
+class Preferences : public testing::Test {
+  protected:
+    void SetUp() override {
+        ZK_REQUIRE_DISPLAY();
+        w.reset(new DocWindow);
+        reset_default_pref();
+    }
+    void TearDown() override {
+        w.reset();
+        reset_default_pref();
+    }
+    // Opens the dialog from the menu and runs action inside its modal loop.
+    void run(std::function<void(DlgPrefs*)> action) {
+        bool ran = false;
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* tl : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<DlgPrefs*>(tl))
+                    if (d->IsModal()) {
+                        ran = true;
+                        action(d);
+                        if (d->IsModal()) press(d, wxID_CANCEL);
+                        return;
+                    }
+        });
+        wxCommandEvent e(wxEVT_MENU, wxID_PREFERENCES);
+        w->frame->OnPreference(e);
+        flush();
+        EXPECT_TRUE(ran) << "no Preferences dialog ran";
+    }
+    std::unique_ptr<DocWindow> w;
+};
+
+TEST_F(Preferences, OkKeepsTheBackgroundForTheNextDocumentOnly) {
+    EXPECT_TRUE(w->frame->GetMenuBar()->IsEnabled(wxID_PREFERENCES));
+    w->open(example("forsterite.zlk"));
+    Scene* before = w->frame->canvas->scene;
+    float kept = before->bkgr_color[0];
+    run([this](DlgPrefs* d) {
+        EXPECT_EQ(d->GetTitle(), "Preferences");
+        // A second command only focuses the open dialog.
+        wxCommandEvent e(wxEVT_MENU, wxID_PREFERENCES);
+        w->frame->OnPreference(e);
+        int open = 0;
+        for (wxWindow* tl : wxTopLevelWindows) open += dynamic_cast<DlgPrefs*>(tl) != nullptr;
+        EXPECT_EQ(open, 1);
+        d->colours[0].SetValue(0, 0, 0);
+        EXPECT_FLOAT_EQ(def_bkgr_color[0], 1.0f) << "staged only";
+        d->openPosBox->SetSelection(0);
+        press(d, wxID_OK);
+    });
+    EXPECT_FLOAT_EQ(def_bkgr_color[0], 0.0f);
+    EXPECT_FLOAT_EQ(def_bkgr_color[2], 0.0f);
+    EXPECT_FLOAT_EQ(before->bkgr_color[0], kept) << "open documents keep their own";
+    w->open(example("forsterite.cif"));
+    Scene* fresh = w->frame->canvas->scene;
+    ASSERT_NE(fresh, before);
+    EXPECT_FLOAT_EQ(fresh->bkgr_color[0], 0.0f);
+    EXPECT_FLOAT_EQ(fresh->bkgr_color[1], 0.0f);
+}
+
+TEST_F(Preferences, CancelChangesNothing) {
+    const std::string templ = t_FileName;
+    const int zoom = def_zoom_factor;
+    run([](DlgPrefs* d) {
+        d->colours[1].SetValue(1, 2, 3);
+        d->staged.zoom_factor = 55;
+        d->compassBox->SetValue(false);
+        d->pathField->SetValue("/elsewhere/x.ins");
+        d->openPosBox->SetSelection(1);
+        press(d, wxID_CANCEL);
+    });
+    EXPECT_FLOAT_EQ(def_bond_color[0], 0.5f);
+    EXPECT_EQ(def_zoom_factor, zoom);
+    EXPECT_EQ(t_FileName, templ);
+    EXPECT_EQ(open_file_pos, 0);
+    EXPECT_EQ(def_show_axis, 1);
+}
+
+TEST_F(Preferences, CompassBoxesFollowTheSetting) {
+    struct Case {
+        int show_axis;
+        bool compass, labels, labelsEnabled;
+    } cases[] = {{0, false, false, false}, {1, true, true, true}, {2, true, false, true}};
+    for (const Case& c : cases) {
+        def_show_axis = c.show_axis;
+        run([&c](DlgPrefs* d) {
+            EXPECT_EQ(d->compassBox->GetValue(), c.compass) << c.show_axis;
+            EXPECT_EQ(d->labelsBox->GetValue(), c.labels) << c.show_axis;
+            EXPECT_EQ(d->labelsBox->IsEnabled(), c.labelsEnabled) << c.show_axis;
+        });
+    }
+    def_show_axis = 1;
+    run([](DlgPrefs* d) {
+        d->compassBox->SetValue(false);
+        wxCommandEvent e(wxEVT_CHECKBOX, 12);
+        d->OnShowAxis(e);
+        EXPECT_EQ(d->staged.show_axis, 0);
+        EXPECT_FALSE(d->labelsBox->IsEnabled());
+        d->compassBox->SetValue(true);
+        d->OnShowAxis(e);
+        EXPECT_EQ(d->staged.show_axis, 1) << "the labels box kept its mark";
+        press(d, wxID_OK);
+    });
+    EXPECT_EQ(def_show_axis, 1);
+}
+
+TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
+    const int interval = def_interval;
+    const float width = def_ucel_line_width;
+    run([](DlgPrefs* d) {
+        zkTextCtrl* iv = fieldOf(d, &d->staged.interval);
+        zkTextCtrl* zoom = fieldOf(d, &d->staged.zoom_factor);
+        zkTextCtrl* cell = fieldOf(d, &d->staged.ucel_line_width);
+        zkTextCtrl* step = fieldOf(d, &d->staged.stepwise);
+        ASSERT_TRUE(iv && zoom && cell && step);
+        iv->ChangeValue("0");
+        zoom->ChangeValue("abc");
+        cell->ChangeValue("-1");
+        step->ChangeValue("7/2");
+        press(d, wxID_OK);
+        EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
+    });
+    EXPECT_EQ(def_interval, interval);
+    EXPECT_EQ(def_zoom_factor, 10);
+    EXPECT_FLOAT_EQ(def_ucel_line_width, width);
+    EXPECT_FLOAT_EQ(def_stepwise[1], 3.5f) << "an accepted value goes through";
+}
+
+TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {
+    def_font = "Sans";
+    def_font_size = 10;
+    run([](DlgPrefs* d) {
+        EXPECT_EQ(d->fontField->GetValue(), "Sans, Size: 10");
+        d->font = wxFont(14, wxFONTFAMILY_TELETYPE, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                         "Monospace");
+        d->staged.font = "Monospace";
+        d->staged.font_size = 14;
+        press(d, wxID_OK);
+    });
+    EXPECT_EQ(def_font, "Monospace");
+    EXPECT_EQ(def_font_size, 14);
+    EXPECT_EQ(w->frame->logText->GetFont().GetPointSize(), 14);
+}
+
+}  // namespace
