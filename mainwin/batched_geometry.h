@@ -1,0 +1,62 @@
+// Balls and sticks of large structures sent to GL in large vertex-array batches,
+// each shape tessellated by its size on the screen, instead of a list call and a
+// matrix push per object. Only for drawing: picking and vector export replay the
+// named per-object lists.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+// Unit sphere as drawSolidSphere makes it (same vertices, same winding), as
+// indexed triangles without the degenerate ones at the poles.
+struct UnitMesh {
+    std::vector<float> vertices;  // x, y, z; the normal equals the position
+    std::vector<uint32_t> indices;
+};
+const UnitMesh& unitSphere(int slices, int stacks);
+// Unit cylinder as gluCylinder(q, 1, 1, 1, slices, stacks) makes it: vertices
+// (sin, cos, z), normals (sin, cos, 0).
+const UnitMesh& unitCylinder(int slices, int stacks);
+
+// Slices and stacks for a ball whose radius covers radiusPx pixels: the settings
+// above about a dozen pixels, fewer below.
+std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
+// Slices and stacks for a stick of that radius in pixels.
+std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
+
+// Pixels per model unit at the current modelview, projection and viewport, and
+// whether the projection is a perspective one (then divide by the eye depth).
+struct ScreenScale {
+    float pixelsPerUnit = 1;
+    bool perspective = false;
+    float mv[16];  // the modelview, for eye depths
+    ScreenScale();
+    float radiusPx(float radius, const float* p) const;
+};
+
+// Collects triangles with per-vertex normal and colour and sends them in batches.
+class TriangleBatch {
+  public:
+    TriangleBatch();
+    ~TriangleBatch();
+    // A ball of radius r about centre, of colour rgb.
+    void ball(const UnitMesh& m, const float* centre, float r, const float* rgb);
+    // A stick from origin along rot's third column: the unit cylinder scaled by
+    // (radius, radius, length) and turned by rot (3x3, column-major).
+    void stick(const UnitMesh& m, const float* origin, const double* rot, float radius,
+               float length, const float* rgb);
+    void flush();
+
+  private:
+    std::vector<float> pos, nrm, col;
+    std::vector<uint32_t> idx;
+    void reserveFor(size_t nv);
+};
+
+// The rotation of glRotated(angleDeg, x, y, z) as a 3x3 column-major matrix.
+void rotationMatrix(double angleDeg, double x, double y, double z, double* rot);
