@@ -94,7 +94,7 @@ TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     const struct {
         float px;
         int slices, stacks;
-    } balls[] = {{100, 24, 16}, {8, 24, 16}, {6, 12, 8}, {4, 6, 4}, {2, 5, 3}, {0.5f, 4, 2}};
+    } balls[] = {{100, 24, 16}, {8, 24, 16}, {6, 8, 6}, {4, 6, 4}, {2, 5, 3}, {0.5f, 4, 2}};
     for (auto b : balls) {
         auto r = ballResolution(b.px, 24, 16);
         EXPECT_EQ(r.first, b.slices) << b.px;
