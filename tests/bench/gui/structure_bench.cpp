@@ -2,7 +2,10 @@
 // read, build (symmetry, bonds, polyhedra), display lists, first frame, a frame
 // after a rotation step, and the peak resident set after the first picture.
 // Headless phases run without a display; the GL phases need one:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--save OUT.zlk]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
+//                                                 [--lists] [--save OUT.zlk]
+// --lists draws every frame from the per-object display lists instead of the batches
+// (the drawing of picking and vector export), for comparison.
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 #include <wx/app.h>
@@ -63,14 +66,22 @@ void row(const char* phase, double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE [--size WxH] [--save OUT.zlk]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--save OUT.zlk]\n",
+                     argv[0]);
         return 2;
     }
     const std::string path = argv[1];
     int width = 1024, height = 768;
     const char* saveTo = nullptr;
-    for (int i = 2; i + 1 < argc; ++i) {
-        if (!std::strcmp(argv[i], "--size"))
+    int frames = 3;
+    bool lists = false;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--lists")) lists = true;
+        if (i + 1 >= argc) break;
+        if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--size"))
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (!std::strcmp(argv[i], "--save"))
             saveTo = argv[++i];
@@ -141,6 +152,7 @@ int main(int argc, char** argv) {
     glPolygonOffset(1, 1);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     canvas->scene = scene;
+    canvas->batchedDrawing = !lists;
     canvas->InitCanvas();
     std::printf("%-22s %s, %dx%d\n", "renderer", (const char*)glGetString(GL_RENDERER),
                 canvas->width, canvas->height);
@@ -156,7 +168,6 @@ int main(int argc, char** argv) {
     row("first frame", secondsSince(t0));
     const long peak = StatusKb("VmHWM:");
     // the frame after a rotation key: one step about y, no list rebuild
-    const int frames = 3;
     t0 = Clock::now();
     for (int f = 0; f < frames; ++f) {
         scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
@@ -164,7 +175,7 @@ int main(int argc, char** argv) {
         canvas->SwapBuffers();
         glFinish();
     }
-    row("rotated frame", secondsSince(t0) / frames);
+    if (frames > 0) row("rotated frame", secondsSince(t0) / frames);
     std::printf("peak RSS after the first picture %.1f MB\n", peak / 1024.0);
 
     canvas->scene = nullptr;
