@@ -100,6 +100,62 @@ ScreenScale::ScreenScale() {
                                   mv[4 * c + 2] * mv[4 * c + 2]));
     perspective = p[15] == 0;
     pixelsPerUnit = s * std::fabs(p[0]) * vp[2] / 2;
+    // inverse of the 3x3 part by cofactors
+    const double a = mv[0], b = mv[4], c = mv[8], d = mv[1], e = mv[5], f = mv[9], g = mv[2],
+                 h = mv[6], k = mv[10];
+    const double A = e * k - f * h, B = -(d * k - f * g), C = d * h - e * g;
+    double det = a * A + b * B + c * C;
+    if (det == 0) det = 1;
+    // row-major inverse, stored column-major
+    const double r[9] = {A / det, -(b * k - c * h) / det, (b * f - c * e) / det,
+                         B / det, (a * k - c * g) / det,  -(a * f - c * d) / det,
+                         C / det, -(a * h - b * g) / det, (a * e - b * d) / det};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) inv[3 * j + i] = r[3 * i + j];
+    for (int i = 0; i < 3; ++i) {
+        eye[i] = -(inv[i] * mv[12] + inv[3 + i] * mv[13] + inv[6 + i] * mv[14]);
+        facing[i] = inv[6 + i];  // the model vector that turns into the eye's +z
+    }
+    double n = std::sqrt(facing[0] * facing[0] + facing[1] * facing[1] + facing[2] * facing[2]);
+    for (double& v : facing) v /= n > 0 ? n : 1;
+}
+
+void ScreenScale::towardsEye(const float* p, float* d) const {
+    double v[3] = {facing[0], facing[1], facing[2]};
+    if (perspective) {
+        for (int i = 0; i < 3; ++i) v[i] = eye[i] - p[i];
+        double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= n > 0 ? n : 1;
+    }
+    for (int i = 0; i < 3; ++i) d[i] = (float)v[i];
+}
+
+FacingCap::FacingCap(int s, int r) : slices(s < 3 ? 3 : s), rings(r < 1 ? 1 : r) {
+    // the last ring on the outline: seen from the eye, a sphere's outline lies
+    // inside its great circle across the line of sight
+    for (int i = 1; i <= rings; ++i) {
+        float phi = kPi / 2 * i / rings;
+        ring.insert(ring.end(), {std::sin(phi), std::cos(phi)});
+    }
+    for (int j = 0; j < slices; ++j) {
+        float t = 2 * kPi * j / slices;
+        turn.insert(turn.end(), {std::cos(t), std::sin(t)});
+    }
+    auto at = [this](int i, int j) { return (uint32_t)(1 + i * slices + j % slices); };
+    for (int j = 0; j < slices; ++j) indices.insert(indices.end(), {0, at(0, j), at(0, j + 1)});
+    for (int i = 0; i + 1 < rings; ++i)
+        for (int j = 0; j < slices; ++j) {
+            uint32_t a0 = at(i, j), b0 = at(i + 1, j), a1 = at(i, j + 1), b1 = at(i + 1, j + 1);
+            indices.insert(indices.end(), {a0, b0, a1, a1, b0, b1});
+        }
+}
+
+const FacingCap& facingCap(int slices, int rings) {
+    static std::map<std::pair<int, int>, FacingCap> cache;
+    auto it = cache.find({slices, rings});
+    if (it == cache.end())
+        it = cache.emplace(std::make_pair(slices, rings), FacingCap(slices, rings)).first;
+    return it->second;
 }
 
 float ScreenScale::radiusPx(float radius, const float* c) const {
@@ -147,6 +203,35 @@ void TriangleBatch::ball(const UnitMesh& m, const float* c, float r, const float
         pos.insert(pos.end(), {c[0] + r * u[0], c[1] + r * u[1], c[2] + r * u[2]});
         nrm.insert(nrm.end(), {u[0], u[1], u[2]});
         col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+    }
+    for (uint32_t i : m.indices) idx.push_back(base + i);
+}
+
+void TriangleBatch::cap(const FacingCap& m, const float* c, float r, const float* w,
+                        const float* rgb) {
+    reserveFor(m.vertexCount());
+    const uint32_t base = (uint32_t)(pos.size() / 3);
+    // u, v, w right-handed, so that the rings run counter-clockwise seen from the eye
+    float u[3];
+    if (std::fabs(w[0]) < 0.9f)
+        u[0] = 0, u[1] = w[2], u[2] = -w[1];
+    else
+        u[0] = -w[2], u[1] = 0, u[2] = w[0];
+    float n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (float& x : u) x /= n;
+    const float v[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2],
+                        w[0] * u[1] - w[1] * u[0]};
+    auto vertex = [&](float x, float y, float z) {
+        const float d[3] = {x * u[0] + y * v[0] + z * w[0], x * u[1] + y * v[1] + z * w[1],
+                            x * u[2] + y * v[2] + z * w[2]};
+        pos.insert(pos.end(), {c[0] + r * d[0], c[1] + r * d[1], c[2] + r * d[2]});
+        nrm.insert(nrm.end(), {d[0], d[1], d[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+    };
+    vertex(0, 0, 1);
+    for (int i = 0; i < m.rings; ++i) {
+        const float s = m.ring[2 * i], z = m.ring[2 * i + 1];
+        for (int j = 0; j < m.slices; ++j) vertex(s * m.turn[2 * j], s * m.turn[2 * j + 1], z);
     }
     for (uint32_t i : m.indices) idx.push_back(base + i);
 }

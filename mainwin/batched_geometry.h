@@ -37,7 +37,27 @@ struct ScreenScale {
     float mv[16];  // the modelview, for eye depths
     ScreenScale();
     float radiusPx(float radius, const float* p) const;
+    // Unit vector from p towards the eye, in model coordinates.
+    void towardsEye(const float* p, float* d) const;
+
+  private:
+    double inv[9];     // inverse of the modelview's 3x3 part, column-major
+    double eye[3];     // the eye in model coordinates (perspective)
+    double facing[3];  // the direction to the eye (parallel projection)
 };
+
+// The half of a ball that faces the eye, as rings about the direction towards it,
+// the last on the outline: a small ball's outline and shading with about two thirds
+// of the vertices of a whole one.
+struct FacingCap {
+    int slices, rings;
+    std::vector<float> ring;  // per ring: sin and cos of its angle from the pole
+    std::vector<float> turn;  // per slice: cos and sin about the pole
+    std::vector<uint32_t> indices;
+    FacingCap(int slices, int rings);
+    size_t vertexCount() const { return 1 + (size_t)slices * rings; }
+};
+const FacingCap& facingCap(int slices, int rings);
 
 // Collects triangles with per-vertex normal and colour and sends them in batches.
 class TriangleBatch {
@@ -46,6 +66,9 @@ class TriangleBatch {
     ~TriangleBatch();
     // A ball of radius r about centre, of colour rgb.
     void ball(const UnitMesh& m, const float* centre, float r, const float* rgb);
+    // The cap of a ball facing along the unit vector towards the eye.
+    void cap(const FacingCap& m, const float* centre, float r, const float* towardsEye,
+             const float* rgb);
     // A stick from origin along rot's third column: the unit cylinder scaled by
     // (radius, radius, length) and turned by rot (3x3, column-major).
     void stick(const UnitMesh& m, const float* origin, const double* rot, float radius,

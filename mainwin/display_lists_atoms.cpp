@@ -219,6 +219,12 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
         auto res = ballResolution(screen.radiusPx(r, centre), s.atom_slices, s.atom_stacks);
-        batch.ball(unitSphere(res.first, res.second), centre, r, rgb);
+        if (res.second >= 4 && res != std::make_pair(s.atom_slices, s.atom_stacks)) {
+            float towards[3];
+            screen.towardsEye(centre, towards);
+            batch.cap(facingCap(res.first, res.second / 2), centre, r, towards, rgb);
+        } else {
+            batch.ball(unitSphere(res.first, res.second), centre, r, rgb);
+        }
     }
 }

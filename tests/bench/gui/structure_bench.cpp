@@ -3,7 +3,7 @@
 // after a rotation step, and the peak resident set after the first picture.
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
-//                                                 [--lists] [--save OUT.zlk]
+//                                                 [--lists] [--shot OUT.ppm] [--save OUT.zlk]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --save writes the built structure as a project file (to make large project inputs
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/format_detect.h"
 #include "formats/project_reader.h"
@@ -67,7 +68,8 @@ void row(const char* phase, double seconds) {
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--save OUT.zlk]\n",
+                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--shot OUT.ppm] [--save "
+                     "OUT.zlk]\n",
                      argv[0]);
         return 2;
     }
@@ -75,11 +77,14 @@ int main(int argc, char** argv) {
     int width = 1024, height = 768;
     const char* saveTo = nullptr;
     int frames = 3;
+    const char* shot = nullptr;
     bool lists = false;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (i + 1 >= argc) break;
-        if (!std::strcmp(argv[i], "--frames"))
+        if (!std::strcmp(argv[i], "--shot"))
+            shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--frames"))
             frames = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--size"))
             std::sscanf(argv[++i], "%dx%d", &width, &height);
@@ -167,6 +172,19 @@ int main(int argc, char** argv) {
     glFinish();
     row("first frame", secondsSince(t0));
     const long peak = StatusKb("VmHWM:");
+    if (shot) {  // the first picture as a binary PPM
+        std::vector<unsigned char> px((size_t)canvas->width * canvas->height * 3);
+        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);  // into the back buffer
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, canvas->width, canvas->height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+        if (FILE* f = std::fopen(shot, "wb")) {
+            std::fprintf(f, "P6\n%d %d\n255\n", canvas->width, canvas->height);
+            for (int y = canvas->height - 1; y >= 0; --y)
+                std::fwrite(&px[(size_t)y * canvas->width * 3], 1, (size_t)canvas->width * 3, f);
+            std::fclose(f);
+        }
+    }
     // the frame after a rotation key: one step about y, no list rebuild
     t0 = Clock::now();
     for (int f = 0; f < frames; ++f) {
