@@ -130,34 +130,6 @@ void ScreenScale::towardsEye(const float* p, float* d) const {
     for (int i = 0; i < 3; ++i) d[i] = (float)v[i];
 }
 
-FacingCap::FacingCap(int s, int r) : slices(s < 3 ? 3 : s), rings(r < 1 ? 1 : r) {
-    // the last ring on the outline: seen from the eye, a sphere's outline lies
-    // inside its great circle across the line of sight
-    for (int i = 1; i <= rings; ++i) {
-        float phi = kPi / 2 * i / rings;
-        ring.insert(ring.end(), {std::sin(phi), std::cos(phi)});
-    }
-    for (int j = 0; j < slices; ++j) {
-        float t = 2 * kPi * j / slices;
-        turn.insert(turn.end(), {std::cos(t), std::sin(t)});
-    }
-    auto at = [this](int i, int j) { return (uint32_t)(1 + i * slices + j % slices); };
-    for (int j = 0; j < slices; ++j) indices.insert(indices.end(), {0, at(0, j), at(0, j + 1)});
-    for (int i = 0; i + 1 < rings; ++i)
-        for (int j = 0; j < slices; ++j) {
-            uint32_t a0 = at(i, j), b0 = at(i + 1, j), a1 = at(i, j + 1), b1 = at(i + 1, j + 1);
-            indices.insert(indices.end(), {a0, b0, a1, a1, b0, b1});
-        }
-}
-
-const FacingCap& facingCap(int slices, int rings) {
-    static std::map<std::pair<int, int>, FacingCap> cache;
-    auto it = cache.find({slices, rings});
-    if (it == cache.end())
-        it = cache.emplace(std::make_pair(slices, rings), FacingCap(slices, rings)).first;
-    return it->second;
-}
-
 float ScreenScale::radiusPx(float radius, const float* c) const {
     float px = radius * pixelsPerUnit;
     if (!perspective) return px;
@@ -172,6 +144,42 @@ void rotationMatrix(double angleDeg, double x, double y, double z, double* r) {
     r[0] = x * x * t + c, r[1] = y * x * t + z * s, r[2] = x * z * t - y * s;
     r[3] = x * y * t - z * s, r[4] = y * y * t + c, r[5] = y * z * t + x * s;
     r[6] = x * z * t + y * s, r[7] = y * z * t - x * s, r[8] = z * z * t + c;
+}
+
+FacingCap::FacingCap(int s, int r, float firstDeg) : slices(s < 3 ? 3 : s), rings(r < 2 ? 2 : r) {
+    // the first ring close about the line of sight, the last on the outline: seen
+    // from the eye, a sphere's outline lies inside its great circle across that line
+    for (int i = 0; i < rings; ++i) {
+        float phi = (firstDeg + (90 - firstDeg) * i / (rings - 1)) * kPi / 180;
+        ring.insert(ring.end(), {std::sin(phi), std::cos(phi)});
+    }
+    for (int j = 0; j < slices; ++j) {
+        float t = 2 * kPi * j / slices;
+        turn.insert(turn.end(), {std::cos(t), std::sin(t)});
+    }
+    auto at = [this](int i, int j) { return (uint32_t)(i * slices + j % slices); };
+    for (int j = 1; j + 1 < slices; ++j)
+        indices.insert(indices.end(), {at(0, 0), at(0, j), at(0, j + 1)});
+    for (int i = 0; i + 1 < rings; ++i)
+        for (int j = 0; j < slices; ++j) {
+            uint32_t a0 = at(i, j), b0 = at(i + 1, j), a1 = at(i, j + 1), b1 = at(i + 1, j + 1);
+            indices.insert(indices.end(), {a0, b0, a1, a1, b0, b1});
+        }
+}
+
+const FacingCap& facingCap(int slices, int stacks) {
+    static std::map<std::pair<int, int>, FacingCap> cache;
+    auto it = cache.find({slices, stacks});
+    if (it == cache.end()) {
+        // the first ring about a pixel off the line of sight at the sizes each
+        // resolution serves (see ballResolution)
+        const float first = stacks >= 6 ? 12 : stacks >= 4 ? 20 : stacks >= 3 ? 30 : 40;
+        it = cache
+                 .emplace(std::make_pair(slices, stacks),
+                          FacingCap(slices, std::max(2, (stacks + 2) / 2), first))
+                 .first;
+    }
+    return it->second;
 }
 
 TriangleBatch::TriangleBatch() {
@@ -228,7 +236,6 @@ void TriangleBatch::cap(const FacingCap& m, const float* c, float r, const float
         nrm.insert(nrm.end(), {d[0], d[1], d[2]});
         col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
     };
-    vertex(0, 0, 1);
     for (int i = 0; i < m.rings; ++i) {
         const float s = m.ring[2 * i], z = m.ring[2 * i + 1];
         for (int j = 0; j < m.slices; ++j) vertex(s * m.turn[2 * j], s * m.turn[2 * j + 1], z);

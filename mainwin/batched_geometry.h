@@ -47,17 +47,19 @@ struct ScreenScale {
 };
 
 // The half of a ball that faces the eye, as rings about the direction towards it,
-// the last on the outline: a small ball's outline and shading with about two thirds
-// of the vertices of a whole one.
+// the last on the outline. No vertex sits on the line of sight: a coarse ball
+// lit there would spread the highlight over its whole face, where a fine one
+// shows a small spot.
 struct FacingCap {
     int slices, rings;
-    std::vector<float> ring;  // per ring: sin and cos of its angle from the pole
-    std::vector<float> turn;  // per slice: cos and sin about the pole
+    std::vector<float> ring;  // per ring: sin and cos of its angle from the line of sight
+    std::vector<float> turn;  // per slice: cos and sin about it
     std::vector<uint32_t> indices;
-    FacingCap(int slices, int rings);
-    size_t vertexCount() const { return 1 + (size_t)slices * rings; }
+    FacingCap(int slices, int rings, float firstDeg);
+    size_t vertexCount() const { return (size_t)slices * rings; }
 };
-const FacingCap& facingCap(int slices, int rings);
+// The cap standing for a ball of the given resolution (from ballResolution).
+const FacingCap& facingCap(int slices, int stacks);
 
 // Collects triangles with per-vertex normal and colour and sends them in batches.
 class TriangleBatch {

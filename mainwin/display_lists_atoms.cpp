@@ -219,10 +219,11 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
         auto res = ballResolution(screen.radiusPx(r, centre), s.atom_slices, s.atom_stacks);
-        if (res.second >= 4 && res != std::make_pair(s.atom_slices, s.atom_stacks)) {
+        if (res != std::make_pair(s.atom_slices, s.atom_stacks)) {
+            // below the settings only the half towards the eye is sent
             float towards[3];
             screen.towardsEye(centre, towards);
-            batch.cap(facingCap(res.first, res.second / 2), centre, r, towards, rgb);
+            batch.cap(facingCap(res.first, res.second), centre, r, towards, rgb);
         } else {
             batch.ball(unitSphere(res.first, res.second), centre, r, rgb);
         }

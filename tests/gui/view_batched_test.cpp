@@ -134,26 +134,24 @@ TEST(BatchedGeometry, UnitSphereIsClosedWithOutwardTriangles) {
 
 namespace {
 TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
-    const FacingCap& m = facingCap(6, 2);
-    EXPECT_EQ(m.vertexCount(), 13u);
-    EXPECT_EQ(m.indices.size(), (size_t)3 * (6 + 2 * 6));
-    EXPECT_NEAR(m.ring[2 * (m.rings - 1) + 1], 0, 1e-6);  // the last ring at 90 degrees
-    // every triangle counter-clockwise seen from the eye on +z
-    for (size_t t = 0; t < m.indices.size(); t += 3) {
-        float p[3][2];
-        for (int k = 0; k < 3; ++k) {
-            uint32_t v = m.indices[t + k];
-            if (v == 0) {
-                p[k][0] = p[k][1] = 0;
-                continue;
+    for (auto [sl, st] : {std::pair{8, 6}, {6, 4}, {6, 3}, {4, 2}}) {
+        const FacingCap& m = facingCap(sl, st);
+        EXPECT_EQ(m.vertexCount(), (size_t)(sl * m.rings));
+        EXPECT_EQ(m.indices.size(), (size_t)3 * ((sl - 2) + 2 * sl * (m.rings - 1)));
+        EXPECT_NEAR(m.ring[2 * (m.rings - 1) + 1], 0, 1e-6);  // the last ring at 90 degrees
+        EXPECT_GT(m.ring[0], 0.1f);                           // no vertex on the line of sight
+        // every triangle counter-clockwise seen from the eye on +z
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            float p[3][2];
+            for (int k = 0; k < 3; ++k) {
+                int i = (int)m.indices[t + k] / m.slices, j = (int)m.indices[t + k] % m.slices;
+                p[k][0] = m.ring[2 * i] * m.turn[2 * j];
+                p[k][1] = m.ring[2 * i] * m.turn[2 * j + 1];
             }
-            int i = (int)(v - 1) / m.slices, j = (int)(v - 1) % m.slices;
-            p[k][0] = m.ring[2 * i] * m.turn[2 * j];
-            p[k][1] = m.ring[2 * i] * m.turn[2 * j + 1];
+            float area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) -
+                         (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+            EXPECT_GT(area, 0) << sl << "x" << st << " triangle " << t / 3;
         }
-        float area =
-            (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
-        EXPECT_GT(area, 0) << "triangle " << t / 3;
     }
 }
 }  // namespace
