@@ -76,7 +76,7 @@ std::pair<int, int> ballResolution(float r, int slices, int stacks) {
     // pixels across needs a few dozen triangles
     if (r >= 8) return {slices, stacks};
     if (r >= 5) return {std::min(slices, 8), std::min(stacks, 6)};
-    if (r >= 2.5f) return {std::min(slices, 6), std::min(stacks, 4)};
+    if (r >= 3) return {std::min(slices, 6), std::min(stacks, 4)};
     if (r >= 1.25f) return {std::min(slices, 5), std::min(stacks, 3)};
     return {std::min(slices, 4), std::min(stacks, 2)};
 }
