@@ -176,7 +176,7 @@ const FacingCap& facingCap(int slices, int stacks) {
         const float first = stacks >= 6 ? 12 : stacks >= 4 ? 20 : stacks >= 3 ? 30 : 40;
         it = cache
                  .emplace(std::make_pair(slices, stacks),
-                          FacingCap(slices, std::max(2, (stacks + 2) / 2), first))
+                          FacingCap(slices, std::max(2, stacks / 2), first))
                  .first;
     }
     return it->second;
