@@ -13,7 +13,7 @@
 #include <vector>
 
 // Unit sphere as drawSolidSphere makes it (same vertices, same winding), as
-// indexed triangles without the degenerate ones at the poles.
+// indexed triangles, each pole one vertex and without degenerate triangles.
 struct UnitMesh {
     std::vector<float> vertices;  // x, y, z; the normal equals the position
     std::vector<uint32_t> indices;
@@ -24,7 +24,7 @@ const UnitMesh& unitSphere(int slices, int stacks);
 const UnitMesh& unitCylinder(int slices, int stacks);
 
 // Slices and stacks for a ball whose radius covers radiusPx pixels: the settings
-// above about a dozen pixels, fewer below.
+// from 8 pixels up, fewer below.
 std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
 // Slices and stacks for a stick of that radius in pixels.
 std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
