@@ -521,10 +521,11 @@ class CifReader {
             cols.push_back(col);
         }
         bool rows = false;
+        std::vector<std::string> tok;  // reused from row to row
         for (; i < last_; ++i) {
             const std::string& l = lines_[i];
             if (ends_loop(l)) break;
-            auto tok = split_tokens(l, kAtomSeps);
+            split_tokens(l, kAtomSeps, tok);
             if (i + 1 == lines_.size() && tok.size() < cols.size()) {
                 truncated_ = true;
                 break;

@@ -173,6 +173,7 @@ class Input {
 
   public:
     const char* section_ = "";
+    std::string scratch;  // the line buffer of next_record, kept for its capacity
 
   private:
     FILE* f_;
@@ -185,13 +186,13 @@ class Input {
 // 0), at a line that is not a record (given back to the keyword loop) or at the end
 // of the file (which leaves the file truncated).
 bool next_record(Input& in, std::vector<std::string>& tok, int& number) {
-    std::string l;
+    std::string& l = in.scratch;
     for (;;) {
         if (!in.line(l)) {
             in.truncate(in.section_);
             return false;
         }
-        tok = words(l);
+        split_tokens(l, " \t\r\n", tok);
         if (!tok.empty()) break;
     }
     if (!parse_int(tok[0], number)) {
@@ -518,7 +519,8 @@ class ProjectReader {
     }
 
     int sites() {
-        std::vector<std::string> tok;
+        std::vector<std::string> tok, et;
+        std::string e;
         int number;
         while (next_record(in_, tok, number)) {
             if (sites_full(c_)) return -1;
@@ -535,12 +537,11 @@ class ProjectReader {
             a->y = fnum(tok, f + 3, 0);
             a->z = fnum(tok, f + 4, 0);
             c_.sites.push_back(a);
-            std::string e;
             if (!in_.line(e)) {
                 in_.truncate("STRUC");
                 return 0;
             }
-            auto et = words(e);
+            split_tokens(e, " \t\r\n", et);
             float dummy;
             if (et.empty() || !parse_float(et[0], dummy)) {
                 in_.unread(e);

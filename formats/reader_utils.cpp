@@ -156,16 +156,28 @@ std::string symbol_from_label(const char* token) {
     return std::string(token, n);
 }
 
-std::vector<std::string> split_tokens(const std::string& text, const char* seps) {
-    std::vector<std::string> out;
-    size_t i = 0, n = text.size();
+void split_tokens(const std::string& text, const char* seps, std::vector<std::string>& out) {
+    // a table of the separators instead of a search of seps per character
+    bool sep[256] = {};
+    for (const char* p = seps; *p; ++p) sep[(unsigned char)*p] = true;
+    const char* s = text.data();
+    size_t i = 0, n = text.size(), k = 0;
     while (i < n) {
-        while (i < n && std::strchr(seps, text[i]) && text[i] != '\0') ++i;
+        while (i < n && sep[(unsigned char)s[i]]) ++i;
         size_t j = i;
-        while (j < n && !(std::strchr(seps, text[j]) && text[j] != '\0')) ++j;
-        if (j > i) out.push_back(text.substr(i, j - i));
+        while (j < n && !sep[(unsigned char)s[j]]) ++j;
+        if (j > i) {
+            if (k == out.size()) out.emplace_back();
+            out[k++].assign(s + i, j - i);
+        }
         i = j;
     }
+    out.resize(k);
+}
+
+std::vector<std::string> split_tokens(const std::string& text, const char* seps) {
+    std::vector<std::string> out;
+    split_tokens(text, seps, out);
     return out;
 }
 

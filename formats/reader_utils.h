@@ -57,6 +57,9 @@ bool read_coordinate(const char* text, float& value, float& esd);
 std::string symbol_from_label(const char* token);
 // Splits text at any character of seps; empty tokens are dropped.
 std::vector<std::string> split_tokens(const std::string& text, const char* seps);
+// The same into out, reusing its strings: no allocation per token for the readers
+// of long lists.
+void split_tokens(const std::string& text, const char* seps, std::vector<std::string>& out);
 // True when text contains word.
 inline bool contains(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;

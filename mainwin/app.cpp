@@ -87,6 +87,12 @@ bool ZELK::OnInit() {
                       dims[1]);
     }
 
+    // The window's first exposures are drawn now, while the view is empty: else
+    // they wait behind the loading below and each draws the new structure again.
+    if (g_args.size() > 1) {
+        frame->canvas->Update();
+        wxYield();
+    }
     for (size_t i = 1; i < g_args.size(); ++i)
         OnFileRead(frame, pathArg(g_args[i]), (unsigned)(i - 1));
     return true;

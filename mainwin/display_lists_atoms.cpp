@@ -1,6 +1,9 @@
 // Display list 2: atoms in every model style, with their vectors and dot surfaces.
+// Plain lit balls are also drawn in batches (see batched_geometry.h); the list
+// keeps every atom under its name for picking and vector export.
 #include <cstring>
 
+#include "mainwin/batched_geometry.h"
 #include "mainwin/gl_canvas.h"
 #include "model/scene.h"
 #include "model/symmetry.h"
@@ -12,7 +15,150 @@ void ball(float r) {
     glCallList(LIST_BALL);
     glPopMatrix();
 }
+
+struct AtomStyle {
+    float ballFactor, dotFactor, stickRadius;
+    explicit AtomStyle(const Scene& s) {
+        const float sc = s.crystals[0]->cell.scale;
+        const bool vdw = s.radii_type == 2;
+        ballFactor = s.model == 1 ? (vdw ? 1.0f : 1.3f) : (vdw ? 0.25f : 0.4f);
+        dotFactor = vdw ? 4.0f : 3.25f;
+        stickRadius = 0.2f * s.bond_radius / sc;
+    }
+};
+
+bool isHydrogen(const ATOMTYPE* site) {
+    return !std::strcmp(site->symbol, "H") || !std::strcmp(site->symbol, "D");
+}
+
+// The site of atom i when the atom is drawn at all in the present style.
+ATOMTYPE* shownSite(const Scene& s, const Crystal& c, size_t i) {
+    ATOMX* a = c.atoms.at(i);
+    if (!a || !(a->flags & 0x01)) return nullptr;
+    ATOMTYPE* site = c.sites.at(a->site);
+    if (!site) return nullptr;
+    if ((s.flags & 0x01) && (site->flags & 0x04) && !(a->flags & 0x04)) return nullptr;
+    return site;
+}
+
+// Whether atom i is drawn as nothing but one lit, filled ball; then its radius and colour.
+bool plainBall(const Scene& s, const Crystal& c, const AtomStyle& st, size_t i, float& r,
+               const float*& rgb) {
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return false;
+    ATOMX* a = c.atoms.at(i);
+    if (a->flags & 0x02) return false;  // selected: flat
+    const bool bonded = a->flags & 0x04;
+    rgb = site->color;
+    r = st.ballFactor * site->radius / c.cell.scale;
+    const bool ellipsoid = c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site);
+    const bool plainBody = !ellipsoid && site->occ >= 1.0f && !a->spin;
+    auto smallBall = [&]() {
+        if (s.bond_style != 1) rgb = s.bond_color;
+        r = st.stickRadius;
+        return true;
+    };
+    switch (s.model) {
+        case 0:
+            return plainBody && s.dot_surface != 1;
+        case 1:
+            return true;
+        case 2:
+            if (a->poly_state == 0) return false;
+            if (a->poly_state == 3) return !a->spin && smallBall();
+            return plainBody;
+        case 4:
+            if (s.dot_surface) return false;
+            if (bonded) return smallBall();
+            return !(site->flags & 0x04);
+        default:
+            return false;
+    }
+}
 }  // namespace
+
+void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
+    Crystal& c = *s.crystals[0];
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return;
+    ATOMX* a = c.atoms[i];
+    const AtomStyle st(s);
+    const float sc = c.cell.scale;
+    const bool bonded = a->flags & 0x04;
+    const float r = st.ballFactor * site->radius / sc;
+    const int slices = s.atom_slices, stacks = s.atom_stacks;
+
+    auto body = [&]() {
+        if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
+            float rho = ellipsoidRadius(s.probability);
+            Matrix4d m;
+            Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
+            glPushMatrix();
+            glMultMatrixd(m.m);
+            ball(rho);
+            if (s.principal_ellipses)
+                drawEllipseOutline(rho, s.outline_width, slices, stacks, lineScale);
+            glPopMatrix();
+        } else if (site->occ >= 1.0f) {
+            ball(r);
+        } else {
+            drawVacancy(r, slices, stacks, site->occ);
+        }
+    };
+    auto dots = [&]() { drawDotSphere(st.dotFactor * r, slices, stacks); };
+    auto smallBall = [&]() {
+        if (s.bond_style != 1) glColor3fv(s.bond_color);
+        ball(st.stickRadius);
+    };
+
+    glColor3fv(site->color);
+    glPushMatrix();
+    glTranslatef(a->x, a->y, a->z);
+    if (a->flags & 0x02) glDisable(GL_LIGHTING);  // selected atoms are drawn flat
+    glLoadName((GLuint)i + 1);
+    switch (s.model) {
+        case 0:
+            body();
+            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            if (s.dot_surface == 1) dots();
+            break;
+        case 1:
+            ball(r);
+            break;
+        case 2:
+            if (a->poly_state == 0) break;
+            if (a->poly_state == 3)
+                smallBall();
+            else
+                body();
+            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            break;
+        case 3:
+            if (s.dot_surface) {
+                if (!bonded) ball(r);
+                dots();
+            } else if (!bonded) {
+                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+                ball(r);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            }
+            break;
+        case 4:
+            if (bonded)
+                smallBall();
+            else if (!(site->flags & 0x04))
+                ball(r);
+            if (s.dot_surface) {
+                if (s.bond_style != 1) glColor3fv(site->color);
+                dots();
+            }
+            break;
+        default:
+            break;
+    }
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
 
 void zkGLCanvas::CreatAtomList(Scene& s) {
     // One compiled sphere serves every ball: compiling each ball's geometry anew
@@ -24,104 +170,62 @@ void zkGLCanvas::CreatAtomList(Scene& s) {
         drawSolidSphere(1.0f, ballSlices, ballStacks);
         glEndList();
     }
+    batchedAtoms.clear();
+    batchedAtoms.shrink_to_fit();
+    std::vector<uint32_t> rest;
     glNewList(LIST_ATOMS, GL_COMPILE);
-    if (s.crystals.empty()) {
-        glEndList();
-        return;
-    }
-    Crystal& c = *s.crystals[0];
-    const float sc = c.cell.scale;
-    const bool vdw = s.radii_type == 2;
-    const float ballFactor = s.model == 1 ? (vdw ? 1.0f : 1.3f) : (vdw ? 0.25f : 0.4f);
-    const float dotFactor = vdw ? 4.0f : 3.25f;
-    const float stickRadius = 0.2f * s.bond_radius / sc;
-    const int slices = s.atom_slices, stacks = s.atom_stacks;
-
-    glLineWidth(2);
-    GLUquadric* q = gluNewQuadric();
-    gluQuadricDrawStyle(q, GLU_FILL);
-
-    for (size_t i = 0; i < c.atoms.size(); ++i) {
-        ATOMX* a = c.atoms[i];
-        if (!(a->flags & 0x01)) continue;
-        ATOMTYPE* site = c.sites.at(a->site);
-        if (!site) continue;
-        const bool bonded = a->flags & 0x04;
-        if ((s.flags & 0x01) && (site->flags & 0x04) && !bonded) continue;
-        const bool hydrogen = !std::strcmp(site->symbol, "H") || !std::strcmp(site->symbol, "D");
-        const float r = ballFactor * site->radius / sc;
-
-        auto body = [&]() {
-            if (c.use_aniso == 1 && s.atom_style == 1 && !hydrogen) {
-                float rho = ellipsoidRadius(s.probability);
-                Matrix4d m;
-                Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
-                glPushMatrix();
-                glMultMatrixd(m.m);
-                ball(rho);
-                if (s.principal_ellipses)
-                    drawEllipseOutline(rho, s.outline_width, slices, stacks, lineScale);
-                glPopMatrix();
-            } else if (site->occ >= 1.0f) {
-                ball(r);
-            } else {
-                drawVacancy(r, slices, stacks, site->occ);
-            }
-        };
-        auto dots = [&]() { drawDotSphere(dotFactor * r, slices, stacks); };
-        auto smallBall = [&]() {
-            if (s.bond_style != 1) glColor3fv(s.bond_color);
-            ball(stickRadius);
-        };
-
-        glColor3fv(site->color);
-        glPushMatrix();
-        glTranslatef(a->x, a->y, a->z);
-        if (a->flags & 0x02) glDisable(GL_LIGHTING);  // selected atoms are drawn flat
-        glLoadName((GLuint)i + 1);
-        switch (s.model) {
-            case 0:
-                body();
-                if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
-                if (s.dot_surface == 1) dots();
-                break;
-            case 1:
-                ball(r);
-                break;
-            case 2:
-                if (a->poly_state == 0) break;
-                if (a->poly_state == 3)
-                    smallBall();
-                else
-                    body();
-                if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
-                break;
-            case 3:
-                if (s.dot_surface) {
-                    if (!bonded) ball(r);
-                    dots();
-                } else if (!bonded) {
-                    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-                    ball(r);
-                    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-                }
-                break;
-            case 4:
-                if (bonded)
-                    smallBall();
-                else if (!(site->flags & 0x04))
-                    ball(r);
-                if (s.dot_surface) {
-                    if (s.bond_style != 1) glColor3fv(site->color);
-                    dots();
-                }
-                break;
-            default:
-                break;
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        const AtomStyle st(s);
+        glLineWidth(2);
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricDrawStyle(q, GLU_FILL);
+        float r;
+        const float* rgb;
+        for (size_t i = 0; i < c.atoms.size(); ++i) {
+            emitAtom(s, i, q);
+            if (plainBall(s, c, st, i, r, rgb))
+                batchedAtoms.push_back((uint32_t)i);
+            else if (shownSite(s, c, i))
+                rest.push_back((uint32_t)i);
         }
-        glEnable(GL_LIGHTING);
-        glPopMatrix();
+        gluDeleteQuadric(q);
     }
-    gluDeleteQuadric(q);
     glEndList();
+
+    // what the batches leave out, for drawing
+    glNewList(LIST_ATOMS_REST, GL_COMPILE);
+    if (!rest.empty()) {
+        glLineWidth(2);
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricDrawStyle(q, GLU_FILL);
+        for (uint32_t i : rest) emitAtom(s, i, q);
+        gluDeleteQuadric(q);
+    }
+    glEndList();
+    batchCrystal = s.crystals.empty() ? nullptr : s.crystals[0];
+}
+
+void zkGLCanvas::drawBatchedAtoms(Scene& s) {
+    if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedAtoms.empty()) return;
+    Crystal& c = *s.crystals[0];
+    const AtomStyle st(s);
+    const ScreenScale screen;
+    TriangleBatch batch;
+    float r;
+    const float* rgb;
+    for (uint32_t i : batchedAtoms) {
+        if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
+        ATOMX* a = c.atoms[i];
+        const float centre[3] = {a->x, a->y, a->z};
+        auto res = ballResolution(screen.radiusPx(r, centre), s.atom_slices, s.atom_stacks);
+        if (res != std::make_pair(s.atom_slices, s.atom_stacks)) {
+            // below the settings only the half towards the eye is sent
+            float towards[3];
+            screen.towardsEye(centre, towards);
+            batch.cap(facingCap(res.first, res.second), centre, r, towards, rgb);
+        } else {
+            batch.ball(unitSphere(res.first, res.second), centre, r, rgb);
+        }
+    }
 }

@@ -1,6 +1,9 @@
-// Display list 3: bonds as cylinders or lines, and hydrogen bonds.
+// Display list 3: bonds as cylinders or lines, and hydrogen bonds. Lit cylinders
+// are also drawn in batches (see batched_geometry.h); the list keeps every bond
+// under its name for picking and vector export.
 #include <cmath>
 
+#include "mainwin/batched_geometry.h"
 #include "mainwin/gl_canvas.h"
 #include "model/scene.h"
 
@@ -11,7 +14,113 @@ void stick(float radius, float length) {
     glCallList(LIST_STICK);
     glPopMatrix();
 }
+
+// A bond as drawn in the present style: its ends, sites, style and, for
+// two-coloured cylinders, where the colour changes.
+struct BondView {
+    ATOMX *A = nullptr, *B = nullptr;
+    ATOMTYPE *sa = nullptr, *sb = nullptr;
+    int style = 0;
+    float length = 0, split = 0;
+    bool lit = true;
+};
+
+int sceneBondStyle(const Scene& s) {
+    int style = s.bond_style;
+    if (s.model == 3) style = 3;
+    if (s.model == 4 && (style == 2 || style == 3)) style = 0;
+    return style;
+}
+
+bool viewOf(const Scene& s, const Crystal& c, size_t j, BondView& v) {
+    if (s.model == 1) return false;
+    _ATOMBONDS* b = c.bonds.at(j);
+    if (!b || !(b->flags & 0x01)) return false;
+    v.A = c.atoms.at((size_t)b->a);
+    v.B = c.atoms.at((size_t)b->b);
+    if (!v.A || !v.B) return false;
+    v.sa = c.sites.at(v.A->site);
+    v.sb = c.sites.at(v.B->site);
+    if (!v.sa || !v.sb) return false;
+    if (s.model == 2 && v.sa->max_bonds > 2 && (v.A->poly_state == 0 || v.A->poly_state == 2))
+        return false;
+    v.lit = !(b->flags & 0x02);
+    v.style = sceneBondStyle(s);
+    if (s.hbond_search == 1 && (b->flags & 0x04)) v.style = 4;
+    v.length = (float)b->length;
+    v.split = v.length / 2;
+    if (v.style == 1 && (s.model == 0 || s.model == 2)) {
+        const float sc = c.cell.scale;
+        float ra = 0.4f * v.sa->radius / sc, rb = 0.4f * v.sb->radius / sc;
+        v.split = ra + (v.length - ra - rb) / 2;
+    }
+    return true;
+}
+
+// The rotation that turns the z axis onto the bond, as the list applies it.
+void bondRotation(const _ATOMBONDS* b, const BondView& v, double* rot) {
+    float dx = v.B->x - v.A->x, dy = v.B->y - v.A->y;
+    const float L = v.length;
+    if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f)
+        rotationMatrix(b->angle, 0, 1.0 / L, 0, rot);
+    else
+        rotationMatrix(b->angle, -dy / L, dx / L, 0, rot);
+}
 }  // namespace
+
+void zkGLCanvas::emitBond(Scene& s, size_t j) {
+    Crystal& c = *s.crystals[0];
+    BondView v;
+    if (!viewOf(s, c, j, v)) return;
+    _ATOMBONDS* b = c.bonds[j];
+    const float radius = 0.2f * s.bond_radius / c.cell.scale;
+    ATOMX *A = v.A, *B = v.B;
+    if (!v.lit) glDisable(GL_LIGHTING);
+    glLoadName((GLuint)(s.n_atoms + j + 1));
+    const int st = v.style;
+    const float L = v.length;
+    if (st == 0 || st == 1) {
+        float dx = B->x - A->x, dy = B->y - A->y;
+        glPushMatrix();
+        glTranslatef(A->x, A->y, A->z);
+        if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f)
+            glRotated(b->angle, 0, 1.0 / L, 0);
+        else
+            glRotated(b->angle, -dy / L, dx / L, 0);
+        if (st == 0) {
+            glColor3fv(s.bond_color);
+            stick(radius, L);
+        } else {
+            glColor3fv(v.sa->color);
+            stick(radius, v.split);
+            glTranslatef(0, 0, v.split);
+            glColor3fv(v.sb->color);
+            stick(radius, L - v.split);
+        }
+        glPopMatrix();
+    } else {
+        glDisable(GL_LIGHTING);
+        glLineWidth(s.bond_line_width);
+        if (st == 4) {
+            if (s.hbond_style == 1) {
+                glEnable(GL_LINE_STIPPLE);
+                glLineStipple(1, 0x0101);
+            } else if (s.hbond_style == 2) {
+                glEnable(GL_LINE_STIPPLE);
+                glLineStipple(1, 0x00FF);
+            }
+        }
+        if (st != 3) glColor3fv(s.bond_color);
+        glBegin(GL_LINES);
+        if (st == 3) glColor3fv(v.sa->color);
+        glVertex3f(A->x, A->y, A->z);
+        if (st == 3) glColor3fv(v.sb->color);
+        glVertex3f(B->x, B->y, B->z);
+        glEnd();
+        if (st == 4) glDisable(GL_LINE_STIPPLE);
+    }
+    glEnable(GL_LIGHTING);
+}
 
 void zkGLCanvas::CreatBondList(Scene& s) {
     // one compiled cylinder serves every bond, as one sphere serves every atom
@@ -25,81 +134,52 @@ void zkGLCanvas::CreatBondList(Scene& s) {
         glEndList();
         gluDeleteQuadric(q);
     }
+    batchedBonds.clear();
+    batchedBonds.shrink_to_fit();
+    std::vector<uint32_t> rest;
     glNewList(LIST_BONDS, GL_COMPILE);
-    if (s.crystals.empty() || s.model == 1) {
-        glEndList();
-        return;
-    }
-    Crystal& c = *s.crystals[0];
-    const float sc = c.cell.scale;
-    const float radius = 0.2f * s.bond_radius / sc;
-    int style = s.bond_style;
-    if (s.model == 3) style = 3;
-    if (s.model == 4 && (style == 2 || style == 3)) style = 0;
-    const bool ballModel = s.model == 0 || s.model == 2;
-
-    for (size_t j = 0; j < c.bonds.size(); ++j) {
-        _ATOMBONDS* b = c.bonds[j];
-        if (!(b->flags & 0x01)) continue;
-        ATOMX* A = c.atoms.at((size_t)b->a);
-        ATOMX* B = c.atoms.at((size_t)b->b);
-        if (!A || !B) continue;
-        ATOMTYPE* sa = c.sites.at(A->site);
-        ATOMTYPE* sb = c.sites.at(B->site);
-        if (!sa || !sb) continue;
-        if (s.model == 2 && sa->max_bonds > 2 && (A->poly_state == 0 || A->poly_state == 2))
-            continue;
-        if (b->flags & 0x02) glDisable(GL_LIGHTING);
-        glLoadName((GLuint)(s.n_atoms + j + 1));
-        int st = style;
-        if (s.hbond_search == 1 && (b->flags & 0x04)) st = 4;
-        const float L = (float)b->length;
-        if (st == 0 || st == 1) {
-            float dx = B->x - A->x, dy = B->y - A->y;
-            glPushMatrix();
-            glTranslatef(A->x, A->y, A->z);
-            if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f)
-                glRotated(b->angle, 0, 1.0 / L, 0);
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        BondView v;
+        for (size_t j = 0; j < c.bonds.size(); ++j) {
+            if (!viewOf(s, c, j, v)) continue;
+            emitBond(s, j);
+            if (v.lit && (v.style == 0 || v.style == 1))
+                batchedBonds.push_back((uint32_t)j);
             else
-                glRotated(b->angle, -dy / L, dx / L, 0);
-            if (st == 0) {
-                glColor3fv(s.bond_color);
-                stick(radius, L);
-            } else {
-                float d = L / 2;
-                if (ballModel) {
-                    float ra = 0.4f * sa->radius / sc, rb = 0.4f * sb->radius / sc;
-                    d = ra + (L - ra - rb) / 2;
-                }
-                glColor3fv(sa->color);
-                stick(radius, d);
-                glTranslatef(0, 0, d);
-                glColor3fv(sb->color);
-                stick(radius, L - d);
-            }
-            glPopMatrix();
-        } else {
-            glDisable(GL_LIGHTING);
-            glLineWidth(s.bond_line_width);
-            if (st == 4) {
-                if (s.hbond_style == 1) {
-                    glEnable(GL_LINE_STIPPLE);
-                    glLineStipple(1, 0x0101);
-                } else if (s.hbond_style == 2) {
-                    glEnable(GL_LINE_STIPPLE);
-                    glLineStipple(1, 0x00FF);
-                }
-            }
-            if (st != 3) glColor3fv(s.bond_color);
-            glBegin(GL_LINES);
-            if (st == 3) glColor3fv(sa->color);
-            glVertex3f(A->x, A->y, A->z);
-            if (st == 3) glColor3fv(sb->color);
-            glVertex3f(B->x, B->y, B->z);
-            glEnd();
-            if (st == 4) glDisable(GL_LINE_STIPPLE);
+                rest.push_back((uint32_t)j);
         }
-        glEnable(GL_LIGHTING);
     }
     glEndList();
+
+    // what the batches leave out, for drawing
+    glNewList(LIST_BONDS_REST, GL_COMPILE);
+    for (uint32_t j : rest) emitBond(s, j);
+    glEndList();
+}
+
+void zkGLCanvas::drawBatchedBonds(Scene& s) {
+    if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty()) return;
+    Crystal& c = *s.crystals[0];
+    const float radius = 0.2f * s.bond_radius / c.cell.scale;
+    const ScreenScale screen;
+    TriangleBatch batch;
+    BondView v;
+    double rot[9];
+    for (uint32_t j : batchedBonds) {
+        if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
+        const float a[3] = {v.A->x, v.A->y, v.A->z};
+        auto res = stickResolution(screen.radiusPx(radius, a), s.bond_slices, s.bond_stacks);
+        const UnitMesh& m = unitCylinder(res.first, res.second);
+        bondRotation(c.bonds[j], v, rot);
+        if (v.style == 0) {
+            batch.stick(m, a, rot, radius, v.length, s.bond_color);
+        } else {
+            batch.stick(m, a, rot, radius, v.split, v.sa->color);
+            const float mid[3] = {(float)(a[0] + rot[6] * v.split),
+                                  (float)(a[1] + rot[7] * v.split),
+                                  (float)(a[2] + rot[8] * v.split)};
+            batch.stick(m, mid, rot, radius, v.length - v.split, v.sb->color);
+        }
+    }
 }

@@ -9,6 +9,9 @@
 
 #include <GL/glu.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "mainwin/bitmap_font.h"
 #include "model/matrix4d.h"
 
@@ -31,8 +34,10 @@ enum {
     LIST_POLYHEDRA = 4,
     LIST_COMPASS = 5,
     LIST_PLANES = 6,
-    LIST_BALL = 7,  // unit sphere at the atom resolution, called by list 2
-    LIST_STICK = 8  // unit cylinder at the bond resolution, called by list 3
+    LIST_BALL = 7,        // unit sphere at the atom resolution, called by list 2
+    LIST_STICK = 8,       // unit cylinder at the bond resolution, called by list 3
+    LIST_ATOMS_REST = 9,  // the atoms of list 2 that are not drawn in batches
+    LIST_BONDS_REST = 10  // the bonds of list 3 that are not drawn in batches
 };
 
 // Mouse modes, rotation modes and axis modes of the side panel.
@@ -96,6 +101,10 @@ class zkGLCanvas : public wxGLCanvas {
     void create_HKL_list(Scene& s);
     void create_Axis_List(Scene& s, float (*axisEnds)[3], int showAxis, int formatCode,
                           char (*labels)[2]);
+    // Plain balls and lit sticks in vertex-array batches, each tessellated by its
+    // size on the screen; drawing only (selection and feedback replay lists 2, 3).
+    void drawBatchedAtoms(Scene& s);
+    void drawBatchedBonds(Scene& s);
     void set_lights(Scene& s);
     void set_material(int kind, Scene& s);
     void create_Isosurface(Scene& s);
@@ -111,6 +120,9 @@ class zkGLCanvas : public wxGLCanvas {
     // Largest side of the offscreen tiles of SaveImage: 0 as large as the GL allows,
     // a positive number at most that many pixels, negative window-sized tiles only.
     int tileLimit = 0;
+    // Drawn frames send plain balls and sticks in batches; false replays the
+    // named per-object lists instead (the same picture at full resolution).
+    bool batchedDrawing = true;
 
     // events
     void OnSize(wxSizeEvent& event);
@@ -126,6 +138,11 @@ class zkGLCanvas : public wxGLCanvas {
     bool banding = false;                    // a rubber band is being dragged
     int ballSlices = -1, ballStacks = -1;    // resolution held by LIST_BALL
     int stickSlices = -1, stickStacks = -1;  // resolution held by LIST_STICK
+    std::vector<uint32_t> batchedAtoms;      // atoms drawn by drawBatchedAtoms
+    std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
+    const void* batchCrystal = nullptr;      // the phase the two belong to
+    void emitAtom(Scene& s, size_t i, GLUquadric* q);
+    void emitBond(Scene& s, size_t j);
     static wxPoint mousePos;
     static wxPoint prevPos;
     static _LATTICEPL* dragPlane;

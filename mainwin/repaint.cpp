@@ -40,10 +40,25 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     }
 
     glEnable(GL_CULL_FACE);
+    // Selection and feedback need every object under its name and at full
+    // resolution; a drawn frame sends plain balls and sticks in batches.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    const bool batched = renderMode == GL_RENDER && batchedDrawing;
     set_material(0, s);
-    glCallList(LIST_ATOMS);
+    if (batched) {
+        glCallList(LIST_ATOMS_REST);
+        drawBatchedAtoms(s);
+    } else {
+        glCallList(LIST_ATOMS);
+    }
     set_material(1, s);
-    glCallList(LIST_BONDS);
+    if (batched) {
+        glCallList(LIST_BONDS_REST);
+        drawBatchedBonds(s);
+    } else {
+        glCallList(LIST_BONDS);
+    }
     glDisable(GL_CULL_FACE);
     set_material(2, s);
     glCallList(LIST_POLYHEDRA);

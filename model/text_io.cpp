@@ -154,18 +154,28 @@ void note_overlong_line(FILE* f) {
 
 int fgets(std::string& s, FILE* f) {
     s.clear();
+    // characters gathered in a local buffer and taken without the stream lock: the
+    // readers of large files spend most of their time here
+    char buf[256];
+    size_t n = 0;
     int c;
-    while ((c = std::getc(f)) != EOF) {
+    while ((c = getc_unlocked(f)) != EOF) {
         if (c == '\n' || c == '\r') {
             finishLineEnd(c, f);
             break;
         }
-        if (s.size() >= kMaxLineLength) {
+        if (s.size() + n >= kMaxLineLength) {
+            s.append(buf, n);
             note_overlong_line(f);
             return static_cast<int>(s.size());
         }
-        s += static_cast<char>(c);
+        buf[n++] = static_cast<char>(c);
+        if (n == sizeof buf) {
+            s.append(buf, n);
+            n = 0;
+        }
     }
+    s.append(buf, n);
     countLine(f);
     return static_cast<int>(s.size());
 }

@@ -1,0 +1,276 @@
+#include "mainwin/batched_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+const float kPi = 3.1415927f;
+const size_t kBatchVertices =
+    1 << 16;  // large enough to amortise a draw call, small enough for the cache
+
+// quad-strip bands of two rows of n vertices each (the last joins the first when
+// closed) as triangles of the strip's own winding
+void band(std::vector<uint32_t>& idx, uint32_t a, uint32_t b, int n, bool skipFirst,
+          bool skipSecond) {
+    for (int j = 0; j < n; ++j) {
+        uint32_t a0 = a + j, b0 = b + j, a1 = a + (j + 1) % n, b1 = b + (j + 1) % n;
+        if (!skipFirst) idx.insert(idx.end(), {a0, b0, a1});
+        if (!skipSecond) idx.insert(idx.end(), {a1, b0, b1});
+    }
+}
+}  // namespace
+
+const UnitMesh& unitSphere(int slices, int stacks) {
+    if (slices < 3) slices = 3;
+    if (stacks < 2) stacks = 2;
+    static std::map<std::pair<int, int>, UnitMesh> cache;
+    auto it = cache.find({slices, stacks});
+    if (it != cache.end()) return it->second;
+    UnitMesh& m = cache[{slices, stacks}];
+    // vertex 0 the pole at +z, rows 1 .. stacks-1 of slices vertices, last the pole at -z
+    m.vertices = {0, 0, 1};
+    for (int i = 1; i < stacks; ++i) {
+        float p = kPi * i / stacks;
+        float s = std::sin(p), c = std::cos(p);
+        for (int j = 0; j < slices; ++j) {
+            float t = 2 * kPi * j / slices;
+            m.vertices.insert(m.vertices.end(), {s * std::cos(t), s * std::sin(t), c});
+        }
+    }
+    m.vertices.insert(m.vertices.end(), {0, 0, -1});
+    const uint32_t south = (uint32_t)(m.vertices.size() / 3 - 1);
+    auto row = [slices](int i, int j) { return (uint32_t)(1 + (i - 1) * slices + j % slices); };
+    for (int j = 0; j < slices; ++j)
+        m.indices.insert(m.indices.end(), {0, row(1, j), row(1, j + 1)});
+    for (int i = 1; i + 1 < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            uint32_t a0 = row(i, j), b0 = row(i + 1, j), a1 = row(i, j + 1), b1 = row(i + 1, j + 1);
+            m.indices.insert(m.indices.end(), {a0, b0, a1, a1, b0, b1});
+        }
+    for (int j = 0; j < slices; ++j)
+        m.indices.insert(m.indices.end(), {row(stacks - 1, j + 1), row(stacks - 1, j), south});
+    return m;
+}
+
+const UnitMesh& unitCylinder(int slices, int stacks) {
+    if (slices < 3) slices = 3;
+    if (stacks < 1) stacks = 1;
+    static std::map<std::pair<int, int>, UnitMesh> cache;
+    auto it = cache.find({slices, stacks});
+    if (it != cache.end()) return it->second;
+    UnitMesh& m = cache[{slices, stacks}];
+    for (int i = 0; i <= stacks; ++i) {
+        float z = (float)i / stacks;
+        for (int j = 0; j < slices; ++j) {
+            float t = 2 * kPi * j / slices;
+            m.vertices.insert(m.vertices.end(), {(float)std::sin(t), (float)std::cos(t), z});
+        }
+    }
+    for (int i = 0; i < stacks; ++i)
+        band(m.indices, (uint32_t)(i * slices), (uint32_t)((i + 1) * slices), slices, false, false);
+    return m;
+}
+
+std::pair<int, int> ballResolution(float r, int slices, int stacks) {
+    // the settings from 8 pixels up, where coarser balls would show; a ball a few
+    // pixels across needs a few dozen triangles
+    if (r >= 8) return {slices, stacks};
+    if (r >= 5) return {std::min(slices, 8), std::min(stacks, 6)};
+    if (r >= 3) return {std::min(slices, 6), std::min(stacks, 4)};
+    if (r >= 1.25f) return {std::min(slices, 5), std::min(stacks, 3)};
+    return {std::min(slices, 4), std::min(stacks, 2)};
+}
+
+std::pair<int, int> stickResolution(float r, int slices, int stacks) {
+    if (r >= 4) return {slices, stacks};
+    if (r >= 2) return {std::min(slices, 8), 1};
+    if (r >= 1) return {std::min(slices, 4), 1};
+    return {std::min(slices, 3), 1};
+}
+
+ScreenScale::ScreenScale() {
+    float p[16];
+    GLint vp[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    float s = 0;
+    for (int c = 0; c < 3; ++c)
+        s = std::max(s, std::sqrt(mv[4 * c] * mv[4 * c] + mv[4 * c + 1] * mv[4 * c + 1] +
+                                  mv[4 * c + 2] * mv[4 * c + 2]));
+    perspective = p[15] == 0;
+    pixelsPerUnit = s * std::fabs(p[0]) * vp[2] / 2;
+    // inverse of the 3x3 part by cofactors
+    const double a = mv[0], b = mv[4], c = mv[8], d = mv[1], e = mv[5], f = mv[9], g = mv[2],
+                 h = mv[6], k = mv[10];
+    const double A = e * k - f * h, B = -(d * k - f * g), C = d * h - e * g;
+    double det = a * A + b * B + c * C;
+    if (det == 0) det = 1;
+    // row-major inverse, stored column-major
+    const double r[9] = {A / det, -(b * k - c * h) / det, (b * f - c * e) / det,
+                         B / det, (a * k - c * g) / det,  -(a * f - c * d) / det,
+                         C / det, -(a * h - b * g) / det, (a * e - b * d) / det};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) inv[3 * j + i] = r[3 * i + j];
+    for (int i = 0; i < 3; ++i) {
+        eye[i] = -(inv[i] * mv[12] + inv[3 + i] * mv[13] + inv[6 + i] * mv[14]);
+        facing[i] = inv[6 + i];  // the model vector that turns into the eye's +z
+    }
+    double n = std::sqrt(facing[0] * facing[0] + facing[1] * facing[1] + facing[2] * facing[2]);
+    for (double& v : facing) v /= n > 0 ? n : 1;
+}
+
+void ScreenScale::towardsEye(const float* p, float* d) const {
+    double v[3] = {facing[0], facing[1], facing[2]};
+    if (perspective) {
+        for (int i = 0; i < 3; ++i) v[i] = eye[i] - p[i];
+        double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (double& x : v) x /= n > 0 ? n : 1;
+    }
+    for (int i = 0; i < 3; ++i) d[i] = (float)v[i];
+}
+
+float ScreenScale::radiusPx(float radius, const float* c) const {
+    float px = radius * pixelsPerUnit;
+    if (!perspective) return px;
+    float depth = -(mv[2] * c[0] + mv[6] * c[1] + mv[10] * c[2] + mv[14]);
+    return px / std::max(depth, 0.5f);
+}
+
+void rotationMatrix(double angleDeg, double x, double y, double z, double* r) {
+    double len = std::sqrt(x * x + y * y + z * z);
+    if (len > 0) x /= len, y /= len, z /= len;
+    double a = angleDeg * M_PI / 180, c = std::cos(a), s = std::sin(a), t = 1 - c;
+    r[0] = x * x * t + c, r[1] = y * x * t + z * s, r[2] = x * z * t - y * s;
+    r[3] = x * y * t - z * s, r[4] = y * y * t + c, r[5] = y * z * t + x * s;
+    r[6] = x * z * t + y * s, r[7] = y * z * t - x * s, r[8] = z * z * t + c;
+}
+
+FacingCap::FacingCap(int s, int r, float firstDeg) : slices(s < 3 ? 3 : s), rings(r < 2 ? 2 : r) {
+    // the first ring close about the line of sight, the last on the outline: seen
+    // from the eye, a sphere's outline lies inside its great circle across that line
+    for (int i = 0; i < rings; ++i) {
+        float phi = (firstDeg + (90 - firstDeg) * i / (rings - 1)) * kPi / 180;
+        ring.insert(ring.end(), {std::sin(phi), std::cos(phi)});
+    }
+    for (int j = 0; j < slices; ++j) {
+        float t = 2 * kPi * j / slices;
+        turn.insert(turn.end(), {std::cos(t), std::sin(t)});
+    }
+    auto at = [this](int i, int j) { return (uint32_t)(i * slices + j % slices); };
+    for (int j = 1; j + 1 < slices; ++j)
+        indices.insert(indices.end(), {at(0, 0), at(0, j), at(0, j + 1)});
+    for (int i = 0; i + 1 < rings; ++i)
+        for (int j = 0; j < slices; ++j) {
+            uint32_t a0 = at(i, j), b0 = at(i + 1, j), a1 = at(i, j + 1), b1 = at(i + 1, j + 1);
+            indices.insert(indices.end(), {a0, b0, a1, a1, b0, b1});
+        }
+}
+
+const FacingCap& facingCap(int slices, int stacks) {
+    static std::map<std::pair<int, int>, FacingCap> cache;
+    auto it = cache.find({slices, stacks});
+    if (it == cache.end()) {
+        // the first ring about a pixel off the line of sight at the sizes each
+        // resolution serves (see ballResolution)
+        const float first = stacks >= 6 ? 12 : stacks >= 4 ? 20 : stacks >= 3 ? 30 : 40;
+        it = cache
+                 .emplace(std::make_pair(slices, stacks),
+                          FacingCap(slices, std::max(2, stacks / 2), first))
+                 .first;
+    }
+    return it->second;
+}
+
+TriangleBatch::TriangleBatch() {
+    pos.reserve(3 * kBatchVertices);
+    nrm.reserve(3 * kBatchVertices);
+    col.reserve(3 * kBatchVertices);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+}
+
+TriangleBatch::~TriangleBatch() {
+    flush();
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+void TriangleBatch::reserveFor(size_t nv) {
+    if (pos.size() / 3 + nv > kBatchVertices) flush();
+}
+
+void TriangleBatch::ball(const UnitMesh& m, const float* c, float r, const float* rgb) {
+    const size_t nv = m.vertices.size() / 3;
+    reserveFor(nv);
+    const uint32_t base = (uint32_t)(pos.size() / 3);
+    const float* u = m.vertices.data();
+    for (size_t k = 0; k < nv; ++k, u += 3) {
+        pos.insert(pos.end(), {c[0] + r * u[0], c[1] + r * u[1], c[2] + r * u[2]});
+        nrm.insert(nrm.end(), {u[0], u[1], u[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+    }
+    for (uint32_t i : m.indices) idx.push_back(base + i);
+}
+
+void TriangleBatch::cap(const FacingCap& m, const float* c, float r, const float* w,
+                        const float* rgb) {
+    reserveFor(m.vertexCount());
+    const uint32_t base = (uint32_t)(pos.size() / 3);
+    // u, v, w right-handed, so that the rings run counter-clockwise seen from the eye
+    float u[3];
+    if (std::fabs(w[0]) < 0.9f)
+        u[0] = 0, u[1] = w[2], u[2] = -w[1];
+    else
+        u[0] = -w[2], u[1] = 0, u[2] = w[0];
+    float n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (float& x : u) x /= n;
+    const float v[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2],
+                        w[0] * u[1] - w[1] * u[0]};
+    auto vertex = [&](float x, float y, float z) {
+        const float d[3] = {x * u[0] + y * v[0] + z * w[0], x * u[1] + y * v[1] + z * w[1],
+                            x * u[2] + y * v[2] + z * w[2]};
+        pos.insert(pos.end(), {c[0] + r * d[0], c[1] + r * d[1], c[2] + r * d[2]});
+        nrm.insert(nrm.end(), {d[0], d[1], d[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+    };
+    for (int i = 0; i < m.rings; ++i) {
+        const float s = m.ring[2 * i], z = m.ring[2 * i + 1];
+        for (int j = 0; j < m.slices; ++j) vertex(s * m.turn[2 * j], s * m.turn[2 * j + 1], z);
+    }
+    for (uint32_t i : m.indices) idx.push_back(base + i);
+}
+
+void TriangleBatch::stick(const UnitMesh& m, const float* o, const double* R, float radius,
+                          float length, const float* rgb) {
+    const size_t nv = m.vertices.size() / 3;
+    reserveFor(nv);
+    const uint32_t base = (uint32_t)(pos.size() / 3);
+    const float* u = m.vertices.data();
+    for (size_t k = 0; k < nv; ++k, u += 3) {
+        double x = radius * u[0], y = radius * u[1], z = length * u[2];
+        pos.insert(pos.end(), {(float)(o[0] + R[0] * x + R[3] * y + R[6] * z),
+                               (float)(o[1] + R[1] * x + R[4] * y + R[7] * z),
+                               (float)(o[2] + R[2] * x + R[5] * y + R[8] * z)});
+        nrm.insert(nrm.end(),
+                   {(float)(R[0] * u[0] + R[3] * u[1]), (float)(R[1] * u[0] + R[4] * u[1]),
+                    (float)(R[2] * u[0] + R[5] * u[1])});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+    }
+    for (uint32_t i : m.indices) idx.push_back(base + i);
+}
+
+void TriangleBatch::flush() {
+    if (!idx.empty()) {
+        glVertexPointer(3, GL_FLOAT, 0, pos.data());
+        glNormalPointer(GL_FLOAT, 0, nrm.data());
+        glColorPointer(3, GL_FLOAT, 0, col.data());
+        glDrawElements(GL_TRIANGLES, (GLsizei)idx.size(), GL_UNSIGNED_INT, idx.data());
+    }
+    pos.clear();
+    nrm.clear();
+    col.clear();
+    idx.clear();
+}

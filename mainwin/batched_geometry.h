@@ -1,0 +1,87 @@
+// Balls and sticks of large structures sent to GL in large vertex-array batches,
+// each shape tessellated by its size on the screen, instead of a list call and a
+// matrix push per object. Only for drawing: picking and vector export replay the
+// named per-object lists.
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+// Unit sphere as drawSolidSphere makes it (same vertices, same winding), as
+// indexed triangles, each pole one vertex and without degenerate triangles.
+struct UnitMesh {
+    std::vector<float> vertices;  // x, y, z; the normal equals the position
+    std::vector<uint32_t> indices;
+};
+const UnitMesh& unitSphere(int slices, int stacks);
+// Unit cylinder as gluCylinder(q, 1, 1, 1, slices, stacks) makes it: vertices
+// (sin, cos, z), normals (sin, cos, 0).
+const UnitMesh& unitCylinder(int slices, int stacks);
+
+// Slices and stacks for a ball whose radius covers radiusPx pixels: the settings
+// from 8 pixels up, fewer below.
+std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
+// Slices and stacks for a stick of that radius in pixels.
+std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
+
+// Pixels per model unit at the current modelview, projection and viewport, and
+// whether the projection is a perspective one (then divide by the eye depth).
+struct ScreenScale {
+    float pixelsPerUnit = 1;
+    bool perspective = false;
+    float mv[16];  // the modelview, for eye depths
+    ScreenScale();
+    float radiusPx(float radius, const float* p) const;
+    // Unit vector from p towards the eye, in model coordinates.
+    void towardsEye(const float* p, float* d) const;
+
+  private:
+    double inv[9];     // inverse of the modelview's 3x3 part, column-major
+    double eye[3];     // the eye in model coordinates (perspective)
+    double facing[3];  // the direction to the eye (parallel projection)
+};
+
+// The half of a ball that faces the eye, as rings about the direction towards it,
+// the last on the outline. No vertex sits on the line of sight: a coarse ball
+// lit there would spread the highlight over its whole face, where a fine one
+// shows a small spot.
+struct FacingCap {
+    int slices, rings;
+    std::vector<float> ring;  // per ring: sin and cos of its angle from the line of sight
+    std::vector<float> turn;  // per slice: cos and sin about it
+    std::vector<uint32_t> indices;
+    FacingCap(int slices, int rings, float firstDeg);
+    size_t vertexCount() const { return (size_t)slices * rings; }
+};
+// The cap standing for a ball of the given resolution (from ballResolution).
+const FacingCap& facingCap(int slices, int stacks);
+
+// Collects triangles with per-vertex normal and colour and sends them in batches.
+class TriangleBatch {
+  public:
+    TriangleBatch();
+    ~TriangleBatch();
+    // A ball of radius r about centre, of colour rgb.
+    void ball(const UnitMesh& m, const float* centre, float r, const float* rgb);
+    // The cap of a ball facing along the unit vector towards the eye.
+    void cap(const FacingCap& m, const float* centre, float r, const float* towardsEye,
+             const float* rgb);
+    // A stick from origin along rot's third column: the unit cylinder scaled by
+    // (radius, radius, length) and turned by rot (3x3, column-major).
+    void stick(const UnitMesh& m, const float* origin, const double* rot, float radius,
+               float length, const float* rgb);
+    void flush();
+
+  private:
+    std::vector<float> pos, nrm, col;
+    std::vector<uint32_t> idx;
+    void reserveFor(size_t nv);
+};
+
+// The rotation of glRotated(angleDeg, x, y, z) as a 3x3 column-major matrix.
+void rotationMatrix(double angleDeg, double x, double y, double z, double* rot);

@@ -1,0 +1,206 @@
+// Phases of showing one structure file, as the main window goes through them:
+// read, build (symmetry, bonds, polyhedra), display lists, first frame, a frame
+// after a rotation step, and the peak resident set after the first picture.
+// Headless phases run without a display; the GL phases need one:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
+//                                                 [--lists] [--shot OUT.ppm] [--save OUT.zlk]
+// --lists draws every frame from the per-object display lists instead of the batches
+// (the drawing of picking and vector export), for comparison.
+// --save writes the built structure as a project file (to make large project inputs
+// from the CIFs of tests/bench/make_rocksalt_cif.py).
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/format_detect.h"
+#include "formats/project_reader.h"
+#include "formats/project_writer.h"
+#include "formats/read_dispatch.h"
+#include "mainwin/gl_canvas.h"
+#include "model/elements.h"
+#include "model/load_pipeline.h"
+#include "model/log.h"
+#include "model/scene.h"
+#include "model/settings.h"
+#include "model/spacegroup_names.h"
+#include "model/view_interface.h"
+#include "tests/bench/peak_memory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) {
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+class QuietSink : public zkLog::Sink {
+  public:
+    void append(const std::string&) override {}
+    void status(const std::string&) override {}
+    void error(const std::string& s) override { std::fprintf(stderr, "error: %s\n", s.c_str()); }
+    int scanf(const std::string&, const char*, void*) override { return 0; }
+};
+
+// Lists are built as a phase of their own; vectors of project files are re-applied.
+class ProjectHooks : public ViewHooks {
+  public:
+    void set_display_List(Scene&) override {}
+    void get_spin_from_file(const std::string& path, Scene& scene) override {
+        ::get_spin_from_file(path, scene);
+    }
+};
+
+void row(const char* phase, double seconds) {
+    std::printf("%-22s %10.3f s   RSS %7.1f MB\n", phase, seconds, StatusKb("VmRSS:") / 1024.0);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr,
+                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--shot OUT.ppm] [--save "
+                     "OUT.zlk]\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string path = argv[1];
+    int width = 1024, height = 768;
+    const char* saveTo = nullptr;
+    int frames = 3;
+    const char* shot = nullptr;
+    bool lists = false;
+    for (int i = 2; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--lists")) lists = true;
+        if (i + 1 >= argc) break;
+        if (!std::strcmp(argv[i], "--shot"))
+            shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--frames"))
+            frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--size"))
+            std::sscanf(argv[++i], "%dx%d", &width, &height);
+        else if (!std::strcmp(argv[i], "--save"))
+            saveTo = argv[++i];
+    }
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    loadDefPar();
+    load_spgra();
+    prefvar = progvar + "ZELK_def.ini";  // the settings of a first start
+    if (!load_default_pref()) reset_default_pref();
+    QuietSink quiet;
+    zkLog::setSink(&quiet);
+    ResetPeak();
+
+    Scene* scene = new Scene(1);
+    scene->type = check_format(path.c_str());
+    scene->path = path;
+    auto t0 = Clock::now();
+    int result =
+        scene->type >= 0 && scene->type < 100 ? readdata(scene->type, path, 0, *scene) : -1;
+    if (result == -1) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return 1;
+    }
+    row("read", secondsSince(t0));
+    scene->model -= 1;
+    ProjectHooks hooks;
+    t0 = Clock::now();
+    Load::load_data(2, *scene, &hooks);
+    row("build", secondsSince(t0));
+    std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
+                scene->n_bonds, scene->n_polyhedra);
+    if (saveTo) {
+        t0 = Clock::now();
+        save_data(saveTo, *scene);
+        row("save project", secondsSince(t0));
+    }
+
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::printf("no display: GL phases skipped\npeak RSS %.1f MB\n",
+                    StatusKb("VmHWM:") / 1024.0);
+        return 0;
+    }
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) return 1;
+    wxTheApp->CallOnInit();
+    wxFrame* frame =
+        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
+    zkGLCanvas* canvas =
+        new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(width, height),
+                       wxWANTS_CHARS, "GLCanvas", gl_attrib);
+    frame->SetClientSize(width, height);
+    frame->Show();
+    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+    canvas->SetSize(width, height);
+    if (!canvas->MakeCurrent()) return 1;
+    // the GL state the main window sets when it is shown
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_NORMALIZE);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1, 1);
+    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    canvas->scene = scene;
+    canvas->batchedDrawing = !lists;
+    canvas->InitCanvas();
+    std::printf("%-22s %s, %dx%d\n", "renderer", (const char*)glGetString(GL_RENDERER),
+                canvas->width, canvas->height);
+
+    t0 = Clock::now();
+    canvas->set_display_List(*scene);
+    glFinish();
+    row("display lists", secondsSince(t0));
+    t0 = Clock::now();
+    canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
+    canvas->SwapBuffers();
+    glFinish();
+    row("first frame", secondsSince(t0));
+    const long peak = StatusKb("VmHWM:");
+    if (shot) {  // the first picture as a binary PPM
+        std::vector<unsigned char> px((size_t)canvas->width * canvas->height * 3);
+        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);  // into the back buffer
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, canvas->width, canvas->height, GL_RGB, GL_UNSIGNED_BYTE, px.data());
+        if (FILE* f = std::fopen(shot, "wb")) {
+            std::fprintf(f, "P6\n%d %d\n255\n", canvas->width, canvas->height);
+            for (int y = canvas->height - 1; y >= 0; --y)
+                std::fwrite(&px[(size_t)y * canvas->width * 3], 1, (size_t)canvas->width * 3, f);
+            std::fclose(f);
+        }
+    }
+    // the frame after a rotation key: one step about y, no list rebuild
+    t0 = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
+        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
+        canvas->SwapBuffers();
+        glFinish();
+    }
+    if (frames > 0) row("rotated frame", secondsSince(t0) / frames);
+    std::printf("peak RSS after the first picture %.1f MB\n", peak / 1024.0);
+
+    canvas->scene = nullptr;
+    frame->Destroy();
+    wxTheApp->ProcessIdle();
+    delete scene;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return 0;
+}
