@@ -27,6 +27,10 @@ wxBEGIN_EVENT_TABLE(zkSceneDialog, wxDialog) EVT_ACTIVATE(zkSceneDialog::OnActiv
 zkSceneDialog::~zkSceneDialog() {
     // Destroyed with its parent window while still attached (not closed first).
     storeGeometryAndRelease();
+    // Events that reach the pages while the children go find no document.
+    scene = nullptr;
+    view = nullptr;
+    detached = true;
 }
 
 bool zkSceneDialog::SceneRebuilt() const {

@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
       libwxgtk3.2-dev libgl2ps-dev libopenjp2-7-dev libgl1-mesa-dev libglu1-mesa-dev
       libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick poppler-utils ghostscript
-      libopenjp2-tools mesa-utils python3 python3-gemmi gemmi openbabel python3-pil
+      libopenjp2-tools mesa-utils openbox python3 python3-gemmi gemmi openbabel python3-pil
       fonts-liberation clang-format)
 missing=()
 for p in "${pkgs[@]}"; do

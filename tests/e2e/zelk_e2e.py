@@ -35,9 +35,12 @@ def run(cmd, env, timeout=20, check_rc=True):
 
 
 class Display:
-    """A private X server, so that tests running side by side do not share focus."""
+    """A private X server, so that tests running side by side do not share focus. With
+    window_manager, openbox runs on it too: dialogs then get activation and focus events
+    as on a desktop."""
 
-    def __init__(self):
+    def __init__(self, window_manager=False):
+        self.wm = None
         for tool in ("Xvfb", "xdotool", "import", "convert"):
             if not shutil.which(tool):
                 raise Failure("missing tool: " + tool)
@@ -58,8 +61,35 @@ class Display:
             self.proc.kill()
             raise Failure("Xvfb did not start")
         self.name = ":" + data.decode().strip()
+        if window_manager:
+            self.start_window_manager()
+
+    def start_window_manager(self):
+        if not shutil.which("openbox"):
+            self.close()
+            raise Failure("missing tool: openbox")
+        env = dict(os.environ, DISPLAY=self.name)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Running once it has taken the root window's window-manager selection.
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if b"window id" in r.stdout:
+                return
+            time.sleep(0.2)
+        raise Failure("openbox did not start")
 
     def close(self):
+        if self.wm:
+            self.wm.terminate()
+            try:
+                self.wm.wait(5)
+            except subprocess.TimeoutExpired:
+                self.wm.kill()
+            self.wm = None
         self.proc.terminate()
         try:
             self.proc.wait(5)
@@ -68,10 +98,11 @@ class Display:
 
 
 class Zelk:
-    def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None):
+    def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None,
+                 window_manager=False):
         self.exe = exe
         self.own_display = display is None
-        self.display = display or Display()
+        self.display = display or Display(window_manager)
         if not tmp:
             tmp = tempfile.mkdtemp(prefix="zelk_e2e_")
             _scratch.append(tmp)
