@@ -33,7 +33,7 @@ using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
 
-class Pages : public testing::Test {
+class PropertiesPages : public testing::Test {
   protected:
     void SetUp() override {
         ZK_REQUIRE_DISPLAY();
@@ -89,7 +89,7 @@ class Pages : public testing::Test {
     Scene* scene = nullptr;
 };
 
-TEST_F(Pages, AtomsRadiiTypeIsPreviewedCancelledAndSavedAlone) {
+TEST_F(PropertiesPages, AtomsRadiiTypeIsPreviewedCancelledAndSavedAlone) {
     const std::string before = saved("atoms_before.zlk");
     DlgAllProp* d = command(ID_PROP_ATOMS);
     ASSERT_NE(d, nullptr);
@@ -128,7 +128,7 @@ TEST_F(Pages, AtomsRadiiTypeIsPreviewedCancelledAndSavedAlone) {
         EXPECT_TRUE(line == "RADII 1" || std::regex_match(line, specLine)) << line;
 }
 
-TEST_F(Pages, AtomsElementRowEditsOnlyTheChosenElement) {
+TEST_F(PropertiesPages, AtomsElementRowEditsOnlyTheChosenElement) {
     scene->crystals[0]->use_aniso = 1;
     scene->atom_style = 1;
     scene->flags = 0x02;
@@ -173,7 +173,7 @@ void replacePhases(Scene& s, zkGLCanvas* view, const char* dropSymbol) {
     Load::load_data(0, s, &hooks);
 }
 
-TEST_F(Pages, ElementsFoundBySymbolAfterTheStructureChangedUnderTheDialog) {
+TEST_F(PropertiesPages, ElementsFoundBySymbolAfterTheStructureChangedUnderTheDialog) {
     DlgAllProp* d = command(ID_PROP_POLYHEDRA);
     auto* a = static_cast<DlgAtomsPage*>(d->Page(PAGE_ATOMS));
     auto* p = static_cast<DlgPolyPage*>(d->Page(PAGE_POLYHEDRA));
@@ -201,7 +201,7 @@ TEST_F(Pages, ElementsFoundBySymbolAfterTheStructureChangedUnderTheDialog) {
     EXPECT_EQ(spec("Mg"), -1);
 }
 
-TEST_F(Pages, PolyhedraStyleTileAndFaceColourOfOneElement) {
+TEST_F(PropertiesPages, PolyhedraStyleTileAndFaceColourOfOneElement) {
     const std::string before = saved("poly_before.zlk");
     float mgFace[4];
     std::memcpy(mgFace, scene->atom_spec[spec("Mg")].poly_color, sizeof mgFace);
@@ -234,7 +234,7 @@ TEST_F(Pages, PolyhedraStyleTileAndFaceColourOfOneElement) {
     EXPECT_EQ(lines[1], "POLYS 4");
 }
 
-TEST_F(Pages, PolyhedraPageDisabledWithoutPolyhedra) {
+TEST_F(PropertiesPages, PolyhedraPageDisabledWithoutPolyhedra) {
     w->open(example("forsterite.cif"));
     scene = w->frame->canvas->scene;
     if (scene->n_polyhedra != 0) GTEST_SKIP() << "the CIF builds polyhedra";
@@ -247,7 +247,7 @@ TEST_F(Pages, PolyhedraPageDisabledWithoutPolyhedra) {
     EXPECT_EQ(scene->poly_tran, tran);
 }
 
-TEST_F(Pages, LatticePlanesAddDeleteCancelAndOk) {
+TEST_F(PropertiesPages, LatticePlanesAddDeleteCancelAndOk) {
     const std::string before = saved("planes_before.zlk");
     DlgAllProp* d = command(ID_PROP_PLANES);
     auto* l = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
@@ -299,7 +299,7 @@ TEST_F(Pages, LatticePlanesAddDeleteCancelAndOk) {
     EXPECT_EQ(scene->n_planes, 0);
 }
 
-TEST_F(Pages, LatticePlanesOfAReplacedPhaseAreNotOverwrittenByCancel) {
+TEST_F(PropertiesPages, LatticePlanesOfAReplacedPhaseAreNotOverwrittenByCancel) {
     DlgAllProp* d = command(ID_PROP_PLANES);
     auto* l = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
     send(l, wxEVT_BUTTON, ID_HKL_ADD);                // previewed into the phase
