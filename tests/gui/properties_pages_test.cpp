@@ -299,6 +299,33 @@ TEST_F(PropertiesPages, LatticePlanesAddDeleteCancelAndOk) {
     EXPECT_EQ(scene->n_planes, 0);
 }
 
+TEST_F(PropertiesPages, LatticePlaneModifiedKeepsItsDistanceAndShowsItsIndices) {
+    DlgAllProp* d = command(ID_PROP_PLANES);
+    auto* l = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
+    EXPECT_FALSE(l->modify_button->IsEnabled());
+    send(l, wxEVT_BUTTON, ID_HKL_ADD);  // (1 0 0)
+    ASSERT_EQ(scene->crystals[0]->planes.size(), 1u);
+    const float distance = scene->crystals[0]->planes[0]->distance;
+    l->hkl[0] = 3;  // the selection brings the plane's own indices back
+    l->list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    flush();
+    EXPECT_EQ(l->hkl[0], 1);
+    EXPECT_TRUE(l->modify_button->IsEnabled());
+    l->hkl[0] = 0;
+    l->hkl[1] = 1;
+    l->colour_tool.SetValue(1, 2, 3);
+    send(l, wxEVT_BUTTON, ID_HKL_MODIFY);
+    const _LATTICEPL& p = *scene->crystals[0]->planes[0];
+    EXPECT_EQ(p.k, 1);
+    EXPECT_EQ(p.h, 0);
+    EXPECT_EQ(p.b, 3);
+    EXPECT_EQ(p.distance, distance);
+    EXPECT_EQ(l->list->GetItemText(0, 1), "0");
+    EXPECT_EQ(l->list->GetItemText(0, 2), "1");
+    press(d, wxID_OK);
+    EXPECT_EQ(scene->n_planes, 1);
+}
+
 TEST_F(PropertiesPages, LatticePlanesOfAReplacedPhaseAreNotOverwrittenByCancel) {
     DlgAllProp* d = command(ID_PROP_PLANES);
     auto* l = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
