@@ -6,8 +6,11 @@
 
 #include "mainwin/gl_canvas.h"
 #include "model/scene.h"
+#include "properties/atoms_page.h"
 #include "properties/bonds_page.h"
 #include "properties/general2_page.h"
+#include "properties/lattice_page.h"
+#include "properties/poly_page.h"
 
 namespace {
 
@@ -20,17 +23,17 @@ const PropPageMaker kMakers[PAGE_COUNT] = {
     // PAGE_GENERAL2 ("General 2")
     &makeGeneral2Page,
 
-    // PAGE_ATOMS ("Atoms"): not built yet
-    nullptr,
+    // PAGE_ATOMS ("Atoms")
+    &makeAtomsPage,
 
     // PAGE_BONDS ("Bonds")
     &makeBondsPage,
 
-    // PAGE_POLYHEDRA ("Polyhedra"): not built yet
-    nullptr,
+    // PAGE_POLYHEDRA ("Polyhedra")
+    &makePolyPage,
 
-    // PAGE_PLANES ("Lattice Planes"): not built yet
-    nullptr,
+    // PAGE_PLANES ("Lattice Planes")
+    &makeLatticePage,
 };
 
 const char* const kLabels[PAGE_COUNT] = {"General 1", "General 2", "Atoms",

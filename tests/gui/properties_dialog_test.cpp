@@ -83,10 +83,10 @@ class Properties : public testing::Test {
 
 TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     wxMenuBar* bar = w->frame->GetMenuBar();
-    EXPECT_TRUE(bar->IsEnabled(ID_PROP_GENERAL2));
-    EXPECT_TRUE(bar->IsEnabled(ID_PROP_BONDS));
-    for (int id : {ID_PROP_GENERAL1, ID_PROP_ATOMS, ID_PROP_POLYHEDRA, ID_PROP_PLANES})
-        EXPECT_FALSE(bar->IsEnabled(id)) << id;  // their pages come later
+    for (int id : {ID_PROP_GENERAL2, ID_PROP_ATOMS, ID_PROP_BONDS, ID_PROP_POLYHEDRA,
+                   ID_PROP_PLANES})
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+    EXPECT_FALSE(bar->IsEnabled(ID_PROP_GENERAL1));  // its page comes later
     EXPECT_TRUE(w->frame->sidePanel->FindWindow(wxID_PROPERTIES)->IsEnabled());
 
     DlgAllProp* d = command(ID_PROP_BONDS);
@@ -98,10 +98,11 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     EXPECT_EQ(d->SelectedPage(), PAGE_GENERAL2);
     EXPECT_EQ(command(wxID_PROPERTIES), d);  // the button keeps the tab
     EXPECT_EQ(d->SelectedPage(), PAGE_GENERAL2);
-    // Tabs are addressed by kind: the two pages built sit in their order.
-    EXPECT_EQ(d->notebook->GetPageText(0), "General 2");
-    EXPECT_EQ(d->notebook->GetPageText(1), "Bonds");
-    EXPECT_EQ(d->Page(PAGE_ATOMS), nullptr);
+    // Tabs are addressed by kind: the pages built sit in their order.
+    const char* const tabs[] = {"General 2", "Atoms", "Bonds", "Polyhedra", "Lattice Planes"};
+    ASSERT_EQ(d->notebook->GetPageCount(), 5u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(d->notebook->GetPageText(i), tabs[i]);
+    EXPECT_EQ(d->Page(PAGE_GENERAL1), nullptr);
 
     // A second document gets its own dialog.
     w->open(example("forsterite.cif"));

@@ -1,0 +1,50 @@
+#include "properties/poly_mode_panel.h"
+
+#include <wx/dcbuffer.h>
+
+#include "model/dialogs.h"
+#include "model/poly_page_values.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PolyModePanel, wxWindow)
+    EVT_PAINT(PolyModePanel::OnPaint)
+    EVT_LEFT_UP(PolyModePanel::OnMouseEvent)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    PolyModePanel::PolyModePanel(wxWindow* parent, int* value, int id, const wxPoint& pos,
+                                 const wxSize& size, long style, const wxString& name)
+    : wxWindow(parent, id, pos, size, style, name), value(value) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetMinSize(wxSize(192, 128));
+    polyStyleTile(*value, highlight_x, highlight_y);
+}
+
+void PolyModePanel::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+    dc.Clear();
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(0, 0, 192, 128);
+    dc.SetBrush(wxBrush(wxColour(255, 255, 128)));
+    dc.DrawRectangle(highlight_x, highlight_y, 64, 64);
+    for (int i = 0; i < 6; ++i) {
+        const wxBitmap& b = Dialogs::bmpPolyType[i];
+        if (b.IsOk()) dc.DrawBitmap(b, 64 * (i % 3), 64 * (i / 3), true);
+    }
+}
+
+void PolyModePanel::Pick(int x, int y) {
+    *value = polyStyleAt(x, y);
+    polyStyleTile(*value, highlight_x, highlight_y);
+    Refresh(false);
+    wxFocusEvent lost(wxEVT_KILL_FOCUS, GetId());
+    lost.SetEventObject(this);
+    GetParent()->GetEventHandler()->ProcessEvent(lost);
+}
+
+void PolyModePanel::OnMouseEvent(wxMouseEvent& event) {
+    Pick(event.GetX(), event.GetY());
+    event.Skip();
+}

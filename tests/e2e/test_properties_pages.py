@@ -1,0 +1,257 @@
+"""Edit > Properties > Atoms, Polyhedra and Lattice Planes on the forsterite project, under
+a window manager. Atoms: another radii type changes the atoms at once, Cancel gives the old
+picture and a byte-identical project, OK and Save change only the radii lines. Polyhedra:
+tile 4 changes the style, a new Si face colour leaves Mg's alone. Lattice Planes: (0 0 0)
+adds nothing, (1 0 0) appears and can be deleted, Cancel brings the opening planes back,
+OK and Save list exactly the planes shown, Clear all with Preview cleared waits for OK.
+A document without polyhedra opens the Polyhedra page as well."""
+
+import os
+import re
+import shutil
+import sys
+import time
+
+from zelk_e2e import REPO, Zelk, check, main, run
+
+STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
+DIALOG = r"^Properties - \(forsterite\.zlk\)$"
+DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
+DIALOG_X = 815  # the dialog's left edge: right of the view
+VIEW_RIGHT = 800  # pixels of the main window compared: left of the dialog
+
+# Places in the dialog's own pixels (its pages are laid out by their sizers).
+PREVIEW = (33, -66)  # from the bottom
+RADII_CHOICE = (358, 112)
+STYLE_TILE_4 = (314, 166)
+CENTRAL_ATOM = (203, 249)
+FACE_RED = (125, 289)
+INDEX_H, INDEX_K, INDEX_L = (167, 223), (247, 223), (326, 223)
+FIRST_ROW = (40, 331)
+ADD, DELETE, CLEAR = (405, 318), (405, 395), (405, 433)
+
+
+def differing(a, b):
+    n = 0
+    for ra, rb in zip(a, b):
+        for pa, pb in zip(ra[:VIEW_RIGHT], rb[:VIEW_RIGHT]):
+            if pa != pb:
+                n += 1
+    return n
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def changed_lines(a, b):
+    ra, rb = a.decode().splitlines(), b.decode().splitlines()
+    check(len(ra) == len(rb), "the project keeps its number of lines")
+    return [y for x, y in zip(ra, rb) if x != y]
+
+
+def section(data, key):
+    """The lines after key up to the end marker of a list."""
+    rows = data.decode().splitlines()
+    out = []
+    for row in rows[rows.index(key) + 1:]:
+        if row.split()[0] == "0":
+            return out
+        out.append(row)
+    return out
+
+
+class Session:
+    def __init__(self, z, project):
+        self.z = z
+        self.project = project
+        self.wid = None
+
+    def pause(self, t=0.6):
+        time.sleep(t)
+
+    def keys(self, *keys):
+        run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
+        self.pause()
+
+    def activate(self):
+        run(["xdotool", "windowactivate", "--sync", self.wid], self.z.env, check_rc=False)
+        self.pause(0.3)
+
+    def open_page(self, key, title=DIALOG):
+        self.z.menu("alt+e", "p", key)
+        self.wid = self.z.wait_window(title, timeout=20)
+        run(["xdotool", "windowmove", "--sync", self.wid, str(DIALOG_X), "150"], self.z.env,
+            check_rc=False)
+        self.activate()
+        self.pause(0.5)
+
+    def click(self, at):
+        x, y = at
+        if y < 0:
+            y += self.z.geometry(self.wid)[3]
+        run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1"],
+            self.z.env)
+        self.pause()
+
+    def type_into(self, at, text):
+        self.click(at)
+        self.keys("ctrl+a")
+        run(["xdotool", "type", "--delay", "60", text], self.z.env)
+        self.keys("Return")
+
+    def choose_next(self, at):
+        """Opens a choice and takes the entry below the selected one."""
+        self.click(at)
+        self.pause(0.5)
+        self.keys("Down", "Return")
+
+    def close(self, key):
+        self.activate()
+        self.keys(key)
+        deadline = time.time() + 15
+        while time.time() < deadline:
+            out = run(["xdotool", "search", "--onlyvisible", "--name", r"^Properties - "],
+                      self.z.env, check_rc=False)
+            if not out.split():
+                return
+            time.sleep(0.2)
+        raise AssertionError("the Properties dialog is still shown")
+
+    def shot(self, name):
+        self.z.focus()
+        time.sleep(0.8)
+        return self.z.screenshot(name)
+
+    def save(self, count):
+        self.z.key("ctrl+s")
+        self.z.wait_log(r"^\[status\] The file was successfully saved to: .*forsterite\.zlk$",
+                        count=count)
+        return read(self.project)
+
+
+def atoms(s, base, saved_before):
+    s.open_page("a")
+    s.choose_next(RADII_CHOICE)  # Atomic -> Ionic
+    check(differing(base, s.shot("ionic")) > 200, "the atoms change size at once")
+    s.close("Escape")
+    check(differing(base, s.shot("atoms_cancelled")) == 0, "Cancel gives the old picture")
+    check(s.save(2) == saved_before, "Cancel then Save: the project is byte-identical")
+
+    s.open_page("a")
+    s.choose_next(RADII_CHOICE)
+    s.close("alt+o")
+    after = s.save(3)
+    lines = changed_lines(saved_before, after)
+    check("RADII 1" in lines, "the radii type is saved: %r" % lines)
+    spec = re.compile(r"^ +[123] +(Mg|Si|O) ")
+    for line in lines:
+        check(line == "RADII 1" or spec.match(line), "only the radii lines change: %r" % line)
+    return after
+
+
+def polyhedra(s, saved_before):
+    base = s.shot("poly_base")
+    mg_before = [r for r in section(saved_before, "ATOMT") if r.split()[1] == "Mg"]
+    s.open_page("p")
+    s.click(STYLE_TILE_4)
+    check(differing(base, s.shot("style4")) > 200, "tile 4 changes the polyhedra at once")
+    s.choose_next(CENTRAL_ATOM)  # Mg -> Si
+    s.type_into(FACE_RED, "0")
+    s.close("alt+o")
+    after = s.save(4)
+    check("POLYS 4" in after.decode().splitlines(), "the style is saved")
+    specs = {r.split()[1]: r.split() for r in section(after, "ATOMT")}
+    check(specs["Si"][6] == "0.0000", "Si's face colour is saved: %r" % specs["Si"])
+    check([r for r in section(after, "ATOMT") if r.split()[1] == "Mg"] == mg_before,
+          "Mg's colour stays")
+    return after
+
+
+def planes(s, saved_before):
+    base = s.shot("planes_base")
+    s.open_page("l")
+    for at in (INDEX_H, INDEX_K, INDEX_L):
+        s.type_into(at, "0")
+    s.click(ADD)  # (0 0 0): nothing
+    check(differing(base, s.shot("planes_zero")) == 0, "(0 0 0) adds no plane")
+    check(s.z.alive(), "the program goes on")
+    s.type_into(INDEX_H, "1")
+    s.click(ADD)
+    with_plane = s.shot("plane_100")
+    check(differing(base, with_plane) > 200, "the plane (1 0 0) appears")
+    s.click(FIRST_ROW)
+    s.click(DELETE)
+    check(differing(base, s.shot("plane_deleted")) == 0, "the deleted plane goes")
+    s.click(ADD)
+    s.close("Escape")
+    check(differing(base, s.shot("planes_cancelled")) == 0, "Cancel: the opening planes")
+    check(s.save(5) == saved_before, "Cancel then Save: the project is byte-identical")
+
+    s.open_page("l")
+    s.click(ADD)  # (1 0 0)
+    s.type_into(INDEX_K, "1")
+    s.click(ADD)  # (1 1 0)
+    s.close("alt+o")
+    shown = s.shot("planes_ok")
+    check(differing(base, shown) > 200, "OK keeps the planes")
+    after = s.save(6)
+    rows = [r.split()[1:4] for r in section(after, "SPLAN")]
+    check(rows == [["1", "0", "0"], ["1", "1", "0"]], "the saved planes: %r" % rows)
+
+    # Clear all with Preview cleared waits for OK.
+    s.open_page("l")
+    s.click(PREVIEW)
+    s.click(CLEAR)
+    check(differing(shown, s.shot("cleared_waiting")) == 0, "without Preview nothing changes")
+    s.close("alt+o")
+    check(differing(base, s.shot("cleared")) == 0, "OK removes the planes")
+    check(section(s.save(7), "SPLAN") == [], "no plane is saved")
+
+
+def without_polyhedra(s):
+    z = s.z
+    z.key("ctrl+o")
+    fd = z.wait_window("^Open$", timeout=30)
+    run(["xdotool", "windowactivate", "--sync", fd], z.env, check_rc=False)
+    time.sleep(0.5)
+    run(["xdotool", "type", "--delay", "20",
+         os.path.join(REPO, "data", "examples", "forsterite.cif")], z.env)
+    time.sleep(0.3)
+    run(["xdotool", "key", "Return"], z.env)
+    z.wait_title("forsterite.cif - ZELK-II")
+    counts = z.wait_log(STATS, count=2)
+    check(counts[-1][2] == "0", "the CIF builds no polyhedra: %r" % (counts[-1],))
+    time.sleep(1.0)
+    base = s.shot("cif")
+    s.open_page("p", DIALOG_CIF)
+    s.click(STYLE_TILE_4)  # the page is disabled
+    s.close("alt+o")
+    check(differing(base, s.shot("cif_ok")) == 0, "nothing changes")
+    check(z.alive(), "the program goes on")
+
+
+def test(exe):
+    z = Zelk(exe, [], window_manager=True)
+    project = os.path.join(z.tmp, "forsterite.zlk")
+    shutil.copy(os.path.join(REPO, "data", "examples", "forsterite.zlk"), project)
+    z.args = [project]
+    s = Session(z, project)
+    try:
+        z.start()
+        z.wait_title("forsterite.zlk - ZELK-II")
+        z.wait_log(STATS)
+        time.sleep(1.0)
+        saved_before = s.save(1)
+        base = s.shot("base")
+        saved = atoms(s, base, saved_before)
+        saved = polyhedra(s, saved)
+        planes(s, saved)
+        without_polyhedra(s)
+    finally:
+        z.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))
