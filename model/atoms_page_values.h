@@ -27,7 +27,7 @@ struct AtomOpening {
     float outline_width;
     uint8_t hide;
 };
-// One element: the spec as it was (the Scene's floats), as first shown, as edited.
+// One element: its display values as they were (the Scene's floats), as first shown, as edited.
 struct AtomSpecCopy {
     char symbol[4];
     float open_radius;
