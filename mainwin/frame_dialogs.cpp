@@ -5,12 +5,6 @@
 #include "mainwin/image_export.h"
 #include "model/scene.h"
 
-void zkFrame::OnFileNew(wxCommandEvent&) {}
-
-void zkFrame::OnEdit(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
 void zkFrame::OnSBond(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
@@ -24,10 +18,6 @@ void zkFrame::OnPlotRange(wxCommandEvent&) {
 }
 
 void zkFrame::OnOrient(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
-void zkFrame::OnSymmetryOP(wxCommandEvent&) {
     if (!sceneWithPhase()) return;
 }
 
