@@ -18,11 +18,11 @@ DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxS
                     size, style, name),
       modal(modal) {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
-    page = new DlgEditPage(this, scene, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                           wxTAB_TRAVERSAL, "Structure");
+    page = new DlgEditPage(this, scene, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                           "Structure");
     top->Add(page, 1, wxEXPAND | wxALL, 10);
-    wxSizer* buttons = modal ? CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT)
-                             : Dialogs::CreateBtnSizer(this);
+    wxSizer* buttons =
+        modal ? CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT) : Dialogs::CreateBtnSizer(this);
     top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 10);
     SetSizer(top);
     FitWithRememberedHeight(3);

@@ -42,44 +42,43 @@ enum {
     ID_CLEAR = 17
 };
 
-wxBEGIN_EVENT_TABLE(DlgEditPage, wxPanel)
-    EVT_LIST_ITEM_SELECTED(ID_ATOM_LIST, DlgEditPage::OnSelected)
+wxBEGIN_EVENT_TABLE(DlgEditPage, wxPanel) EVT_LIST_ITEM_SELECTED(ID_ATOM_LIST,
+                                                                 DlgEditPage::OnSelected)
     EVT_LIST_ITEM_DESELECTED(ID_ATOM_LIST, DlgEditPage::OnDeselected)
-    EVT_LIST_COL_CLICK(ID_ATOM_LIST, DlgEditPage::OnSort)
-    EVT_CHOICE(ID_SYSTEM, DlgEditPage::OnSystem)
-    EVT_CHOICE(ID_STD_SYMBOL, DlgEditPage::OnStdSymb)
-    EVT_SPINCTRL(ID_NUMBER, DlgEditPage::OnSpgNum)
-    EVT_CHOICE(ID_SETTING, DlgEditPage::OnSetting)
-    EVT_CHECKBOX(ID_USE_ANISO, DlgEditPage::OnUseAniso)
-    EVT_CHOICE(ID_ANISO_TYPE, DlgEditPage::OnAnisoType)
-    EVT_CHECKBOX(ID_ISO_B, DlgEditPage::OnIsoType)
-    EVT_BUTTON(ID_OPTION, DlgEditPage::OnOption)
-    EVT_BUTTON(ID_REMOVE_SYMMETRY, DlgEditPage::OnRemoveSymmetry)
-    EVT_BUTTON(ID_REMOVE_DUPLICATES, DlgEditPage::OnCondenseAtom)
-    EVT_BUTTON(ID_SYMBOL_BUTTON, DlgEditPage::OnSymbol)
-    EVT_BUTTON(ID_ADD, DlgEditPage::Add)
-    EVT_BUTTON(ID_MODIFY, DlgEditPage::Modify)
-    EVT_BUTTON(ID_DELETE, DlgEditPage::Del)
-    EVT_BUTTON(ID_CLEAR, DlgEditPage::Clear)
-    EVT_KILL_FOCUS(DlgEditPage::OnKillFocus)
-wxEND_EVENT_TABLE()
+        EVT_LIST_COL_CLICK(ID_ATOM_LIST, DlgEditPage::OnSort) EVT_CHOICE(ID_SYSTEM,
+                                                                         DlgEditPage::OnSystem)
+            EVT_CHOICE(ID_STD_SYMBOL, DlgEditPage::OnStdSymb) EVT_SPINCTRL(ID_NUMBER,
+                                                                           DlgEditPage::OnSpgNum)
+                EVT_CHOICE(ID_SETTING, DlgEditPage::OnSetting) EVT_CHECKBOX(ID_USE_ANISO,
+                                                                            DlgEditPage::OnUseAniso)
+                    EVT_CHOICE(ID_ANISO_TYPE, DlgEditPage::OnAnisoType)
+                        EVT_CHECKBOX(ID_ISO_B, DlgEditPage::OnIsoType)
+                            EVT_BUTTON(ID_OPTION, DlgEditPage::OnOption)
+                                EVT_BUTTON(ID_REMOVE_SYMMETRY, DlgEditPage::OnRemoveSymmetry)
+                                    EVT_BUTTON(ID_REMOVE_DUPLICATES, DlgEditPage::OnCondenseAtom)
+                                        EVT_BUTTON(ID_SYMBOL_BUTTON, DlgEditPage::OnSymbol)
+                                            EVT_BUTTON(ID_ADD, DlgEditPage::Add)
+                                                EVT_BUTTON(ID_MODIFY, DlgEditPage::Modify)
+                                                    EVT_BUTTON(ID_DELETE, DlgEditPage::Del)
+                                                        EVT_BUTTON(ID_CLEAR, DlgEditPage::Clear)
+                                                            EVT_KILL_FOCUS(DlgEditPage::OnKillFocus)
+                                                                wxEND_EVENT_TABLE()
 
-namespace {
+                                                                    namespace {
+    // Keyboard filters of the element and label fields; what reaches a site is cleaned
+    // again by fill_site.
+    wxTextValidator charFilter(bool (*allowed)(int)) {
+        wxTextValidator v(wxFILTER_INCLUDE_CHAR_LIST);
+        wxArrayString chars;
+        for (int c = 32; c < 127; ++c)
+            if (allowed(c)) chars.Add(wxString((wxChar)c));
+        v.SetIncludes(chars);
+        return v;
+    }
 
-// Keyboard filters of the element and label fields; what reaches a site is cleaned
-// again by fill_site.
-wxTextValidator charFilter(bool (*allowed)(int)) {
-    wxTextValidator v(wxFILTER_INCLUDE_CHAR_LIST);
-    wxArrayString chars;
-    for (int c = 32; c < 127; ++c)
-        if (allowed(c)) chars.Add(wxString((wxChar)c));
-    v.SetIncludes(chars);
-    return v;
-}
-
-wxStaticText* label(wxWindow* parent, const char* text) {
-    return new wxStaticText(parent, wxID_ANY, text);
-}
+    wxStaticText* label(wxWindow * parent, const char* text) {
+        return new wxStaticText(parent, wxID_ANY, text);
+    }
 
 }  // namespace
 
@@ -102,7 +101,8 @@ int DlgEditPage::WriteBack() {
     // Fields commit on losing the focus; the one being typed into has not yet.
     wxWindow* focus = FindFocus();
     if (zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(focus)) t->GetValue();
-    return write_back_structure(*scene, *crystal, std::string(title_text->GetLineText(0).utf8_str()));
+    return write_back_structure(*scene, *crystal,
+                                std::string(title_text->GetLineText(0).utf8_str()));
 }
 
 void DlgEditPage::buildControls() {
@@ -122,8 +122,8 @@ void DlgEditPage::buildControls() {
     wxStaticBoxSizer* sg = new wxStaticBoxSizer(wxVERTICAL, this, "Space-group symmetry");
     wxFlexGridSizer* sgGrid = new wxFlexGridSizer(2, 2, 2);
     sgGrid->AddGrowableCol(1);
-    const wxString systems[] = {"Any",        "Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
-                                "Trigonal",   "Hexagonal", "Cubic",      "Rhombohedral"};
+    const wxString systems[] = {"Any",      "Triclinic", "Monoclinic", "Orthorhombic", "Tetragonal",
+                                "Trigonal", "Hexagonal", "Cubic",      "Rhombohedral"};
     const int labelFlags = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT;
     sgGrid->Add(label(this, "System: "), 0, labelFlags, 5);
     system_choice = new wxChoice(this, ID_SYSTEM, wxDefaultPosition, wxDefaultSize, 9, systems);
@@ -156,8 +156,8 @@ void DlgEditPage::buildControls() {
 
     // lattice box
     wxStaticBoxSizer* lat = new wxStaticBoxSizer(wxVERTICAL, this, "Lattice parameters");
-    const char* names[6][2] = {{"a = ", "esd(a) = "},         {"b = ", "esd(b) = "},
-                               {"c = ", "esd(c) = "},         {"alpha = ", "esd(alpha) = "},
+    const char* names[6][2] = {{"a = ", "esd(a) = "},       {"b = ", "esd(b) = "},
+                               {"c = ", "esd(c) = "},       {"alpha = ", "esd(alpha) = "},
                                {"beta = ", "esd(beta) = "}, {"gamma = ", "esd(gamma) = "}};
     wxStaticText* latLabels[6][2];
     for (int j = 0; j < 6; ++j)
@@ -167,8 +167,8 @@ void DlgEditPage::buildControls() {
         int decimals = j < 3 ? 5 : 4;
         cell_text[j] = new zkTextCtrl(this, ID_CELL, &cell_value[j], decimals, wxDefaultPosition,
                                       field, wxTE_PROCESS_ENTER);
-        cell_esd_text[j] = new zkTextCtrl(this, ID_CELL, &cell_esd[j], decimals,
-                                          wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+        cell_esd_text[j] = new zkTextCtrl(this, ID_CELL, &cell_esd[j], decimals, wxDefaultPosition,
+                                          field, wxTE_PROCESS_ENTER);
         latGrid->Add(latLabels[j][0], 0, labelFlags, 5);
         latGrid->Add(cell_text[j], 0, wxLEFT, 1);
         latGrid->Add(latLabels[j][1], 0, labelFlags, 5);
@@ -188,25 +188,29 @@ void DlgEditPage::buildControls() {
     wxStaticBoxSizer* st = new wxStaticBoxSizer(wxVERTICAL, this, "Structure parameters");
     const int apart = wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT;
     wxBoxSizer* anisoRow = new wxBoxSizer(wxHORIZONTAL);
-    aniso_check = new wxCheckBox(this, ID_USE_ANISO, "Use anisotropic atomic displacement parameters");
+    aniso_check =
+        new wxCheckBox(this, ID_USE_ANISO, "Use anisotropic atomic displacement parameters");
     anisoRow->Add(aniso_check, 0, wxALIGN_CENTER_VERTICAL);
     anisoRow->Add(label(this, "Type: "), 0, apart, 25);
     const wxString types[] = {"U", "beta"};
-    aniso_type_choice = new wxChoice(this, ID_ANISO_TYPE, wxDefaultPosition, wxDefaultSize, 2, types);
+    aniso_type_choice =
+        new wxChoice(this, ID_ANISO_TYPE, wxDefaultPosition, wxDefaultSize, 2, types);
     anisoRow->Add(aniso_type_choice, 0, wxLEFT, 1);
     st->Add(anisoRow, 0, wxALL, 2);
-    iso_b_check = new wxCheckBox(this, ID_ISO_B, "Use B as isotropic atomic displacement parameters");
+    iso_b_check =
+        new wxCheckBox(this, ID_ISO_B, "Use B as isotropic atomic displacement parameters");
     st->Add(iso_b_check, 0, wxALL, 2);
 
     wxFlexGridSizer* idGrid = new wxFlexGridSizer(6, 3, 0);
     idGrid->Add(label(this, "Atom No: "), 0, apart, 5);
-    atom_no_text = new zkTextCtrl(this, wxID_ANY, &atom_no, wxDefaultPosition, field, wxTE_READONLY);
+    atom_no_text =
+        new zkTextCtrl(this, wxID_ANY, &atom_no, wxDefaultPosition, field, wxTE_READONLY);
     idGrid->Add(atom_no_text, 0, wxLEFT, 1);
     symbol_button = new wxButton(this, ID_SYMBOL_BUTTON, "Symbol");
     idGrid->Add(symbol_button, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 25);
-    element_text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
-                                  wxSize(3 * u, -1), wxTE_PROCESS_ENTER,
-                                  charFilter(&is_element_char));
+    element_text =
+        new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(3 * u, -1),
+                       wxTE_PROCESS_ENTER, charFilter(&is_element_char));
     element_text->SetMaxLength(2);
     idGrid->Add(element_text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     idGrid->Add(label(this, "Label: "), 0, apart, 25);
@@ -223,23 +227,31 @@ void DlgEditPage::buildControls() {
         siteGrid->Add(f, 0, wxLEFT, 1);
     };
     wxStaticText* xl = label(this, "x = ");
-    x_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.x, 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    x_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.x, 6, wxDefaultPosition, field,
+                            wxTE_PROCESS_ENTER);
     wxStaticText* yl = label(this, "y = ");
-    y_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.y, 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    y_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.y, 6, wxDefaultPosition, field,
+                            wxTE_PROCESS_ENTER);
     wxStaticText* zl = label(this, "z = ");
-    z_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.z, 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    z_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.z, 6, wxDefaultPosition, field,
+                            wxTE_PROCESS_ENTER);
     wxStaticText* gl = label(this, "g = ");
-    occ_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.occ, -1, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    occ_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.occ, -1, wxDefaultPosition, field,
+                              wxTE_PROCESS_ENTER);
     wxStaticText* exl = label(this, "esd(x) = ");
-    x_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[0], 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    x_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[0], 6, wxDefaultPosition, field,
+                                wxTE_PROCESS_ENTER);
     wxStaticText* eyl = label(this, "esd(y) = ");
-    y_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[1], 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    y_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[1], 6, wxDefaultPosition, field,
+                                wxTE_PROCESS_ENTER);
     wxStaticText* ezl = label(this, "esd(z) = ");
-    z_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[2], 6, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
+    z_esd_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.esd[2], 6, wxDefaultPosition, field,
+                                wxTE_PROCESS_ENTER);
     iso_label = label(this, "B = ");
-    iso_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.biso, -1, wxDefaultPosition, field, wxTE_PROCESS_ENTER);
-    const char* tensorNames[6] = {"beta11 = ", "beta22 = ", "beta33 = ",
-                                  "beta12 = ", "beta13 = ", "beta23 = "};
+    iso_text = new zkTextCtrl(this, wxID_ANY, &atom_buf.biso, -1, wxDefaultPosition, field,
+                              wxTE_PROCESS_ENTER);
+    const char* tensorNames[6] = {
+        "beta11 = ", "beta22 = ", "beta33 = ", "beta12 = ", "beta13 = ", "beta23 = "};
     wxSize tensorLabel = GetTextExtent("beta11 = ");
     tensorLabel.x += 4;
     for (int k = 0; k < 6; ++k) {

@@ -78,9 +78,9 @@ void DlgEditPage::OnSort(wxListEvent& event) {
 }
 
 void DlgEditPage::OnSymbol(wxCommandEvent&) {
-    DlgPeriodicTable picker(GetParent(), wxID_ANY, "Periodic Table", wxDefaultPosition,
-                            wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER,
-                            "Periodic Table");
+    DlgPeriodicTable picker(
+        GetParent(), wxID_ANY, "Periodic Table", wxDefaultPosition, wxDefaultSize,
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "Periodic Table");
     if (picker.ShowModal() == wxID_OK) element_text->SetValue(picker.GetSymbol());
 }
 

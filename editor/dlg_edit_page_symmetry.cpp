@@ -183,9 +183,10 @@ void DlgEditPage::OnUseAniso(wxCommandEvent&) {
 }
 
 void DlgEditPage::OnAnisoType(wxCommandEvent&) {
-    static const char* const uNames[6] = {"U11 = ", "U22 = ", "U33 = ", "U12 = ", "U13 = ", "U23 = "};
-    static const char* const bNames[6] = {"beta11 = ", "beta22 = ", "beta33 = ",
-                                          "beta12 = ", "beta13 = ", "beta23 = "};
+    static const char* const uNames[6] = {
+        "U11 = ", "U22 = ", "U33 = ", "U12 = ", "U13 = ", "U23 = "};
+    static const char* const bNames[6] = {
+        "beta11 = ", "beta22 = ", "beta33 = ", "beta12 = ", "beta13 = ", "beta23 = "};
     int t = aniso_type_choice->GetSelection() == 1 ? 1 : 0;
     for (int k = 0; k < 6; ++k) aniso_label[k]->SetLabel(t ? bNames[k] : uNames[k]);
     if (t == (crystal->aniso_type ? 1 : 0)) return;

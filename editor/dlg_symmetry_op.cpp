@@ -23,10 +23,10 @@ wxWindow* picture(wxWindow* parent, const char* file) {
 }  // namespace
 
 DlgSymmetryOP::DlgSymmetryOP(wxWindow* parent, int id, Crystal* phase, const wxString& title,
-                             Scene* scene, zkGLCanvas* view, const wxPoint& pos,
-                             const wxSize& size, long style, const wxString& name)
-    : zkSceneDialog(view, scene, scene ? SLOT_SYMMETRYOP : -1, 8, 9, false, parent, id, title,
-                    pos, size, style, name),
+                             Scene* scene, zkGLCanvas* view, const wxPoint& pos, const wxSize& size,
+                             long style, const wxString& name)
+    : zkSceneDialog(view, scene, scene ? SLOT_SYMMETRYOP : -1, 8, 9, false, parent, id, title, pos,
+                    size, style, name),
       phase(phase) {
     const int h = GetCharHeight();
     for (int i = 0; i < 12; ++i) values[i] = (i % 4 == i / 4) ? 1.0f : 0.0f;
@@ -41,9 +41,9 @@ DlgSymmetryOP::DlgSymmetryOP(wxWindow* parent, int id, Crystal* phase, const wxS
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
             int k = 4 * r + c;
-            fields[k] = new zkTextCtrl(this, wxID_ANY, &values[k], c < 3 ? 0 : 6, wxDefaultPosition,
-                                       wxSize((c < 3 ? 3 : 6) * h, -1),
-                                       wxTE_READONLY | wxTE_PROCESS_ENTER);
+            fields[k] =
+                new zkTextCtrl(this, wxID_ANY, &values[k], c < 3 ? 0 : 6, wxDefaultPosition,
+                               wxSize((c < 3 ? 3 : 6) * h, -1), wxTE_READONLY | wxTE_PROCESS_ENTER);
         }
     }
     // grid rows: W00 W01 W02 | w0 (the rule between W and w)
@@ -58,7 +58,8 @@ DlgSymmetryOP::DlgSymmetryOP(wxWindow* parent, int id, Crystal* phase, const wxS
         grid->Add(fields[4 * r + 3], 0, wxALL, 1);
     }
     left->Add(grid, 0, wxALL, 5);
-    left->Add(new wxStaticText(this, wxID_ANY, "General equivalent positions"), 0, wxLEFT | wxTOP, 5);
+    left->Add(new wxStaticText(this, wxID_ANY, "General equivalent positions"), 0, wxLEFT | wxTOP,
+              5);
     list = new zkListCtrl(this, ID_LIST, wxDefaultPosition, wxDefaultSize,
                           wxLC_REPORT | wxLC_SINGLE_SEL);
     list->InsertColumn(0, "No.", wxLIST_FORMAT_LEFT, 3 * h);
@@ -70,7 +71,8 @@ DlgSymmetryOP::DlgSymmetryOP(wxWindow* parent, int id, Crystal* phase, const wxS
 
     wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* sentence = new wxBoxSizer(wxHORIZONTAL);
-    sentence->Add(new wxStaticText(this, wxID_ANY, "Symmetry operation "), 0, wxALIGN_CENTER_VERTICAL);
+    sentence->Add(new wxStaticText(this, wxID_ANY, "Symmetry operation "), 0,
+                  wxALIGN_CENTER_VERTICAL);
     sentence->Add(picture(this, "img/string_W.png"), 0, wxALIGN_CENTER_VERTICAL);
     sentence->Add(new wxStaticText(this, wxID_ANY, " transforms x, y, z to x', y', z'."), 0,
                   wxALIGN_CENTER_VERTICAL);

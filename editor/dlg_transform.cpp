@@ -69,9 +69,9 @@ DlgTransform::DlgTransform(wxWindow* parent, int id, Crystal& crystal, bool tran
     Matrix4d& P = crystal.cell.P;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
-            matrix_ctrl[3 * r + c] = new zkTextCtrl(this, wxID_ANY, &P.m[4 * c + r], -1,
-                                                    wxDefaultPosition, wxSize(3 * h, -1),
-                                                    wxTE_PROCESS_ENTER);
+            matrix_ctrl[3 * r + c] =
+                new zkTextCtrl(this, wxID_ANY, &P.m[4 * c + r], -1, wxDefaultPosition,
+                               wxSize(3 * h, -1), wxTE_PROCESS_ENTER);
             grid->Add(matrix_ctrl[3 * r + c], 0, wxALL, 2);
         }
         grid->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL),

@@ -88,7 +88,8 @@ const ATOMTYPE& A(void* p) {
 }
 
 int textCompare(const char* a, size_t na, const char* b, size_t nb) {
-    return std::strcmp(std::string(a, strnlen(a, na)).c_str(), std::string(b, strnlen(b, nb)).c_str());
+    return std::strcmp(std::string(a, strnlen(a, na)).c_str(),
+                       std::string(b, strnlen(b, nb)).c_str());
 }
 
 int symbCompare(void* a, void* b) {
@@ -149,5 +150,6 @@ bool SiteSort::click(int col, objVector<ATOMTYPE>& sites) {
 
 void update_iso_param(objVector<ATOMTYPE>& sites, int direction) {
     if (direction != 0 && direction != 1) return;
-    for (ATOMTYPE* s : sites) s->biso = direction == 0 ? s->biso * EIGHT_PI_SQ : s->biso / EIGHT_PI_SQ;
+    for (ATOMTYPE* s : sites)
+        s->biso = direction == 0 ? s->biso * EIGHT_PI_SQ : s->biso / EIGHT_PI_SQ;
 }

@@ -43,6 +43,6 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 
 void log_dropped_vectors(int count) {
     if (count <= 0) return;
-    zkLog::Printf("The rebuild cleared the vectors of %d atom%s; the vector list is kept.\n",
-                  count, count == 1 ? "" : "s");
+    zkLog::Printf("The rebuild cleared the vectors of %d atom%s; the vector list is kept.\n", count,
+                  count == 1 ? "" : "s");
 }

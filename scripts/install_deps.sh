@@ -5,7 +5,7 @@ pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev lib
       libwxgtk3.2-dev libgl2ps-dev libopenjp2-7-dev libgl1-mesa-dev libglu1-mesa-dev
       libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick poppler-utils ghostscript
       libopenjp2-tools mesa-utils python3 python3-gemmi gemmi openbabel python3-pil
-      fonts-liberation clang-format)
+      fonts-liberation clang-format openbox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

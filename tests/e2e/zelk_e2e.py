@@ -35,9 +35,10 @@ def run(cmd, env, timeout=20, check_rc=True):
 
 
 class Display:
-    """A private X server, so that tests running side by side do not share focus."""
+    """A private X server, so that tests running side by side do not share focus. With
+    window_manager, openbox runs on it: dialogs then get activation events and focus."""
 
-    def __init__(self):
+    def __init__(self, window_manager=False):
         for tool in ("Xvfb", "xdotool", "import", "convert"):
             if not shutil.which(tool):
                 raise Failure("missing tool: " + tool)
@@ -58,8 +59,41 @@ class Display:
             self.proc.kill()
             raise Failure("Xvfb did not start")
         self.name = ":" + data.decode().strip()
+        self.wm = None
+        # Started once the program's window is up: a window mapped while openbox is
+        # still starting can stay unmapped.
+        self.want_wm = window_manager
+
+    def start_window_manager(self):
+        if not shutil.which("openbox"):
+            self.close()
+            raise Failure("missing tool: openbox")
+        home = tempfile.mkdtemp(prefix="zelk_wm_")
+        _scratch.append(home)
+        env = dict(os.environ, DISPLAY=self.name, HOME=home, XDG_CONFIG_HOME=home,
+                   XDG_CACHE_HOME=home, XDG_DATA_HOME=home)
+        env.pop("SESSION_MANAGER", None)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            r = subprocess.run(["xprop", "-root", "_OB_THEME"], env=env,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            if b"=" in r.stdout:
+                time.sleep(0.5)
+                return
+            time.sleep(0.2)
+        self.close()
+        raise Failure("openbox did not start")
 
     def close(self):
+        if self.wm:
+            self.wm.terminate()
+            try:
+                self.wm.wait(5)
+            except subprocess.TimeoutExpired:
+                self.wm.kill()
+            self.wm = None
         self.proc.terminate()
         try:
             self.proc.wait(5)
@@ -68,10 +102,11 @@ class Display:
 
 
 class Zelk:
-    def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None):
+    def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None,
+                 window_manager=False):
         self.exe = exe
         self.own_display = display is None
-        self.display = display or Display()
+        self.display = display or Display(window_manager)
         if not tmp:
             tmp = tempfile.mkdtemp(prefix="zelk_e2e_")
             _scratch.append(tmp)
@@ -97,6 +132,9 @@ class Zelk:
     def start(self, title_pattern="ZELK-II$"):
         self.start_background()
         self.wid = self.wait_window(title_pattern)
+        if self.display.want_wm and not self.display.wm:
+            self.display.start_window_manager()
+            self.wid = self.wait_window(title_pattern)
         return self
 
     def start_background(self):

@@ -82,8 +82,8 @@ TEST(SiteFields, RowTexts) {
     ATOMTYPE* s = site("Mg", "Mg1", 0.5f, 0.25f, -0.125f);
     s->occ = 0.5f;
     s->biso = 0.0126651f;
-    const char* want[SITE_COLUMNS] = {"Mg", "Mg1", " 0.500000", " 0.250000", "-0.125000", "0.50",
-                                      "0.0126651"};
+    const char* want[SITE_COLUMNS] = {"Mg",        "Mg1",  " 0.500000", " 0.250000",
+                                      "-0.125000", "0.50", "0.0126651"};
     for (int c = 0; c < SITE_COLUMNS; ++c) EXPECT_EQ(site_cell_text(*s, c), want[c]) << c;
     EXPECT_EQ(site_cell_text(*s, 7), "");
     delete s;
@@ -128,7 +128,7 @@ TEST(SiteSortTest, ComparatorsOnEqualKeysAndNaN) {
     EXPECT_FALSE(compare_label2(a, b));
     EXPECT_TRUE(compare_pos_x1(a, b));
     EXPECT_FALSE(compare_pos_x2(a, b));
-    EXPECT_TRUE(compare_symb1(a, lower));  // O before Os
+    EXPECT_TRUE(compare_symb1(a, lower));   // O before Os
     EXPECT_TRUE(compare_label1(a, lower));  // upper case before lower case
     EXPECT_FALSE(compare_pos_x1(a, lower));
     EXPECT_FALSE(compare_pos_x2(a, lower));

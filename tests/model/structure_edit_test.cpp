@@ -89,8 +89,8 @@ TEST(StructureEdit, CopyOfInvalidGroupFallsBackToP1) {
     struct Case {
         int number, setting;
         bool kept;
-    } cases[] = {{62, 1, true}, {48, 8, true}, {62, 8, false}, {0, 1, false}, {231, 1, false},
-                 {14, 6, true}, {14, 7, false}};
+    } cases[] = {{62, 1, true},   {48, 8, true}, {62, 8, false}, {0, 1, false},
+                 {231, 1, false}, {14, 6, true}, {14, 7, false}};
     for (const Case& c : cases) {
         Scene scene(1);
         scene.crystals[0]->cell.number = c.number;
