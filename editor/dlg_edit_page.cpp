@@ -191,7 +191,7 @@ void DlgEditPage::buildControls() {
     aniso_check =
         new wxCheckBox(this, ID_USE_ANISO, "Use anisotropic atomic displacement parameters");
     anisoRow->Add(aniso_check, 0, wxALIGN_CENTER_VERTICAL);
-    anisoRow->Add(label(this, "Type: "), 0, apart, 25);
+    anisoRow->Add(label(this, "Type: "), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 25);
     const wxString types[] = {"U", "beta"};
     aniso_type_choice =
         new wxChoice(this, ID_ANISO_TYPE, wxDefaultPosition, wxDefaultSize, 2, types);
