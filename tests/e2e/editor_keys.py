@@ -22,7 +22,7 @@ def tabs(z, n, back=False):
 
 
 def type_text(z, text):
-    run(["xdotool", "type", "--delay", "40", text], z.env)
+    run(["xdotool", "type", "--delay", "40", "--", text], z.env)
     time.sleep(0.3)
 
 
