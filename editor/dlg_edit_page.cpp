@@ -99,8 +99,11 @@ DlgEditPage::~DlgEditPage() {
 int DlgEditPage::WriteBack() {
     if (!scene) return 0;
     // Fields commit on losing the focus; the one being typed into has not yet.
-    wxWindow* focus = FindFocus();
-    if (zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(focus)) t->GetValue();
+    zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(FindFocus());
+    if (t && t->GetParent() == this) {
+        t->GetValue();
+        if (t->GetId() == 5) Update_lattice_param(true);  // a cell field
+    }
     return write_back_structure(*scene, *crystal,
                                 std::string(title_text->GetLineText(0).utf8_str()));
 }
