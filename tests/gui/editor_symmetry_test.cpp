@@ -3,8 +3,10 @@
 // switch the system list, cell fields follow the ties, displacement kinds convert.
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 
 #include <algorithm>
@@ -168,6 +170,82 @@ TEST_F(EditorSymmetry, DisplacementKindsConvert) {
     p->OnAnisoType(none);
     EXPECT_EQ(p->crystal->aniso_type, 1);
     EXPECT_NEAR(p->crystal->sites[0]->aniso[0], 0.01 * 2 * M_PI * M_PI / (10.207 * 10.207), 1e-7);
+    press(wxID_CANCEL);
+}
+
+// Answers the modal "Threshold" prompt once it runs: the close box, or OK.
+void answerThreshold(bool ok) {
+    wxTheApp->CallAfter([ok] {
+        for (wxWindow* tl : wxTopLevelWindows) {
+            wxDialog* dlg = dynamic_cast<wxDialog*>(tl);
+            if (!dlg || dlg->GetTitle() != "Threshold" || !dlg->IsModal()) continue;
+            if (!ok) {
+                dlg->Close();
+                return;
+            }
+            wxCommandEvent e(wxEVT_BUTTON, wxID_OK);
+            e.SetEventObject(dlg->FindWindow(wxID_OK));
+            dlg->GetEventHandler()->ProcessEvent(e);
+            return;
+        }
+    });
+}
+
+TEST_F(EditorSymmetry, MergePromptClosedMergesNothing) {
+    ATOMTYPE* twin = new ATOMTYPE(*p->crystal->sites[2]);
+    twin->x += 5e-7f;
+    p->crystal->sites.push_back(twin);
+    p->UpdateListParam();
+    wxCommandEvent none;
+    answerThreshold(false);
+    p->OnCondenseAtom(none);
+    EXPECT_EQ(p->crystal->sites.size(), 7u);
+    answerThreshold(true);
+    p->OnCondenseAtom(none);
+    EXPECT_EQ(p->crystal->sites.size(), 6u);
+    EXPECT_EQ(p->atom_list->GetItemCount(), 6);
+    press(wxID_CANCEL);
+}
+
+// Chooses origin 2 in the modal "Additional Lattice Settings" once it runs, then
+// presses OK or Cancel.
+void answerTransform(int button) {
+    wxTheApp->CallAfter([button] {
+        for (wxWindow* tl : wxTopLevelWindows) {
+            wxDialog* dlg = dynamic_cast<wxDialog*>(tl);
+            if (!dlg || dlg->GetTitle() != "Additional Lattice Settings" || !dlg->IsModal())
+                continue;
+            for (wxWindow* c : dlg->GetChildren())
+                if (wxRadioBox* box = dynamic_cast<wxRadioBox*>(c)) box->SetSelection(1);
+            wxCommandEvent e(wxEVT_BUTTON, button);
+            e.SetEventObject(dlg->FindWindow(button));
+            dlg->GetEventHandler()->ProcessEvent(e);
+            return;
+        }
+    });
+}
+
+TEST_F(EditorSymmetry, OriginChoiceActsOnlyOnOk) {
+    Crystal& c = *p->crystal;
+    c.cell.number = 48;
+    c.cell.setting = 1;
+    c.sites.clear();
+    ATOMTYPE* s = new ATOMTYPE(*scene->crystals[0]->sites[0]);
+    s->x = 0.1f;
+    s->y = 0.2f;
+    s->z = 0.3f;
+    c.sites.push_back(s);
+    wxCommandEvent none;
+    answerTransform(wxID_CANCEL);
+    p->OnOption(none);
+    EXPECT_EQ(c.cell.setting, 1);
+    EXPECT_FLOAT_EQ(c.sites[0]->x, 0.1f);
+    answerTransform(wxID_OK);
+    p->OnOption(none);
+    EXPECT_EQ(c.cell.setting, 7);
+    EXPECT_NEAR(c.sites[0]->x, 0.35, 1e-6);  // origin 2 of group 48: +(1/4, 1/4, 1/4)
+    EXPECT_NEAR(c.sites[0]->z, 0.55, 1e-6);
+    EXPECT_EQ(p->setting_choice->GetSelection(), 0);  // shown as axis setting 1
     press(wxID_CANCEL);
 }
 
