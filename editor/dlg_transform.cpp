@@ -1,6 +1,7 @@
 #include "editor/dlg_transform.h"
 
 #include <wx/button.h>
+#include <wx/gbsizer.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -60,25 +61,24 @@ DlgTransform::DlgTransform(wxWindow* parent, int id, Crystal& crystal, bool tran
 
     wxBoxSizer* middle = new wxBoxSizer(wxHORIZONTAL);
     wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, this, "Transformation matrix");
-    wxFlexGridSizer* grid = new wxFlexGridSizer(5, 3, 0);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Rotation matrix P"), 0, wxALL, 2);
-    grid->AddSpacer(0);
-    grid->AddSpacer(0);
-    grid->AddSpacer(0);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Origin shift p"), 0, wxALL, 2);
+    wxGridBagSizer* grid = new wxGridBagSizer(3, 0);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Rotation matrix P"), wxGBPosition(0, 0),
+              wxGBSpan(1, 3), wxALIGN_CENTER | wxALL, 2);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Origin shift p"), wxGBPosition(0, 4), wxDefaultSpan,
+              wxALIGN_CENTER | wxALL, 2);
     Matrix4d& P = crystal.cell.P;
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             matrix_ctrl[3 * r + c] =
                 new zkTextCtrl(this, wxID_ANY, &P.m[4 * c + r], -1, wxDefaultPosition,
                                wxSize(3 * h, -1), wxTE_PROCESS_ENTER);
-            grid->Add(matrix_ctrl[3 * r + c], 0, wxALL, 2);
+            grid->Add(matrix_ctrl[3 * r + c], wxGBPosition(r + 1, c), wxDefaultSpan, wxALL, 2);
         }
         grid->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_VERTICAL),
-                  0, wxEXPAND | wxALL, 2);
+                  wxGBPosition(r + 1, 3), wxDefaultSpan, wxEXPAND | wxALL, 2);
         matrix_ctrl[9 + r] = new zkTextCtrl(this, wxID_ANY, &P.m[12 + r], 6, wxDefaultPosition,
                                             wxSize(6 * h, -1), wxTE_PROCESS_ENTER);
-        grid->Add(matrix_ctrl[9 + r], 0, wxALL, 2);
+        grid->Add(matrix_ctrl[9 + r], wxGBPosition(r + 1, 4), wxDefaultSpan, wxALL, 2);
     }
     box->Add(grid, 0, wxALL, 5);
     genpos_button = new wxButton(this, ID_GENPOS, "View General Positions");
