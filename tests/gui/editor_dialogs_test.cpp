@@ -134,6 +134,22 @@ TEST_F(Editor, ListRowsFollowTheSites) {
     press(d, wxID_CANCEL);
 }
 
+TEST_F(Editor, ModifyLeavesTheTensorWhileItsFieldsAreOff) {
+    DlgEdit* d = editor();
+    DlgEditPage* p = d->page;
+    ASSERT_FALSE(p->aniso_check->GetValue());
+    EXPECT_FALSE(p->aniso_text[0]->IsEnabled());
+    p->crystal->sites[1]->aniso[0] = 0.02f;
+    p->aniso_text[0]->SetValue(9.0);  // a value of no row
+    select(p->atom_list, 1);
+    p->x_text->SetValue(0.3);
+    press(p, 15);  // Modify
+    EXPECT_FLOAT_EQ(p->crystal->sites[1]->x, 0.3f);
+    EXPECT_FLOAT_EQ(p->crystal->sites[1]->aniso[0], 0.02f);
+    EXPECT_EQ(p->atom_list->GetItemText(1, 2), " 0.300000");
+    press(d, wxID_CANCEL);
+}
+
 TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     DlgSymmetryOP* v = viewer();
     ASSERT_NE(v, nullptr);
