@@ -71,8 +71,8 @@ void setTitleFor(zkFrame* frame, const std::string& tabName) {
     frame->SetTitle(fromUtf8(tabName) + " - ZELK-II");
 }
 
-// Puts a new Scene into the window: into the empty first page, in place of the selected
-// document when asked and allowed, or into a new page.
+}  // namespace
+
 void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     zkNotebook* nb = frame->notebook;
     wxString name = fromUtf8(scene->tab_name);
@@ -96,8 +96,6 @@ void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     nb->scenes.push_back(scene);
     nb->AddPage(frame->canvas, name, true, -1);
 }
-
-}  // namespace
 
 wxString proposedFileName(const wxString& tabName) {
     if (tabName.find_first_of("%/?\"<>|\\\t\n") != wxString::npos) return wxString();

@@ -9,6 +9,9 @@ class zkFrame;
 // Opens one file into a tab; index is its place within one open request (only index 0
 // may replace the current document). Returns 1.
 int OnFileRead(zkFrame* frame, wxString path, unsigned index);
+// Puts a new Scene into the window: into the empty first page, in place of the document
+// of page sel when replace is set and its closing is confirmed, or into a new page.
+void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace);
 // Writes the Scene as a project file: wxID_OK, wxID_CANCEL (file dialog cancelled) or
 // wxID_NO (the writer failed and has said why).
 int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs);

@@ -1,19 +1,7 @@
-// Commands that open the per-document dialogs and the Preferences dialog. Each acts on the
-// document shown in the view, and only when it holds a phase; the menu items stay greyed
-// out until their dialogs are part of the program.
+// The image export commands. The commands that open the dialogs live beside their dialogs
+// (editor/, properties/, tools/).
 #include "mainwin/frame.h"
 #include "mainwin/image_export.h"
-#include "model/scene.h"
-
-void zkFrame::OnFileNew(wxCommandEvent&) {}
-
-void zkFrame::OnEdit(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
-
-void zkFrame::OnSymmetryOP(wxCommandEvent&) {
-    if (!sceneWithPhase()) return;
-}
 
 void zkFrame::OnExportRaster(wxCommandEvent&) {
     ExportRasterImage(this);

@@ -1,0 +1,65 @@
+#include "editor/dlg_edit.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+#include "editor/dlg_edit_page.h"
+#include "mainwin/canvas_hooks.h"
+#include "mainwin/gl_canvas.h"
+#include "model/load_pipeline.h"
+#include "model/scene.h"
+#include "model/structure_edit.h"
+
+DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxString& title,
+                 const wxPoint& pos, const wxSize& size, long style, const wxString& name)
+    // The modal form's document is not in a tab yet: it has no registry slot, and its
+    // caller keeps the geometry.
+    : zkSceneDialog(canvas, scene, modal ? -1 : SLOT_EDIT, 2, 3, false, canvas, id, title, pos,
+                    size, style, name),
+      modal(modal) {
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    page = new DlgEditPage(this, scene, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                           "Structure");
+    top->Add(page, 1, wxEXPAND | wxALL, 10);
+    wxSizer* buttons =
+        modal ? CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT) : Dialogs::CreateBtnSizer(this);
+    top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 10);
+    SetSizer(top);
+    FitWithRememberedHeight(3);
+
+    Bind(wxEVT_BUTTON, &DlgEdit::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &DlgEdit::OnApply, this, wxID_APPLY);
+    Bind(wxEVT_BUTTON, &DlgEdit::OnCancel, this, wxID_CANCEL);
+}
+
+void DlgEdit::OnDetached() {
+    page->ForgetScene();
+}
+
+void DlgEdit::apply(int kind) {
+    Scene* s = GetScene();
+    if (!s) return;
+    int dropped = page->WriteBack();
+    if (modal) return;
+    zkGLCanvas* view = GetView();
+    // The view is shared by the tabs: show this document before its lists are built.
+    bool ready = PrepareView();
+    CanvasHooks hooks(view);
+    Load::load_data(kind, *s, ready ? &hooks : nullptr);
+    log_dropped_vectors(dropped);
+    if (view) view->Refresh(false);
+}
+
+void DlgEdit::OnOK(wxCommandEvent&) {
+    apply(0);
+    CloseDialog(wxID_OK);
+}
+
+void DlgEdit::OnApply(wxCommandEvent&) {
+    apply(1);
+    SetReturnCode(wxID_APPLY);
+}
+
+void DlgEdit::OnCancel(wxCommandEvent&) {
+    CloseDialog(wxID_CANCEL);
+}

@@ -1,0 +1,29 @@
+// The structure editor dialog: File > New Structure runs it modally over a new
+// document (OK and Cancel), Edit > Structure modelessly, one per document (OK, Apply
+// and Cancel). Its one page works on a copy of the document's first phase.
+#pragma once
+
+#include "mainwin/scene_dialog.h"
+
+class DlgEditPage;
+
+class DlgEdit : public zkSceneDialog {
+  public:
+    DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxString& title,
+            const wxPoint& pos, const wxSize& size, long style, const wxString& name);
+
+    DlgEditPage* page;
+    bool modal;
+
+  protected:
+    void OnDetached() override;
+
+  private:
+    // Writes the page back and, for the modeless form, rebuilds the document in its
+    // tab (kind 0: with the structure summary). The modal form's caller rebuilds once
+    // it has placed the new document.
+    void apply(int kind);
+    void OnOK(wxCommandEvent& event);
+    void OnApply(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+};

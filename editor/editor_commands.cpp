@@ -1,0 +1,76 @@
+// File > New Structure, Edit > Structure and View > Equivalent Positions.
+#include "editor/dlg_edit.h"
+#include "editor/dlg_symmetry_op.h"
+#include "mainwin/canvas_hooks.h"
+#include "mainwin/dialog_commands.h"
+#include "mainwin/file_commands.h"
+#include "mainwin/frame.h"
+#include "mainwin/gl_canvas.h"
+#include "mainwin/notebook.h"
+#include "model/load_pipeline.h"
+#include "model/scene.h"
+#include "model/settings.h"
+
+namespace {
+
+const DialogCommands kCommands{wxID_NEW, ID_EDIT_STRUCTURE, ID_EQUIVALENT_POSITIONS};
+
+const long kStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER;
+
+wxSize rememberedSize(const Scene& s, int pair) {
+    return wxSize(s.dialogs.dlgGeom[pair].x, s.dialogs.dlgGeom[pair].y);
+}
+
+}  // namespace
+
+void zkFrame::OnFileNew(wxCommandEvent&) {
+    Scene* scene = new Scene(1);
+    DlgEdit* dlg = new DlgEdit(canvas, wxID_ANY, scene, true, "New Structure",
+                               zkSceneDialog::RememberedPosition(*scene, 2),
+                               rememberedSize(*scene, 3), kStyle, "dialogBox");
+    int rc = dlg->ShowModal();
+    wxPoint p = dlg->GetPosition();
+    wxSize sz = dlg->GetSize();
+    scene->dialogs.dlgGeom[2] = GeomPair{p.x, p.y};
+    scene->dialogs.dlgGeom[3] = GeomPair{sz.x, sz.y};
+    dlg->Destroy();
+    if (rc != wxID_OK) {
+        delete scene;  // its registry hands the geometry on
+        return;
+    }
+    scene->modified = 1;
+    scene->model -= 1;
+    scene->tab_name = scene->title.empty() ? "New structure" : scene->title;
+    int sel = notebook->GetSelection();
+    canvas->scene = scene;
+    canvas->InitCanvas();
+    CanvasHooks hooks(canvas);
+    bool ready = canvas->MakeCurrent();
+    Load::load_data(0, *scene, ready ? &hooks : nullptr);
+    placeScene(this, scene, sel, open_file_pos == 1);
+    canvas->scene = scene;
+    SetTitle(wxString::FromUTF8(scene->tab_name) + " - ZELK-II");
+    canvas->Refresh(false);
+}
+
+void zkFrame::OnEdit(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (!s) return;
+    if (zkSceneDialog::FocusOpen(*s, SLOT_EDIT)) return;
+    DlgEdit* dlg = new DlgEdit(canvas, wxID_ANY, s, false, zkSceneDialog::TitleFor("Structure", *s),
+                               zkSceneDialog::RememberedPosition(*s, 2), rememberedSize(*s, 3),
+                               kStyle, "dialogBox");
+    s->dialogs.dlgEdit = dlg;
+    dlg->Show(true);
+}
+
+void zkFrame::OnSymmetryOP(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (!s) return;
+    if (zkSceneDialog::FocusOpen(*s, SLOT_SYMMETRYOP)) return;
+    DlgSymmetryOP* dlg = new DlgSymmetryOP(
+        this, wxID_ANY, nullptr, zkSceneDialog::TitleFor("Equivalent Positions", *s), s, canvas,
+        zkSceneDialog::RememberedPosition(*s, 8), rememberedSize(*s, 9), kStyle, "dialogBox");
+    s->dialogs.dlgSymmetryOP = dlg;
+    dlg->Show(true);
+}

@@ -1,0 +1,31 @@
+// The structure editor's working copy of a document's first phase and its write-back,
+// without widgets. The editor changes nothing in the document before OK or Apply, and
+// then writes only what it edits into the phase that is there, so that what other
+// dialogs changed meanwhile (bond rules, planes, boundary, vectors) and the pointers
+// they keep into the phase stay valid.
+#pragma once
+
+#include <string>
+
+class Crystal;
+class Scene;
+
+// A copy of the input data of the Scene's first phase (a fresh phase when the Scene
+// has none). A group or setting outside the space-group table becomes group 1,
+// setting 1 with a line in the log, so that the editor's lists can show it.
+Crystal* take_working_copy(const Scene& scene);
+
+// Frees a working copy; a volumetric grid it shares with the Scene stays.
+void drop_working_copy(Crystal* copy);
+
+// OK and Apply: writes title, the cell block (cell, esds, group, setting, additional
+// lattice setting), the displacement kinds and the sites of `edited` into the Scene's
+// first phase (made when there is none) and reloads its symmetry positions from the
+// space-group table. Rules, planes, boundary, grid and the vector list stay; the
+// picks go; the version byte and the modified flag become 1. Returns the number of
+// built atoms that carried a vector: the rebuild that follows drops these
+// assignments (log_dropped_vectors says so).
+int write_back_structure(Scene& scene, const Crystal& edited, const std::string& title);
+
+// The log line for vector assignments dropped by a rebuild (nothing for 0).
+void log_dropped_vectors(int count);
