@@ -19,12 +19,18 @@ def test(exe):
         box = z.log()[z.log().index("[error] Invalid data!"):]
         check("holds no atom sites" in box, "the error gives the reader's reason")
         check(z.alive(), "program still running")
-        # Dismiss the error box, then the program goes on as before.
-        for _ in range(20):
+        # Dismiss the error box, then the program goes on as before. The box comes when the
+        # program is next idle, after the log line: wait for it first.
+        seen = False
+        for _ in range(100):
             boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
                         check_rc=False).split()
             if not boxes:
-                break
+                if seen:
+                    break
+                time.sleep(0.2)
+                continue
+            seen = True
             run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
             run(["xdotool", "key", "Return"], z.env, check_rc=False)
             time.sleep(0.3)

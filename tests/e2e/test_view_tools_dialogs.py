@@ -46,6 +46,7 @@ def type_into(z, wid, pos, text):
 
 
 def dismiss_error_boxes(z):
+    z.wait_window("^Error$", timeout=20)  # shown when the program is next idle
     for _ in range(20):
         boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
                     check_rc=False).split()
