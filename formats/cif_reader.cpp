@@ -520,6 +520,7 @@ class CifReader {
             }
             cols.push_back(col);
         }
+        size_t labelCols = (size_t)std::count(cols.begin(), cols.end(), C_LABEL);
         bool rows = false;
         std::vector<std::string> tok;  // reused from row to row
         for (; i < last_; ++i) {
@@ -542,13 +543,22 @@ class CifReader {
                     case C_LABEL:
                         copyText(a->label, t);
                         copyText(a->symbol, symbol_from_label(t));
-                        label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        // A row with two label columns has each of its labels indexed.
+                        if (labelCols > 1) {
+                            while (indexed_ + 1 < c_.sites.size()) index_next();
+                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        }
                         break;
                     case C_TYPE:
                         copyText(a->symbol, symbol_from_label(t));
+                        // A row with two label columns has each of its labels indexed.
+                        if (labelCols > 1) {
+                            while (indexed_ + 1 < c_.sites.size()) index_next();
+                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        }
                         break;
                     case C_OCC:
-                        if (std::sscanf(t, "%f", &v) == 1) a->occ = v;
+                        if (scan_float(t, v)) a->occ = v;
                         break;
                     case C_X:
                         read_coordinate(t, a->x, a->esd[0]);
@@ -575,6 +585,18 @@ class CifReader {
         if (!rows && i >= lines_.size()) truncated_ = true;
         end = i;
         return 0;
+    }
+
+    // The labels of the sites read so far, the first site of a label winning. Built
+    // only when an aniso loop needs it: most files have none, and the index costs a
+    // fifth of the read of a large one.
+    void index_labels() {
+        while (indexed_ < c_.sites.size()) index_next();
+    }
+    void index_next() {
+        const char* label = c_.sites[indexed_]->label;
+        if (*label) label_index_.emplace(std::string(label), indexed_);
+        ++indexed_;
     }
 
     size_t aniso_loop(size_t h) {
@@ -616,6 +638,7 @@ class CifReader {
                 break;
             }
             if (tok.empty()) continue;
+            index_labels();
             auto it = label_index_.find(tok[0].substr(0, 7));
             if (it == label_index_.end() || tok[0].size() > 7) continue;
             ATOMTYPE* a = c_.sites[it->second];
@@ -829,6 +852,7 @@ class CifReader {
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
     std::unordered_map<std::string, size_t> label_index_;
+    size_t indexed_ = 0;  // sites in label_index_
     std::vector<std::string> op_texts_;
     std::vector<_SYMMPOS> file_ops_;
     bool ops_unreadable_ = false;

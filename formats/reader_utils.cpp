@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -36,8 +37,88 @@ bool read_whole_line(FILE* f, std::string& line) {
     return true;
 }
 
+namespace {
+
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal ("-0.25", "12", ".5", "3.") of at most `maxDigits` digits, which is
+// its digits m over 10^k with both exact in a double: one division rounds it as
+// strtod does. Null for any other form (an exponent, hex, inf, nan, blanks, more
+// digits), which the caller gives to the C library. Files hold such plain numbers
+// almost only, and strtod costs several times this.
+const char* plain_decimal(const char* text, int maxDigits, uint64_t& m, int& decimals,
+                          bool& negative) {
+    const char* s = text;
+    negative = *s == '-';
+    if (*s == '-' || *s == '+') ++s;
+    m = 0;
+    int digits = 0;
+    decimals = 0;
+    for (; is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
+    if (*s == '.') {
+        ++s;
+        for (; is_digit(*s); ++s, ++digits, ++decimals) m = m * 10 + (uint64_t)(*s - '0');
+    }
+    if (digits == 0 || digits > maxDigits) return nullptr;
+    // what strtod would read on: an exponent or a hexadecimal number
+    if (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X') return nullptr;
+    return s;
+}
+
+// strtod, quick for plain decimals.
+double to_double(const char* text, const char** end) {
+    uint64_t m;
+    int decimals;
+    bool negative;
+    const char* e = plain_decimal(text, 15, m, decimals, negative);
+    if (!e) {
+        char* ce = nullptr;
+        double v = std::strtod(text, &ce);
+        *end = ce;
+        return v;
+    }
+    *end = e;
+    double v = (double)m / kPow10[decimals];
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+bool scan_float(const char* text, float& value) {
+    uint64_t m;
+    int decimals;
+    bool negative;
+    // seven digits and ten decimals are exact in a float: one division rounds as
+    // sscanf's "%f" does
+    if (plain_decimal(text, 7, m, decimals, negative) && decimals <= 10) {
+        float v = (float)m / (float)kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
+    return std::sscanf(text, "%f", &value) == 1;
+}
+
 bool parse_int(const std::string& token, int& value) {
     if (token.empty()) return false;
+    {
+        const char* s = token.c_str();
+        bool negative = *s == '-';
+        if (*s == '-' || *s == '+') ++s;
+        long v = 0;
+        int digits = 0;
+        for (; is_digit(*s) && digits < 10; ++s, ++digits) v = v * 10 + (*s - '0');
+        if (digits > 0 && *s == '\0') {
+            if (negative) v = -v;
+            if (v < INT_MIN || v > INT_MAX) return false;
+            value = (int)v;
+            return true;
+        }
+    }
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(token.c_str(), &end, 10);
@@ -48,8 +129,8 @@ bool parse_int(const std::string& token, int& value) {
 
 bool parse_float(const std::string& token, float& value) {
     if (token.empty()) return false;
-    char* end = nullptr;
-    double v = std::strtod(token.c_str(), &end);
+    const char* end = nullptr;
+    double v = to_double(token.c_str(), &end);
     if (*end != '\0' || !std::isfinite(v)) return false;
     value = (float)v;
     return true;
@@ -115,8 +196,8 @@ float minf(float a, float b, float c) {
 }
 
 bool read_value_esd(const char* text, float& value, float& esd) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
+    const char* end = nullptr;
+    double v = to_double(text, &end);
     if (end == text || !std::isfinite(v)) return false;
     value = (float)v;
     esd = 0;
@@ -128,7 +209,8 @@ bool read_value_esd(const char* text, float& value, float& esd) {
     if (dot && dot < open) {
         for (const char* p = dot + 1; p < open && std::isdigit((unsigned char)*p); ++p) ++decimals;
     }
-    double digits = std::strtod(open + 1, nullptr);
+    const char* digitsEnd = nullptr;
+    double digits = to_double(open + 1, &digitsEnd);
     for (int i = 0; i < decimals; ++i) digits /= 10.0;
     esd = (float)digits;
     return true;
@@ -137,10 +219,10 @@ bool read_value_esd(const char* text, float& value, float& esd) {
 bool read_coordinate(const char* text, float& value, float& esd) {
     const char* slash = std::strchr(text, '/');
     if (slash) {
-        char* end = nullptr;
-        double n = std::strtod(text, &end);
+        const char* end = nullptr;
+        double n = to_double(text, &end);
         if (end == text) return false;
-        double d = std::strtod(slash + 1, &end);
+        double d = to_double(slash + 1, &end);
         if (end == slash + 1 || d == 0.0) return false;
         value = (float)(n / d);
         esd = 0;

@@ -32,6 +32,8 @@ bool read_whole_line(FILE* f, std::string& line);
 bool parse_int(const std::string& token, int& value);
 // Parses a whole token as a number; false when it is not one.
 bool parse_float(const std::string& token, float& value);
+// sscanf(text, "%f", &value) == 1, quicker.
+bool scan_float(const char* text, float& value);
 
 // strcspn, except that a one-character set absent from str gives 0.
 int strcspns(const char* str, const char* set);
