@@ -102,8 +102,15 @@ Name name_of(const std::string& l) {
     return N_NONE;
 }
 
+// Every word the passes look for holds an underscore; most lines of a large file
+// (the rows of its loops) hold none, and one search rules them out.
+bool has_underscore(const std::string& l) {
+    return std::memchr(l.data(), '_', l.size()) != nullptr;
+}
+
 bool ends_loop(const std::string& l) {
-    return is_blank_or_comment(l.c_str()) || contains(l, "loop_") || contains(l, "data_") ||
+    return is_blank_or_comment(l.c_str()) ||
+           (has_underscore(l) && (contains(l, "loop_") || contains(l, "data_"))) ||
            (!l.empty() && (l[0] == '_' || l[0] == ';'));
 }
 
@@ -409,6 +416,7 @@ class CifReader {
         bool named = false, formula = false;
         for (size_t i = begin_; i < last_; ++i) {
             const std::string& l = lines_[i];
+            if (!has_underscore(l)) continue;  // no data name: nothing for this pass
             if (contains(l, "_phase") && ++phases == 2) break;
             if (contains(l, "_space_group_name_Hall")) read_hall(i, l);
             Name n = name_of(l);
@@ -463,6 +471,7 @@ class CifReader {
     int second_pass() {
         int phases = 0;
         for (size_t i = begin_; i < last_; ++i) {
+            if (!has_underscore(lines_[i])) continue;  // neither loop_ nor a data name
             if (contains(lines_[i], "_phase") && ++phases == 2) break;
             if (first_word(lines_[i]) == "loop_") {
                 if (i + 1 >= last_) break;

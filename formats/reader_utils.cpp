@@ -29,10 +29,7 @@ void close_win_stream() {
 
 bool read_whole_line(FILE* f, std::string& line) {
     line.clear();
-    if (!f) return false;
-    int c = std::getc(f);
-    if (c == EOF) return false;
-    std::ungetc(c, f);
+    if (!f || !text_left(f)) return false;
     fgets(line, f);
     return true;
 }
@@ -50,23 +47,26 @@ const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1
 // its digits m over 10^k with both exact in a double: one division rounds it as
 // strtod does. Null for any other form (an exponent, hex, inf, nan, blanks, more
 // digits), which the caller gives to the C library. Files hold such plain numbers
-// almost only, and strtod costs several times this.
-const char* plain_decimal(const char* text, int maxDigits, uint64_t& m, int& decimals,
-                          bool& negative) {
+// almost only, and strtod costs several times this. The text ends at lim, or at its
+// first character that is no part of a number when lim is null.
+const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint64_t& m,
+                          int& decimals, bool& negative) {
     const char* s = text;
-    negative = *s == '-';
-    if (*s == '-' || *s == '+') ++s;
+    auto more = [lim](const char* p) { return !lim || p < lim; };
+    negative = more(s) && *s == '-';
+    if (more(s) && (*s == '-' || *s == '+')) ++s;
     m = 0;
     int digits = 0;
     decimals = 0;
-    for (; is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
-    if (*s == '.') {
+    for (; more(s) && is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
+    if (more(s) && *s == '.') {
         ++s;
-        for (; is_digit(*s); ++s, ++digits, ++decimals) m = m * 10 + (uint64_t)(*s - '0');
+        for (; more(s) && is_digit(*s); ++s, ++digits, ++decimals)
+            m = m * 10 + (uint64_t)(*s - '0');
     }
     if (digits == 0 || digits > maxDigits) return nullptr;
     // what strtod would read on: an exponent or a hexadecimal number
-    if (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X') return nullptr;
+    if (more(s) && (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return nullptr;
     return s;
 }
 
@@ -75,7 +75,7 @@ double to_double(const char* text, const char** end) {
     uint64_t m;
     int decimals;
     bool negative;
-    const char* e = plain_decimal(text, 15, m, decimals, negative);
+    const char* e = plain_decimal(text, nullptr, 15, m, decimals, negative);
     if (!e) {
         char* ce = nullptr;
         double v = std::strtod(text, &ce);
@@ -95,7 +95,7 @@ bool scan_float(const char* text, float& value) {
     bool negative;
     // seven digits and ten decimals are exact in a float: one division rounds as
     // sscanf's "%f" does
-    if (plain_decimal(text, 7, m, decimals, negative) && decimals <= 10) {
+    if (plain_decimal(text, nullptr, 7, m, decimals, negative) && decimals <= 10) {
         float v = (float)m / (float)kPow10[decimals];
         value = negative ? -v : v;
         return true;
@@ -103,34 +103,46 @@ bool scan_float(const char* text, float& value) {
     return std::sscanf(text, "%f", &value) == 1;
 }
 
-bool parse_int(const std::string& token, int& value) {
+bool parse_int(std::string_view token, int& value) {
     if (token.empty()) return false;
     {
-        const char* s = token.c_str();
+        const char* s = token.data();
+        const char* lim = s + token.size();
         bool negative = *s == '-';
         if (*s == '-' || *s == '+') ++s;
         long v = 0;
         int digits = 0;
-        for (; is_digit(*s) && digits < 10; ++s, ++digits) v = v * 10 + (*s - '0');
-        if (digits > 0 && *s == '\0') {
+        for (; s < lim && is_digit(*s) && digits < 10; ++s, ++digits) v = v * 10 + (*s - '0');
+        if (digits > 0 && s == lim) {
             if (negative) v = -v;
             if (v < INT_MIN || v > INT_MAX) return false;
             value = (int)v;
             return true;
         }
     }
+    std::string text(token);
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(token.c_str(), &end, 10);
+    long v = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     value = (int)v;
     return true;
 }
 
-bool parse_float(const std::string& token, float& value) {
+bool parse_float(std::string_view token, float& value) {
     if (token.empty()) return false;
-    const char* end = nullptr;
-    double v = to_double(token.c_str(), &end);
+    uint64_t m;
+    int decimals;
+    bool negative;
+    const char* lim = token.data() + token.size();
+    if (plain_decimal(token.data(), lim, 15, m, decimals, negative) == lim) {
+        double v = (double)m / kPow10[decimals];
+        value = (float)(negative ? -v : v);
+        return true;
+    }
+    std::string text(token);
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
     if (*end != '\0' || !std::isfinite(v)) return false;
     value = (float)v;
     return true;
@@ -238,10 +250,28 @@ std::string symbol_from_label(const char* token) {
     return std::string(token, n);
 }
 
+namespace {
+
+// A table of the separators instead of a search of seps per character, kept for the
+// next call with the same set: readers split line after line alike.
+const bool* separator_table(const char* seps) {
+    thread_local char lastSeps[16] = {};
+    thread_local bool sep[256] = {};
+    if (std::strncmp(seps, lastSeps, sizeof lastSeps) != 0 || !lastSeps[0]) {
+        std::memset(sep, 0, sizeof sep);
+        for (const char* p = seps; *p; ++p) sep[(unsigned char)*p] = true;
+        if (std::strlen(seps) < sizeof lastSeps)
+            std::strcpy(lastSeps, seps);
+        else
+            lastSeps[0] = '\0';
+    }
+    return sep;
+}
+
+}  // namespace
+
 void split_tokens(const std::string& text, const char* seps, std::vector<std::string>& out) {
-    // a table of the separators instead of a search of seps per character
-    bool sep[256] = {};
-    for (const char* p = seps; *p; ++p) sep[(unsigned char)*p] = true;
+    const bool* sep = separator_table(seps);
     const char* s = text.data();
     size_t i = 0, n = text.size(), k = 0;
     while (i < n) {
@@ -255,6 +285,20 @@ void split_tokens(const std::string& text, const char* seps, std::vector<std::st
         i = j;
     }
     out.resize(k);
+}
+
+void split_views(std::string_view text, const char* seps, std::vector<std::string_view>& out) {
+    const bool* sep = separator_table(seps);
+    const char* s = text.data();
+    size_t i = 0, n = text.size();
+    out.clear();
+    while (i < n) {
+        while (i < n && sep[(unsigned char)s[i]]) ++i;
+        size_t j = i;
+        while (j < n && !sep[(unsigned char)s[j]]) ++j;
+        if (j > i) out.emplace_back(s + i, j - i);
+        i = j;
+    }
 }
 
 std::vector<std::string> split_tokens(const std::string& text, const char* seps) {

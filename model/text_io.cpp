@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -175,9 +176,12 @@ int fgets(std::string& s, FILE* f) {
             size_t room = kMaxLineLength - s.size();
             size_t avail = static_cast<size_t>(e - p);
             size_t span = avail < room ? avail : room;
-            const char* stop = p;
             const char* end = p + span;
-            while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+            const char* stop = static_cast<const char*>(std::memchr(p, '\n', span));
+            if (!stop) stop = end;
+            const char* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+            if (cr) stop = cr;
             s.append(p, static_cast<size_t>(stop - p));
             f->_IO_read_ptr += stop - p;
             if (stop < end) {
@@ -224,6 +228,16 @@ int fgets(std::string& s, FILE* f) {
 #endif
     countLine(f);
     return static_cast<int>(s.size());
+}
+
+bool text_left(FILE* f) {
+#ifdef __GLIBC__
+    if (f->_IO_read_ptr < f->_IO_read_end) return true;  // buffered, so not at the end
+#endif
+    int c = std::getc(f);
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return true;
 }
 
 char* get_line(char* buf, int len, FILE* f) {
