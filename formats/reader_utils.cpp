@@ -47,12 +47,13 @@ const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1
 // its digits m over 10^k with both exact in a double: one division rounds it as
 // strtod does. Null for any other form (an exponent, hex, inf, nan, blanks, more
 // digits), which the caller gives to the C library. Files hold such plain numbers
-// almost only, and strtod costs several times this. The text ends at lim, or at its
-// first character that is no part of a number when lim is null.
-const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint64_t& m,
-                          int& decimals, bool& negative) {
+// almost only, and strtod costs several times this. A bounded text ends at lim, any
+// other at its first character that is no part of a number.
+template <bool Bounded>
+inline const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint64_t& m,
+                                 int& decimals, bool& negative) {
     const char* s = text;
-    auto more = [lim](const char* p) { return !lim || p < lim; };
+    auto more = [lim](const char* p) { return !Bounded || p < lim; };
     negative = more(s) && *s == '-';
     if (more(s) && (*s == '-' || *s == '+')) ++s;
     m = 0;
@@ -61,8 +62,10 @@ const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint
     for (; more(s) && is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
     if (more(s) && *s == '.') {
         ++s;
-        for (; more(s) && is_digit(*s); ++s, ++digits, ++decimals)
-            m = m * 10 + (uint64_t)(*s - '0');
+        const char* first = s;
+        for (; more(s) && is_digit(*s); ++s) m = m * 10 + (uint64_t)(*s - '0');
+        decimals = (int)(s - first);
+        digits += decimals;
     }
     if (digits == 0 || digits > maxDigits) return nullptr;
     // what strtod would read on: an exponent or a hexadecimal number
@@ -75,7 +78,7 @@ double to_double(const char* text, const char** end) {
     uint64_t m;
     int decimals;
     bool negative;
-    const char* e = plain_decimal(text, nullptr, 15, m, decimals, negative);
+    const char* e = plain_decimal<false>(text, nullptr, 15, m, decimals, negative);
     if (!e) {
         char* ce = nullptr;
         double v = std::strtod(text, &ce);
@@ -95,7 +98,7 @@ bool scan_float(const char* text, float& value) {
     bool negative;
     // seven digits and ten decimals are exact in a float: one division rounds as
     // sscanf's "%f" does
-    if (plain_decimal(text, nullptr, 7, m, decimals, negative) && decimals <= 10) {
+    if (plain_decimal<false>(text, nullptr, 7, m, decimals, negative) && decimals <= 10) {
         float v = (float)m / (float)kPow10[decimals];
         value = negative ? -v : v;
         return true;
@@ -135,7 +138,7 @@ bool parse_float(std::string_view token, float& value) {
     int decimals;
     bool negative;
     const char* lim = token.data() + token.size();
-    if (plain_decimal(token.data(), lim, 15, m, decimals, negative) == lim) {
+    if (plain_decimal<true>(token.data(), lim, 15, m, decimals, negative) == lim) {
         double v = (double)m / kPow10[decimals];
         value = (float)(negative ? -v : v);
         return true;
