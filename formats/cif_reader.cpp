@@ -102,8 +102,15 @@ Name name_of(const std::string& l) {
     return N_NONE;
 }
 
+// Every word the passes look for holds an underscore; most lines of a large file
+// (the rows of its loops) hold none, and one search rules them out.
+bool has_underscore(const std::string& l) {
+    return std::memchr(l.data(), '_', l.size()) != nullptr;
+}
+
 bool ends_loop(const std::string& l) {
-    return is_blank_or_comment(l.c_str()) || contains(l, "loop_") || contains(l, "data_") ||
+    return is_blank_or_comment(l.c_str()) ||
+           (has_underscore(l) && (contains(l, "loop_") || contains(l, "data_"))) ||
            (!l.empty() && (l[0] == '_' || l[0] == ';'));
 }
 
@@ -409,6 +416,7 @@ class CifReader {
         bool named = false, formula = false;
         for (size_t i = begin_; i < last_; ++i) {
             const std::string& l = lines_[i];
+            if (!has_underscore(l)) continue;  // no data name: nothing for this pass
             if (contains(l, "_phase") && ++phases == 2) break;
             if (contains(l, "_space_group_name_Hall")) read_hall(i, l);
             Name n = name_of(l);
@@ -463,6 +471,7 @@ class CifReader {
     int second_pass() {
         int phases = 0;
         for (size_t i = begin_; i < last_; ++i) {
+            if (!has_underscore(lines_[i])) continue;  // neither loop_ nor a data name
             if (contains(lines_[i], "_phase") && ++phases == 2) break;
             if (first_word(lines_[i]) == "loop_") {
                 if (i + 1 >= last_) break;
@@ -520,6 +529,7 @@ class CifReader {
             }
             cols.push_back(col);
         }
+        size_t labelCols = (size_t)std::count(cols.begin(), cols.end(), C_LABEL);
         bool rows = false;
         std::vector<std::string> tok;  // reused from row to row
         for (; i < last_; ++i) {
@@ -542,13 +552,22 @@ class CifReader {
                     case C_LABEL:
                         copyText(a->label, t);
                         copyText(a->symbol, symbol_from_label(t));
-                        label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        // A row with two label columns has each of its labels indexed.
+                        if (labelCols > 1) {
+                            while (indexed_ + 1 < c_.sites.size()) index_next();
+                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        }
                         break;
                     case C_TYPE:
                         copyText(a->symbol, symbol_from_label(t));
+                        // A row with two label columns has each of its labels indexed.
+                        if (labelCols > 1) {
+                            while (indexed_ + 1 < c_.sites.size()) index_next();
+                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
+                        }
                         break;
                     case C_OCC:
-                        if (std::sscanf(t, "%f", &v) == 1) a->occ = v;
+                        if (scan_float(t, v)) a->occ = v;
                         break;
                     case C_X:
                         read_coordinate(t, a->x, a->esd[0]);
@@ -575,6 +594,18 @@ class CifReader {
         if (!rows && i >= lines_.size()) truncated_ = true;
         end = i;
         return 0;
+    }
+
+    // The labels of the sites read so far, the first site of a label winning. Built
+    // only when an aniso loop needs it: most files have none, and the index costs a
+    // fifth of the read of a large one.
+    void index_labels() {
+        while (indexed_ < c_.sites.size()) index_next();
+    }
+    void index_next() {
+        const char* label = c_.sites[indexed_]->label;
+        if (*label) label_index_.emplace(std::string(label), indexed_);
+        ++indexed_;
     }
 
     size_t aniso_loop(size_t h) {
@@ -616,6 +647,7 @@ class CifReader {
                 break;
             }
             if (tok.empty()) continue;
+            index_labels();
             auto it = label_index_.find(tok[0].substr(0, 7));
             if (it == label_index_.end() || tok[0].size() > 7) continue;
             ATOMTYPE* a = c_.sites[it->second];
@@ -829,6 +861,7 @@ class CifReader {
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
     std::unordered_map<std::string, size_t> label_index_;
+    size_t indexed_ = 0;  // sites in label_index_
     std::vector<std::string> op_texts_;
     std::vector<_SYMMPOS> file_ops_;
     bool ops_unreadable_ = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/format_detect.h"
@@ -185,14 +186,14 @@ class Input {
 // The next record line of a list section: false at its terminator (a first field of
 // 0), at a line that is not a record (given back to the keyword loop) or at the end
 // of the file (which leaves the file truncated).
-bool next_record(Input& in, std::vector<std::string>& tok, int& number) {
+bool next_record(Input& in, std::vector<std::string_view>& tok, int& number) {
     std::string& l = in.scratch;
     for (;;) {
         if (!in.line(l)) {
             in.truncate(in.section_);
             return false;
         }
-        split_tokens(l, " \t\r\n", tok);
+        split_views(l, " \t\r\n", tok);
         if (!tok.empty()) break;
     }
     if (!parse_int(tok[0], number)) {
@@ -202,7 +203,7 @@ bool next_record(Input& in, std::vector<std::string>& tok, int& number) {
     return number != 0;
 }
 
-float fnum(const std::vector<std::string>& tok, size_t i, float old) {
+float fnum(const std::vector<std::string_view>& tok, size_t i, float old) {
     float v;
     return (i < tok.size() && parse_float(tok[i], v)) ? v : old;
 }
@@ -430,7 +431,7 @@ class ProjectReader {
                 }
                 break;
             case K_ARROW: {
-                std::vector<std::string> tok;
+                std::vector<std::string_view> tok;
                 int number;
                 while (next_record(in_, tok, number)) {
                     ++arrows_;
@@ -519,7 +520,7 @@ class ProjectReader {
     }
 
     int sites() {
-        std::vector<std::string> tok, et;
+        std::vector<std::string_view> tok, et;
         std::string e;
         int number;
         while (next_record(in_, tok, number)) {
@@ -541,7 +542,7 @@ class ProjectReader {
                 in_.truncate("STRUC");
                 return 0;
             }
-            split_tokens(e, " \t\r\n", et);
+            split_views(e, " \t\r\n", et);
             float dummy;
             if (et.empty() || !parse_float(et[0], dummy)) {
                 in_.unread(e);
@@ -557,7 +558,7 @@ class ProjectReader {
         if (keyword_value(l, v)) c_.iso_type = (v == 0 || v == 1) ? v : 0;
         size_t nsites = c_.sites.size();
         size_t read = 0;
-        std::vector<std::string> tok;
+        std::vector<std::string_view> tok;
         int number;
         while (read < nsites) {
             if (!next_record(in_, tok, number)) {
@@ -576,7 +577,7 @@ class ProjectReader {
     void therm() {
         size_t nsites = c_.sites.size();
         size_t j = 0;
-        std::vector<std::string> tok;
+        std::vector<std::string_view> tok;
         int number;
         while (j < nsites && next_record(in_, tok, number)) {
             ATOMTYPE* a = c_.sites[j];
@@ -596,7 +597,7 @@ class ProjectReader {
     void atomt() {
         Scene& s = scene_;
         s.n_atom_spec = 0;
-        std::vector<std::string> tok;
+        std::vector<std::string_view> tok;
         int number;
         while (s.n_atom_spec < MAX_ATOM_SPEC && next_record(in_, tok, number)) {
             _ATOMSPEC& a = s.atom_spec[s.n_atom_spec++];
@@ -610,7 +611,7 @@ class ProjectReader {
     }
 
     int sbond() {
-        std::vector<std::string> tok;
+        std::vector<std::string_view> tok;
         int number;
         while (next_record(in_, tok, number)) {
             if (c_.bond_rules.size() >= (size_t)MAX_LIST_ENTRIES) {
@@ -636,7 +637,7 @@ class ProjectReader {
     }
 
     void splan() {
-        std::vector<std::string> tok;
+        std::vector<std::string_view> tok;
         int number;
         while (next_record(in_, tok, number)) {
             _LATTICEPL* p = new _LATTICEPL();

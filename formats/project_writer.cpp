@@ -35,14 +35,15 @@ std::string encode_field(const char* text) {
     return out;
 }
 
-std::string decode_field(const std::string& token) {
+std::string decode_field(std::string_view token) {
     if (token == "\"\"") return std::string();
+    if (token.find('%') == std::string_view::npos) return std::string(token);
     std::string out;
     for (size_t i = 0; i < token.size(); ++i) {
         if (token[i] == '%' && i + 2 < token.size() + 0 &&
             std::isxdigit((unsigned char)token[i + 1]) &&
             std::isxdigit((unsigned char)token[i + 2])) {
-            out += (char)std::strtol(token.substr(i + 1, 2).c_str(), nullptr, 16);
+            out += (char)std::strtol(std::string(token.substr(i + 1, 2)).c_str(), nullptr, 16);
             i += 2;
         } else {
             out += token[i];

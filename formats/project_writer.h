@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 class Scene;
 
@@ -16,4 +17,4 @@ int save_data(const std::string& path, Scene& scene);
 // reads back exactly: an empty text is written "", and blanks, '"', '%' and control
 // characters as %XX.
 std::string encode_field(const char* text);
-std::string decode_field(const std::string& token);
+std::string decode_field(std::string_view token);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,28 +29,123 @@ void close_win_stream() {
 
 bool read_whole_line(FILE* f, std::string& line) {
     line.clear();
-    if (!f) return false;
-    int c = std::getc(f);
-    if (c == EOF) return false;
-    std::ungetc(c, f);
+    if (!f || !text_left(f)) return false;
     fgets(line, f);
     return true;
 }
 
-bool parse_int(const std::string& token, int& value) {
+namespace {
+
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// A plain decimal ("-0.25", "12", ".5", "3.") of at most `maxDigits` digits, which is
+// its digits m over 10^k with both exact in a double: one division rounds it as
+// strtod does. Null for any other form (an exponent, hex, inf, nan, blanks, more
+// digits), which the caller gives to the C library. Files hold such plain numbers
+// almost only, and strtod costs several times this. A bounded text ends at lim, any
+// other at its first character that is no part of a number.
+template <bool Bounded>
+inline const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint64_t& m,
+                                 int& decimals, bool& negative) {
+    const char* s = text;
+    auto more = [lim](const char* p) { return !Bounded || p < lim; };
+    negative = more(s) && *s == '-';
+    if (more(s) && (*s == '-' || *s == '+')) ++s;
+    m = 0;
+    int digits = 0;
+    decimals = 0;
+    for (; more(s) && is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
+    if (more(s) && *s == '.') {
+        ++s;
+        const char* first = s;
+        for (; more(s) && is_digit(*s); ++s) m = m * 10 + (uint64_t)(*s - '0');
+        decimals = (int)(s - first);
+        digits += decimals;
+    }
+    if (digits == 0 || digits > maxDigits) return nullptr;
+    // what strtod would read on: an exponent or a hexadecimal number
+    if (more(s) && (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return nullptr;
+    return s;
+}
+
+// strtod, quick for plain decimals.
+double to_double(const char* text, const char** end) {
+    uint64_t m;
+    int decimals;
+    bool negative;
+    const char* e = plain_decimal<false>(text, nullptr, 15, m, decimals, negative);
+    if (!e) {
+        char* ce = nullptr;
+        double v = std::strtod(text, &ce);
+        *end = ce;
+        return v;
+    }
+    *end = e;
+    double v = (double)m / kPow10[decimals];
+    return negative ? -v : v;
+}
+
+}  // namespace
+
+bool scan_float(const char* text, float& value) {
+    uint64_t m;
+    int decimals;
+    bool negative;
+    // seven digits and ten decimals are exact in a float: one division rounds as
+    // sscanf's "%f" does
+    if (plain_decimal<false>(text, nullptr, 7, m, decimals, negative) && decimals <= 10) {
+        float v = (float)m / (float)kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
+    return std::sscanf(text, "%f", &value) == 1;
+}
+
+bool parse_int(std::string_view token, int& value) {
     if (token.empty()) return false;
+    {
+        const char* s = token.data();
+        const char* lim = s + token.size();
+        bool negative = *s == '-';
+        if (*s == '-' || *s == '+') ++s;
+        long v = 0;
+        int digits = 0;
+        for (; s < lim && is_digit(*s) && digits < 10; ++s, ++digits) v = v * 10 + (*s - '0');
+        if (digits > 0 && s == lim) {
+            if (negative) v = -v;
+            if (v < INT_MIN || v > INT_MAX) return false;
+            value = (int)v;
+            return true;
+        }
+    }
+    std::string text(token);
     char* end = nullptr;
     errno = 0;
-    long v = std::strtol(token.c_str(), &end, 10);
+    long v = std::strtol(text.c_str(), &end, 10);
     if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
     value = (int)v;
     return true;
 }
 
-bool parse_float(const std::string& token, float& value) {
+bool parse_float(std::string_view token, float& value) {
     if (token.empty()) return false;
+    uint64_t m;
+    int decimals;
+    bool negative;
+    const char* lim = token.data() + token.size();
+    if (plain_decimal<true>(token.data(), lim, 15, m, decimals, negative) == lim) {
+        double v = (double)m / kPow10[decimals];
+        value = (float)(negative ? -v : v);
+        return true;
+    }
+    std::string text(token);
     char* end = nullptr;
-    double v = std::strtod(token.c_str(), &end);
+    double v = std::strtod(text.c_str(), &end);
     if (*end != '\0' || !std::isfinite(v)) return false;
     value = (float)v;
     return true;
@@ -115,8 +211,8 @@ float minf(float a, float b, float c) {
 }
 
 bool read_value_esd(const char* text, float& value, float& esd) {
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
+    const char* end = nullptr;
+    double v = to_double(text, &end);
     if (end == text || !std::isfinite(v)) return false;
     value = (float)v;
     esd = 0;
@@ -128,7 +224,8 @@ bool read_value_esd(const char* text, float& value, float& esd) {
     if (dot && dot < open) {
         for (const char* p = dot + 1; p < open && std::isdigit((unsigned char)*p); ++p) ++decimals;
     }
-    double digits = std::strtod(open + 1, nullptr);
+    const char* digitsEnd = nullptr;
+    double digits = to_double(open + 1, &digitsEnd);
     for (int i = 0; i < decimals; ++i) digits /= 10.0;
     esd = (float)digits;
     return true;
@@ -137,10 +234,10 @@ bool read_value_esd(const char* text, float& value, float& esd) {
 bool read_coordinate(const char* text, float& value, float& esd) {
     const char* slash = std::strchr(text, '/');
     if (slash) {
-        char* end = nullptr;
-        double n = std::strtod(text, &end);
+        const char* end = nullptr;
+        double n = to_double(text, &end);
         if (end == text) return false;
-        double d = std::strtod(slash + 1, &end);
+        double d = to_double(slash + 1, &end);
         if (end == slash + 1 || d == 0.0) return false;
         value = (float)(n / d);
         esd = 0;
@@ -156,10 +253,28 @@ std::string symbol_from_label(const char* token) {
     return std::string(token, n);
 }
 
+namespace {
+
+// A table of the separators instead of a search of seps per character, kept for the
+// next call with the same set: readers split line after line alike.
+const bool* separator_table(const char* seps) {
+    thread_local char lastSeps[16] = {};
+    thread_local bool sep[256] = {};
+    if (std::strncmp(seps, lastSeps, sizeof lastSeps) != 0 || !lastSeps[0]) {
+        std::memset(sep, 0, sizeof sep);
+        for (const char* p = seps; *p; ++p) sep[(unsigned char)*p] = true;
+        if (std::strlen(seps) < sizeof lastSeps)
+            std::strcpy(lastSeps, seps);
+        else
+            lastSeps[0] = '\0';
+    }
+    return sep;
+}
+
+}  // namespace
+
 void split_tokens(const std::string& text, const char* seps, std::vector<std::string>& out) {
-    // a table of the separators instead of a search of seps per character
-    bool sep[256] = {};
-    for (const char* p = seps; *p; ++p) sep[(unsigned char)*p] = true;
+    const bool* sep = separator_table(seps);
     const char* s = text.data();
     size_t i = 0, n = text.size(), k = 0;
     while (i < n) {
@@ -173,6 +288,20 @@ void split_tokens(const std::string& text, const char* seps, std::vector<std::st
         i = j;
     }
     out.resize(k);
+}
+
+void split_views(std::string_view text, const char* seps, std::vector<std::string_view>& out) {
+    const bool* sep = separator_table(seps);
+    const char* s = text.data();
+    size_t i = 0, n = text.size();
+    out.clear();
+    while (i < n) {
+        while (i < n && sep[(unsigned char)s[i]]) ++i;
+        size_t j = i;
+        while (j < n && !sep[(unsigned char)s[j]]) ++j;
+        if (j > i) out.emplace_back(s + i, j - i);
+        i = j;
+    }
 }
 
 std::vector<std::string> split_tokens(const std::string& text, const char* seps) {

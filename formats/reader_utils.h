@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/records.h"
@@ -29,9 +30,11 @@ void close_win_stream();
 // False at the end of the file.
 bool read_whole_line(FILE* f, std::string& line);
 // Parses a whole token as an integer (decimal); false when it is not one.
-bool parse_int(const std::string& token, int& value);
+bool parse_int(std::string_view token, int& value);
 // Parses a whole token as a number; false when it is not one.
-bool parse_float(const std::string& token, float& value);
+bool parse_float(std::string_view token, float& value);
+// sscanf(text, "%f", &value) == 1, quicker.
+bool scan_float(const char* text, float& value);
 
 // strcspn, except that a one-character set absent from str gives 0.
 int strcspns(const char* str, const char* set);
@@ -60,6 +63,8 @@ std::vector<std::string> split_tokens(const std::string& text, const char* seps)
 // The same into out, reusing its strings: no allocation per token for the readers
 // of long lists.
 void split_tokens(const std::string& text, const char* seps, std::vector<std::string>& out);
+// The same as views into text, for the readers of long lists.
+void split_views(std::string_view text, const char* seps, std::vector<std::string_view>& out);
 // True when text contains word.
 inline bool contains(const std::string& text, const char* word) {
     return text.find(word) != std::string::npos;

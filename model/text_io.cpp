@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -18,9 +19,18 @@ struct StreamInfo {
 thread_local std::unordered_map<FILE*, StreamInfo> g_streams;
 thread_local LineLimitScope* g_scope = nullptr;
 
+// The stream of the last lookup: a reader reads one stream line after line. Entries
+// are never erased, so the pointer stays valid.
+thread_local FILE* g_lastStream = nullptr;
+thread_local StreamInfo* g_lastInfo = nullptr;
+
 void countLine(FILE* f) {
-    auto it = g_streams.find(f);
-    if (it != g_streams.end()) ++it->second.lines;
+    if (f != g_lastStream) {
+        auto it = g_streams.find(f);
+        g_lastStream = f;
+        g_lastInfo = it != g_streams.end() ? &it->second : nullptr;
+    }
+    if (g_lastInfo) ++g_lastInfo->lines;
 }
 
 // Consumes the LF of a CR LF pair. Only a CR is followed by a look-ahead, and a
@@ -118,6 +128,7 @@ FILE* open_text_file(const std::string& path) {
         return nullptr;
     }
     StreamInfo& info = g_streams[f];
+    g_lastStream = nullptr;  // the address may be one met before
     info.lines = 0;
     info.path = path;
     return f;
@@ -154,8 +165,46 @@ void note_overlong_line(FILE* f) {
 
 int fgets(std::string& s, FILE* f) {
     s.clear();
-    // characters gathered in a local buffer and taken without the stream lock: the
-    // readers of large files spend most of their time here
+#ifdef __GLIBC__
+    // The stream's own buffer is searched for the line end and taken in one piece:
+    // the readers of large files spend most of their time here. Advancing the read
+    // pointer is what getc_unlocked does one character at a time.
+    for (;;) {
+        const char* p = f->_IO_read_ptr;
+        const char* e = f->_IO_read_end;
+        if (p < e) {
+            size_t room = kMaxLineLength - s.size();
+            size_t avail = static_cast<size_t>(e - p);
+            size_t span = avail < room ? avail : room;
+            const char* end = p + span;
+            const char* stop = static_cast<const char*>(std::memchr(p, '\n', span));
+            if (!stop) stop = end;
+            const char* cr =
+                static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+            if (cr) stop = cr;
+            s.append(p, static_cast<size_t>(stop - p));
+            f->_IO_read_ptr += stop - p;
+            if (stop < end) {
+                int c = static_cast<unsigned char>(*f->_IO_read_ptr++);
+                finishLineEnd(c, f);
+                break;
+            }
+            if (s.size() < kMaxLineLength) continue;
+        }
+        int c = getc_unlocked(f);
+        if (c == EOF) break;
+        if (c == '\n' || c == '\r') {
+            finishLineEnd(c, f);
+            break;
+        }
+        if (s.size() >= kMaxLineLength) {
+            note_overlong_line(f);
+            return static_cast<int>(s.size());
+        }
+        s += static_cast<char>(c);
+    }
+#else
+    // characters gathered in a local buffer and taken without the stream lock
     char buf[256];
     size_t n = 0;
     int c;
@@ -176,8 +225,19 @@ int fgets(std::string& s, FILE* f) {
         }
     }
     s.append(buf, n);
+#endif
     countLine(f);
     return static_cast<int>(s.size());
+}
+
+bool text_left(FILE* f) {
+#ifdef __GLIBC__
+    if (f->_IO_read_ptr < f->_IO_read_end) return true;  // buffered, so not at the end
+#endif
+    int c = std::getc(f);
+    if (c == EOF) return false;
+    std::ungetc(c, f);
+    return true;
 }
 
 char* get_line(char* buf, int len, FILE* f) {

@@ -36,6 +36,9 @@ class LineLimitScope {
 // Reads one line into s without its line end; returns its length. A line longer
 // than kMaxLineLength is cut there and ends the stream.
 int fgets(std::string& s, FILE* f);
+// True when a character is left to read; false at the end of the stream (its
+// end-of-file indicator then set).
+bool text_left(FILE* f);
 // Reads one line into buf, at most len - 1 characters with a final "\n" when room is
 // left; the rest of an over-long line is consumed and dropped (up to kMaxLineLength,
 // beyond which the stream ends as for fgets). Returns buf.

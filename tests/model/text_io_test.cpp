@@ -118,6 +118,46 @@ TEST(TextIoLineReaders, StringReaderTakesLinesOfAnyLength) {
     std::fclose(f);
 }
 
+// Lines of every length up to a few stream buffers, with all line ends, so that line
+// ends (a CR LF pair too) fall on every place of the stream's buffer; formatted reads
+// and a pushed-back character in between, as the project reader does them.
+TEST(TextIoLineReaders, LinesAcrossTheStreamBufferAndMixedReads) {
+    ScratchDir tmp;
+    std::string text;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 3000; ++i) {
+        std::string l(static_cast<size_t>((i * 37) % 9000), static_cast<char>('a' + i % 26));
+        lines.push_back(l);
+        text += l + kEndings[i % 3].eol;
+    }
+    text += "42 7.5\nrest\r\n";
+    std::string path = tmp.write("many", text);
+    FILE* f = open_text_file(path);
+    ASSERT_NE(f, nullptr);
+    std::string s;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(fgets(s, f), static_cast<int>(lines[i].size())) << i;
+        ASSERT_EQ(s, lines[i]) << i;
+        if (i % 500 == 7) {  // a character looked at and given back
+            int c = std::getc(f);
+            ASSERT_NE(c, EOF);
+            std::ungetc(c, f);
+        }
+    }
+    int n = 0;
+    double x = 0;
+    ASSERT_EQ(std::fscanf(f, "%d %lf", &n, &x), 2);
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(x, 7.5);
+    fgets(s, f);  // the rest of the number line
+    EXPECT_EQ(s, "");
+    fgets(s, f);
+    EXPECT_EQ(s, "rest");
+    EXPECT_EQ(fgets(s, f), 0);
+    EXPECT_TRUE(std::feof(f));
+    std::fclose(f);
+}
+
 // A line over the limit ends the stream at once, for both readers, and the innermost
 // scope learns which line of which file it was; an outer scope hears nothing of it.
 TEST(TextIoLineReaders, OverlongLineEndsTheStreamAndNamesTheLine) {

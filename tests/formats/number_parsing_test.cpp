@@ -1,0 +1,156 @@
+// The readers' number parsing reads exactly what the C library reads: files written
+// before keep giving the same values to the last bit.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "formats/reader_utils.h"
+
+namespace {
+
+bool same_bits(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What each reader did with the C library.
+bool c_parse_float(const std::string& t, float& v) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    double d = std::strtod(t.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(d)) return false;
+    v = (float)d;
+    return true;
+}
+
+bool c_parse_int(const std::string& t, int& v) {
+    if (t.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    long l = std::strtol(t.c_str(), &end, 10);
+    if (*end != '\0' || errno == ERANGE || l < INT_MIN || l > INT_MAX) return false;
+    v = (int)l;
+    return true;
+}
+
+void expect_as_c_library(const std::string& t) {
+    SCOPED_TRACE("\"" + t + "\"");
+    float a = -7, b = -7;
+    ASSERT_EQ(parse_float(t, a), c_parse_float(t, b));
+    EXPECT_TRUE(same_bits(a, b)) << a << " " << b;
+
+    a = b = -7;
+    ASSERT_EQ(scan_float(t.c_str(), a), std::sscanf(t.c_str(), "%f", &b) == 1);
+    EXPECT_TRUE(same_bits(a, b)) << a << " " << b;
+
+    int i = -7, j = -7;
+    ASSERT_EQ(parse_int(t, i), c_parse_int(t, j));
+    EXPECT_EQ(i, j);
+
+    // value(esd) and coordinates: the value is strtod's
+    float v = -7, e = -7;
+    char* end = nullptr;
+    double d = std::strtod(t.c_str(), &end);
+    bool ok = end != t.c_str() && std::isfinite(d);
+    ASSERT_EQ(read_value_esd(t.c_str(), v, e), ok);
+    if (!ok) return;
+    EXPECT_TRUE(same_bits(v, (float)d)) << v << " " << d;
+    // the esd in units of the value's last decimal place
+    float esd = 0;
+    const char* open = std::strchr(t.c_str(), '(');
+    if (open && open >= end) {
+        int decimals = 0;
+        const char* dot = std::strchr(t.c_str(), '.');
+        if (dot && dot < open)
+            for (const char* p = dot + 1; p < open && *p >= '0' && *p <= '9'; ++p) ++decimals;
+        double digits = std::strtod(open + 1, nullptr);
+        for (int k = 0; k < decimals; ++k) digits /= 10.0;
+        esd = (float)digits;
+    }
+    EXPECT_TRUE(same_bits(e, esd)) << e << " " << esd;
+}
+
+TEST(ReaderNumbers, EveryFormReadsAsTheCLibraryReadsIt) {
+    const char* texts[] = {"0",
+                           "-0",
+                           "+1.5",
+                           ".5",
+                           "-.5",
+                           "5.",
+                           "1.2.3",
+                           "0.1",
+                           "0.3",
+                           "135.364807",
+                           "0.020833",
+                           "-0.000001",
+                           "1.0000",
+                           "123456789012345",
+                           "1234567890123456",
+                           "9007199254740993",
+                           "0.1234567890123456789",
+                           "0.00000000000000000000001",
+                           "1e3",
+                           "1E-2",
+                           "2.5e",
+                           "2.5e+",
+                           "0x1p3",
+                           "0X10",
+                           "inf",
+                           "-Infinity",
+                           "nan",
+                           " 7",
+                           "\t-3",
+                           "1/2",
+                           "12abc",
+                           "1,5",
+                           "99999999999999999999",
+                           "2147483647",
+                           "2147483648",
+                           "-2147483648",
+                           "-2147483649",
+                           "0000000000012",
+                           "1.0(3)",
+                           "5.4307(2)",
+                           "-0.5(12)",
+                           "3.1234567",
+                           "16777217",
+                           "0.99999995",
+                           "-",
+                           "+",
+                           ".",
+                           "",
+                           "(2)",
+                           "0.25(-3)",
+                           "7(1.5e1)",
+                           "2.5(0x10)",
+                           "?",
+                           ".e1",
+                           "1e400",
+                           "4.9e-324",
+                           "1.4e-45",
+                           "3.4028236e38"};
+    for (const char* t : texts) expect_as_c_library(t);
+}
+
+// Numbers as programs write them: fixed decimals of every length and size.
+TEST(ReaderNumbers, FixedDecimalsReadAsTheCLibraryReadsThem) {
+    std::mt19937_64 rng(27);
+    char buf[64];
+    for (int k = 0; k < 60000; ++k) {
+        int decimals = (int)(rng() % 12);
+        double x = std::ldexp((double)(rng() >> 11), -(int)(rng() % 70)) * ((rng() & 1) ? -1 : 1);
+        int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, x);
+        if (k % 3 == 0) std::snprintf(buf + n, sizeof buf - (size_t)n, "(%d)", (int)(rng() % 40));
+        expect_as_c_library(buf);
+        if (::testing::Test::HasFailure()) return;
+    }
+}
+
+}  // namespace
