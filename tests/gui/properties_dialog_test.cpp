@@ -83,9 +83,10 @@ class Properties : public testing::Test {
 
 TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     wxMenuBar* bar = w->frame->GetMenuBar();
+    EXPECT_TRUE(bar->IsEnabled(ID_PROP_GENERAL1));
     EXPECT_TRUE(bar->IsEnabled(ID_PROP_GENERAL2));
     EXPECT_TRUE(bar->IsEnabled(ID_PROP_BONDS));
-    for (int id : {ID_PROP_GENERAL1, ID_PROP_ATOMS, ID_PROP_POLYHEDRA, ID_PROP_PLANES})
+    for (int id : {ID_PROP_ATOMS, ID_PROP_POLYHEDRA, ID_PROP_PLANES})
         EXPECT_FALSE(bar->IsEnabled(id)) << id;  // their pages come later
     EXPECT_TRUE(w->frame->sidePanel->FindWindow(wxID_PROPERTIES)->IsEnabled());
 
@@ -98,9 +99,10 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     EXPECT_EQ(d->SelectedPage(), PAGE_GENERAL2);
     EXPECT_EQ(command(wxID_PROPERTIES), d);  // the button keeps the tab
     EXPECT_EQ(d->SelectedPage(), PAGE_GENERAL2);
-    // Tabs are addressed by kind: the two pages built sit in their order.
-    EXPECT_EQ(d->notebook->GetPageText(0), "General 2");
-    EXPECT_EQ(d->notebook->GetPageText(1), "Bonds");
+    // Tabs are addressed by kind: the pages built sit in their order.
+    EXPECT_EQ(d->notebook->GetPageText(0), "General 1");
+    EXPECT_EQ(d->notebook->GetPageText(1), "General 2");
+    EXPECT_EQ(d->notebook->GetPageText(2), "Bonds");
     EXPECT_EQ(d->Page(PAGE_ATOMS), nullptr);
 
     // A second document gets its own dialog.
@@ -115,7 +117,7 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     DlgAllProp* d2 = command(wxID_PROPERTIES);
     ASSERT_NE(d2, nullptr);
     EXPECT_NE(d2, d);
-    EXPECT_EQ(d2->SelectedPage(), PAGE_GENERAL2);  // a new dialog shows its first tab
+    EXPECT_EQ(d2->SelectedPage(), PAGE_GENERAL1);  // a new dialog shows its first tab
     EXPECT_EQ(d2->GetScene(), other);
     EXPECT_EQ(d->GetScene(), first);
     press(d2, wxID_CANCEL);
