@@ -32,12 +32,12 @@ wxBEGIN_EVENT_TABLE(DlgGeneralPage2, zkPropertyPage)
     wxStaticBoxSizer* lightBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Light");
     wxFlexGridSizer* lightGrid = new wxFlexGridSizer(2, 3, 0);
     lightGrid->Add(new wxStaticText(this, wxID_ANY, "Ambient: "), 0, labelFlags, 5);
-    ambient_spin = new zkSpinCtrl(this, ID_G1_AMBIENT, &w.ambient, wxDefaultPosition,
-                                  wxSize(6 * h, -1), wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
+    ambient_spin = new zkSpinCtrl(this, ID_G1_AMBIENT, &w.ambient, wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
     lightGrid->Add(ambient_spin, 0, wxLEFT, 1);
     lightGrid->Add(new wxStaticText(this, wxID_ANY, "Diffuse: "), 0, labelFlags, 5);
-    diffuse_spin = new zkSpinCtrl(this, ID_G1_DIFFUSE, &w.diffuse, wxDefaultPosition,
-                                  wxSize(6 * h, -1), wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
+    diffuse_spin = new zkSpinCtrl(this, ID_G1_DIFFUSE, &w.diffuse, wxDefaultPosition, wxDefaultSize,
+                                  wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
     lightGrid->Add(diffuse_spin, 0, wxLEFT, 1);
     ball = new GLCanvasLight(this, this, ID_G1_BALL, wxDefaultPosition, wxSize(100, 100), 0,
                              wxEmptyString, gl_attrib);
