@@ -8,6 +8,7 @@
 #include <wx/laywin.h>
 #include <wx/notebook.h>
 #include <wx/sashwin.h>
+#include <wx/timer.h>
 
 class MainPanel;
 class Scene;
@@ -121,6 +122,8 @@ class zkFrame : public wxFrame {
     // The GL state of the view, once the view is on screen (retried until it is).
     void setUpView();
     bool viewReady = false;
+    wxTimer viewRetry;  // tries setUpView again until the view is on screen
+    bool viewRetryBound = false;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -66,10 +66,15 @@ bool zkFrame::Show(bool show) {
 void zkFrame::setUpView() {
     if (viewReady || !canvas) return;
     if (!IsShownOnScreen() || !canvas->MakeCurrent()) {
-        // The view gets its window only once it is on screen; try again after the
-        // pending events (calls queued on this window die with it).
-        wxMilliSleep(5);
-        CallAfter([this] { setUpView(); });
+        // The view gets its window only once it is on screen; try again shortly. A timer,
+        // not a queued call: a call that queues itself again keeps a wxYield draining the
+        // queue for ever, and the window is then never mapped (seen under a window
+        // manager). The timer dies with this window.
+        if (!viewRetryBound) {
+            viewRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { setUpView(); });
+            viewRetryBound = true;
+        }
+        if (!viewRetry.IsRunning()) viewRetry.StartOnce(5);
         return;
     }
     std::vector<unsigned char> ramp = colourRamp();
