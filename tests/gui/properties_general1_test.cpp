@@ -113,9 +113,44 @@ class General1 : public testing::Test {
         return rgb;
     }
 
+    // The view drawn now (RGB, bottom row first).
+    std::vector<unsigned char> viewPixels() {
+        zkGLCanvas* view = w->frame->canvas;
+        std::vector<unsigned char> rgb((size_t)view->width * view->height * 3);
+        if (!view->MakeCurrent()) return {};
+        view->Repaint(*scene, view->aspect, view->mouseMode, view->font);
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, view->width, view->height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    }
+    static int differ(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); i += 3)
+            n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+        return n;
+    }
+
     std::unique_ptr<DocWindow> w;
     Scene* scene = nullptr;
 };
+
+TEST_F(General1, CancelAfterADragGivesTheOldPicture) {
+    w->frame->canvas->InitCanvas();  // the light colours set up for this test
+    std::vector<unsigned char> base = viewPixels();
+    ASSERT_FALSE(base.empty());
+    DlgAllProp* d = command(ID_PROP_GENERAL1);
+    flush();
+    EXPECT_EQ(differ(base, viewPixels()), 0);
+    drag(page(d)->ball, 3, 2);
+    flush();
+    EXPECT_GT(differ(base, viewPixels()), 500);
+    press(d, wxID_CANCEL);
+    // The same light gives the same picture up to the renderer's rounding, which may move
+    // a few pixels after other light directions were in use.
+    EXPECT_LT(differ(base, viewPixels()), 30);
+}
 
 TEST_F(General1, NonGreyLightsSurviveCancelPreviewAndOkExactly) {
     float amb[4], dif[4], rot[16];
