@@ -184,6 +184,15 @@ def test(exe):
         # background (and the near ones, now before the starting depth, get their colour).
         wid = s.open(("Return",))
         rx, ry = s.ramp(wid)
+        # Its check box sits above the two depth fields: off shows the view without
+        # depth-cueing, on again as it was.
+        s.click(wid, rx - 55, ry - 89)
+        plain = s.shot("no_depth_cueing")
+        check(differing(base, plain) > 500, "depth-cueing switched off shows at once")
+        s.click(wid, rx - 55, ry - 89)
+        again = s.shot("depth_cueing_again")
+        check(differing(base, again) < 30,
+              "depth-cueing on again: %d pixels differ" % differing(base, again))
         # The two depth fields sit above the ramp, the ending depth lowest.
         s.type_field(wid, rx + 75, ry - 53, "0")
         s.type_field(wid, rx + 75, ry - 23, "1")
