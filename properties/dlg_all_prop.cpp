@@ -8,6 +8,7 @@
 #include "model/scene.h"
 #include "properties/atoms_page.h"
 #include "properties/bonds_page.h"
+#include "properties/general1_page.h"
 #include "properties/general2_page.h"
 #include "properties/lattice_page.h"
 #include "properties/poly_page.h"
@@ -17,8 +18,8 @@ namespace {
 // The pages in tab order. Each kind has its own line, so that a page added later goes
 // into its line and the others keep their place.
 const PropPageMaker kMakers[PAGE_COUNT] = {
-    // PAGE_GENERAL1 ("General 1"): not built yet
-    nullptr,
+    // PAGE_GENERAL1 ("General 1")
+    &makeGeneral1Page,
 
     // PAGE_GENERAL2 ("General 2")
     &makeGeneral2Page,

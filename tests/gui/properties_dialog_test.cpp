@@ -83,10 +83,9 @@ class Properties : public testing::Test {
 
 TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     wxMenuBar* bar = w->frame->GetMenuBar();
-    for (int id : {ID_PROP_GENERAL2, ID_PROP_ATOMS, ID_PROP_BONDS, ID_PROP_POLYHEDRA,
-                   ID_PROP_PLANES})
+    for (int id : {ID_PROP_GENERAL1, ID_PROP_GENERAL2, ID_PROP_ATOMS, ID_PROP_BONDS,
+                   ID_PROP_POLYHEDRA, ID_PROP_PLANES})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    EXPECT_FALSE(bar->IsEnabled(ID_PROP_GENERAL1));  // its page comes later
     EXPECT_TRUE(w->frame->sidePanel->FindWindow(wxID_PROPERTIES)->IsEnabled());
 
     DlgAllProp* d = command(ID_PROP_BONDS);
@@ -99,10 +98,10 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     EXPECT_EQ(command(wxID_PROPERTIES), d);  // the button keeps the tab
     EXPECT_EQ(d->SelectedPage(), PAGE_GENERAL2);
     // Tabs are addressed by kind: the pages built sit in their order.
-    const char* const tabs[] = {"General 2", "Atoms", "Bonds", "Polyhedra", "Lattice Planes"};
-    ASSERT_EQ(d->notebook->GetPageCount(), 5u);
-    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(d->notebook->GetPageText(i), tabs[i]);
-    EXPECT_EQ(d->Page(PAGE_GENERAL1), nullptr);
+    const char* const tabs[] = {"General 1", "General 2", "Atoms",
+                                "Bonds",     "Polyhedra", "Lattice Planes"};
+    ASSERT_EQ(d->notebook->GetPageCount(), 6u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(d->notebook->GetPageText(i), tabs[i]);
 
     // A second document gets its own dialog.
     w->open(example("forsterite.cif"));
@@ -116,7 +115,7 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     DlgAllProp* d2 = command(wxID_PROPERTIES);
     ASSERT_NE(d2, nullptr);
     EXPECT_NE(d2, d);
-    EXPECT_EQ(d2->SelectedPage(), PAGE_GENERAL2);  // a new dialog shows its first tab
+    EXPECT_EQ(d2->SelectedPage(), PAGE_GENERAL1);  // a new dialog shows its first tab
     EXPECT_EQ(d2->GetScene(), other);
     EXPECT_EQ(d->GetScene(), first);
     press(d2, wxID_CANCEL);
