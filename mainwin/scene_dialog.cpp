@@ -1,5 +1,7 @@
 #include "mainwin/scene_dialog.h"
 
+#include <wx/sizer.h>
+
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "model/scene.h"
@@ -98,9 +100,13 @@ wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {
 }
 
 void zkSceneDialog::FitWithRememberedHeight(int pair) {
-    Fit();
+    // Fitted by its client area: a window manager's frame is not known yet here and comes
+    // on top of it (fitting the whole window could lose the frame's height from the
+    // contents).
+    wxSize client = GetSizer() ? GetSizer()->ComputeFittingClientSize(this) : GetBestSize();
+    SetMinClientSize(client);
+    SetClientSize(client);
     wxSize fitted = GetSize();
-    SetMinSize(fitted);
     if (!scene || pair < 0 || pair >= 20) return;
     int h = scene->dialogs.dlgGeom[pair].y;
     if (h > fitted.y) SetSize(wxSize(fitted.x, h));
