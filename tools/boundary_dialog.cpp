@@ -45,8 +45,7 @@ wxBEGIN_EVENT_TABLE(DlgPlotRange, zkSceneDialog) EVT_BUTTON(wxID_APPLY, DlgPlotR
     top->Add(box, 0, wxALL, 5);
     top->Add(Dialogs::CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
     SetSizer(top);
-    Fit();
-    SetMinSize(GetSize());
+    FitWithRememberedHeight(-1);
 }
 
 bool DlgPlotRange::CheckImput() {

@@ -131,10 +131,9 @@ wxBEGIN_EVENT_TABLE(DlgArrow, zkSceneDialog) EVT_CHOICE(ID_KIND, DlgArrow::OnFil
 
     SetSizer(grid);
     SetFilter((unsigned)kind, value);
-    Fit();
-    wxSize fitted = GetSize();
-    SetMinSize(fitted);
+    FitWithRememberedHeight(-1);
     // A larger remembered height is kept, never the remembered width.
+    wxSize fitted = GetSize();
     if (size.y > fitted.y) SetSize(wxSize(fitted.x, size.y));
     if (Scene* s = GetScene()) state.reset(new VectorAssignments(s->crystals));
     fillVectorList();

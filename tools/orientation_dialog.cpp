@@ -78,9 +78,8 @@ wxBEGIN_EVENT_TABLE(DlgOrient, zkSceneDialog) EVT_RADIOBOX(ID_MODE, DlgOrient::O
     direction->Add(two, 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(direction, 0, wxEXPAND | wxALL, 5);
     top->Add(Dialogs::CreateBtnSizer(this), 0, wxALL, 10);
-    top->SetSizeHints(this);
-    SetAutoLayout(true);
     SetSizer(top);
+    FitWithRememberedHeight(-1);
 }
 
 void DlgOrient::OnOrientModes(wxCommandEvent&) {
