@@ -14,6 +14,7 @@
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
 #include "tools/boundary_dialog.h"
+#include "tools/dlg_arrow.h"
 #include "tools/orientation_dialog.h"
 
 namespace {
@@ -74,6 +75,26 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     EXPECT_FALSE(orient);
     w.open(example("forsterite.cif"));  // the program goes on
     EXPECT_EQ(w.frame->notebook->scenes.size(), 2u);
+}
+
+TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {
+    DocWindow w;
+    w.open(example("forsterite.zlk"));
+    Scene* s = w.frame->canvas->scene;
+    command(w, ID_VECTORS);
+    command(w, ID_BOUNDARY);
+    DlgArrow* vectors = s->dialogs.dlgArrow;
+    DlgPlotRange* range = s->dialogs.dlgPlotRange;
+    ASSERT_TRUE(vectors && range);
+    const int before = vectors->atomList->GetItemCount();
+    range->fields[1]->ChangeValue("2");
+    ASSERT_TRUE(range->Apply());
+    flush();  // the Vectors dialog sees the rebuild when idle
+    ASSERT_EQ(s->dialogs.dlgArrow, vectors);
+    EXPECT_EQ(vectors->atomList->GetItemCount(), (int)s->crystals[0]->atoms.size());
+    EXPECT_GT(vectors->atomList->GetItemCount(), before);
+    s->modified = 0;
+    w.closeTab();
 }
 
 }  // namespace
