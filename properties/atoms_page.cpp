@@ -174,28 +174,16 @@ void DlgAtomsPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgAtomsPage::redrawAtoms() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->set_display_List(*s);
-    GetView()->Refresh(false);
+void DlgAtomsPage::WriteWorking(Scene& s) {
+    writeAtoms(copies, s);
 }
 
-bool DlgAtomsPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writeAtoms(copies, *s);
-        if (redraw) redrawAtoms();
-    }
-    preview = true;
-    return true;
+void DlgAtomsPage::WriteOpening(Scene& s) {
+    restoreAtoms(copies, s);
 }
 
-void DlgAtomsPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreAtoms(copies, *s);
-        if (redraw) redrawAtoms();
-    }
+void DlgAtomsPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.set_display_List(s);
 }
 
 void DlgAtomsPage::OnAtomMode(wxCommandEvent& event) {

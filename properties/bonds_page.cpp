@@ -113,28 +113,16 @@ void DlgBondsPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgBondsPage::redrawBonds() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->CreatBondList(*s);
-    GetView()->Refresh(false);
+void DlgBondsPage::WriteWorking(Scene& s) {
+    writeBonds(copies, s);
 }
 
-bool DlgBondsPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writeBonds(copies, *s);
-        if (redraw) redrawBonds();
-    }
-    preview = true;
-    return true;
+void DlgBondsPage::WriteOpening(Scene& s) {
+    restoreBonds(copies.opening, s);
 }
 
-void DlgBondsPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreBonds(copies.opening, *s);
-        if (redraw) redrawBonds();
-    }
+void DlgBondsPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.CreatBondList(s);
 }
 
 void DlgBondsPage::OnBondMode(wxCommandEvent&) {
