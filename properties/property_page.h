@@ -26,6 +26,8 @@
 
 class Scene;
 class zkGLCanvas;
+class zkSpinCtrl;
+class wxSizer;
 class zkSceneDialog;
 
 // Pages by kind; the tab order. A kind that has no page yet has no tab.
@@ -64,6 +66,9 @@ class zkPropertyPage : public wxPanel {
     // Rebuilds the lists the page feeds and refreshes the view; nothing while detached or
     // while no list may be compiled.
     void Redraw();
+    // The "Resolution" box: Stacks (from minStacks) and Slices bound to the working values.
+    wxSizer* ResolutionBox(int stacksId, int* stacks, int minStacks, int slicesId, int* slices,
+                           zkSpinCtrl*& stacksSpin, zkSpinCtrl*& slicesSpin);
 
     // The page's own part of the protocol: the working copy into the Scene, the opening
     // copy into the Scene, the lists it feeds from the Scene (the view's context current).
