@@ -68,11 +68,7 @@ void setRadiiType(AtomCopies& c, int radiiType) {
 }
 
 void writeAtomMaterial(const AtomCopies& c, Scene& s) {
-    std::memcpy(s.atom_mat, c.opening.mat, sizeof s.atom_mat);
-    if (c.working.mat.specular != c.shown.mat.specular)
-        for (int i = 8; i < 11; ++i) s.atom_mat[i] = (float)c.working.mat.specular / 100.0f;
-    if (c.working.mat.shininess != c.shown.mat.shininess)
-        s.atom_mat[12] = (float)c.working.mat.shininess * 1.28f;
+    writeMaterial(c.opening.mat, c.shown.mat, c.working.mat, s.atom_mat);
 }
 
 void writeAtomFields(const AtomCopies& c, Scene& s) {
@@ -83,8 +79,7 @@ void writeAtomFields(const AtomCopies& c, Scene& s) {
     s.radii_type = w.radii_type;
     s.probability = w.probability;
     s.principal_ellipses = w.principal;
-    s.outline_width =
-        w.outline_width == c.shown.outline_width ? c.opening.outline_width : w.outline_width;
+    s.outline_width = writtenValue(w.outline_width, c.shown.outline_width, c.opening.outline_width);
     s.flags = (uint8_t)((s.flags & ~1u) | (w.hide ? 1u : 0u));
 }
 
@@ -93,10 +88,8 @@ void writeAtomSpecs(const AtomCopies& c, Scene& s) {
         int i = findAtomSpec(s, e.symbol);
         if (i < 0) continue;  // the element left the structure
         _ATOMSPEC& a = s.atom_spec[i];
-        a.radius = e.radius == e.shown_radius ? e.open_radius : e.radius;
-        const bool same =
-            e.rgb[0] == e.shown_rgb[0] && e.rgb[1] == e.shown_rgb[1] && e.rgb[2] == e.shown_rgb[2];
-        for (int k = 0; k < 3; ++k) a.color[k] = same ? e.open_color[k] : byteToColour(e.rgb[k]);
+        a.radius = writtenValue(e.radius, e.shown_radius, e.open_radius);
+        writeRgb(e.rgb, e.shown_rgb, e.open_color, a.color);
     }
     update_atom_type(s.crystals, s.atom_spec, s.n_atom_spec, s.radii_type);
 }

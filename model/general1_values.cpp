@@ -49,10 +49,6 @@ void writeColour(int working, int shown, const float opening[4], float* out) {
     out[0] = out[1] = out[2] = percentIntensity(working);
 }
 
-float depth(float working, float shown, float opening) {
-    return working == shown ? opening : working;
-}
-
 }  // namespace
 
 void writeGeneral1Lights(const General1Copies& c, Scene& s) {
@@ -69,8 +65,8 @@ void writeGeneral1Direction(const General1Copies& c, Scene& s) {
 }
 
 void writeGeneral1Fog(const General1Copies& c, Scene& s) {
-    s.fog_start = depth(c.working.fog_start, c.shown.fog_start, c.opening.fog_start);
-    s.fog_end = depth(c.working.fog_end, c.shown.fog_end, c.opening.fog_end);
+    s.fog_start = writtenValue(c.working.fog_start, c.shown.fog_start, c.opening.fog_start);
+    s.fog_end = writtenValue(c.working.fog_end, c.shown.fog_end, c.opening.fog_end);
     s.flags = (uint8_t)((s.flags & ~2) | (c.working.fog_flag & 2));
 }
 

@@ -64,14 +64,6 @@ void countPlanes(Scene& s) {
     for (const Crystal* c : s.crystals) s.n_planes += (int)c->planes.size();
 }
 
-void writeMaterial(const float open[13], const LatticeValues& shown, const LatticeValues& w,
-                   float mat[13]) {
-    std::memcpy(mat, open, 13 * sizeof(float));
-    if (w.mat.specular != shown.mat.specular)
-        for (int i = 8; i < 11; ++i) mat[i] = (float)w.mat.specular / 100.0f;
-    if (w.mat.shininess != shown.mat.shininess) mat[12] = (float)w.mat.shininess * 1.28f;
-}
-
 }  // namespace
 
 LatticeCopies loadLattice(const Scene& s) {
@@ -83,7 +75,7 @@ LatticeCopies loadLattice(const Scene& s) {
     o.line_width = s.hkl_line_width;
     LatticeValues& w = c.shown;
     w.mat = materialPercent(o.mat);
-    w.opacity = (int)std::floor(o.tran * 100.0f + 0.5f);
+    w.opacity = opacityPercent(o.tran);
     w.edges = o.edges;
     w.line_width = committedForm(o.line_width, kHklWidthDecimals);
     c.working = c.shown;
@@ -193,14 +185,14 @@ void clearPlanes(LatticeCopies& c, Scene& s) {
 }
 
 void writeLatticeMaterial(const LatticeCopies& c, Scene& s) {
-    writeMaterial(c.opening.mat, c.shown, c.working, s.hkl_mat);
+    writeMaterial(c.opening.mat, c.shown.mat, c.working.mat, s.hkl_mat);
 }
 
 void writeLatticeFields(const LatticeCopies& c, Scene& s) {
     const LatticeValues& w = c.working;
-    s.hkl_tran = w.opacity == c.shown.opacity ? c.opening.tran : (float)w.opacity / 100.0f;
+    s.hkl_tran = writtenOpacity(w.opacity, c.shown.opacity, c.opening.tran);
     s.hkl_edges = w.edges;
-    s.hkl_line_width = w.line_width == c.shown.line_width ? c.opening.line_width : w.line_width;
+    s.hkl_line_width = writtenValue(w.line_width, c.shown.line_width, c.opening.line_width);
 }
 
 void applyLattice(LatticeCopies& c, Scene& s) {

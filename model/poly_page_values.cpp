@@ -9,10 +9,6 @@
 
 namespace {
 
-bool sameRgb(const int a[3], const int b[3]) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
 // The element at the centre of a polyhedron; null when an index is out of range.
 const char* centreSymbol(const Crystal& c, const POLYHEDRON& p) {
     if (p.center_atom < 0 || (size_t)p.center_atom >= c.atoms.size()) return nullptr;
@@ -54,7 +50,7 @@ PolyCopies loadPoly(const Scene& s) {
     w.mat = materialPercent(o.mat);
     w.style = o.style;
     w.edges = o.edges;
-    w.opacity = (int)std::floor(o.tran * 100.0f + 0.5f);
+    w.opacity = opacityPercent(o.tran);
     for (int k = 0; k < 3; ++k) w.edge_rgb[k] = colourToByte(o.color[k]);
     w.line_width = committedForm(o.line_width, kPolyWidthDecimals);
     c.working = c.shown;
@@ -72,11 +68,7 @@ PolyCopies loadPoly(const Scene& s) {
 }
 
 void writePolyMaterial(const PolyCopies& c, Scene& s) {
-    std::memcpy(s.poly_mat, c.opening.mat, sizeof s.poly_mat);
-    if (c.working.mat.specular != c.shown.mat.specular)
-        for (int i = 8; i < 11; ++i) s.poly_mat[i] = (float)c.working.mat.specular / 100.0f;
-    if (c.working.mat.shininess != c.shown.mat.shininess)
-        s.poly_mat[12] = (float)c.working.mat.shininess * 1.28f;
+    writeMaterial(c.opening.mat, c.shown.mat, c.working.mat, s.poly_mat);
 }
 
 void writePolyStyle(const PolyCopies& c, Scene& s) {
@@ -85,22 +77,17 @@ void writePolyStyle(const PolyCopies& c, Scene& s) {
 
 void writePolyFields(const PolyCopies& c, Scene& s) {
     const PolyValues& w = c.working;
-    s.poly_tran = w.opacity == c.shown.opacity ? c.opening.tran : (float)w.opacity / 100.0f;
+    s.poly_tran = writtenOpacity(w.opacity, c.shown.opacity, c.opening.tran);
     s.poly_edges = w.edges;
-    s.poly_line_width = w.line_width == c.shown.line_width ? c.opening.line_width : w.line_width;
-    if (sameRgb(w.edge_rgb, c.shown.edge_rgb))
-        std::memcpy(s.poly_color, c.opening.color, sizeof s.poly_color);
-    else
-        for (int k = 0; k < 3; ++k) s.poly_color[k] = byteToColour(w.edge_rgb[k]);
+    s.poly_line_width = writtenValue(w.line_width, c.shown.line_width, c.opening.line_width);
+    writeRgb(w.edge_rgb, c.shown.edge_rgb, c.opening.color, s.poly_color);
 }
 
 void writePolyFaces(const PolyCopies& c, Scene& s) {
     for (const PolyFaceCopy& f : c.faces) {
         int i = findAtomSpec(s, f.symbol);
         if (i < 0) continue;  // the element left the structure
-        const bool same = sameRgb(f.rgb, f.shown_rgb);
-        for (int k = 0; k < 3; ++k)
-            s.atom_spec[i].poly_color[k] = same ? f.open_color[k] : byteToColour(f.rgb[k]);
+        writeRgb(f.rgb, f.shown_rgb, f.open_color, s.atom_spec[i].poly_color);
     }
     update_atom_type(s.crystals, s.atom_spec, s.n_atom_spec, s.radii_type);
 }

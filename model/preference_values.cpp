@@ -6,9 +6,6 @@
 #include "model/settings.h"
 
 namespace {
-int percent(float t) {
-    return (int)std::floor(t * 100.0f + 0.5f);
-}
 void toBytes(const float* c, int* b) {
     for (int i = 0; i < 3; ++i) b[i] = colourToByte(c[i]);
 }
@@ -47,8 +44,8 @@ PrefValues stagePrefs() {
     toBytes(def_ucel_color, v.ucel);
     toBytes(def_poly_color, v.poly);
     toBytes(def_hkl_color, v.hkl);
-    v.poly_tran = percent(def_poly_tran);
-    v.hkl_tran = percent(def_hkl_tran);
+    v.poly_tran = opacityPercent(def_poly_tran);
+    v.hkl_tran = opacityPercent(def_hkl_tran);
     v.search_bond = def_search_bond;
     v.mol_bond = def_mol_bond;
     v.zoom_factor = def_zoom_factor;

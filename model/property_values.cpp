@@ -7,27 +7,6 @@
 
 #include "model/scene.h"
 
-int colourToByte(float c) {
-    return (int)std::floor(c * 255.0f + 0.5f);
-}
-
-int colourToByteTruncated(float c) {
-    return (int)(c * 255.0f);
-}
-
-float byteToColour(int k) {
-    return (float)k / 255.0f;
-}
-
-MaterialPercent materialPercent(const float m[13]) {
-    MaterialPercent p;
-    p.ambient = (int)std::floor(100.0f * m[0] + 0.5f);
-    p.diffuse = (int)std::floor(100.0f * m[4] + 0.5f);
-    p.specular = (int)std::floor(100.0f * m[8] + 0.5f);
-    p.shininess = (int)std::floor(m[12] / 1.28f + 0.5f);
-    return p;
-}
-
 float committedForm(float v, int decimals) {
     char buf[512];
     if (decimals < 0)
@@ -49,14 +28,6 @@ int perspectiveSliderPosition(float f) {
     double t = f > 1 ? ((double)f - 1.0) * 100.0 : (1.0 - 1.0 / (double)f) * 100.0;
     return (int)std::lround(t);
 }
-
-namespace {
-
-bool sameRgb(const int a[3], const int b[3]) {
-    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
-}  // namespace
 
 // ---- General 2 ---------------------------------------------------------------------------
 
@@ -111,13 +82,9 @@ void writeGeneral2Axis(const General2Copies& c, Scene& s) {
 void writeGeneral2Cell(const General2Copies& c, Scene& s) {
     s.show_cell = c.working.show_ucel;
     s.ucel_type = c.working.ucel_type;
-    s.ucel_line_width = c.working.ucel_line_width == c.shown.ucel_line_width
-                            ? c.opening.ucel_line_width
-                            : c.working.ucel_line_width;
-    if (sameRgb(c.working.ucel_rgb, c.shown.ucel_rgb))
-        std::memcpy(s.ucel_color, c.opening.ucel_color, sizeof s.ucel_color);
-    else
-        for (int i = 0; i < 3; ++i) s.ucel_color[i] = byteToColour(c.working.ucel_rgb[i]);
+    s.ucel_line_width =
+        writtenValue(c.working.ucel_line_width, c.shown.ucel_line_width, c.opening.ucel_line_width);
+    writeRgb(c.working.ucel_rgb, c.shown.ucel_rgb, c.opening.ucel_color, s.ucel_color);
 }
 
 void writeGeneral2(const General2Copies& c, Scene& s) {
@@ -168,12 +135,7 @@ BondCopies loadBonds(const Scene& s) {
 }
 
 void writeBondMaterial(const BondCopies& c, Scene& s) {
-    // Ambient and diffuse have no control: they stay as they were, as do all alphas.
-    std::memcpy(s.bond_mat, c.opening.mat, sizeof s.bond_mat);
-    if (c.working.mat.specular != c.shown.mat.specular)
-        for (int i = 8; i < 11; ++i) s.bond_mat[i] = (float)c.working.mat.specular / 100.0f;
-    if (c.working.mat.shininess != c.shown.mat.shininess)
-        s.bond_mat[12] = (float)c.working.mat.shininess * 1.28f;
+    writeMaterial(c.opening.mat, c.shown.mat, c.working.mat, s.bond_mat);
 }
 
 void writeBondFields(const BondCopies& c, Scene& s) {
@@ -182,13 +144,10 @@ void writeBondFields(const BondCopies& c, Scene& s) {
     s.hbond_style = w.hstyle;
     s.bond_stacks = w.stacks;
     s.bond_slices = w.slices;
-    s.bond_radius = w.radius == c.shown.radius ? c.opening.radius : w.radius;
+    s.bond_radius = writtenValue(w.radius, c.shown.radius, c.opening.radius);
     s.bond_radius2 = c.opening.radius2;
-    s.bond_line_width = w.line_width == c.shown.line_width ? c.opening.line_width : w.line_width;
-    if (sameRgb(w.rgb, c.shown.rgb))
-        std::memcpy(s.bond_color, c.opening.color, sizeof s.bond_color);
-    else
-        for (int i = 0; i < 3; ++i) s.bond_color[i] = byteToColour(w.rgb[i]);
+    s.bond_line_width = writtenValue(w.line_width, c.shown.line_width, c.opening.line_width);
+    writeRgb(w.rgb, c.shown.rgb, c.opening.color, s.bond_color);
 }
 
 void writeBonds(const BondCopies& c, Scene& s) {

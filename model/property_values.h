@@ -5,18 +5,9 @@
 // first shown form; otherwise the Scene gets its own opening value back, bit for bit.
 #pragma once
 
+#include "model/material_values.h"
+
 class Scene;
-
-// A colour channel 0..1 shown as 0..255: rounded (most pages) or truncated (General 2).
-int colourToByte(float c);
-int colourToByteTruncated(float c);
-float byteToColour(int k);
-
-// A material as the pages show it: the red level of each colour and the shininess, in %.
-struct MaterialPercent {
-    int ambient, diffuse, specular, shininess;
-};
-MaterialPercent materialPercent(const float mat[13]);
 
 // The value a text field showing v with this many decimals (negative: "%g") commits when
 // it loses the focus unedited.

@@ -40,25 +40,15 @@ wxEND_EVENT_TABLE()
         for (int k = 0; k < 3; ++k) sel_rgb[k] = copies.specs[0].rgb[k];
         sel_radius = copies.specs[0].radius;
     }
-    const int labelFlags = wxLEFT | wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
 
     // Left column: material above resolution.
     wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
     left->Add(mat_tool.Create(this, ID_ATOM_MATERIAL, &w.mat.ambient, &w.mat.diffuse,
                               &w.mat.specular, &w.mat.shininess),
               0, wxEXPAND | wxALL, 5);
-    wxStaticBoxSizer* resBox = new wxStaticBoxSizer(wxVERTICAL, this, "Resolution");
-    wxFlexGridSizer* resGrid = new wxFlexGridSizer(2, 3, 0);
-    stacks_spin = new zkSpinCtrl(this, ID_ATOM_STACKS, &w.stacks, wxDefaultPosition,
-                                 wxSize(6 * h, -1), wxSP_ARROW_KEYS, 2, 10000, 0, "wxSpinCtrl");
-    slices_spin = new zkSpinCtrl(this, ID_ATOM_SLICES, &w.slices, wxDefaultPosition,
-                                 wxSize(6 * h, -1), wxSP_ARROW_KEYS, 3, 10000, 0, "wxSpinCtrl");
-    resGrid->Add(new wxStaticText(this, wxID_ANY, "Stacks: "), 0, labelFlags, 5);
-    resGrid->Add(stacks_spin, 0, wxLEFT, 1);
-    resGrid->Add(new wxStaticText(this, wxID_ANY, "Slices: "), 0, labelFlags, 5);
-    resGrid->Add(slices_spin, 0, wxLEFT, 1);
-    resBox->Add(resGrid, 0, wxALL, 5);
-    left->Add(resBox, 0, wxEXPAND | wxALL, 5);
+    left->Add(ResolutionBox(ID_ATOM_STACKS, &w.stacks, 2, ID_ATOM_SLICES, &w.slices, stacks_spin,
+                            slices_spin),
+              0, wxEXPAND | wxALL, 5);
 
     // Right: the atom style.
     wxStaticBoxSizer* styleBox = new wxStaticBoxSizer(wxVERTICAL, this, "Atom style");
@@ -174,28 +164,16 @@ void DlgAtomsPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgAtomsPage::redrawAtoms() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->set_display_List(*s);
-    GetView()->Refresh(false);
+void DlgAtomsPage::WriteWorking(Scene& s) {
+    writeAtoms(copies, s);
 }
 
-bool DlgAtomsPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writeAtoms(copies, *s);
-        if (redraw) redrawAtoms();
-    }
-    preview = true;
-    return true;
+void DlgAtomsPage::WriteOpening(Scene& s) {
+    restoreAtoms(copies, s);
 }
 
-void DlgAtomsPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreAtoms(copies, *s);
-        if (redraw) redrawAtoms();
-    }
+void DlgAtomsPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.set_display_List(s);
 }
 
 void DlgAtomsPage::OnAtomMode(wxCommandEvent& event) {

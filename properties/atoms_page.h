@@ -15,8 +15,9 @@ class DlgAtomsPage : public zkPropertyPage {
   public:
     DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // Live preview of what control id changed.
     void UpdateCanvas(int id);
 
@@ -45,7 +46,6 @@ class DlgAtomsPage : public zkPropertyPage {
     // The element the choice shows; -1 when there is none.
     int selectedElement() const;
     void enableStyleRows();
-    void redrawAtoms();
 
     void OnAtomMode(wxCommandEvent& event);
     void OnRadiiType(wxCommandEvent& event);

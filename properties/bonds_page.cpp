@@ -32,18 +32,9 @@ wxBEGIN_EVENT_TABLE(DlgBondsPage, zkPropertyPage)
     left->Add(mat_tool.Create(this, ID_BOND_MATERIAL, &w.mat.ambient, &w.mat.diffuse,
                               &w.mat.specular, &w.mat.shininess),
               0, wxEXPAND | wxALL, 5);
-    wxStaticBoxSizer* resBox = new wxStaticBoxSizer(wxVERTICAL, this, "Resolution");
-    wxFlexGridSizer* resGrid = new wxFlexGridSizer(2, 3, 0);
-    stacks_spin = new zkSpinCtrl(this, ID_BOND_STACKS, &w.stacks, wxDefaultPosition,
-                                 wxSize(6 * h, -1), wxSP_ARROW_KEYS, 1, 10000, 0, "wxSpinCtrl");
-    slices_spin = new zkSpinCtrl(this, ID_BOND_SLICES, &w.slices, wxDefaultPosition,
-                                 wxSize(6 * h, -1), wxSP_ARROW_KEYS, 3, 10000, 0, "wxSpinCtrl");
-    resGrid->Add(new wxStaticText(this, wxID_ANY, "Stacks: "), 0, labelFlags, 5);
-    resGrid->Add(stacks_spin, 0, wxLEFT, 1);
-    resGrid->Add(new wxStaticText(this, wxID_ANY, "Slices: "), 0, labelFlags, 5);
-    resGrid->Add(slices_spin, 0, wxLEFT, 1);
-    resBox->Add(resGrid, 0, wxALL, 5);
-    left->Add(resBox, 0, wxEXPAND | wxALL, 5);
+    left->Add(ResolutionBox(ID_BOND_STACKS, &w.stacks, 1, ID_BOND_SLICES, &w.slices, stacks_spin,
+                            slices_spin),
+              0, wxEXPAND | wxALL, 5);
 
     // Right column: the two styles.
     const wxString bondStyles[4] = {"Unicolor cylinder", "Bicolor cylinder", "Color line",
@@ -113,28 +104,16 @@ void DlgBondsPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgBondsPage::redrawBonds() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->CreatBondList(*s);
-    GetView()->Refresh(false);
+void DlgBondsPage::WriteWorking(Scene& s) {
+    writeBonds(copies, s);
 }
 
-bool DlgBondsPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writeBonds(copies, *s);
-        if (redraw) redrawBonds();
-    }
-    preview = true;
-    return true;
+void DlgBondsPage::WriteOpening(Scene& s) {
+    restoreBonds(copies.opening, s);
 }
 
-void DlgBondsPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreBonds(copies.opening, *s);
-        if (redraw) redrawBonds();
-    }
+void DlgBondsPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.CreatBondList(s);
 }
 
 void DlgBondsPage::OnBondMode(wxCommandEvent&) {

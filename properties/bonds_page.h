@@ -12,8 +12,9 @@ class DlgBondsPage : public zkPropertyPage {
   public:
     DlgBondsPage(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // Live preview of what control id changed.
     void UpdateCanvas(int id);
 
@@ -29,8 +30,6 @@ class DlgBondsPage : public zkPropertyPage {
     zkColourTool colour_tool;
 
   private:
-    void redrawBonds();
-
     void OnBondMode(wxCommandEvent& event);
     void OnHBondMode(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);

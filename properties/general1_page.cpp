@@ -146,31 +146,18 @@ void DlgGeneralPage2::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgGeneralPage2::redrawAll() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    zkGLCanvas* view = GetView();
-    view->InitCanvas();
-    view->set_display_List(*s);
-    view->Refresh(false);
+void DlgGeneralPage2::WriteWorking(Scene& s) {
+    gather();
+    writeGeneral1(copies, s);
 }
 
-bool DlgGeneralPage2::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        gather();
-        writeGeneral1(copies, *s);
-        if (redraw) redrawAll();
-    }
-    preview = true;
-    return true;
+void DlgGeneralPage2::WriteOpening(Scene& s) {
+    restoreGeneral1(copies.opening, s);
 }
 
-void DlgGeneralPage2::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreGeneral1(copies.opening, *s);
-        if (redraw) redrawAll();
-    }
+void DlgGeneralPage2::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.InitCanvas();
+    view.set_display_List(s);
 }
 
 void DlgGeneralPage2::OnShow() {

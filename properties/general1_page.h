@@ -15,8 +15,9 @@ class DlgGeneralPage2 : public zkPropertyPage {
   public:
     DlgGeneralPage2(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // The ball takes the light as it is now and sets its GL state up when next painted.
     void OnShow() override;
     // Live preview of what control id changed.
@@ -38,7 +39,6 @@ class DlgGeneralPage2 : public zkPropertyPage {
     // The ramp's depths and the ball's rotation into the working copy.
     void gather();
     void enableDepths(bool on);
-    void redrawAll();
 
     void OnCheckFog(wxCommandEvent& event);
     void OnSpinCtrl(wxSpinEvent& event);

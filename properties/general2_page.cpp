@@ -191,30 +191,17 @@ void DlgGeneralPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgGeneralPage::redrawAll() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    zkGLCanvas* view = GetView();
-    view->InitCanvas();
-    view->set_display_List(*s);
-    view->Refresh(false);
+void DlgGeneralPage::WriteWorking(Scene& s) {
+    writeGeneral2(copies, s);
 }
 
-bool DlgGeneralPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writeGeneral2(copies, *s);
-        if (redraw) redrawAll();
-    }
-    preview = true;
-    return true;
+void DlgGeneralPage::WriteOpening(Scene& s) {
+    restoreGeneral2(copies.opening, s);
 }
 
-void DlgGeneralPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restoreGeneral2(copies.opening, *s);
-        if (redraw) redrawAll();
-    }
+void DlgGeneralPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.InitCanvas();
+    view.set_display_List(s);
 }
 
 void DlgGeneralPage::OnColour(wxCommandEvent& event) {

@@ -17,8 +17,9 @@ class DlgGeneralPage : public zkPropertyPage {
   public:
     DlgGeneralPage(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // Live preview of what control id changed.
     void UpdateCanvas(int id);
 
@@ -38,7 +39,6 @@ class DlgGeneralPage : public zkPropertyPage {
 
   private:
     void enableCell(bool on);
-    void redrawAll();
 
     void OnColour(wxCommandEvent& event);
     void OnSpinCtrl(wxSpinEvent& event);

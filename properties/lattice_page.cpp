@@ -139,30 +139,18 @@ void DlgLatticePage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgLatticePage::redrawPlanes() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->create_HKL_list(*s);
-    GetView()->Refresh(false);
+void DlgLatticePage::WriteWorking(Scene& s) {
+    followRebuild();
+    applyLattice(copies, s);
 }
 
-bool DlgLatticePage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        followRebuild();
-        applyLattice(copies, *s);
-        if (redraw) redrawPlanes();
-    }
-    preview = true;
-    return true;
+void DlgLatticePage::WriteOpening(Scene& s) {
+    followRebuild();
+    cancelLattice(copies, s);
 }
 
-void DlgLatticePage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        followRebuild();
-        cancelLattice(copies, *s);
-        if (redraw) redrawPlanes();
-    }
+void DlgLatticePage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.create_HKL_list(s);
 }
 
 void DlgLatticePage::Add(wxCommandEvent&) {
@@ -194,7 +182,7 @@ void DlgLatticePage::Del(wxCommandEvent&) {
     if (!deletePlane(copies, *s, sel)) return;
     // The rows are numbered anew so that "No." stays the place in the list.
     Update();
-    if (preview) redrawPlanes();
+    if (preview) Redraw();
 }
 
 void DlgLatticePage::Clear(wxCommandEvent&) {
@@ -203,7 +191,7 @@ void DlgLatticePage::Clear(wxCommandEvent&) {
     followRebuild();
     clearPlanes(copies, *s);
     Update();
-    if (preview) redrawPlanes();
+    if (preview) Redraw();
 }
 
 void DlgLatticePage::OnSelected(wxListEvent& event) {

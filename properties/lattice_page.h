@@ -14,8 +14,9 @@ class DlgLatticePage : public zkPropertyPage {
   public:
     DlgLatticePage(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // Live preview of what control id changed.
     void UpdateCanvas(int id);
     // Fills the list from the planes being edited.
@@ -42,7 +43,6 @@ class DlgLatticePage : public zkPropertyPage {
     void Clear(wxCommandEvent& event);
 
   private:
-    void redrawPlanes();
     // After the document was rebuilt, shows the planes it holds now.
     void followRebuild();
 

@@ -132,28 +132,16 @@ void DlgPolyPage::UpdateCanvas(int id) {
     if (view) view->Refresh(false);
 }
 
-void DlgPolyPage::redrawAll() {
-    Scene* s = GetScene();
-    if (!s || !PrepareView()) return;
-    GetView()->set_display_List(*s);
-    GetView()->Refresh(false);
+void DlgPolyPage::WriteWorking(Scene& s) {
+    writePoly(copies, s);
 }
 
-bool DlgPolyPage::OnApply(bool redraw) {
-    if (Scene* s = GetScene()) {
-        writePoly(copies, *s);
-        if (redraw) redrawAll();
-    }
-    preview = true;
-    return true;
+void DlgPolyPage::WriteOpening(Scene& s) {
+    restorePoly(copies, s);
 }
 
-void DlgPolyPage::OnCancel(bool redraw) {
-    preview = false;
-    if (Scene* s = GetScene()) {
-        restorePoly(copies, *s);
-        if (redraw) redrawAll();
-    }
+void DlgPolyPage::RebuildLists(Scene& s, zkGLCanvas& view) {
+    view.set_display_List(s);
 }
 
 void DlgPolyPage::OnChkShowLine(wxCommandEvent&) {

@@ -16,8 +16,9 @@ class DlgPolyPage : public zkPropertyPage {
   public:
     DlgPolyPage(wxWindow* parent, zkSceneDialog* owner, long style);
 
-    bool OnApply(bool redraw) override;
-    void OnCancel(bool redraw) override;
+    void WriteWorking(Scene& s) override;
+    void WriteOpening(Scene& s) override;
+    void RebuildLists(Scene& s, zkGLCanvas& view) override;
     // Live preview of what control id changed.
     void UpdateCanvas(int id);
 
@@ -36,7 +37,6 @@ class DlgPolyPage : public zkPropertyPage {
   private:
     int selectedElement() const;
     void enableEdges(bool on);
-    void redrawAll();
 
     void OnChkShowLine(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);

@@ -3,7 +3,8 @@
 // (the Scene's own values when the page was built, kept exactly) and the preview flag.
 //
 // Adding a page kind: derive from zkPropertyPage, load both copies in the constructor and
-// set `preview` as its last step; implement OnApply and OnCancel below; write a maker
+// set `preview` as its last step; implement WriteWorking, WriteOpening and RebuildLists
+// below (OnApply and OnCancel follow from them); write a maker
 //     zkPropertyPage* makeAtomsPage(wxWindow* notebook, zkSceneDialog* owner);
 // and put it into its marked line of the maker table in properties/dlg_all_prop.cpp. The
 // tab, the Edit > Properties item of the kind and the side panel's button then work.
@@ -25,6 +26,8 @@
 
 class Scene;
 class zkGLCanvas;
+class zkSpinCtrl;
+class wxSizer;
 class zkSceneDialog;
 
 // Pages by kind; the tab order. A kind that has no page yet has no tab.
@@ -44,10 +47,10 @@ class zkPropertyPage : public wxPanel {
 
     // Writes the working copy into the Scene; with redraw, rebuilds the lists the page
     // feeds. Sets the preview flag. The dialog always passes false and redraws once.
-    virtual bool OnApply(bool redraw) = 0;
+    virtual bool OnApply(bool redraw);
     // Clears the preview flag and writes the opening copy into the Scene; with redraw, as
     // OnApply. The working copy and the controls keep the user's edits.
-    virtual void OnCancel(bool redraw) = 0;
+    virtual void OnCancel(bool redraw);
     // The dialog became visible (the General 1 page prepares its own GL canvas).
     virtual void OnShow() {}
 
@@ -60,6 +63,18 @@ class zkPropertyPage : public wxPanel {
     // Brings the document's tab to front and makes the view's context current; false:
     // compile no display list now.
     bool PrepareView();
+    // Rebuilds the lists the page feeds and refreshes the view; nothing while detached or
+    // while no list may be compiled.
+    void Redraw();
+    // The "Resolution" box: Stacks (from minStacks) and Slices bound to the working values.
+    wxSizer* ResolutionBox(int stacksId, int* stacks, int minStacks, int slicesId, int* slices,
+                           zkSpinCtrl*& stacksSpin, zkSpinCtrl*& slicesSpin);
+
+    // The page's own part of the protocol: the working copy into the Scene, the opening
+    // copy into the Scene, the lists it feeds from the Scene (the view's context current).
+    virtual void WriteWorking(Scene& s) = 0;
+    virtual void WriteOpening(Scene& s) = 0;
+    virtual void RebuildLists(Scene& s, zkGLCanvas& view) = 0;
 
     zkSceneDialog* owner;
 };

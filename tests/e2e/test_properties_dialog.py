@@ -6,14 +6,13 @@ dialog open takes the dialog along and the program goes on;
 quitting with a dialog open ends the program cleanly."""
 
 import os
-import shutil
 import sys
 import time
 
-from zelk_e2e import REPO, Zelk, check, main, run
+from dialog_e2e import DIALOG, STATS, ProjectSession, read
+from dialog_e2e import differing as pixels_differing
+from zelk_e2e import REPO, check, main, run
 
-STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
-DIALOG = r"^Properties - \(forsterite\.zlk\)$"
 DIALOG_NACL = r"^Properties - \(nacl_p1\.cif\)$"
 # From the dialog's first field (Specular) to the cylinder radius: Shininess, Stacks,
 # Slices, the two style boxes.
@@ -22,17 +21,7 @@ VIEW_RIGHT = 850  # the dialog is moved to the right of this column of the main 
 
 
 def differing(a, b):
-    n = 0
-    for ra, rb in zip(a, b):
-        for pa, pb in zip(ra[:VIEW_RIGHT], rb[:VIEW_RIGHT]):
-            if pa != pb:
-                n += 1
-    return n
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+    return pixels_differing(a, b, VIEW_RIGHT)
 
 
 def section(data, key, lines):
@@ -41,18 +30,7 @@ def section(data, key, lines):
     return rows[i + 1:i + 1 + lines]
 
 
-class Session:
-    def __init__(self, z, project):
-        self.z = z
-        self.project = project
-
-    def keys(self, *keys, wid=None):
-        if wid:
-            run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
-            time.sleep(0.3)
-        run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
-        time.sleep(0.6)
-
+class Session(ProjectSession):
     def open_bonds(self, title=DIALOG):
         self.z.menu("alt+e", "p", "b")
         wid = self.z.wait_window(title, timeout=20)
@@ -61,16 +39,6 @@ class Session:
         run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
         time.sleep(0.8)
         return wid
-
-    def dialog_gone(self, timeout=15):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            out = run(["xdotool", "search", "--onlyvisible", "--name", DIALOG], self.z.env,
-                      check_rc=False)
-            if not out.split():
-                return
-            time.sleep(0.2)
-        raise AssertionError("the Properties dialog is still shown")
 
     def type_radius(self, text, tabs=TABS_TO_RADIUS):
         self.keys(*(["Tab"] * tabs))
@@ -88,29 +56,12 @@ class Session:
         time.sleep(0.3)
         run(["xdotool", "key", "Return"], self.z.env)
 
-    def shot(self, name):
-        self.z.focus()
-        time.sleep(0.8)
-        return self.z.screenshot(name)
-
-    def save(self, count):
-        self.z.key("ctrl+s")
-        self.z.wait_log(r"^\[status\] The file was successfully saved to: .*forsterite\.zlk$",
-                        count=count)
-        return read(self.project)
-
 
 def test(exe):
-    z = Zelk(exe, [], window_manager=True)
-    project = os.path.join(z.tmp, "forsterite.zlk")
-    shutil.copy(os.path.join(REPO, "data", "examples", "forsterite.zlk"), project)
-    z.args = [project]
-    s = Session(z, project)
+    s = Session(exe)
+    z = s.z
     try:
-        z.start()
-        z.wait_title("forsterite.zlk - ZELK-II")
-        z.wait_log(STATS)
-        time.sleep(1.0)
+        s.start()
         saved_before = s.save(1)
         base = s.shot("base")
 

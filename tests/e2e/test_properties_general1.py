@@ -4,24 +4,18 @@ project; depth-cueing from 0 to 1 fades the far atoms and OK + Save stores it; a
 opened on another page draws the ball once General 1 is shown."""
 
 import os
-import shutil
 import sys
 import time
 
-from zelk_e2e import REPO, Zelk, blobs, check, main, run
+from dialog_e2e import DIALOG, ProjectSession
+from dialog_e2e import differing as pixels_differing
+from zelk_e2e import blobs, check, main, run
 
-STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
-DIALOG = r"^Properties - \(forsterite\.zlk\)$"
 VIEW_RIGHT = 850  # the dialog is moved to the right of this column of the main window
 
 
 def differing(a, b):
-    n = 0
-    for ra, rb in zip(a, b):
-        for pa, pb in zip(ra[:VIEW_RIGHT], rb[:VIEW_RIGHT]):
-            if pa != pb:
-                n += 1
-    return n
+    return pixels_differing(a, b, VIEW_RIGHT)
 
 
 def faded_towards(a, b, colour, by=30):
@@ -34,11 +28,6 @@ def faded_towards(a, b, colour, by=30):
             if dist(pb) + by < dist(pa):
                 n += 1
     return n
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def line(data, key):
@@ -56,18 +45,7 @@ def red(p):
     return p[0] > 240 and p[1] < 20 and p[2] < 20
 
 
-class Session:
-    def __init__(self, z, project):
-        self.z = z
-        self.project = project
-
-    def keys(self, *keys, wid=None):
-        if wid:
-            run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
-            time.sleep(0.3)
-        run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
-        time.sleep(0.6)
-
+class Session(ProjectSession):
     def open(self, item):
         # "&General 1..." and "&General 2..." share their mnemonic: Return takes the first item.
         self.z.menu("alt+e", "p", *item)
@@ -123,39 +101,13 @@ class Session:
         run(["xdotool", "mouseup", "1"], env)
         time.sleep(1.0)
 
-    def dialog_gone(self, timeout=15):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            out = run(["xdotool", "search", "--onlyvisible", "--name", DIALOG], self.z.env,
-                      check_rc=False)
-            if not out.split():
-                return
-            time.sleep(0.2)
-        raise AssertionError("the Properties dialog is still shown")
-
-    def shot(self, name):
-        self.z.focus()
-        time.sleep(0.8)
-        return self.z.screenshot(name)
-
-    def save(self, count):
-        self.z.key("ctrl+s")
-        self.z.wait_log(r"^\[status\] The file was successfully saved to: .*forsterite\.zlk$",
-                        count=count)
-        return read(self.project)
 
 
 def test(exe):
-    z = Zelk(exe, [], window_manager=True)
-    project = os.path.join(z.tmp, "forsterite.zlk")
-    shutil.copy(os.path.join(REPO, "data", "examples", "forsterite.zlk"), project)
-    z.args = [project]
-    s = Session(z, project)
+    s = Session(exe)
+    z = s.z
     try:
-        z.start()
-        z.wait_title("forsterite.zlk - ZELK-II")
-        z.wait_log(STATS)
-        time.sleep(1.0)
+        s.start()
         saved_before = s.save(1)
         check(line(saved_before, "DPTHQ")[1:] == ["1", "-0.500", "3.500"],
               "the example holds depth-cueing from -0.5 to 3.5")

@@ -8,13 +8,13 @@ A document without polyhedra opens the Polyhedra page as well."""
 
 import os
 import re
-import shutil
 import sys
 import time
 
-from zelk_e2e import REPO, Zelk, check, main, run
+from dialog_e2e import STATS, ProjectSession
+from dialog_e2e import differing as pixels_differing
+from zelk_e2e import REPO, check, main, run
 
-STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
 DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
 DIALOG_X = 815  # the dialog's left edge: right of the view
@@ -32,17 +32,7 @@ ADD, DELETE, CLEAR = (405, 318), (405, 395), (405, 433)
 
 
 def differing(a, b):
-    n = 0
-    for ra, rb in zip(a, b):
-        for pa, pb in zip(ra[:VIEW_RIGHT], rb[:VIEW_RIGHT]):
-            if pa != pb:
-                n += 1
-    return n
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
+    return pixels_differing(a, b, VIEW_RIGHT)
 
 
 def changed_lines(a, b):
@@ -62,18 +52,13 @@ def section(data, key):
     return out
 
 
-class Session:
-    def __init__(self, z, project):
-        self.z = z
-        self.project = project
+class Session(ProjectSession):
+    def __init__(self, exe):
+        super().__init__(exe)
         self.wid = None
 
     def pause(self, t=0.6):
         time.sleep(t)
-
-    def keys(self, *keys):
-        run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
-        self.pause()
 
     def activate(self):
         run(["xdotool", "windowactivate", "--sync", self.wid], self.z.env, check_rc=False)
@@ -110,25 +95,7 @@ class Session:
     def close(self, key):
         self.activate()
         self.keys(key)
-        deadline = time.time() + 15
-        while time.time() < deadline:
-            out = run(["xdotool", "search", "--onlyvisible", "--name", r"^Properties - "],
-                      self.z.env, check_rc=False)
-            if not out.split():
-                return
-            time.sleep(0.2)
-        raise AssertionError("the Properties dialog is still shown")
-
-    def shot(self, name):
-        self.z.focus()
-        time.sleep(0.8)
-        return self.z.screenshot(name)
-
-    def save(self, count):
-        self.z.key("ctrl+s")
-        self.z.wait_log(r"^\[status\] The file was successfully saved to: .*forsterite\.zlk$",
-                        count=count)
-        return read(self.project)
+        self.dialog_gone(r"^Properties - ")
 
 
 def atoms(s, base, saved_before):
@@ -233,16 +200,10 @@ def without_polyhedra(s):
 
 
 def test(exe):
-    z = Zelk(exe, [], window_manager=True)
-    project = os.path.join(z.tmp, "forsterite.zlk")
-    shutil.copy(os.path.join(REPO, "data", "examples", "forsterite.zlk"), project)
-    z.args = [project]
-    s = Session(z, project)
+    s = Session(exe)
+    z = s.z
     try:
-        z.start()
-        z.wait_title("forsterite.zlk - ZELK-II")
-        z.wait_log(STATS)
-        time.sleep(1.0)
+        s.start()
         saved_before = s.save(1)
         base = s.shot("base")
         saved = atoms(s, base, saved_before)

@@ -3,13 +3,20 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <fstream>
+#include <sstream>
+
+#include "formats/project_writer.h"
+
 #include "mainwin/dialog_registry_gui.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "model/elements.h"
+#include "model/scene.h"
 #include "model/settings.h"
 #include "model/spacegroup_names.h"
+#include "tests/gui/gui_test_env.h"
 
 namespace doctest {
 
@@ -58,6 +65,38 @@ void DocWindow::destroy() {
     frame->Destroy();
     frame = nullptr;
     flush();
+}
+
+void click(wxWindow* dialog, int id) {
+    wxCommandEvent e(wxEVT_BUTTON, id);
+    e.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(e);
+}
+
+void press(wxWindow* dialog, int id) {
+    click(dialog, id);
+    flush();
+}
+
+void ForsteriteWindow::SetUp() {
+    ZK_REQUIRE_DISPLAY();
+    w.reset(new DocWindow);
+    w->open(example("forsterite.zlk"));
+    scene = w->frame->canvas->scene;
+    ASSERT_NE(scene, nullptr);
+}
+
+void ForsteriteWindow::TearDown() {
+    w.reset();
+}
+
+std::string ForsteriteWindow::saved(const char* name) {
+    std::string path = std::string(ZELK_BUILD_DIR) + "/" + name;
+    EXPECT_TRUE(save_data(path, *scene));
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
 }
 
 }  // namespace doctest

@@ -2,9 +2,15 @@
 // tests of the per-document dialogs.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <string>
 
 #include "mainwin/frame.h"
+
+class Scene;
+class wxWindow;
 
 namespace doctest {
 
@@ -27,5 +33,22 @@ class DocWindow {
 };
 
 std::string example(const char* name);  // data/examples/<name>
+
+// A click on a dialog's button: the button event, with the button as its object.
+void click(wxWindow* dialog, int id);
+// A click, then the pending work it queued.
+void press(wxWindow* dialog, int id);
+
+// A suite on one main window with the forsterite project open.
+class ForsteriteWindow : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The document saved as a project file in the build tree, as text.
+    std::string saved(const char* name);
+
+    std::unique_ptr<DocWindow> w;
+    Scene* scene = nullptr;
+};
 
 }  // namespace doctest

@@ -28,18 +28,11 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::ForsteriteWindow;
+using doctest::press;
 
-class Editor : public testing::Test {
+class Editor : public ForsteriteWindow {
   protected:
-    void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override { w.reset(); }
-
     DlgEdit* editor() {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
@@ -52,19 +45,10 @@ class Editor : public testing::Test {
         flush();
         return static_cast<DlgSymmetryOP*>(scene->dialogs.dlgSymmetryOP);
     }
-    void press(wxWindow* d, int id) {
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(d->FindWindow(id));
-        d->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
     void select(zkListCtrl* list, long row) {
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         flush();
     }
-
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
 };
 
 TEST_F(Editor, MenuItemsAndOneEditorPerDocument) {

@@ -28,6 +28,7 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::ForsteriteWindow;
 
 // Si-O bond lengths of the built model, sorted.
 std::vector<double> siliconOxygen(const Crystal& c) {
@@ -42,14 +43,11 @@ std::vector<double> siliconOxygen(const Crystal& c) {
     return out;
 }
 
-class EditorSymmetry : public testing::Test {
+class EditorSymmetry : public ForsteriteWindow {
   protected:
     void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
+        ForsteriteWindow::SetUp();
+        if (!scene) return;
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
@@ -57,14 +55,8 @@ class EditorSymmetry : public testing::Test {
         ASSERT_NE(d, nullptr);
         p = d->page;
     }
-    void TearDown() override { w.reset(); }
 
-    void press(int id) {
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(d->FindWindow(id));
-        d->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
+    void press(int id) { doctest::press(d, id); }
     void chooseSetting(int s) {
         p->setting_choice->SetSelection(s - 1);
         wxCommandEvent e(wxEVT_CHOICE, 4);
@@ -76,8 +68,6 @@ class EditorSymmetry : public testing::Test {
         p->OnSpgNum(e);
     }
 
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
     DlgEdit* d = nullptr;
     DlgEditPage* p = nullptr;
 };

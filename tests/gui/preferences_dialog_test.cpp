@@ -20,15 +20,10 @@
 
 namespace {
 
+using doctest::click;
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
-
-void press(wxWindow* d, int id) {
-    wxCommandEvent e(wxEVT_BUTTON, id);
-    e.SetEventObject(d->FindWindow(id));
-    d->GetEventHandler()->ProcessEvent(e);
-}
 
 zkTextCtrl* fieldOf(DlgPrefs* d, const void* staged) {
     for (zkTextCtrl* f : d->numberFields)
@@ -56,7 +51,7 @@ class Preferences : public testing::Test {
                     if (d->IsModal()) {
                         ran = true;
                         action(d);
-                        if (d->IsModal()) press(d, wxID_CANCEL);
+                        if (d->IsModal()) click(d, wxID_CANCEL);
                         return;
                     }
         });
@@ -84,7 +79,7 @@ TEST_F(Preferences, OkKeepsTheBackgroundForTheNextDocumentOnly) {
         d->colours[0].SetValue(0, 0, 0);
         EXPECT_FLOAT_EQ(def_bkgr_color[0], 1.0f) << "staged only";
         d->openPosBox->SetSelection(0);
-        press(d, wxID_OK);
+        click(d, wxID_OK);
     });
     EXPECT_FLOAT_EQ(def_bkgr_color[0], 0.0f);
     EXPECT_FLOAT_EQ(def_bkgr_color[2], 0.0f);
@@ -105,7 +100,7 @@ TEST_F(Preferences, CancelChangesNothing) {
         d->compassBox->SetValue(false);
         d->pathField->SetValue("/elsewhere/x.ins");
         d->openPosBox->SetSelection(1);
-        press(d, wxID_CANCEL);
+        click(d, wxID_CANCEL);
     });
     EXPECT_FLOAT_EQ(def_bond_color[0], 0.5f);
     EXPECT_EQ(def_zoom_factor, zoom);
@@ -137,7 +132,7 @@ TEST_F(Preferences, CompassBoxesFollowTheSetting) {
         d->compassBox->SetValue(true);
         d->OnShowAxis(e);
         EXPECT_EQ(d->staged.show_axis, 1) << "the labels box kept its mark";
-        press(d, wxID_OK);
+        click(d, wxID_OK);
     });
     EXPECT_EQ(def_show_axis, 1);
 }
@@ -155,7 +150,7 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         zoom->ChangeValue("abc");
         cell->ChangeValue("-1");
         step->ChangeValue("7/2");
-        press(d, wxID_OK);
+        click(d, wxID_OK);
         EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
     });
     EXPECT_EQ(def_interval, interval);
@@ -173,7 +168,7 @@ TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {
                          "Monospace");
         d->staged.font = "Monospace";
         d->staged.font_size = 14;
-        press(d, wxID_OK);
+        click(d, wxID_OK);
     });
     EXPECT_EQ(def_font, "Monospace");
     EXPECT_EQ(def_font_size, 14);

@@ -26,6 +26,7 @@
 #include "properties/dlg_all_prop.h"
 #include "properties/general2_page.h"
 #include "tests/gui/doc_window.h"
+#include "tests/gui/properties_window.h"
 #include "tests/gui/gui_test_env.h"
 
 namespace {
@@ -33,52 +34,14 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::PropertiesWindow;
 
-class Properties : public testing::Test {
+class Properties : public PropertiesWindow {
   protected:
-    void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override { w.reset(); }
-
-    DlgAllProp* command(int id) {
-        wxCommandEvent e(id == wxID_PROPERTIES ? wxEVT_BUTTON : wxEVT_MENU, id);
-        w->frame->OnAllProperty(e);
-        flush();
-        return scene ? scene->dialogs.dlgAllProp : nullptr;
-    }
-    void press(DlgAllProp* d, int id) {
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        e.SetEventObject(d->FindWindow(id));
-        d->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
-    void setPreview(DlgAllProp* d, bool on) {
-        d->previewBox->SetValue(on);
-        wxCommandEvent e(wxEVT_CHECKBOX, 0);
-        e.SetInt(on ? 1 : 0);
-        e.SetEventObject(d->previewBox);
-        d->GetEventHandler()->ProcessEvent(e);
-    }
     DlgBondsPage* bonds(DlgAllProp* d) { return static_cast<DlgBondsPage*>(d->Page(PAGE_BONDS)); }
     DlgGeneralPage* general2(DlgAllProp* d) {
         return static_cast<DlgGeneralPage*>(d->Page(PAGE_GENERAL2));
     }
-    std::string saved(const char* name) {
-        std::string path = std::string(ZELK_BUILD_DIR) + "/" + name;
-        EXPECT_TRUE(save_data(path, *scene));
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
-
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
 };
 
 TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {

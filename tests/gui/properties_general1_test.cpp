@@ -23,6 +23,7 @@
 #include "properties/general1_page.h"
 #include "properties/light_ball.h"
 #include "tests/gui/doc_window.h"
+#include "tests/gui/properties_window.h"
 #include "tests/gui/gui_test_env.h"
 
 namespace {
@@ -30,15 +31,13 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::PropertiesWindow;
 
-class General1 : public testing::Test {
+class General1 : public PropertiesWindow {
   protected:
     void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
+        PropertiesWindow::SetUp();
+        if (!scene) return;
         const float amb[4] = {0.2f, 0.3f, 0.4f, 1};
         const float dif[4] = {0.7f, 0.55f, 0.125f, 1};
         std::memcpy(scene->light_ambient, amb, sizeof amb);
@@ -46,27 +45,8 @@ class General1 : public testing::Test {
         scene->fog_start = -0.123456789f;
         scene->flags &= ~2;
     }
-    void TearDown() override { w.reset(); }
-
-    DlgAllProp* command(int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        w->frame->OnAllProperty(e);
-        flush();
-        return scene->dialogs.dlgAllProp;
-    }
     DlgGeneralPage2* page(DlgAllProp* d) {
         return static_cast<DlgGeneralPage2*>(d->Page(PAGE_GENERAL1));
-    }
-    void press(DlgAllProp* d, int id) {
-        wxCommandEvent e(wxEVT_BUTTON, id);
-        d->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
-    void setPreview(DlgAllProp* d, bool on) {
-        d->previewBox->SetValue(on);
-        wxCommandEvent e(wxEVT_CHECKBOX, 0);
-        e.SetInt(on ? 1 : 0);
-        d->GetEventHandler()->ProcessEvent(e);
     }
     void mouse(GLCanvasLight* ball, wxEventType type, int x, int y, bool left) {
         wxMouseEvent e(type);
@@ -88,14 +68,6 @@ class General1 : public testing::Test {
         e.SetEventObject(field);
         field->GetEventHandler()->ProcessEvent(e);
         (void)p;
-    }
-    std::string saved(const char* name) {
-        std::string path = std::string(ZELK_BUILD_DIR) + "/" + name;
-        EXPECT_TRUE(save_data(path, *scene));
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
     }
     bool sameLight(const Scene& a, const float amb[4], const float dif[4], const float rot[16]) {
         return std::memcmp(a.light_ambient, amb, 4 * sizeof(float)) == 0 &&
@@ -131,9 +103,6 @@ class General1 : public testing::Test {
             n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
         return n;
     }
-
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
 };
 
 TEST_F(General1, CancelAfterADragGivesTheOldPicture) {

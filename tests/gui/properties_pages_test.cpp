@@ -25,6 +25,7 @@
 #include "properties/poly_mode_panel.h"
 #include "properties/poly_page.h"
 #include "tests/gui/doc_window.h"
+#include "tests/gui/properties_window.h"
 #include "tests/gui/gui_test_env.h"
 
 namespace {
@@ -32,24 +33,10 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::PropertiesWindow;
 
-class PropertiesPages : public testing::Test {
+class PropertiesPages : public PropertiesWindow {
   protected:
-    void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override { w.reset(); }
-
-    DlgAllProp* command(int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        w->frame->OnAllProperty(e);
-        flush();
-        return scene->dialogs.dlgAllProp;
-    }
     void send(wxWindow* page, wxEventType type, int id, int value = 0) {
         wxCommandEvent e(type, id);
         e.SetInt(value);
@@ -57,18 +44,10 @@ class PropertiesPages : public testing::Test {
         page->GetEventHandler()->ProcessEvent(e);
         flush();
     }
-    void press(DlgAllProp* d, int id) { send(d, wxEVT_BUTTON, id); }
+    // Here each Preview click is followed by the work it queued.
     void setPreview(DlgAllProp* d, bool on) {
-        d->previewBox->SetValue(on);
-        send(d, wxEVT_CHECKBOX, 0, on);
-    }
-    std::string saved(const char* name) {
-        std::string path = std::string(ZELK_BUILD_DIR) + "/" + name;
-        EXPECT_TRUE(save_data(path, *scene));
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
+        PropertiesWindow::setPreview(d, on);
+        flush();
     }
     // The lines of b that differ from those of a (same number of lines).
     static std::vector<std::string> changedLines(const std::string& a, const std::string& b) {
@@ -84,9 +63,6 @@ class PropertiesPages : public testing::Test {
             if (!std::strcmp(scene->atom_spec[i].symbol, symbol)) return i;
         return -1;
     }
-
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
 };
 
 TEST_F(PropertiesPages, AtomsRadiiTypeIsPreviewedCancelledAndSavedAlone) {

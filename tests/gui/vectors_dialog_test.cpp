@@ -27,15 +27,11 @@
 
 namespace {
 
+using doctest::click;
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
-
-void press(wxWindow* d, int id) {
-    wxCommandEvent e(wxEVT_BUTTON, id);
-    e.SetEventObject(d->FindWindow(id));
-    d->GetEventHandler()->ProcessEvent(e);
-}
+using doctest::ForsteriteWindow;
 
 // Runs action inside the next modal loop (the vector editor's), on the dialog it shows.
 void whenModal(std::function<void(DlgAddArrow*)> action) {
@@ -47,17 +43,8 @@ void whenModal(std::function<void(DlgAddArrow*)> action) {
     });
 }
 
-class Vectors : public testing::Test {
+class Vectors : public ForsteriteWindow {
   protected:
-    void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        w.reset(new DocWindow);
-        w->open(example("forsterite.zlk"));
-        scene = w->frame->canvas->scene;
-        ASSERT_NE(scene, nullptr);
-    }
-    void TearDown() override { w.reset(); }
-
     DlgArrow* open() {
         wxCommandEvent e(wxEVT_MENU, ID_VECTORS);
         w->frame->OnArrow(e);
@@ -67,26 +54,15 @@ class Vectors : public testing::Test {
     void newVector(DlgArrow* d, float radius) {
         whenModal([radius](DlgAddArrow* e) {
             e->fieldRadius->SetValue(radius);
-            press(e, wxID_OK);
+            click(e, wxID_OK);
         });
-        press(d, 6);
+        click(d, 6);
     }
     void selectRows(zkListCtrl* list, std::initializer_list<long> rows) {
         for (long r : rows) list->SetItemState(r, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         flush();
     }
-    std::string saved(const char* name) {
-        std::string path = std::string(ZELK_BUILD_DIR) + "/" + name;
-        EXPECT_TRUE(save_data(path, *scene));
-        std::ifstream f(path, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    }
     Crystal& phase() { return *scene->crystals[0]; }
-
-    std::unique_ptr<DocWindow> w;
-    Scene* scene = nullptr;
 };
 
 TEST_F(Vectors, OpensFromTheMenuOncePerDocumentWithEveryAtomListed) {
@@ -127,7 +103,7 @@ TEST_F(Vectors, OpensFromTheMenuOncePerDocumentWithEveryAtomListed) {
     }
     d->SetFilter(2, 0);
     EXPECT_EQ(d->valueChoice->GetString(0), wxString::FromUTF8(firstSymbol));
-    press(d, wxID_CANCEL);
+    click(d, wxID_CANCEL);
     flush();
     EXPECT_EQ(scene->dialogs.dlgArrow, nullptr);
 }
@@ -143,12 +119,12 @@ TEST_F(Vectors, NewSetAndOkReachTheAtomsAndTheProjectFile) {
     selectRows(d->atomList, {0, 1, 2});
     selectRows(d->vectorList, {0});
     EXPECT_TRUE(d->btnSet->IsEnabled());
-    press(d, 9);
+    click(d, 9);
     for (long r : {0, 1, 2}) {
         EXPECT_EQ(d->atomList->GetItemText(r, 3), "1");
         EXPECT_EQ(phase().atoms[r]->spin, phase().spins[0]) << "previewed at once";
     }
-    press(d, wxID_OK);
+    click(d, wxID_OK);
     flush();
     EXPECT_EQ(scene->modified, 1);
     EXPECT_EQ(phase().atoms[1]->spin, phase().spins[0]);
@@ -171,18 +147,18 @@ TEST_F(Vectors, CancelAfterDeleteNewAndSetPutsEverythingBack) {
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->atomList->GetItemText(4, 3), "1");
     selectRows(d->vectorList, {0});
-    press(d, 8);  // Delete vector 1
+    click(d, 8);  // Delete vector 1
     EXPECT_EQ(d->vectorList->GetItemCount(), 1);
     EXPECT_EQ(d->atomList->GetItemText(4, 3), "");
     EXPECT_EQ(phase().atoms[4]->spin, nullptr);
     newVector(d, 1.5f);
     selectRows(d->atomList, {7});
     selectRows(d->vectorList, {1});
-    press(d, 9);
+    click(d, 9);
     EXPECT_EQ(d->atomList->GetItemText(7, 3), "2");
     // Out-of-range rows are refused, not used.
     EXPECT_EQ(d->AtomOfRow(100000), -1);
-    press(d, wxID_CANCEL);
+    click(d, wxID_CANCEL);
     flush();
     ASSERT_EQ(phase().spins.size(), 2u);
     EXPECT_EQ(phase().spins[0], first);
@@ -197,7 +173,7 @@ TEST_F(Vectors, PreviewBoxShowsOpeningOrWorkingAssignment) {
     newVector(d, 0.5f);
     selectRows(d->atomList, {5});
     selectRows(d->vectorList, {0});
-    press(d, 9);
+    click(d, 9);
     auto preview = [d](bool on) {
         d->previewBox->SetValue(on);
         wxCommandEvent e(wxEVT_CHECKBOX, 11);
@@ -207,14 +183,14 @@ TEST_F(Vectors, PreviewBoxShowsOpeningOrWorkingAssignment) {
     EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
     preview(false);
     EXPECT_EQ(phase().atoms[5]->spin, nullptr);
-    press(d, 10);  // Remove, with Preview off: only the list changes
+    click(d, 10);  // Remove, with Preview off: only the list changes
     EXPECT_EQ(d->atomList->GetItemText(5, 3), "");
-    press(d, 9);
+    click(d, 9);
     EXPECT_EQ(phase().atoms[5]->spin, nullptr);
     preview(true);
     EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
     preview(false);
-    press(d, wxID_OK);  // OK writes the working assignment
+    click(d, wxID_OK);  // OK writes the working assignment
     flush();
     EXPECT_EQ(phase().atoms[5]->spin, phase().spins[0]);
 }
@@ -225,23 +201,23 @@ TEST_F(Vectors, EditorRefusesANegativeRadiusAndAZeroDirection) {
     int refusals = 0;
     whenModal([&refusals](DlgAddArrow* e) {
         e->fieldRadius->ChangeValue("-0.1");
-        press(e, wxID_OK);
+        click(e, wxID_OK);
         if (e->IsModal()) ++refusals;
         e->fieldRadius->ChangeValue("0.3");
         e->fieldU->ChangeValue("0");
         e->fieldW->ChangeValue("0");
-        press(e, wxID_OK);
+        click(e, wxID_OK);
         if (e->IsModal()) ++refusals;
         e->fieldW->ChangeValue("-2");
-        press(e, wxID_OK);
+        click(e, wxID_OK);
     });
-    press(d, 6);
+    click(d, 6);
     EXPECT_EQ(refusals, 2);
     ASSERT_EQ(phase().spins.size(), 1u);
     EXPECT_FLOAT_EQ(phase().spins[0]->radius, 0.3f);
     EXPECT_FLOAT_EQ(phase().spins[0]->w, -2);
     EXPECT_FLOAT_EQ(phase().spins[0]->r, 128.0f / 255.0f);
-    press(d, wxID_CANCEL);
+    click(d, wxID_CANCEL);
     flush();
     EXPECT_TRUE(phase().spins.empty());
 }
@@ -253,7 +229,7 @@ TEST_F(Vectors, RebuildUnderTheOpenDialogResetsItsAssignmentsOnce) {
     newVector(d, 0.5f);
     selectRows(d->atomList, {0, 1});
     selectRows(d->vectorList, {0});
-    press(d, 9);
+    click(d, 9);
     zkLog::Sink* prev = zkLog::setSink(&sink);
     phase().boundary[1] = 2;  // twice as long along x
     CanvasHooks hooks(w->frame->canvas);
@@ -268,9 +244,9 @@ TEST_F(Vectors, RebuildUnderTheOpenDialogResetsItsAssignmentsOnce) {
     EXPECT_EQ(d->atomList->GetItemText(0, 3), "");
     selectRows(d->atomList, {3});
     selectRows(d->vectorList, {0});
-    press(d, 9);
+    click(d, 9);
     EXPECT_EQ(phase().atoms[3]->spin, phase().spins[0]);
-    press(d, wxID_CANCEL);
+    click(d, wxID_CANCEL);
     flush();
     EXPECT_TRUE(phase().spins.empty());
     EXPECT_EQ(phase().atoms[3]->spin, nullptr);
@@ -281,7 +257,7 @@ TEST_F(Vectors, ClosingTheDocumentUnderTheOpenDialog) {
     ASSERT_NE(d, nullptr);
     newVector(d, 0.5f);
     selectRows(d->vectorList, {0});
-    press(d, 8);         // one record deleted (the dialog's)
+    click(d, 8);         // one record deleted (the dialog's)
     newVector(d, 0.6f);  // one in the phase's list
     w->closeTab();
     flush();
@@ -300,7 +276,7 @@ TEST_F(Vectors, ViewSelectionMarksTheRows) {
     EXPECT_EQ(d->atomList->GetSelectedItemCount(), 2);
     EXPECT_TRUE(d->atomList->GetItemState(5, wxLIST_STATE_SELECTED));
     EXPECT_FALSE(d->btnSet->IsEnabled());
-    press(d, wxID_OK);
+    click(d, wxID_OK);
     flush();
 }
 

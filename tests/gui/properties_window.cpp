@@ -1,0 +1,30 @@
+#include "tests/gui/properties_window.h"
+
+#include <wx/checkbox.h>
+
+#include "mainwin/gl_canvas.h"
+#include "model/scene.h"
+#include "properties/dlg_all_prop.h"
+
+namespace doctest {
+
+DlgAllProp* PropertiesWindow::command(int id) {
+    wxCommandEvent e(id == wxID_PROPERTIES ? wxEVT_BUTTON : wxEVT_MENU, id);
+    w->frame->OnAllProperty(e);
+    flush();
+    return scene ? scene->dialogs.dlgAllProp : nullptr;
+}
+
+void PropertiesWindow::press(DlgAllProp* d, int id) {
+    doctest::press(d, id);
+}
+
+void PropertiesWindow::setPreview(DlgAllProp* d, bool on) {
+    d->previewBox->SetValue(on);
+    wxCommandEvent e(wxEVT_CHECKBOX, 0);
+    e.SetInt(on ? 1 : 0);
+    e.SetEventObject(d->previewBox);
+    d->GetEventHandler()->ProcessEvent(e);
+}
+
+}  // namespace doctest
