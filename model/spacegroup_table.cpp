@@ -8,6 +8,7 @@
 
 #include "model/fixed_text.h"
 #include "model/log.h"
+#include "model/setting_numbers.h"
 #include "model/settings.h"
 #include "model/symmetry_positions.h"
 #include "model/text_io.h"
@@ -207,16 +208,8 @@ bool equal90(float angle) {
 // unique axis c.
 int lowestSettingForCell(int number, const _CELLPARAM& cell) {
     if (!(equal90(cell.alpha) && equal90(cell.beta) && !equal90(cell.gamma))) return 1;
+    if (has_six_monoclinic_settings(number)) return 4;
     switch (number) {
-        case 5:
-        case 7:
-        case 8:
-        case 9:
-        case 12:
-        case 13:
-        case 14:
-        case 15:
-            return 4;
         case 3:
         case 4:
         case 6:
