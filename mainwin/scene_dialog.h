@@ -14,8 +14,8 @@
 // 2. The opener, a zkFrame handler, begins with
 //        Scene* s = sceneWithPhase(); if (!s) return;
 //        if (zkSceneDialog::FocusOpen(*s, SLOT_SBOND)) return;   // one per Scene
-//    Put the handler in your own folder's file (move its stub out of
-//    mainwin/frame_dialogs.cpp) and beside it declare the commands that now work:
+//    Put the handler in your own folder's file and beside it declare the commands that
+//    now work:
 //        static const DialogCommands kCommands{ID_EDIT_BONDS};   (mainwin/dialog_commands.h)
 //    so that every main window enables those menu items and side-panel buttons.
 // 3. Reach the document only through GetScene() and GetView(): both return null once the
