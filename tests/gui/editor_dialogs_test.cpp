@@ -158,7 +158,9 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     press(d, wxID_OK);
     ASSERT_EQ(scene->crystals[0]->symop.size(), 1u);
     select(v->list, 7);  // a line of the old list: ignored, nothing read past the list
-    EXPECT_TRUE(v->SceneRebuilt());
+    // The rebuild is still to be seen, unless the viewer was activated when the editor
+    // went (the toolkit may do so at once) and remade its lines then.
+    EXPECT_TRUE(v->SceneRebuilt() || v->list->GetItemCount() == 1);
     v->SetSymmetryString();
     EXPECT_EQ(v->list->GetItemCount(), 1);
 
