@@ -15,9 +15,9 @@
 #include "mainwin/dialog_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
-#include "model/bond_rules_edit.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/edit/bond_rules_edit.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 enum { ID_MODE = 0, ID_LIST = 1, ID_ADD = 2, ID_MODIFY = 3, ID_DELETE = 4, ID_CLEAR = 5 };

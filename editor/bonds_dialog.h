@@ -1,6 +1,6 @@
 // The Bonds dialog of a document: the bond-search rules of its first phase and the
 // hydrogen-bond switch, edited in a list and written back on Apply or OK. The rules
-// themselves are made and written by model/bond_rules_edit.h.
+// themselves are made and written by model/edit/bond_rules_edit.h.
 #pragma once
 
 #include <wx/panel.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mainwin/scene_dialog.h"
-#include "model/records.h"
+#include "model/core/records.h"
 
 class wxButton;
 class wxCheckBox;

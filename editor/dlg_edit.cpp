@@ -6,9 +6,9 @@
 #include "editor/dlg_edit_page.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/gl_canvas.h"
-#include "model/load_pipeline.h"
-#include "model/scene.h"
-#include "model/structure_edit.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
+#include "model/edit/structure_edit.h"
 
 DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxString& title,
                  const wxPoint& pos, const wxSize& size, long style, const wxString& name)

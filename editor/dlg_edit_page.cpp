@@ -15,11 +15,11 @@
 #include <cmath>
 
 #include "mainwin/controls.h"
-#include "model/crystal.h"
-#include "model/scene.h"
-#include "model/setting_numbers.h"
-#include "model/site_list.h"
-#include "model/structure_edit.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
+#include "model/symmetry/setting_numbers.h"
+#include "model/edit/site_list.h"
+#include "model/edit/structure_edit.h"
 
 enum {
     ID_ATOM_LIST = 0,

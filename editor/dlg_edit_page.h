@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "model/records.h"
-#include "model/site_list.h"
+#include "model/core/records.h"
+#include "model/edit/site_list.h"
 
 class Crystal;
 class Scene;
@@ -29,7 +29,7 @@ class DlgEditPage : public wxPanel {
                 long style, const wxString& name);
     ~DlgEditPage() override;
 
-    // Writes the working copy into the Scene's first phase (see model/structure_edit.h);
+    // Writes the working copy into the Scene's first phase (see model/edit/structure_edit.h);
     // returns the number of atoms whose vectors the rebuild that follows drops.
     int WriteBack();
     // The Scene went away: the page drops its pointer.

@@ -6,8 +6,8 @@
 #include "editor/dlg_edit_page.h"
 #include "editor/dlg_periodic_table.h"
 #include "mainwin/controls.h"
-#include "model/crystal.h"
-#include "model/site_list.h"
+#include "model/core/crystal.h"
+#include "model/edit/site_list.h"
 
 namespace {
 

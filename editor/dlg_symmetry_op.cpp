@@ -6,10 +6,10 @@
 #include <wx/stattext.h>
 
 #include "mainwin/controls.h"
-#include "model/crystal.h"
-#include "model/scene.h"
-#include "model/settings.h"
-#include "model/symmetry.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 

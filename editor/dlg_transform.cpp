@@ -11,12 +11,12 @@
 
 #include "editor/dlg_symmetry_op.h"
 #include "mainwin/controls.h"
-#include "model/cell_transform.h"
-#include "model/crystal.h"
-#include "model/origin_shifts.h"
-#include "model/settings.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry.h"
+#include "model/symmetry/cell_transform.h"
+#include "model/core/crystal.h"
+#include "model/symmetry/origin_shifts.h"
+#include "model/core/settings.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <wx/dialog.h>
 
-#include "model/matrix4d.h"
+#include "model/math/matrix4d.h"
 
 class Crystal;
 class wxButton;

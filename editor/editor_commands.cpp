@@ -7,9 +7,9 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/load_pipeline.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

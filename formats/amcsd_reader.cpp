@@ -13,8 +13,8 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 const char* const kColumnNames[AMCSDcolumns::N] = {"atom",   "x",      "y",      "z",      "occ",

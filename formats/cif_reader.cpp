@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "formats/reader_utils.h"
-#include "model/fixed_text.h"
-#include "model/hall_symbol.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/spacegroup_match.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry.h"
+#include "model/core/fixed_text.h"
+#include "model/symmetry/hall_symbol.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_match.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 

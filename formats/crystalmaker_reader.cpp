@@ -7,11 +7,11 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry_positions.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_positions.h"
 
 namespace {
 enum Block { NONE = 0, ATOMS = 1, ESDS = 2, SPECS = 3 };

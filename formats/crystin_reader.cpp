@@ -8,8 +8,8 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 // The numbers of fixed fields that start at the given columns (1-based); each

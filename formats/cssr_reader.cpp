@@ -12,10 +12,10 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry_positions.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_positions.h"
 
 namespace {
 bool isNumber(const std::string& w, double& v) {

@@ -7,8 +7,8 @@
 
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 int readCUBEfile(const std::string& path, Scene& scene) {
     Crystal& phase = *scene.crystals[0];

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "formats/exporters.h"
-#include "model/crystal.h"
-#include "model/scene.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
 
 namespace {
 

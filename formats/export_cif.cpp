@@ -4,10 +4,10 @@
 #include <string>
 
 #include "formats/exporters.h"
-#include "model/crystal.h"
-#include "model/scene.h"
-#include "model/spacegroup_match.h"
-#include "model/symmetry.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_match.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 

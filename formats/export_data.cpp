@@ -3,9 +3,9 @@
 
 #include "formats/exporters.h"
 #include "formats/safe_file.h"
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/scene.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
 
 bool isMoleculeType(int t) {
     return t == 2 || t == 11 || t == 13 || t == 14 || t == 19 || t == 23;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "formats/exporters.h"
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/settings.h"
-#include "model/text_io.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+#include "model/core/text_io.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "formats/exporters.h"
-#include "model/crystal.h"
-#include "model/matrix3d.h"
-#include "model/scene.h"
+#include "model/core/crystal.h"
+#include "model/math/matrix3d.h"
+#include "model/core/scene.h"
 
 bool exportDATfile(FILE* f, const Scene& scene) {
     const Crystal& c = *scene.crystals[0];

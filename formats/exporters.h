@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "model/containers.h"
-#include "model/records.h"
+#include "model/core/containers.h"
+#include "model/core/records.h"
 
 class Crystal;
 class Scene;

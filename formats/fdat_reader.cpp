@@ -8,10 +8,10 @@
 #include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry_positions.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_positions.h"
 
 namespace {
 // The integer of the first word (at most three characters) at or after a column.

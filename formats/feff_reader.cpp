@@ -6,8 +6,8 @@
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 std::string firstWord(const std::string& line) {

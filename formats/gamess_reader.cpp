@@ -8,9 +8,9 @@
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
 
 namespace {
 std::string upper(std::string s) {

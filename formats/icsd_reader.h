@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/records.h"
+#include "model/core/records.h"
 
 class Scene;
 

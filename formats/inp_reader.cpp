@@ -4,7 +4,7 @@
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 int readINPfile(const std::string& path, Scene& scene) {
     if (path.find("feff.inp") != std::string::npos) {

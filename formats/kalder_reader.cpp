@@ -8,10 +8,10 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 namespace {
 const char* kSeparators = " /,\t\n";

@@ -1,7 +1,7 @@
 // The element symbol of a site label as the CSD and AMCSD files write them.
 #pragma once
 
-#include "model/records.h"
+#include "model/core/records.h"
 
 // Leading digits and small letters are skipped; the next character is the first
 // letter of the symbol, and the one after it (or after a '(') the second unless

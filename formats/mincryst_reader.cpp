@@ -8,10 +8,10 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
 
 bool isCrystalSystemLine(const char* line) {
     static const char* const systems[] = {"Triclinic", "Monoclinic",  "Orthorhombic", "Tetragonal",

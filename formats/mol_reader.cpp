@@ -7,9 +7,9 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
 
 namespace {
 bool blankOrComment(const std::string& line) {

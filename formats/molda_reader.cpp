@@ -5,9 +5,9 @@
 
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 // The next line that holds something, for counts written after blank lines.

@@ -6,11 +6,11 @@
 #include <map>
 
 #include "formats/reader_utils.h"
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/settings.h"
-#include "model/text_io.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/settings.h"
+#include "model/core/text_io.h"
 
 InFile::InFile(const std::string& path, const char* mode) {
     open(path, mode);

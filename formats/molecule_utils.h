@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "model/containers.h"
-#include "model/crystal.h"
-#include "model/records.h"
+#include "model/core/containers.h"
+#include "model/core/crystal.h"
+#include "model/core/records.h"
 #include "formats/reader_utils.h"
 
 // Bohr to Angstrom, in single precision as the electronic-structure files expect.

@@ -8,9 +8,9 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 float esdOf(const char* word) {

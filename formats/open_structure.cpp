@@ -4,9 +4,9 @@
 
 #include "formats/format_detect.h"
 #include "formats/read_dispatch.h"
-#include "model/log.h"
-#include "model/log_tee.h"
-#include "model/scene.h"
+#include "model/core/log.h"
+#include "model/core/log_tee.h"
+#include "model/core/scene.h"
 
 namespace {
 

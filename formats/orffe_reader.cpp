@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "formats/reader_utils.h"
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/text_io.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/text_io.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "model/containers.h"
-#include "model/orffe_entries.h"
+#include "model/core/containers.h"
+#include "model/measure/orffe_entries.h"
 
 class Crystal;
 

@@ -13,8 +13,8 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 int num_shift = 0;
 

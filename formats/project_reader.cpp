@@ -11,11 +11,11 @@
 #include "formats/project_writer.h"
 #include "formats/reader_utils.h"
 #include "formats/volumetric_readers.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
-#include "model/text_io.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/core/text_io.h"
 
 namespace {
 

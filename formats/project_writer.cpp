@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "formats/exporters.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 std::string encode_field(const char* text) {
     if (!text || !*text) return "\"\"";

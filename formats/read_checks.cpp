@@ -8,11 +8,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "model/build_crystal.h"
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/build/build_crystal.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/settings.h"
-#include "model/text_io.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/settings.h"
+#include "model/core/text_io.h"
 
 FILE* WinStream = nullptr;
 int controlID = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/records.h"
+#include "model/core/records.h"
 
 class Crystal;
 

@@ -6,9 +6,9 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 namespace {
 // Cell edges and origin of "C04D", in Angstrom; false when the file is missing or

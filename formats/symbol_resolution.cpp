@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "model/crystal.h"
-#include "model/spacegroup_table.h"
-#include "model/symmetry_positions.h"
+#include "model/core/crystal.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_positions.h"
 
 bool positionsFromSymbol(Crystal& phase) {
     // An empty symbol would be found in every record.

@@ -12,11 +12,11 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/matrix3d.h"
-#include "model/scene.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/math/matrix3d.h"
+#include "model/core/scene.h"
 
 namespace {
 // The element of a POTCAR name such as Ga_d, Si or Fe-sv.

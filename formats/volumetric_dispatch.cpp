@@ -4,9 +4,9 @@
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/volumetric_readers.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/text_io.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/text_io.h"
 
 int read_density_data(int type, const std::string& path, Scene& scene, int phase) {
     int probe = probe_readable_file(path);

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include "formats/reader_utils.h"
-#include "model/crystal.h"
-#include "model/log.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
 
 bool GridData::allocate(int nx, int ny, int nz, bool zero) {
     std::uint64_t n = 1;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "model/records.h"
+#include "model/core/records.h"
 
 class Crystal;
 

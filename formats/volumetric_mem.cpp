@@ -9,9 +9,9 @@
 #include "formats/reader_utils.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
-#include "model/crystal.h"
-#include "model/isosurface_grid.h"
-#include "model/log.h"
+#include "model/core/crystal.h"
+#include "model/grid/isosurface_grid.h"
+#include "model/core/log.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
-#include "model/crystal.h"
-#include "model/log.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
 
 namespace {
 

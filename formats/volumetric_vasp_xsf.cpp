@@ -6,7 +6,7 @@
 #include "formats/reader_utils.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
-#include "model/crystal.h"
+#include "model/core/crystal.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
-#include "model/spacegroup_table.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
+#include "model/symmetry/spacegroup_table.h"
 
 namespace {
 // Groups that WIEN2k describes in origin choice 2.

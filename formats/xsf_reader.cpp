@@ -10,9 +10,9 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
-#include "model/fixed_text.h"
-#include "model/matrix3d.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/math/matrix3d.h"
+#include "model/core/scene.h"
 
 namespace {
 enum Section { PRIMVEC, PRIMCOORD, CONVVEC, CONVCOORD, ATOMS, N_SECTIONS };

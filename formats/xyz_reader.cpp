@@ -5,8 +5,8 @@
 
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
-#include "model/fixed_text.h"
-#include "model/scene.h"
+#include "model/core/fixed_text.h"
+#include "model/core/scene.h"
 
 namespace {
 // The element of an XYZ atom name: its first two characters, the second dropped

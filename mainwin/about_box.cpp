@@ -8,8 +8,8 @@
 #include <string>
 
 #include "mainwin/controls.h"
-#include "model/log.h"
-#include "model/settings.h"
+#include "model/core/log.h"
+#include "model/core/settings.h"
 
 const char* const ZELK_VERSION = "2.0.0";
 

@@ -16,10 +16,10 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/log_panel.h"
-#include "model/elements.h"
-#include "model/log.h"
-#include "model/settings.h"
-#include "model/spacegroup_names.h"
+#include "model/core/elements.h"
+#include "model/core/log.h"
+#include "model/core/settings.h"
+#include "model/symmetry/spacegroup_names.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "model/settings.h"
+#include "model/core/settings.h"
 
 namespace {
 

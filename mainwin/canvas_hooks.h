@@ -2,7 +2,7 @@
 // project files, re-applying their vectors and hidden objects.
 #pragma once
 
-#include "model/view_interface.h"
+#include "model/core/view_interface.h"
 
 class zkGLCanvas;
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "mainwin/scene_dialog.h"
-#include "model/settings.h"
+#include "model/core/settings.h"
 
 wxBitmap Dialogs::bmpPolyType[6];
 

@@ -1,9 +1,9 @@
-// The program's side of the per-document dialog registry (model/dialogs.h): closing the
+// The program's side of the per-document dialog registry (model/core/dialogs.h): closing the
 // dialogs still open when their document is deleted, the polyhedron-style images and the
 // shared button row.
 #pragma once
 
-#include "model/dialogs.h"
+#include "model/core/dialogs.h"
 
 // Dialog kinds built on zkSceneDialog (mainwin/scene_dialog.h) are closed by the registry
 // itself and need no closer. This is only for a dialog held in a slot without that tie:

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 namespace {
 // centre code and vertex code of each polyhedral style

@@ -5,8 +5,8 @@
 
 #include "mainwin/batched_geometry.h"
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
-#include "model/symmetry.h"
+#include "model/core/scene.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 void ball(float r) {

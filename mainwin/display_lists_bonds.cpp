@@ -5,7 +5,7 @@
 
 #include "mainwin/batched_geometry.h"
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 namespace {
 void stick(float radius, float length) {

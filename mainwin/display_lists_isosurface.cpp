@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::create_Isosurface(Scene& s) {
     if (s.crystals.empty()) return;

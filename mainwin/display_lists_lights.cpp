@@ -1,6 +1,6 @@
 // Light 0 and the specular part of the materials.
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::set_lights(Scene& s) {
     glMatrixMode(GL_MODELVIEW);

@@ -1,6 +1,6 @@
 // Display list 4: translucent polyhedron faces in depth order, with their edges.
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::CreatePolyList(Scene& s) {
     glNewList(LIST_POLYHEDRA, GL_COMPILE);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "mainwin/gl_canvas.h"
-#include "model/records.h"
+#include "model/core/records.h"
 
 namespace {
 const float kPi = 3.1415927f;

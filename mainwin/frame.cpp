@@ -13,8 +13,8 @@
 #include "mainwin/log_panel.h"
 #include "mainwin/notebook.h"
 #include "mainwin/side_panel.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 int gl_attrib[20] = {WX_GL_RGBA, WX_GL_MIN_RED,    1, WX_GL_MIN_GREEN,    1, WX_GL_MIN_BLUE,
                      1,          WX_GL_DEPTH_SIZE, 1, WX_GL_DOUBLEBUFFER, 0};

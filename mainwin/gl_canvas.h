@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "mainwin/bitmap_font.h"
-#include "model/matrix4d.h"
+#include "model/math/matrix4d.h"
 
 class Scene;
 class zkNotebook;

@@ -5,7 +5,7 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "mainwin/side_panel.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::syncModelRadio() {
     // A project file can hold a model number outside the list: no choice is set from it.

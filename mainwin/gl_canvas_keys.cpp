@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::OnKeyEvent(wxKeyEvent& event) {
     if (!HasContent()) {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "mainwin/gl_canvas.h"
-#include "model/lattice_planes.h"
-#include "model/log.h"
-#include "model/measurements.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/build/lattice_planes.h"
+#include "model/core/log.h"
+#include "model/measure/measurements.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 // Leaves exactly one pick record, empty unless it was the only one.

@@ -18,8 +18,8 @@
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"
-#include "model/log.h"
-#include "model/scene.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
 
 const char* const kRasterFilter =
     "BMP file (*.bmp)|*.bmp|EPS file (*.eps)|*.eps|JPEG file (*.jpg)|*.jpg|JPEG 2000 file "

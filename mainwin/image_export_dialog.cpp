@@ -10,9 +10,9 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_export.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 DlgExportScale::DlgExportScale(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "Export image", wxDefaultPosition, wxDefaultSize,

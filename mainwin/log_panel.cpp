@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "model/log.h"
+#include "model/core/log.h"
 
 namespace zkLogPanel {
 namespace {

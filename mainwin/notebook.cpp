@@ -1,7 +1,7 @@
 #include "mainwin/notebook.h"
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 wxBEGIN_EVENT_TABLE(zkNotebook, wxNotebook) EVT_SIZE(zkNotebook::OnSize) wxEND_EVENT_TABLE()
 

@@ -5,7 +5,7 @@
 
 #include <wx/notebook.h>
 
-#include "model/containers.h"
+#include "model/core/containers.h"
 
 class Scene;
 class zkGLCanvas;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 namespace {
 const int kSelectBufferWords = 65536;

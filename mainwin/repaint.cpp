@@ -4,7 +4,7 @@
 
 #include "mainwin/gl_canvas.h"
 #include "mainwin/vector_export.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (s.crystals.empty()) return;

@@ -4,7 +4,7 @@
 
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 wxBEGIN_EVENT_TABLE(zkSceneDialog, wxDialog) EVT_ACTIVATE(zkSceneDialog::OnActivate)
     EVT_CLOSE(zkSceneDialog::OnCloseBox) wxEND_EVENT_TABLE()

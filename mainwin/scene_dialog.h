@@ -4,7 +4,7 @@
 // How a dialog kind plugs in
 // --------------------------
 // 1. Derive the dialog from zkSceneDialog (not from wxDialog) and pass its slot and its
-//    remembered pairs (DialogSlot and the pair numbers of model/dialogs.h), e.g.
+//    remembered pairs (DialogSlot and the pair numbers of model/core/dialogs.h), e.g.
 //        DlgSBond::DlgSBond(zkGLCanvas* view, ...)
 //            : zkSceneDialog(view, view->scene, SLOT_SBOND, 4, 5, true, view, wxID_ANY,
 //                            zkSceneDialog::TitleFor("Bonds", *view->scene),
@@ -41,7 +41,7 @@
 
 #include <wx/dialog.h>
 
-#include "model/dialogs.h"
+#include "model/core/dialogs.h"
 
 class Scene;
 class zkGLCanvas;

@@ -18,8 +18,8 @@
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 int def_var_btnH = 0;
 

@@ -9,8 +9,8 @@
 
 #include "mainwin/gl_canvas.h"
 #include "mainwin/offscreen_buffer.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

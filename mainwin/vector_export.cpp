@@ -11,9 +11,9 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 const char* const kVectorFilter =
     "EPS file (*.eps)|*.eps|PDF files (*.pdf)|*.pdf|PostScript files (*.ps)|*.ps";

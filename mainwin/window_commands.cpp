@@ -13,8 +13,8 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/log_panel.h"
 #include "mainwin/notebook.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 zkPropertyPage* makeAtomsPage(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgAtomsPage(notebook, owner, wxTAB_TRAVERSAL);

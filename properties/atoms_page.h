@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwin/controls.h"
-#include "model/atoms_page_values.h"
+#include "model/edit/atoms_page_values.h"
 #include "properties/property_page.h"
 
 class wxCheckBox;

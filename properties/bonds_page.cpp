@@ -7,7 +7,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 zkPropertyPage* makeBondsPage(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgBondsPage(notebook, owner, wxTAB_TRAVERSAL | wxCLIP_CHILDREN);

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "model/depth_ramp.h"
+#include "model/edit/depth_ramp.h"
 
 wxBEGIN_EVENT_TABLE(FogSettingWindow, wxWindow) EVT_PAINT(FogSettingWindow::OnPaint)
     wxEND_EVENT_TABLE()

@@ -1,5 +1,5 @@
 // The depth-cueing ramp of the "General 1" page: shows how the starting and ending depth
-// fade the picture (see model/depth_ramp.h). The page's two depth fields edit its depths.
+// fade the picture (see model/edit/depth_ramp.h). The page's two depth fields edit its depths.
 #pragma once
 
 #include <wx/image.h>

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "properties/atoms_page.h"
 #include "properties/bonds_page.h"
 #include "properties/general1_page.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwin/controls.h"
-#include "model/general1_values.h"
+#include "model/edit/general1_values.h"
 #include "properties/property_page.h"
 
 class FogSettingWindow;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwin/controls.h"
-#include "model/property_values.h"
+#include "model/edit/property_values.h"
 #include "properties/property_page.h"
 
 class wxCheckBox;

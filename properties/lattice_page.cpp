@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 zkPropertyPage* makeLatticePage(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgLatticePage(notebook, owner, wxTAB_TRAVERSAL);

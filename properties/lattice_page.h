@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwin/controls.h"
-#include "model/lattice_page_values.h"
+#include "model/edit/lattice_page_values.h"
 #include "properties/property_page.h"
 
 class wxButton;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "properties/property_page.h"
 
 wxBEGIN_EVENT_TABLE(GLCanvasLight, wxGLCanvas) EVT_PAINT(GLCanvasLight::OnPaint)

@@ -6,8 +6,8 @@
 
 #include <wx/glcanvas.h>
 
-#include "model/light_drag.h"
-#include "model/matrix4d.h"
+#include "model/edit/light_drag.h"
+#include "model/math/matrix4d.h"
 
 class Scene;
 class zkPropertyPage;

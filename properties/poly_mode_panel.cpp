@@ -2,8 +2,8 @@
 
 #include <wx/dcbuffer.h>
 
-#include "model/dialogs.h"
-#include "model/poly_page_values.h"
+#include "model/core/dialogs.h"
+#include "model/edit/poly_page_values.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PolyModePanel, wxWindow)

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "properties/poly_mode_panel.h"
 
 zkPropertyPage* makePolyPage(wxWindow* notebook, zkSceneDialog* owner) {

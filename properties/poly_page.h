@@ -4,7 +4,7 @@
 #pragma once
 
 #include "mainwin/controls.h"
-#include "model/poly_page_values.h"
+#include "model/edit/poly_page_values.h"
 #include "properties/property_page.h"
 
 class PolyModePanel;

@@ -9,8 +9,8 @@
 #include "mainwin/dialog_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
-#include "model/boundary_apply.h"
-#include "model/scene.h"
+#include "model/edit/boundary_apply.h"
+#include "model/core/scene.h"
 
 namespace {
 const DialogCommands kCommands{ID_BOUNDARY, ID_BTN_BOUNDARY};

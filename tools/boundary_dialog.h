@@ -1,5 +1,5 @@
 // The Boundary dialog of a document: the ranges of fractional coordinates within
-// which its first phase is built and drawn. The rebuild is model/boundary_apply.h.
+// which its first phase is built and drawn. The rebuild is model/edit/boundary_apply.h.
 #pragma once
 
 #include "mainwin/scene_dialog.h"

@@ -4,9 +4,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "model/property_values.h"
-#include "model/records.h"
-#include "model/vector_assignments.h"
+#include "model/edit/property_values.h"
+#include "model/core/records.h"
+#include "model/edit/vector_assignments.h"
 #include "tools/typed_values.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <wx/dialog.h>
 
 #include "mainwin/controls.h"
-#include "model/dialogs.h"
+#include "model/core/dialogs.h"
 
 struct _ATOM_SPIN;
 

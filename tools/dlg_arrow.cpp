@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
-#include "model/symmetry.h"
+#include "model/core/scene.h"
+#include "model/symmetry/symmetry.h"
 #include "tools/dlg_add_arrow.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "mainwin/controls.h"
 #include "mainwin/scene_dialog.h"
-#include "model/vector_assignments.h"
+#include "model/edit/vector_assignments.h"
 
 class Crystal;
 class wxButton;

@@ -14,10 +14,10 @@
 #include "formats/orffe_reader.h"
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
-#include "model/crystal.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 const int kPositionPair = 14, kSizePair = 15;

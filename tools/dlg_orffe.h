@@ -1,13 +1,13 @@
 // The Geometrical Parameters browser: the distances and bond angles of a document's
 // ORFFE listing, sortable, linked both ways with the atoms drawn in the view. Its logic
-// lives in model/orffe_entries.h and formats/orffe_reader.h; this file holds the widgets.
+// lives in model/measure/orffe_entries.h and formats/orffe_reader.h; this file holds the widgets.
 #pragma once
 
 #include <string>
 
 #include "mainwin/scene_dialog.h"
-#include "model/containers.h"
-#include "model/orffe_entries.h"
+#include "model/core/containers.h"
+#include "model/measure/orffe_entries.h"
 
 class Crystal;
 class wxListEvent;

@@ -14,7 +14,7 @@
 #include <cstdio>
 
 #include "mainwin/frame.h"
-#include "model/settings.h"
+#include "model/core/settings.h"
 #include "tools/typed_values.h"
 
 namespace {

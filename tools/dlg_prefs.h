@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mainwin/controls.h"
-#include "model/preference_values.h"
+#include "model/edit/preference_values.h"
 
 class zkFrame;
 class wxCheckBox;

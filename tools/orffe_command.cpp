@@ -2,7 +2,7 @@
 #include "mainwin/dialog_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "tools/dlg_orffe.h"
 
 namespace {

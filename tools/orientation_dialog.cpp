@@ -9,9 +9,9 @@
 #include "mainwin/dialog_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/view_orientation.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/edit/view_orientation.h"
 
 namespace {
 enum { ID_MODE = 0 };

@@ -1,10 +1,10 @@
 // The Orientation dialog of a document: the view turned to look along a lattice
 // direction [u v w] or a plane normal (h k l), with a second vector for up; the current
-// orientation shown in crystal terms. The arithmetic is model/view_orientation.h.
+// orientation shown in crystal terms. The arithmetic is model/edit/view_orientation.h.
 #pragma once
 
 #include "mainwin/scene_dialog.h"
-#include "model/vector3.h"
+#include "model/math/vector3.h"
 
 class wxRadioBox;
 class wxStaticText;

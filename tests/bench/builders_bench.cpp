@@ -18,11 +18,11 @@
 #include <random>
 #include <string>
 
-#include "model/build_crystal.h"
-#include "model/cluster_builder.h"
-#include "model/crystal.h"
-#include "model/fixed_text.h"
-#include "model/matrix3d.h"
+#include "model/build/build_crystal.h"
+#include "model/build/cluster_builder.h"
+#include "model/core/crystal.h"
+#include "model/core/fixed_text.h"
+#include "model/math/matrix3d.h"
 
 #include "tests/bench/peak_memory.h"
 

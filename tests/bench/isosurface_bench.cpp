@@ -14,10 +14,10 @@
 #include <fstream>
 #include <string>
 
-#include "model/isosurface.h"
-#include "model/log.h"
-#include "model/matrix3d.h"
-#include "model/scene.h"
+#include "model/grid/isosurface.h"
+#include "model/core/log.h"
+#include "model/math/matrix3d.h"
+#include "model/core/scene.h"
 
 #include "tests/bench/peak_memory.h"
 

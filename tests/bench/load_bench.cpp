@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "model/elements.h"
-#include "model/fixed_text.h"
-#include "model/load_pipeline.h"
-#include "model/log.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/elements.h"
+#include "model/core/fixed_text.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include "formats/exporters.h"
 #include "formats/read_dispatch.h"
 #include "formats/reader_utils.h"
-#include "model/crystal.h"
-#include "model/hall_symbol.h"
-#include "model/load_pipeline.h"
-#include "model/log_capture.h"
-#include "model/matrix3d.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/symmetry/hall_symbol.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/log_capture.h"
+#include "model/math/matrix3d.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

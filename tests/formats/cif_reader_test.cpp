@@ -8,10 +8,10 @@
 
 #include "formats/read_dispatch.h"
 #include "hostile_input.h"
-#include "model/crystal.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

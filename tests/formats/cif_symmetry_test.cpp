@@ -10,11 +10,11 @@
 
 #include "formats/exporters.h"
 #include "formats/read_dispatch.h"
-#include "model/crystal.h"
-#include "model/load_pipeline.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <string>
 
 #include "formats/exporters.h"
-#include "model/crystal.h"
-#include "model/fixed_text.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 namespace {
 
@@ -250,9 +250,9 @@ TEST(Exporters, VrmlOfTheSpaceFillingModelHasNoCylindersAndBalancedNodes) {
 
 // ---- CIF export: round trip through our reader and an independent one -------------
 #include "formats/read_dispatch.h"
-#include "model/load_pipeline.h"
-#include "model/spacegroup_table.h"
-#include "model/elements.h"
+#include "model/build/load_pipeline.h"
+#include "model/symmetry/spacegroup_table.h"
+#include "model/core/elements.h"
 
 namespace {
 

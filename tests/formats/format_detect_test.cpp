@@ -7,10 +7,10 @@
 
 #include "formats/read_dispatch.h"
 #include "formats/reader_utils.h"
-#include "model/crystal.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/crystal.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 TEST(FormatDetect, TableOfPaths) {
     struct Case {

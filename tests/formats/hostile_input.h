@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "model/crystal.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
+#include "model/core/crystal.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
 
 struct HostileCase {
     std::string name;

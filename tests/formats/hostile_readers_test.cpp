@@ -13,8 +13,8 @@
 #include "formats/open_structure.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
-#include "model/load_pipeline.h"
-#include "model/text_io.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/text_io.h"
 #include "tests/formats/hostile_input.h"
 #include "tests/formats/reader_test_support.h"
 

@@ -8,7 +8,7 @@
 
 #include "formats/orffe_reader.h"
 #include "formats/read_dispatch.h"
-#include "model/load_pipeline.h"
+#include "model/build/load_pipeline.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "formats/pdb_reader.h"
 #include "formats/readers.h"
-#include "model/cluster_builder.h"
+#include "model/build/cluster_builder.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "model/elements.h"
-#include "model/log_capture.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/elements.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 
 inline std::string fixturePath(const std::string& rel) {
     return std::string(ZELK_TEST_DIR) + "/fixtures/formats/" + rel;

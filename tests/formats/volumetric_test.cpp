@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/isosurface.h"
-#include "model/matrix3d.h"
+#include "model/grid/isosurface.h"
+#include "model/math/matrix3d.h"
 #include "reader_test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "model/elements.h"
-#include "model/settings.h"
+#include "model/core/elements.h"
+#include "model/core/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

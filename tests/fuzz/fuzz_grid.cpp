@@ -5,7 +5,7 @@
 #include <string>
 
 #include "formats/volumetric_readers.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include "formats/open_structure.h"
 #include "formats/project_reader.h"
-#include "model/load_pipeline.h"
-#include "model/scene.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/settings.h"
+#include "model/core/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "formats/open_structure.h"
-#include "model/load_pipeline.h"
-#include "model/scene.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

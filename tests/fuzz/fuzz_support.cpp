@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "model/elements.h"
-#include "model/log.h"
-#include "model/settings.h"
+#include "model/core/elements.h"
+#include "model/core/log.h"
+#include "model/core/settings.h"
 
 namespace fuzz {
 namespace {

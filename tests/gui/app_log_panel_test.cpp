@@ -29,7 +29,7 @@ TEST(AppLogRedo, ShortLogLeavesOnlyTheMessage) {
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "model/log.h"
+#include "model/core/log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "mainwin/app_paths.h"
-#include "model/settings.h"
+#include "model/core/settings.h"
 
 namespace {
 

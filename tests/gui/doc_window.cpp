@@ -12,10 +12,10 @@
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/elements.h"
-#include "model/scene.h"
-#include "model/settings.h"
-#include "model/spacegroup_names.h"
+#include "model/core/elements.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+#include "model/symmetry/spacegroup_names.h"
 #include "tests/gui/gui_test_env.h"
 
 namespace doctest {

@@ -18,8 +18,8 @@
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/crystal.h"
-#include "model/scene.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
 

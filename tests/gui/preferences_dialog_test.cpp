@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
 #include "tools/dlg_prefs.h"

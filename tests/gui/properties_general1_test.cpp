@@ -17,7 +17,7 @@
 
 #include "formats/project_writer.h"
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "properties/depth_ramp_window.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/general1_page.h"

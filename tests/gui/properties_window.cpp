@@ -3,7 +3,7 @@
 #include <wx/checkbox.h>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 
 namespace doctest {

@@ -10,9 +10,9 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "mainwin/scene_dialog.h"
-#include "model/load_pipeline.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
 

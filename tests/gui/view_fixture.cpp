@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/settings.h"
+#include "model/core/settings.h"
 
 namespace viewtest {
 

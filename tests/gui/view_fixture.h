@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "tests/gui/gui_test_env.h"
 
 namespace viewtest {

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/settings.h"
+#include "model/core/settings.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;

@@ -1,6 +1,6 @@
 // Raster export in tiles: an n-times image assembled from window-sized tiles.
 #include <array>
-#include "model/settings.h"
+#include "model/core/settings.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;

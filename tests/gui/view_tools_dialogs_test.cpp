@@ -9,7 +9,7 @@
 #include "editor/bonds_dialog.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
-#include "model/scene.h"
+#include "model/core/scene.h"
 #include "mainwin/controls.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"

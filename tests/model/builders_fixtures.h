@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "model/bond_search.h"
-#include "model/build_crystal.h"
-#include "model/crystal.h"
-#include "model/fixed_text.h"
-#include "model/log.h"
-#include "model/matrix3d.h"
+#include "model/build/bond_search.h"
+#include "model/build/build_crystal.h"
+#include "model/core/crystal.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/math/matrix3d.h"
 
 namespace builders_test {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/crystal.h"
-#include "model/fixed_text.h"
-#include "model/phase_operations.h"
+#include "model/core/crystal.h"
+#include "model/core/fixed_text.h"
+#include "model/symmetry/phase_operations.h"
 
 using Point = std::array<double, 3>;
 

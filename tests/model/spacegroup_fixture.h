@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "model/fixed_text.h"
-#include "model/log_capture.h"
-#include "model/records.h"
-#include "model/settings.h"
+#include "model/core/fixed_text.h"
+#include "model/core/log_capture.h"
+#include "model/core/records.h"
+#include "model/core/settings.h"
 
 class ProgramDir {
   public:

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "model/scene.h"
+#include "model/core/scene.h"
 
 // A simple cubic grid of n^3 atoms 2.5 A apart, each bonded to its +x, +y, +z neighbours.
 inline std::unique_ptr<Scene> gridScene(int n, float radius) {

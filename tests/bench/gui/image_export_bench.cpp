@@ -21,8 +21,8 @@
 
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_export.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {

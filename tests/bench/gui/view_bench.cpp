@@ -13,8 +13,8 @@
 #include <memory>
 
 #include "mainwin/gl_canvas.h"
-#include "model/scene.h"
-#include "model/settings.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {

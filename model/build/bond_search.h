@@ -1,0 +1,76 @@
+// Bond search: finds the bonds among the generated atoms of a phase by the bond
+// rules, pulls in atoms from beyond the drawing range when a rule asks for it,
+// records per site the largest partner count, and has the polyhedra rebuilt.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/core/containers.h"
+#include "model/core/records.h"
+
+// A neighbour list holding this many atoms refuses further bonds.
+const size_t kMaxNeighbours = 70;
+// A phase holds at most this many bonds; further bonds are refused and the search
+// reports it in the log (a molecule rule over a dense cluster has no other bound).
+const size_t kMaxBonds = 16000000;
+
+// Cell lists of the search grid of the current builder: (gx + 2)(gy + 2)(gz + 2)
+// cells, x fastest, with an empty layer on every side. An entry k >= 0 is atoms[k],
+// a negative entry -1 - k is the k-th candidate beyond the drawing range. Each
+// entry keeps a copy of its atom's Cartesian position, so that the partners out of
+// reach are passed over without touching the atoms.
+struct SearchGrid {
+    struct Item {
+        uint32_t cell;
+        int32_t index;
+        uint32_t site;
+        float xyz[3];
+    };
+    std::vector<uint32_t> first;  // cell c holds entries[first[c] .. first[c + 1])
+    std::vector<int32_t> entries;
+    std::vector<uint32_t> site;  // site of each entry's atom
+    std::vector<float> xyz;      // 3 per entry
+
+    // Fills the cells from items given in insertion order; the entries of one cell
+    // keep that order.
+    void Build(size_t n_cells, const std::vector<Item>& items);
+};
+
+// Decides one pair: 1 when a bond was made, 0 when some rule applied but made no
+// bond, -1 when no rule applies to the two elements (or both are hydrogen).
+// `iB` is the index B has, or will have once appended; atoms below `nInside` lie
+// inside the drawing range. Every rule whose length limits hold adds 1 to *count.
+int TestBondPair(objVector<_BONDSINI>& rules, const char* symA, const char* symB, ATOMX* A,
+                 ATOMX* B, objVector<_ATOMBONDS>& bonds, unsigned iA, unsigned iB, unsigned nInside,
+                 int* count, int hbond);
+
+// Creates one bond of rule class `cls` ('o', 'n', 'r' or 'x'); 1, or 0 when a
+// neighbour list (or the bond list) is full.
+int AddBond(objVector<_ATOMBONDS>& bonds, int iA, int iB, ATOMX* A, ATOMX* B, double d, char cls,
+            int hbond);
+
+// Tests atom A (index iA) against every atom from `start` to the end, with
+// `start` as the inside limit; returns the partner count of those tests.
+int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
+                    objVector<ATOMX>& atoms, ATOMX* A, objVector<_BONDSINI>& rules,
+                    objVector<_ATOMBONDS>& bonds, int hbond);
+
+// The search of the current builder over its grid. `range` is the search range
+// (min and max per axis), `counts` holds na, nb, nc, gx, gy, gz. Appends the
+// candidates it bonds to `atoms`, deletes the others and empties `outside`.
+void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>& outside,
+                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, double (*xyz_to_c)[3],
+                  objVector<POLYHEDRON>& polyhedra, SearchGrid& grid, const float* range,
+                  const int* counts, int hbond);
+
+// The legacy search (legacy builder and cluster builder). `near` and `far` are
+// arrays of one candidate list per site, or null; `range` is the near range.
+// Deletes the previous bonds and polyhedra first.
+void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
+                 objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
+                 objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
+                 objVector<POLYHEDRON>& polyhedra, int hbond);
+
+// Reports in the log, once per search, that the bond list reached kMaxBonds.
+void ReportBondLimit(const objVector<_ATOMBONDS>& bonds);

@@ -1,0 +1,32 @@
+// The one road from a Scene's crystal data to the drawn model.
+#pragma once
+
+#include "model/core/containers.h"
+#include "model/core/records.h"
+
+class Crystal;
+class Scene;
+class ViewHooks;
+
+namespace Load {
+
+// Builds the first phase of scene and has view (may be null) rebuild its display
+// lists. occasion 0: structure editor OK; 1: an Apply (no structure summary);
+// 2: a file was opened (a project file also gets its vectors and hidden objects).
+void load_data(int occasion, Scene& scene, ViewHooks* view);
+
+// Number of selected generated atoms over all phases.
+int Count_Selected_Atoms(Scene& scene);
+
+}  // namespace Load
+
+// Gives every rule of mode -1 (old project files) its mode and flags.
+void get_bond_search_mode(objVector<_BONDSINI>& rules);
+// Completes the isotropic or anisotropic displacement parameters of the sites of
+// the first phase from each other.
+void check_iso_uniso_parameters(Scene& scene);
+// Unit axis vectors of the compass and the eight corners of the unit cell, shifted
+// by offset (a molecule's cubic cell corner) and divided by the cell scale.
+void make_cell_outline(Crystal& phase, const float offset[3]);
+// Centre and scale that fit the drawing range of a periodic crystal into the view.
+void fit_scene_to_boundary(Scene& scene);

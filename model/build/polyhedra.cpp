@@ -1,0 +1,137 @@
+// Coordination polyhedra by brute force over the triples of ligands: a triple
+// spans a face when no other ligand lies beyond its plane.
+#include "model/build/polyhedra.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "model/build/bond_search_rules.h"
+
+namespace {
+struct Vec {
+    double x, y, z;
+};
+Vec Sub(const Vec& a, const Vec& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec Cross(const Vec& a, const Vec& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Dot(const Vec& a, const Vec& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Unit(const Vec& v) {
+    double len = std::sqrt(Dot(v, v));
+    return {v.x / len, v.y / len, v.z / len};
+}
+bool Finite(const Vec& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float* NewVertex(const Vec& v) {
+    return new float[3]{(float)v.x, (float)v.y, (float)v.z};
+}
+
+// A rule naming the element as A1 with polyhedra off suppresses its polyhedra,
+// whatever other rules say.
+bool PolyhedraSuppressed(objVector<_BONDSINI>& rules, const char* symbol) {
+    for (const _BONDSINI* r : rules)
+        if (SameSymbol(r->A1, symbol) && r->poly == 0) return true;
+    return false;
+}
+
+POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
+    const size_t n = centre.neighbours.size();
+    std::vector<Vec> L(n);
+    for (size_t k = 0; k < n; ++k) {
+        const ATOMX* nb = centre.neighbours[k];
+        L[k] = {(double)nb->x - centre.x, (double)nb->y - centre.y, (double)nb->z - centre.z};
+    }
+    POLYHEDRON* poly = new POLYHEDRON;
+    std::vector<size_t> coplanar;
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b)
+            for (size_t c = b + 1; c < n; ++c) {
+                Vec N = Unit(Cross(Sub(L[b], L[a]), Sub(L[c], L[a])));
+                if (!Finite(N)) continue;  // collinear ligands span no plane
+                double d = Dot(N, L[a]);
+                if (d < -1e-5) {
+                    N = {-N.x, -N.y, -N.z};
+                    d = -d;
+                }
+                bool face = true;
+                coplanar.clear();
+                for (size_t u = 0; u < n && face; ++u) {
+                    if (u == a || u == b || u == c) continue;
+                    double e = Dot(N, L[u]);
+                    if (std::fabs(e - d) >= 1e-4) {
+                        if (e > d) face = false;  // a ligand beyond the plane
+                    } else if (u < c) {
+                        face = false;  // made once, by its three lowest vertices
+                    } else {
+                        coplanar.push_back(u);
+                    }
+                }
+                if (!face) continue;
+                PolyFace* f = new PolyFace;
+                for (size_t u : coplanar) f->vertices.push_back(NewVertex(L[u]));
+                f->vertices.push_back(NewVertex(L[a]));
+                f->vertices.push_back(NewVertex(L[b]));
+                f->vertices.push_back(NewVertex(L[c]));
+                const float normal[3] = {(float)N.x, (float)N.y, (float)N.z};
+                OrderPolygonVertices(f->vertices.begin(), (unsigned)f->vertices.size(), normal,
+                                     f->normal);
+                f->rcenter[0] = f->rcenter[1] = f->rcenter[2] = 0;
+                poly->faces.push_back(f);
+                poly->face_sort.push_back(f);
+            }
+    poly->flags = 0x01;
+    poly->center_atom = index;
+    poly->center[0] = centre.x;
+    poly->center[1] = centre.y;
+    poly->center[2] = centre.z;
+    return poly;
+}
+}  // namespace
+
+void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                   objVector<POLYHEDRON>& polyhedra) {
+    polyhedra.clear();
+    for (size_t i = atoms.size(); i-- > 0;) {
+        const ATOMX* A = atoms[i];
+        size_t n = A->neighbours.size();
+        if (A->site >= sites.size()) continue;
+        const ATOMTYPE* site = sites[A->site];
+        // Only a complete shell: an atom with fewer neighbours than the most found
+        // for its site (typically cut by the drawing range) gets none.
+        if (n <= 2 || (long)n != (long)site->max_bonds) continue;
+        if (PolyhedraSuppressed(rules, site->symbol)) continue;
+        polyhedra.push_back(MakeHull(*A, (int)i));
+    }
+}
+
+void OrderPolygonVertices(float** points, unsigned n, const float normal[3], float out[3]) {
+    const float nrm[3] = {normal[0], normal[1], normal[2]};
+    if (n >= 3) {
+        const Vec p0 = {points[0][0], points[0][1], points[0][2]};
+        const Vec nv = {nrm[0], nrm[1], nrm[2]};
+        Vec u = Unit(Sub({points[1][0], points[1][1], points[1][2]}, p0));
+        std::vector<double> angle(n, 0.0);
+        for (unsigned k = 2; k < n; ++k) {
+            Vec w = Unit(Sub({points[k][0], points[k][1], points[k][2]}, p0));
+            double a = std::acos(std::clamp(Dot(w, u), -1.0, 1.0));
+            if (Dot(nv, Cross(u, w)) <= 0) a = -a;
+            angle[k] = a;
+        }
+        for (unsigned i = 1; i + 1 < n; ++i)
+            for (unsigned j = i + 1; j < n; ++j)
+                if (angle[j] < angle[i]) {
+                    std::swap(angle[i], angle[j]);
+                    std::swap(points[i], points[j]);
+                }
+    }
+    out[0] = nrm[0];
+    out[1] = nrm[1];
+    out[2] = nrm[2];
+}

@@ -1,0 +1,23 @@
+// Element table "elements.ini" and the per-document element display specs.
+#pragma once
+
+#include "model/core/containers.h"
+#include "model/core/records.h"
+
+class Crystal;
+
+const int N_ELEMENT_ROWS = 96;
+
+struct ElementRow {
+    int number;
+    char symbol[4];
+    float r_atomic, r_vdw, r_ionic;
+    float red, green, blue;
+};
+
+extern ElementRow dPar[N_ELEMENT_ROWS];
+
+// Reads progvar + "elements.ini"; 0 after an error message when it cannot.
+int loadDefPar();
+void setAtomTypeProperty(_ATOMSPEC& spec, int radiiType);
+void update_atom_type(objVector<Crystal>& crystals, _ATOMSPEC* specs, int& count, int radiiType);

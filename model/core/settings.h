@@ -1,0 +1,50 @@
+// Per-user defaults (the settings globals) and the settings file "ZELK.ini".
+#pragma once
+
+#include <string>
+
+#include "model/core/dialogs.h"
+
+extern int def_atom_s_stick;
+extern int def_atom_s_slice;
+extern int def_raster_resolution;
+extern int def_bond_s_stick;
+extern int def_bond_s_slice;
+extern float def_ucel_line_width;
+extern float def_poly_line_width;
+extern float def_hkl_line_width;
+extern float def_bond_line_width;
+extern int def_ucel_type;
+extern float def_poly_tran;
+extern float def_hkl_tran;
+extern float def_bkgr_color[3];
+extern float def_ucel_color[3];
+extern float def_poly_color[3];
+extern float def_hkl_color[3];
+extern float def_bond_color[3];
+extern float def_bond_rad;
+extern int def_show_axis;
+extern int def_zoom_factor;
+extern float def_mol_bond;
+extern int def_search_bond;
+extern std::string t_FileName;
+extern int mimetype[3];
+extern int window_x, window_y, window_w, window_h;
+extern int logwin_h;
+extern int win_maximized;
+extern int open_file_pos;
+extern float def_stepwise[2];
+extern int def_interval;
+extern std::string def_font;
+extern int def_font_size;
+
+// Path of the user's settings file and of the program directory (ends with "/").
+extern std::string prefvar;
+extern std::string progvar;
+
+// Restores every settings global to its built-in default.
+void reset_default_pref();
+// Reads the settings globals from prefvar; 0 when the file cannot be opened.
+int load_default_pref();
+// Writes the settings globals to prefvar; false when writing failed.
+bool save_default_pref();

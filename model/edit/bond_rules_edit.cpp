@@ -1,0 +1,60 @@
+#include "model/edit/bond_rules_edit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "model/core/fixed_text.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/scene.h"
+
+BondSpecies bond_species(const Crystal& phase) {
+    BondSpecies out;
+    for (const ATOMTYPE* s : phase.sites) {
+        std::string sym(s->symbol, strnlen(s->symbol, sizeof s->symbol));
+        if (sym == "H" || sym == "D") out.hydrogen = true;
+        bool seen = false;
+        for (const std::string& t : out.symbols) seen = seen || t == sym;
+        if (!seen) out.symbols.push_back(sym);
+    }
+    return out;
+}
+
+_BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2, float dmin,
+                         float dmax, bool beyond, bool poly) {
+    _BONDSINI r{};
+    r.mode = mode;
+    const std::string first = mode == 2 ? "XX" : a1;
+    const std::string second = mode == 0 ? a2 : "XX";
+    copyText(r.A1, sizeof r.A1, first.c_str());
+    copyText(r.A2, sizeof r.A2, second.c_str());
+    r.dmin = dmin;
+    r.dmax = dmax;
+    r.beyond = beyond ? 1 : 0;
+    r.poly = poly ? 1 : 0;
+    return r;
+}
+
+void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]) {
+    char buf[64];
+    cells[0] = std::string(rule.A1, strnlen(rule.A1, sizeof rule.A1));
+    cells[1] = std::string(rule.A2, strnlen(rule.A2, sizeof rule.A2));
+    std::snprintf(buf, sizeof buf, "%.3f", rule.dmin);
+    cells[2] = buf;
+    std::snprintf(buf, sizeof buf, "%.3f", rule.dmax);
+    cells[3] = buf;
+    auto flag = [](int f) { return f == 1 ? "Yes" : f == 0 ? "No" : ""; };
+    cells[4] = flag(rule.poly);
+    cells[5] = flag(rule.beyond);
+}
+
+void ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view) {
+    if (scene.crystals.empty()) return;
+    scene.modified = 1;
+    scene.version = 1;
+    objVector<_BONDSINI>& dst = scene.crystals[0]->bond_rules;
+    dst.clear();
+    for (const _BONDSINI& r : rules) dst.push_back(new _BONDSINI(r));
+    scene.hbond_search = hbond ? 1 : 0;
+    scene.picks.clear();
+    Load::load_data(1, scene, view);
+}

@@ -1,0 +1,32 @@
+// Editing the bond-search rules of a document's first phase: the species offered,
+// rules made from the choices, their text in the rule list, and the write-back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/core/records.h"
+
+class Crystal;
+class Scene;
+class ViewHooks;
+
+struct BondSpecies {
+    std::vector<std::string> symbols;  // distinct site symbols, in first-occurrence order
+    bool hydrogen = false;             // a site is exactly "H" or "D"
+};
+BondSpecies bond_species(const Crystal& phase);
+
+// A rule from the dialog's choices. Mode 1 pairs A1 with any element ("XX"), mode 2
+// (molecules) any with any; symbols are cut to two characters.
+_BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2, float dmin,
+                         float dmax, bool beyond, bool poly);
+
+// The six cells of a rule's row: A1, A2, "%.3f" minimum and maximum, "Yes"/"No" for
+// the polyhedra and beyond-boundary flags (empty for any other flag value).
+void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]);
+
+// Replaces the first phase's rules (the only ones the dialog shows) with copies of
+// `rules`, sets the hydrogen-bond switch, marks the document edited, drops the pick
+// and rebuilds. Other phases keep their rules.
+void ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view);

@@ -1,0 +1,58 @@
+#include "model/edit/boundary_apply.h"
+
+#include <cmath>
+
+#include "model/build/build_crystal.h"
+#include "model/build/build_crystal_plan.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+
+bool CheckBoundary(const float range[6]) {
+    for (int ax = 0; ax < 3; ++ax) {
+        float lo = range[2 * ax], hi = range[2 * ax + 1];
+        if (!(std::fabs(lo) <= kMaxFractional) || !(std::fabs(hi) <= kMaxFractional)) return false;
+        if (lo > hi) return false;
+    }
+    return true;
+}
+
+double EstimateBuildAtoms(Crystal& phase, const float range[6]) {
+    // The builder's own planning, on copies of the sites: planning resets site flags.
+    objVector<ATOMTYPE> sites;
+    for (const ATOMTYPE* s : phase.sites) sites.push_back(new ATOMTYPE(*s));
+    float b[6];
+    for (int i = 0; i < 6; ++i) b[i] = range[i];
+    BuildPlan plan;
+    if (!PlanBuild(sites, phase.bond_rules, b, phase.c_to_xyz, phase.symop, false, plan)) return 0;
+    SiteImages im;
+    MakeImages(sites, phase.symop, plan, im);
+    return CountAtoms(im, plan.search, false, plan);
+}
+
+BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view) {
+    if (scene.crystals.empty()) return BoundaryResult::Invalid;
+    if (!CheckBoundary(range)) return BoundaryResult::Invalid;
+    Crystal& phase = *scene.crystals[0];
+    const double estimate = EstimateBuildAtoms(phase, range);
+    if (estimate > (double)kMaxGeneratedAtoms) {
+        zkLog::Error(
+            "This range would generate about %.0f atoms, more than the %ld that can be built. "
+            "The drawing range is left as it was.",
+            estimate, kMaxGeneratedAtoms);
+        return BoundaryResult::TooLarge;
+    }
+    float old[6];
+    for (int i = 0; i < 6; ++i) old[i] = phase.boundary[i], phase.boundary[i] = range[i];
+    scene.version = 1;
+    scene.modified = 1;
+    scene.picks.clear();
+    Load::load_data(1, scene, view);
+    if (scene.crystals.empty() || !scene.crystals[0]->atoms.empty() || estimate < 1)
+        return BoundaryResult::Applied;
+    Crystal& again = *scene.crystals[0];
+    for (int i = 0; i < 6; ++i) again.boundary[i] = old[i];
+    zkLog::Error("The model could not be built within this range. The previous range is restored.");
+    Load::load_data(1, scene, view);
+    return BoundaryResult::BuildFailed;
+}

@@ -1,0 +1,105 @@
+#include "model/edit/preference_values.h"
+
+#include <cmath>
+
+#include "model/edit/property_values.h"
+#include "model/core/settings.h"
+
+namespace {
+void toBytes(const float* c, int* b) {
+    for (int i = 0; i < 3; ++i) b[i] = colourToByte(c[i]);
+}
+void toColour(const int* b, float* c) {
+    for (int i = 0; i < 3; ++i) c[i] = byteToColour(b[i]);
+}
+bool positive(float x) {
+    return std::isfinite(x) && x > 0;
+}
+template <class T>
+bool keep(T& value, const T& good, bool ok) {
+    if (ok) return false;
+    value = good;
+    return true;
+}
+}  // namespace
+
+PrefValues stagePrefs() {
+    PrefValues v;
+    v.font = def_font;
+    v.font_size = def_font_size;
+    v.atom_stacks = def_atom_s_stick;
+    v.atom_slices = def_atom_s_slice;
+    v.bond_stacks = def_bond_s_stick;
+    v.bond_slices = def_bond_s_slice;
+    v.raster_resolution = def_raster_resolution;
+    v.ucel_line_width = def_ucel_line_width;
+    v.poly_line_width = def_poly_line_width;
+    v.hkl_line_width = def_hkl_line_width;
+    v.bond_line_width = def_bond_line_width;
+    v.bond_rad = def_bond_rad;
+    v.ucel_type = def_ucel_type;
+    v.show_axis = def_show_axis;
+    toBytes(def_bkgr_color, v.bkgr);
+    toBytes(def_bond_color, v.bond);
+    toBytes(def_ucel_color, v.ucel);
+    toBytes(def_poly_color, v.poly);
+    toBytes(def_hkl_color, v.hkl);
+    v.poly_tran = opacityPercent(def_poly_tran);
+    v.hkl_tran = opacityPercent(def_hkl_tran);
+    v.search_bond = def_search_bond;
+    v.mol_bond = def_mol_bond;
+    v.zoom_factor = def_zoom_factor;
+    v.stepwise = def_stepwise[1];
+    v.interval = def_interval;
+    return v;
+}
+
+void commitPrefs(const PrefValues& v, int openFilePos, const std::string& templatePath) {
+    def_font = v.font;
+    def_font_size = v.font_size;
+    open_file_pos = openFilePos;
+    def_atom_s_stick = v.atom_stacks;
+    def_atom_s_slice = v.atom_slices;
+    def_bond_s_stick = v.bond_stacks;
+    def_bond_s_slice = v.bond_slices;
+    def_raster_resolution = v.raster_resolution;
+    def_ucel_line_width = v.ucel_line_width;
+    def_poly_line_width = v.poly_line_width;
+    def_hkl_line_width = v.hkl_line_width;
+    def_bond_line_width = v.bond_line_width;
+    def_bond_rad = v.bond_rad;
+    def_ucel_type = v.ucel_type;
+    def_show_axis = v.show_axis;
+    toColour(v.bkgr, def_bkgr_color);
+    toColour(v.bond, def_bond_color);
+    toColour(v.ucel, def_ucel_color);
+    toColour(v.poly, def_poly_color);
+    toColour(v.hkl, def_hkl_color);
+    def_poly_tran = (float)v.poly_tran / 100.0f;
+    def_hkl_tran = (float)v.hkl_tran / 100.0f;
+    def_search_bond = v.search_bond;
+    def_mol_bond = v.mol_bond;
+    def_zoom_factor = v.zoom_factor;
+    def_stepwise[1] = v.stepwise;
+    def_interval = v.interval;
+    t_FileName = templatePath;
+}
+
+int compassSetting(bool showCompass, bool axisLabels) {
+    if (!showCompass) return 0;
+    return axisLabels ? 1 : 2;
+}
+
+bool refuseBadPrefs(PrefValues& s, const PrefValues& g) {
+    bool any = false;
+    any |= keep(s.ucel_line_width, g.ucel_line_width, positive(s.ucel_line_width));
+    any |= keep(s.poly_line_width, g.poly_line_width, positive(s.poly_line_width));
+    any |= keep(s.hkl_line_width, g.hkl_line_width, positive(s.hkl_line_width));
+    any |= keep(s.bond_line_width, g.bond_line_width, positive(s.bond_line_width));
+    any |= keep(s.bond_rad, g.bond_rad, positive(s.bond_rad));
+    any |= keep(s.mol_bond, g.mol_bond, positive(s.mol_bond));
+    any |= keep(s.stepwise, g.stepwise, (bool)std::isfinite(s.stepwise));
+    any |= keep(s.interval, g.interval, s.interval >= 1);
+    any |= keep(s.zoom_factor, g.zoom_factor, s.zoom_factor > -100);
+    return any;
+}

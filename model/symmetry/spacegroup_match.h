@@ -1,0 +1,29 @@
+// Which record of the space-group table a set of symmetry operations is, and the full
+// Hermann-Mauguin name of a table setting as other programs read it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/core/records.h"
+
+// The group number and setting (the numbering of _CELLPARAM) whose positions, seen in
+// the setting's axes, equal ops, both taken modulo integer translations. ops may list
+// every operation or only one per lattice-translation coset. A file that lists no
+// centring matches several records; lattice (a letter, or 0 when unknown) then
+// decides. False when no record matches or "spgra.dat" cannot be read.
+bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& number, int& setting);
+
+// Whether the n positions pos are those of the record of number and setting (both in
+// the record's own axes, modulo lattice translations).
+bool same_positions_as_table(const _SYMMPOS* pos, int n, int number, int setting);
+
+// The full symbol of number in setting, words separated by blanks, with the origin
+// choice (":1", ":2") or the axes (":H", ":R") where the group has two of them, e.g.
+// "P 1 1 21/b", "P b n m", "F d -3 m :2", "R -3 m :H". Empty when the table has no
+// such setting.
+std::string table_setting_symbol(int number, int setting);
+
+// The monoclinic record whose full symbol is symbol, blanks ignored ("P 1 1 21/b"
+// is group 14, setting 6). False for other symbols and for short ones ("P 21/c").
+bool find_monoclinic_full_symbol(const std::string& symbol, int& number, int& setting);
