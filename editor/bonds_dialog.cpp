@@ -32,16 +32,20 @@ std::string choiceText(wxChoice* c) {
 
 // ---- page --------------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(DlgSBondPage, wxPanel) EVT_RADIOBOX(ID_MODE, DlgSBondPage::OnSearchMode)
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgSBondPage, wxPanel)
+    EVT_RADIOBOX(ID_MODE, DlgSBondPage::OnSearchMode)
     EVT_LIST_ITEM_SELECTED(ID_LIST, DlgSBondPage::OnSelected)
-        EVT_LIST_ITEM_DESELECTED(ID_LIST, DlgSBondPage::OnDeselected)
-            EVT_BUTTON(ID_ADD, DlgSBondPage::Add) EVT_BUTTON(ID_MODIFY, DlgSBondPage::Modify)
-                EVT_BUTTON(ID_DELETE, DlgSBondPage::Del) EVT_BUTTON(ID_CLEAR, DlgSBondPage::Clear)
-                    wxEND_EVENT_TABLE()
+    EVT_LIST_ITEM_DESELECTED(ID_LIST, DlgSBondPage::OnDeselected)
+    EVT_BUTTON(ID_ADD, DlgSBondPage::Add)
+    EVT_BUTTON(ID_MODIFY, DlgSBondPage::Modify)
+    EVT_BUTTON(ID_DELETE, DlgSBondPage::Del)
+    EVT_BUTTON(ID_CLEAR, DlgSBondPage::Clear)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                        DlgSBondPage::DlgSBondPage(wxWindow* parent, Scene* scene, int id,
-                                                   const wxPoint& pos, const wxSize& size,
-                                                   long style, const wxString& name)
+DlgSBondPage::DlgSBondPage(wxWindow* parent, Scene* scene, int id, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
     : wxPanel(parent, id, pos, size, style, name), scene(scene) {
     const int u = (int)((float)GetCharHeight() * 0.8f);
     max_length = def_mol_bond;
@@ -221,13 +225,17 @@ void DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
 
 // ---- dialog ------------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(DlgSBond, zkSceneDialog) EVT_BUTTON(wxID_APPLY, DlgSBond::OnApply)
-    EVT_BUTTON(wxID_CANCEL, DlgSBond::OnCancel) EVT_BUTTON(wxID_OK, DlgSBond::OnOK)
-        EVT_IDLE(DlgSBond::OnIdle) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgSBond, zkSceneDialog)
+    EVT_BUTTON(wxID_APPLY, DlgSBond::OnApply)
+    EVT_BUTTON(wxID_CANCEL, DlgSBond::OnCancel)
+    EVT_BUTTON(wxID_OK, DlgSBond::OnOK)
+    EVT_IDLE(DlgSBond::OnIdle)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            DlgSBond::DlgSBond(zkGLCanvas* canvas, int id, const wxString& title,
-                               const wxPoint& pos, const wxSize& size, long style,
-                               const wxString& name)
+DlgSBond::DlgSBond(zkGLCanvas* canvas, int id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style, const wxString& name)
     : zkSceneDialog(canvas, canvas->scene, SLOT_SBOND, 4, 5, true, canvas, id, title, pos, size,
                     style, name) {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);

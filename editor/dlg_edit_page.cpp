@@ -42,43 +42,45 @@ enum {
     ID_CLEAR = 17
 };
 
-wxBEGIN_EVENT_TABLE(DlgEditPage, wxPanel) EVT_LIST_ITEM_SELECTED(ID_ATOM_LIST,
-                                                                 DlgEditPage::OnSelected)
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgEditPage, wxPanel)
+    EVT_LIST_ITEM_SELECTED(ID_ATOM_LIST, DlgEditPage::OnSelected)
     EVT_LIST_ITEM_DESELECTED(ID_ATOM_LIST, DlgEditPage::OnDeselected)
-        EVT_LIST_COL_CLICK(ID_ATOM_LIST, DlgEditPage::OnSort) EVT_CHOICE(ID_SYSTEM,
-                                                                         DlgEditPage::OnSystem)
-            EVT_CHOICE(ID_STD_SYMBOL, DlgEditPage::OnStdSymb) EVT_SPINCTRL(ID_NUMBER,
-                                                                           DlgEditPage::OnSpgNum)
-                EVT_CHOICE(ID_SETTING, DlgEditPage::OnSetting) EVT_CHECKBOX(ID_USE_ANISO,
-                                                                            DlgEditPage::OnUseAniso)
-                    EVT_CHOICE(ID_ANISO_TYPE, DlgEditPage::OnAnisoType)
-                        EVT_CHECKBOX(ID_ISO_B, DlgEditPage::OnIsoType)
-                            EVT_BUTTON(ID_OPTION, DlgEditPage::OnOption)
-                                EVT_BUTTON(ID_REMOVE_SYMMETRY, DlgEditPage::OnRemoveSymmetry)
-                                    EVT_BUTTON(ID_REMOVE_DUPLICATES, DlgEditPage::OnCondenseAtom)
-                                        EVT_BUTTON(ID_SYMBOL_BUTTON, DlgEditPage::OnSymbol)
-                                            EVT_BUTTON(ID_ADD, DlgEditPage::Add)
-                                                EVT_BUTTON(ID_MODIFY, DlgEditPage::Modify)
-                                                    EVT_BUTTON(ID_DELETE, DlgEditPage::Del)
-                                                        EVT_BUTTON(ID_CLEAR, DlgEditPage::Clear)
-                                                            EVT_KILL_FOCUS(DlgEditPage::OnKillFocus)
-                                                                wxEND_EVENT_TABLE()
+    EVT_LIST_COL_CLICK(ID_ATOM_LIST, DlgEditPage::OnSort)
+    EVT_CHOICE(ID_SYSTEM, DlgEditPage::OnSystem)
+    EVT_CHOICE(ID_STD_SYMBOL, DlgEditPage::OnStdSymb)
+    EVT_SPINCTRL(ID_NUMBER, DlgEditPage::OnSpgNum)
+    EVT_CHOICE(ID_SETTING, DlgEditPage::OnSetting)
+    EVT_CHECKBOX(ID_USE_ANISO, DlgEditPage::OnUseAniso)
+    EVT_CHOICE(ID_ANISO_TYPE, DlgEditPage::OnAnisoType)
+    EVT_CHECKBOX(ID_ISO_B, DlgEditPage::OnIsoType)
+    EVT_BUTTON(ID_OPTION, DlgEditPage::OnOption)
+    EVT_BUTTON(ID_REMOVE_SYMMETRY, DlgEditPage::OnRemoveSymmetry)
+    EVT_BUTTON(ID_REMOVE_DUPLICATES, DlgEditPage::OnCondenseAtom)
+    EVT_BUTTON(ID_SYMBOL_BUTTON, DlgEditPage::OnSymbol)
+    EVT_BUTTON(ID_ADD, DlgEditPage::Add)
+    EVT_BUTTON(ID_MODIFY, DlgEditPage::Modify)
+    EVT_BUTTON(ID_DELETE, DlgEditPage::Del)
+    EVT_BUTTON(ID_CLEAR, DlgEditPage::Clear)
+    EVT_KILL_FOCUS(DlgEditPage::OnKillFocus)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                                    namespace {
-    // Keyboard filters of the element and label fields; what reaches a site is cleaned
-    // again by fill_site.
-    wxTextValidator charFilter(bool (*allowed)(int)) {
-        wxTextValidator v(wxFILTER_INCLUDE_CHAR_LIST);
-        wxArrayString chars;
-        for (int c = 32; c < 127; ++c)
-            if (allowed(c)) chars.Add(wxString((wxChar)c));
-        v.SetIncludes(chars);
-        return v;
-    }
+namespace {
+// Keyboard filters of the element and label fields; what reaches a site is cleaned
+// again by fill_site.
+wxTextValidator charFilter(bool (*allowed)(int)) {
+    wxTextValidator v(wxFILTER_INCLUDE_CHAR_LIST);
+    wxArrayString chars;
+    for (int c = 32; c < 127; ++c)
+        if (allowed(c)) chars.Add(wxString((wxChar)c));
+    v.SetIncludes(chars);
+    return v;
+}
 
-    wxStaticText* label(wxWindow * parent, const char* text) {
-        return new wxStaticText(parent, wxID_ANY, text);
-    }
+wxStaticText* label(wxWindow* parent, const char* text) {
+    return new wxStaticText(parent, wxID_ANY, text);
+}
 
 }  // namespace
 

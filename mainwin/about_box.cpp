@@ -37,10 +37,14 @@ const char* const kNotices =
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DlgAbout, wxDialog) EVT_BUTTON(wxID_CANCEL, DlgAbout::OnButton)
-    EVT_BUTTON(wxID_OK, DlgAbout::OnButton) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgAbout, wxDialog)
+    EVT_BUTTON(wxID_CANCEL, DlgAbout::OnButton)
+    EVT_BUTTON(wxID_OK, DlgAbout::OnButton)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        void DlgAbout::OnButton(wxCommandEvent& event) {
+void DlgAbout::OnButton(wxCommandEvent& event) {
     EndModal(event.GetId());
 }
 

@@ -65,13 +65,16 @@ bool zkParseNumber(const char* text, double* result) {
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(zkSpinCtrl, wxSpinCtrl) EVT_SPINCTRL(wxID_ANY, zkSpinCtrl::OnSpinCtrl)
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkSpinCtrl, wxSpinCtrl)
+    EVT_SPINCTRL(wxID_ANY, zkSpinCtrl::OnSpinCtrl)
     EVT_TEXT_ENTER(wxID_ANY, zkSpinCtrl::OnNavigateWithEnter)
-        EVT_KILL_FOCUS(zkSpinCtrl::OnFocusKill) wxEND_EVENT_TABLE()
+    EVT_KILL_FOCUS(zkSpinCtrl::OnFocusKill)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
-                                   const wxSize& size, long style, int min, int max, int initial,
-                                   const wxString& name)
+zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
+                       long style, int min, int max, int initial, const wxString& name)
     : wxSpinCtrl(parent, id, wxEmptyString, pos, size, style, min, max, initial, name),
       pValue(value) {
     if (pValue) wxSpinCtrl::SetValue(*pValue);
@@ -104,12 +107,15 @@ void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
 
 // ---- zkTextCtrl ------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(zkTextCtrl, wxTextCtrl) EVT_KILL_FOCUS(zkTextCtrl::OnFocusKill)
-    EVT_TEXT_ENTER(wxID_ANY, zkTextCtrl::OnNavigateWithEnter) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkTextCtrl, wxTextCtrl)
+    EVT_KILL_FOCUS(zkTextCtrl::OnFocusKill)
+    EVT_TEXT_ENTER(wxID_ANY, zkTextCtrl::OnNavigateWithEnter)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        zkTextCtrl::zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
-                               const wxSize& size, long style, const wxValidator& validator,
-                               const wxString& name)
+zkTextCtrl::zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
+                       long style, const wxValidator& validator, const wxString& name)
     : wxTextCtrl(parent, id, wxEmptyString, pos, size, style, validator, name),
       valueType(0),
       precision(0),
@@ -191,11 +197,13 @@ void zkTextCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
 
 // ---- zkListCtrl ------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(zkListCtrl, wxListCtrl) EVT_LIST_ITEM_SELECTED(wxID_ANY, zkListCtrl::OnSelected)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkListCtrl, wxListCtrl)
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, zkListCtrl::OnSelected)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        zkListCtrl::zkListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size,
-                               long style)
+zkListCtrl::zkListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style)
     : wxListCtrl(parent, id, pos, size, style) {}
 
 void zkListCtrl::OnSelected(wxListEvent& event) {
@@ -211,10 +219,14 @@ int zkListCtrl::GetSelection() {
 
 // ---- zkStaticBitmap --------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(zkStaticBitmap, wxWindow) EVT_PAINT(zkStaticBitmap::OnPaint) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkStaticBitmap, wxWindow)
+    EVT_PAINT(zkStaticBitmap::OnPaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    zkStaticBitmap::zkStaticBitmap(wxWindow* parent, int id, wxString& path, const wxPoint& pos,
-                                   const wxSize& size, long style, const wxString& name)
+zkStaticBitmap::zkStaticBitmap(wxWindow* parent, int id, wxString& path, const wxPoint& pos,
+                               const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style, name) {
     if (wxFileName::FileExists(path) && bitmap.LoadFile(path, wxBITMAP_TYPE_PNG) && bitmap.IsOk()) {
         wxSize s(bitmap.GetWidth(), bitmap.GetHeight());

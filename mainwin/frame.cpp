@@ -30,64 +30,57 @@ const int kButtonsWithoutDialog[] = {wxID_PROPERTIES, ID_BTN_BOUNDARY, ID_BTN_OR
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(zkFrame, wxFrame) EVT_MENU(wxID_NEW, zkFrame::OnFileNew) EVT_MENU(
-    ID_NEW_WINDOW, zkFrame::OnNewWindow) EVT_MENU(ID_NEW_TAB,
-                                                  zkFrame::OnNewTab) EVT_MENU(wxID_OPEN,
-                                                                              zkFrame::OnFileOpen)
-    EVT_MENU(wxID_SAVE, zkFrame::OnSave) EVT_MENU(wxID_SAVEAS, zkFrame::OnSaveAs) EVT_MENU(
-        ID_EXPORT_DATA,
-        zkFrame::OnExport) EVT_MENU(ID_EXPORT_RASTER,
-                                    zkFrame::OnExportRaster) EVT_MENU(ID_EXPORT_VECTOR,
-                                                                      zkFrame::OnExportVector)
-        EVT_MENU(ID_SAVE_LOG, zkFrame::OnSaveLog) EVT_MENU(wxID_CLOSE, zkFrame::OnClose) EVT_MENU(
-            wxID_EXIT, zkFrame::OnExit) EVT_MENU(wxID_ABOUT, zkFrame::OnAbout)
-            EVT_MENU(ID_EDIT_STRUCTURE, zkFrame::OnEdit) EVT_MENU(
-                ID_EDIT_BONDS,
-                zkFrame::OnSBond) EVT_MENU(ID_PROP_GENERAL1,
-                                           zkFrame::OnAllProperty) EVT_MENU(ID_PROP_GENERAL2,
-                                                                            zkFrame::OnAllProperty)
-                EVT_MENU(ID_PROP_ATOMS, zkFrame::OnAllProperty) EVT_MENU(
-                    ID_PROP_BONDS, zkFrame::OnAllProperty) EVT_MENU(ID_PROP_POLYHEDRA,
-                                                                    zkFrame::OnAllProperty)
-                    EVT_MENU(ID_PROP_PLANES, zkFrame::OnAllProperty) EVT_MENU(
-                        ID_VECTORS, zkFrame::OnArrow) EVT_MENU(wxID_PREFERENCES,
-                                                               zkFrame::OnPreference)
-                        EVT_MENU(ID_ANTIALIASING, zkFrame::OnSmoothing) EVT_MENU(
-                            ID_PERSPECTIVE,
-                            zkFrame::OnProjectionMode) EVT_MENU(ID_PARALLEL,
-                                                                zkFrame::OnProjectionMode)
-                            EVT_MENU(wxID_ZOOM_IN, zkFrame::OnZoomIn) EVT_MENU(
-                                wxID_ZOOM_OUT, zkFrame::OnZoomOut) EVT_MENU(ID_BOUNDARY,
-                                                                            zkFrame::OnPlotRange)
-                                EVT_MENU(ID_ORIENTATION, zkFrame::OnOrient) EVT_MENU(
-                                    ID_EQUIVALENT_POSITIONS,
-                                    zkFrame::OnSymmetryOP) EVT_MENU(ID_GEOMETRICAL_PARAMETERS,
-                                                                    zkFrame::OnORFFE)
-                                    EVT_MENU(ID_CLEAR_LOG, zkFrame::OnClearLog) EVT_MENU_OPEN(
-                                        zkFrame::OnMenuOpen) EVT_BUTTON(wxID_PROPERTIES,
-                                                                        zkFrame::OnAllProperty)
-                                        EVT_BUTTON(
-                                            ID_BTN_BOUNDARY,
-                                            zkFrame::OnPlotRange) EVT_BUTTON(ID_BTN_ORIENTATION,
-                                                                             zkFrame::OnOrient)
-                                            EVT_BUTTON(wxID_ZOOM_IN, zkFrame::OnZoomIn) EVT_BUTTON(
-                                                wxID_ZOOM_OUT, zkFrame::OnZoomOut)
-                                                EVT_CLOSE(zkFrame::OnDestroy)
-                                                    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK,
-                                                                              zkFrame::OnNotebook)
-                                                        EVT_TEXT_MAXLEN(ID_LOG, zkFrame::OnMaxText)
-                                                            EVT_ACTIVATE(zkFrame::OnActivate)
-                                                                EVT_SASH_DRAGGED_RANGE(
-                                                                    ID_SASH_TOP, ID_SASH,
-                                                                    zkFrame::OnSashDrag)
-                                                                    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkFrame, wxFrame)
+    EVT_MENU(wxID_NEW, zkFrame::OnFileNew)
+    EVT_MENU(ID_NEW_WINDOW, zkFrame::OnNewWindow)
+    EVT_MENU(ID_NEW_TAB, zkFrame::OnNewTab)
+    EVT_MENU(wxID_OPEN, zkFrame::OnFileOpen)
+    EVT_MENU(wxID_SAVE, zkFrame::OnSave)
+    EVT_MENU(wxID_SAVEAS, zkFrame::OnSaveAs)
+    EVT_MENU(ID_EXPORT_DATA, zkFrame::OnExport)
+    EVT_MENU(ID_EXPORT_RASTER, zkFrame::OnExportRaster)
+    EVT_MENU(ID_EXPORT_VECTOR, zkFrame::OnExportVector)
+    EVT_MENU(ID_SAVE_LOG, zkFrame::OnSaveLog)
+    EVT_MENU(wxID_CLOSE, zkFrame::OnClose)
+    EVT_MENU(wxID_EXIT, zkFrame::OnExit)
+    EVT_MENU(wxID_ABOUT, zkFrame::OnAbout)
+    EVT_MENU(ID_EDIT_STRUCTURE, zkFrame::OnEdit)
+    EVT_MENU(ID_EDIT_BONDS, zkFrame::OnSBond)
+    EVT_MENU(ID_PROP_GENERAL1, zkFrame::OnAllProperty)
+    EVT_MENU(ID_PROP_GENERAL2, zkFrame::OnAllProperty)
+    EVT_MENU(ID_PROP_ATOMS, zkFrame::OnAllProperty)
+    EVT_MENU(ID_PROP_BONDS, zkFrame::OnAllProperty)
+    EVT_MENU(ID_PROP_POLYHEDRA, zkFrame::OnAllProperty)
+    EVT_MENU(ID_PROP_PLANES, zkFrame::OnAllProperty)
+    EVT_MENU(ID_VECTORS, zkFrame::OnArrow)
+    EVT_MENU(wxID_PREFERENCES, zkFrame::OnPreference)
+    EVT_MENU(ID_ANTIALIASING, zkFrame::OnSmoothing)
+    EVT_MENU(ID_PERSPECTIVE, zkFrame::OnProjectionMode)
+    EVT_MENU(ID_PARALLEL, zkFrame::OnProjectionMode)
+    EVT_MENU(wxID_ZOOM_IN, zkFrame::OnZoomIn)
+    EVT_MENU(wxID_ZOOM_OUT, zkFrame::OnZoomOut)
+    EVT_MENU(ID_BOUNDARY, zkFrame::OnPlotRange)
+    EVT_MENU(ID_ORIENTATION, zkFrame::OnOrient)
+    EVT_MENU(ID_EQUIVALENT_POSITIONS, zkFrame::OnSymmetryOP)
+    EVT_MENU(ID_GEOMETRICAL_PARAMETERS, zkFrame::OnORFFE)
+    EVT_MENU(ID_CLEAR_LOG, zkFrame::OnClearLog)
+    EVT_MENU_OPEN(zkFrame::OnMenuOpen)
+    EVT_BUTTON(wxID_PROPERTIES, zkFrame::OnAllProperty)
+    EVT_BUTTON(ID_BTN_BOUNDARY, zkFrame::OnPlotRange)
+    EVT_BUTTON(ID_BTN_ORIENTATION, zkFrame::OnOrient)
+    EVT_BUTTON(wxID_ZOOM_IN, zkFrame::OnZoomIn)
+    EVT_BUTTON(wxID_ZOOM_OUT, zkFrame::OnZoomOut)
+    EVT_CLOSE(zkFrame::OnDestroy)
+    EVT_NOTEBOOK_PAGE_CHANGED(ID_NOTEBOOK, zkFrame::OnNotebook)
+    EVT_TEXT_MAXLEN(ID_LOG, zkFrame::OnMaxText)
+    EVT_ACTIVATE(zkFrame::OnActivate)
+    EVT_SASH_DRAGGED_RANGE(ID_SASH_TOP, ID_SASH, zkFrame::OnSashDrag)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                                        zkFrame::zkFrame(
-                                                                            wxFrame* parent,
-                                                                            const wxString& title,
-                                                                            const wxPoint& pos,
-                                                                            const wxSize& size,
-                                                                            long style)
+zkFrame::zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
+                 long style)
     : dropTarget(nullptr),
       canvas(nullptr),
       notebook(nullptr),
@@ -243,10 +236,14 @@ void zkFrame::loadIcon() {
 
 // ---- MainPanel --------------------------------------------------------------------------
 
-wxBEGIN_EVENT_TABLE(MainPanel, wxWindow) EVT_SIZE(MainPanel::OnSize) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainPanel, wxWindow)
+    EVT_SIZE(MainPanel::OnSize)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    MainPanel::MainPanel(wxWindow* parent, wxWindowID id, wxPoint pos, wxSize size, long style,
-                         const wxString& name)
+MainPanel::MainPanel(wxWindow* parent, wxWindowID id, wxPoint pos, wxSize size, long style,
+                     const wxString& name)
     : wxWindow(parent, id, pos, size, style, name) {
     topSash = new wxSashLayoutWindow(this, ID_SASH, wxDefaultPosition, wxSize(-1, -1),
                                      wxNO_BORDER | wxCLIP_CHILDREN, "layoutWindow");

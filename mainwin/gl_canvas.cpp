@@ -23,15 +23,19 @@ void (*zkGLCanvas::onAtomSelected)(DlgArrow*) = nullptr;
 void (*zkGLCanvas::onDistancePicked)(wxDialog*) = nullptr;
 void (*zkGLCanvas::onAnglePicked)(wxDialog*) = nullptr;
 
-wxBEGIN_EVENT_TABLE(zkGLCanvas, wxGLCanvas) EVT_TIMER(0, zkGLCanvas::OnTimer)
-    EVT_SIZE(zkGLCanvas::OnSize) EVT_PAINT(zkGLCanvas::OnPaint)
-        EVT_MOUSE_EVENTS(zkGLCanvas::OnMouseEvent)
-            EVT_ERASE_BACKGROUND(zkGLCanvas::OnEraseBackground) EVT_CHAR(zkGLCanvas::OnKeyEvent)
-                wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkGLCanvas, wxGLCanvas)
+    EVT_TIMER(0, zkGLCanvas::OnTimer)
+    EVT_SIZE(zkGLCanvas::OnSize)
+    EVT_PAINT(zkGLCanvas::OnPaint)
+    EVT_MOUSE_EVENTS(zkGLCanvas::OnMouseEvent)
+    EVT_ERASE_BACKGROUND(zkGLCanvas::OnEraseBackground)
+    EVT_CHAR(zkGLCanvas::OnKeyEvent)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                    zkGLCanvas::zkGLCanvas(wxWindow* parent, zkNotebook* book, int id,
-                                           const wxPoint& pos, const wxSize& size, long style,
-                                           const wxString& name, int* attribList)
+zkGLCanvas::zkGLCanvas(wxWindow* parent, zkNotebook* book, int id, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name, int* attribList)
     : wxGLCanvas(parent, id, attribList, pos, size, style, name),
       lineScale(1),
       timer(this, 0),

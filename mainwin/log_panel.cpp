@@ -153,12 +153,16 @@ void Redo() {
 
 }  // namespace zkLogPanel
 
-wxBEGIN_EVENT_TABLE(ScanfDialog, wxDialog) EVT_TEXT_ENTER(0, ScanfDialog::OnEnter)
-    EVT_BUTTON(wxID_OK, ScanfDialog::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(ScanfDialog, wxDialog)
+    EVT_TEXT_ENTER(0, ScanfDialog::OnEnter)
+    EVT_BUTTON(wxID_OK, ScanfDialog::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        ScanfDialog::ScanfDialog(wxWindow* parent, wxString& message, const char* fmt, void* p,
-                                 int id, const wxString& title, const wxPoint& pos,
-                                 const wxSize& size, long style, const wxString& name)
+ScanfDialog::ScanfDialog(wxWindow* parent, wxString& message, const char* fmt, void* p, int id,
+                         const wxString& title, const wxPoint& pos, const wxSize& size, long style,
+                         const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name), format(fmt ? fmt : ""), target(p) {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(this, wxID_ANY, message), 0, wxALL, 10);

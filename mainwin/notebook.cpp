@@ -3,10 +3,14 @@
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
-wxBEGIN_EVENT_TABLE(zkNotebook, wxNotebook) EVT_SIZE(zkNotebook::OnSize) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkNotebook, wxNotebook)
+    EVT_SIZE(zkNotebook::OnSize)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-    zkNotebook::zkNotebook(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size,
-                           long style, const wxString& name)
+zkNotebook::zkNotebook(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style,
+                       const wxString& name)
     : wxNotebook(parent, id, pos, size, style, name) {}
 
 zkNotebook::~zkNotebook() {

@@ -6,13 +6,17 @@
 #include "mainwin/notebook.h"
 #include "model/core/scene.h"
 
-wxBEGIN_EVENT_TABLE(zkSceneDialog, wxDialog) EVT_ACTIVATE(zkSceneDialog::OnActivate)
-    EVT_CLOSE(zkSceneDialog::OnCloseBox) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(zkSceneDialog, wxDialog)
+    EVT_ACTIVATE(zkSceneDialog::OnActivate)
+    EVT_CLOSE(zkSceneDialog::OnCloseBox)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        zkSceneDialog::zkSceneDialog(zkGLCanvas* view, Scene* scene, int slot, int positionPair,
-                                     int sizePair, bool followActivation, wxWindow* parent,
-                                     wxWindowID id, const wxString& title, const wxPoint& pos,
-                                     const wxSize& size, long style, const wxString& name)
+zkSceneDialog::zkSceneDialog(zkGLCanvas* view, Scene* scene, int slot, int positionPair,
+                             int sizePair, bool followActivation, wxWindow* parent, wxWindowID id,
+                             const wxString& title, const wxPoint& pos, const wxSize& size,
+                             long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name),
       view(view),
       scene(scene),

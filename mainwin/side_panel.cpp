@@ -35,19 +35,26 @@ wxBitmap loadImage(const char* relative) {
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(SidePanel, wxScrolledWindow) EVT_RADIOBOX(1, SidePanel::OnMode)
-    EVT_CHECKBOX(2, SidePanel::OnShowDotSurf) EVT_BUTTON(3, SidePanel::OnRotate)
-        EVT_BUTTON(4, SidePanel::OnRotate) EVT_BUTTON(5, SidePanel::OnRotate)
-            EVT_BUTTON(6, SidePanel::OnRotate) EVT_BUTTON(7, SidePanel::OnRotate)
-                EVT_BUTTON(8, SidePanel::OnRotate) EVT_BUTTON(9, SidePanel::OnReplot)
-                    EVT_RADIOBOX(13, SidePanel::OnManipulation)
-                        EVT_RADIOBOX(14, SidePanel::OnRotationMode0)
-                            EVT_CHOICE(15, SidePanel::OnRotationModes1)
-                                EVT_RADIOBOX(16, SidePanel::OnRotationModes2) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(SidePanel, wxScrolledWindow)
+    EVT_RADIOBOX(1, SidePanel::OnMode)
+    EVT_CHECKBOX(2, SidePanel::OnShowDotSurf)
+    EVT_BUTTON(3, SidePanel::OnRotate)
+    EVT_BUTTON(4, SidePanel::OnRotate)
+    EVT_BUTTON(5, SidePanel::OnRotate)
+    EVT_BUTTON(6, SidePanel::OnRotate)
+    EVT_BUTTON(7, SidePanel::OnRotate)
+    EVT_BUTTON(8, SidePanel::OnRotate)
+    EVT_BUTTON(9, SidePanel::OnReplot)
+    EVT_RADIOBOX(13, SidePanel::OnManipulation)
+    EVT_RADIOBOX(14, SidePanel::OnRotationMode0)
+    EVT_CHOICE(15, SidePanel::OnRotationModes1)
+    EVT_RADIOBOX(16, SidePanel::OnRotationModes2)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                    SidePanel::SidePanel(wxWindow* parent, zkGLCanvas* view, int id,
-                                                         const wxPoint& pos, const wxSize& size,
-                                                         long style, const wxString& name) {
+SidePanel::SidePanel(wxWindow* parent, zkGLCanvas* view, int id, const wxPoint& pos,
+                     const wxSize& size, long style, const wxString& name) {
     Create(parent, id, pos, size, style | wxVSCROLL, name);
     ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_DEFAULT);
     SetScrollRate(0, 10);

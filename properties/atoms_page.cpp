@@ -28,9 +28,11 @@ wxBEGIN_EVENT_TABLE(DlgAtomsPage, zkPropertyPage)
     EVT_SPINCTRL(wxID_ANY, DlgAtomsPage::OnSpinCtrl)
     EVT_KILL_FOCUS(DlgAtomsPage::OnKillFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    DlgAtomsPage::DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style)
+// clang-format on
+
+DlgAtomsPage::DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     SetName("Atoms");
     const int h = GetCharHeight();

@@ -13,14 +13,17 @@ zkPropertyPage* makeBondsPage(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgBondsPage(notebook, owner, wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(DlgBondsPage, zkPropertyPage)
     EVT_RADIOBOX(ID_BOND_STYLE, DlgBondsPage::OnBondMode)
-        EVT_RADIOBOX(ID_HBOND_STYLE, DlgBondsPage::OnHBondMode) EVT_BUTTON(ID_BOND_SELECT,
-                                                                           DlgBondsPage::OnColour)
-            EVT_SPINCTRL(wxID_ANY, DlgBondsPage::OnSpinCtrl)
-                EVT_KILL_FOCUS(DlgBondsPage::OnKillFocus) wxEND_EVENT_TABLE()
+    EVT_RADIOBOX(ID_HBOND_STYLE, DlgBondsPage::OnHBondMode)
+    EVT_BUTTON(ID_BOND_SELECT, DlgBondsPage::OnColour)
+    EVT_SPINCTRL(wxID_ANY, DlgBondsPage::OnSpinCtrl)
+    EVT_KILL_FOCUS(DlgBondsPage::OnKillFocus)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                    DlgBondsPage::DlgBondsPage(wxWindow* parent, zkSceneDialog* owner, long style)
+DlgBondsPage::DlgBondsPage(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     const int h = GetCharHeight();
     copies = loadBonds(*GetScene());

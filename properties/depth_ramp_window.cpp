@@ -7,11 +7,14 @@
 
 #include "model/edit/depth_ramp.h"
 
-wxBEGIN_EVENT_TABLE(FogSettingWindow, wxWindow) EVT_PAINT(FogSettingWindow::OnPaint)
-    wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(FogSettingWindow, wxWindow)
+    EVT_PAINT(FogSettingWindow::OnPaint)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-        FogSettingWindow::FogSettingWindow(wxWindow* parent, int id, const wxPoint& pos,
-                                           const wxSize& size, long style, const wxString& name)
+FogSettingWindow::FogSettingWindow(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size,
+                                   long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style, name), ramp_image(kRampWidth, kRampHeight, false) {
     SetMinSize(wxSize(kRampWidth, kRampHeight));
 }

@@ -52,13 +52,16 @@ const char* propertyPageLabel(int kind) {
     return kind >= 0 && kind < PAGE_COUNT ? kLabels[kind] : "";
 }
 
-wxBEGIN_EVENT_TABLE(DlgAllProp, zkSceneDialog) EVT_CHECKBOX(ID_PREVIEW, DlgAllProp::OnPreview)
-    EVT_BUTTON(wxID_CANCEL, DlgAllProp::OnCancel) EVT_BUTTON(wxID_OK, DlgAllProp::OnOK)
-        wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgAllProp, zkSceneDialog)
+    EVT_CHECKBOX(ID_PREVIEW, DlgAllProp::OnPreview)
+    EVT_BUTTON(wxID_CANCEL, DlgAllProp::OnCancel)
+    EVT_BUTTON(wxID_OK, DlgAllProp::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            DlgAllProp::DlgAllProp(zkGLCanvas* view, wxWindowID id, const wxString& title,
-                                   const wxPoint& pos, const wxSize& size, long style,
-                                   const wxString& name)
+DlgAllProp::DlgAllProp(zkGLCanvas* view, wxWindowID id, const wxString& title, const wxPoint& pos,
+                       const wxSize& size, long style, const wxString& name)
     : zkSceneDialog(view, view->scene, SLOT_ALLPROP, 0, 1, true, view, id, title, pos, size, style,
                     name) {
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);

@@ -16,12 +16,15 @@ zkPropertyPage* makeGeneral1Page(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgGeneralPage2(notebook, owner, wxTAB_TRAVERSAL);
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(DlgGeneralPage2, zkPropertyPage)
     EVT_CHECKBOX(ID_G1_FOG, DlgGeneralPage2::OnCheckFog)
-        EVT_SPINCTRL(wxID_ANY, DlgGeneralPage2::OnSpinCtrl)
-            EVT_KILL_FOCUS(DlgGeneralPage2::OnKillFocus) wxEND_EVENT_TABLE()
+    EVT_SPINCTRL(wxID_ANY, DlgGeneralPage2::OnSpinCtrl)
+    EVT_KILL_FOCUS(DlgGeneralPage2::OnKillFocus)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                DlgGeneralPage2::DlgGeneralPage2(wxWindow* parent, zkSceneDialog* owner, long style)
+DlgGeneralPage2::DlgGeneralPage2(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     const int h = GetCharHeight();
     copies = loadGeneral1(*GetScene());

@@ -35,23 +35,23 @@ zkPropertyPage* makeGeneral2Page(wxWindow* notebook, zkSceneDialog* owner) {
     return new DlgGeneralPage(notebook, owner, wxTAB_TRAVERSAL);
 }
 
+// clang-format off
 wxBEGIN_EVENT_TABLE(DlgGeneralPage, zkPropertyPage)
     EVT_SPINCTRL(wxID_ANY, DlgGeneralPage::OnSpinCtrl)
-        EVT_BUTTON(ID_BKGR_SELECT, DlgGeneralPage::OnColour) EVT_BUTTON(ID_UCEL_SELECT,
-                                                                        DlgGeneralPage::OnColour)
-            EVT_RADIOBUTTON(ID_PERSPECTIVE, DlgGeneralPage::OnProjectionMode)
-                EVT_RADIOBUTTON(ID_PARALLEL, DlgGeneralPage::OnProjectionMode)
-                    EVT_COMMAND_SCROLL(ID_SLIDER, DlgGeneralPage::OnPerspective)
-                        EVT_CHECKBOX(ID_COMPASS, DlgGeneralPage::OnShowAxis)
-                            EVT_CHECKBOX(ID_AXIS_LABELS, DlgGeneralPage::OnShowAxLabel)
-                                EVT_RADIOBOX(ID_CELL_STYLE, DlgGeneralPage::OnUCellMode)
-                                    EVT_CHECKBOX(ID_SHOW_CELL, DlgGeneralPage::OnShowUCell)
-                                        EVT_KILL_FOCUS(DlgGeneralPage::OnKillFocus)
-                                            wxEND_EVENT_TABLE()
+    EVT_BUTTON(ID_BKGR_SELECT, DlgGeneralPage::OnColour)
+    EVT_BUTTON(ID_UCEL_SELECT, DlgGeneralPage::OnColour)
+    EVT_RADIOBUTTON(ID_PERSPECTIVE, DlgGeneralPage::OnProjectionMode)
+    EVT_RADIOBUTTON(ID_PARALLEL, DlgGeneralPage::OnProjectionMode)
+    EVT_COMMAND_SCROLL(ID_SLIDER, DlgGeneralPage::OnPerspective)
+    EVT_CHECKBOX(ID_COMPASS, DlgGeneralPage::OnShowAxis)
+    EVT_CHECKBOX(ID_AXIS_LABELS, DlgGeneralPage::OnShowAxLabel)
+    EVT_RADIOBOX(ID_CELL_STYLE, DlgGeneralPage::OnUCellMode)
+    EVT_CHECKBOX(ID_SHOW_CELL, DlgGeneralPage::OnShowUCell)
+    EVT_KILL_FOCUS(DlgGeneralPage::OnKillFocus)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                DlgGeneralPage::DlgGeneralPage(wxWindow* parent,
-                                                                               zkSceneDialog* owner,
-                                                                               long style)
+DlgGeneralPage::DlgGeneralPage(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     const int h = GetCharHeight();
     copies = loadGeneral2(*GetScene());

@@ -28,9 +28,11 @@ wxBEGIN_EVENT_TABLE(DlgLatticePage, zkPropertyPage)
     EVT_SPINCTRL(wxID_ANY, DlgLatticePage::OnSpinCtrl)
     EVT_KILL_FOCUS(DlgLatticePage::OnKillFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    DlgLatticePage::DlgLatticePage(wxWindow* parent, zkSceneDialog* owner, long style)
+// clang-format on
+
+DlgLatticePage::DlgLatticePage(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     const int u = (int)(0.8 * GetCharHeight());
     copies = loadLattice(*GetScene());

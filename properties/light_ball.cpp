@@ -9,13 +9,17 @@
 #include "model/core/scene.h"
 #include "properties/property_page.h"
 
-wxBEGIN_EVENT_TABLE(GLCanvasLight, wxGLCanvas) EVT_PAINT(GLCanvasLight::OnPaint)
+// clang-format off
+wxBEGIN_EVENT_TABLE(GLCanvasLight, wxGLCanvas)
+    EVT_PAINT(GLCanvasLight::OnPaint)
     EVT_MOUSE_EVENTS(GLCanvasLight::OnMouseEvent)
-        EVT_ERASE_BACKGROUND(GLCanvasLight::OnEraseBackground) wxEND_EVENT_TABLE()
+    EVT_ERASE_BACKGROUND(GLCanvasLight::OnEraseBackground)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            GLCanvasLight::GLCanvasLight(wxWindow* parent, zkPropertyPage* page, int id,
-                                         const wxPoint& pos, const wxSize& size, long style,
-                                         const wxString& name, const int* attribList)
+GLCanvasLight::GLCanvasLight(wxWindow* parent, zkPropertyPage* page, int id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name,
+                             const int* attribList)
     : wxGLCanvas(parent, id, attribList, pos, size, style, name),
       page(page),
       context(new wxGLContext(this)) {

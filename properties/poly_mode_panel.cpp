@@ -10,10 +10,12 @@ wxBEGIN_EVENT_TABLE(PolyModePanel, wxWindow)
     EVT_PAINT(PolyModePanel::OnPaint)
     EVT_LEFT_UP(PolyModePanel::OnMouseEvent)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PolyModePanel::PolyModePanel(wxWindow* parent, int* value, int id, const wxPoint& pos,
-                                 const wxSize& size, long style, const wxString& name)
+// clang-format on
+
+PolyModePanel::PolyModePanel(wxWindow* parent, int* value, int id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style, name), value(value) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(192, 128));

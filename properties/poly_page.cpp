@@ -24,9 +24,11 @@ wxBEGIN_EVENT_TABLE(DlgPolyPage, zkPropertyPage)
     EVT_CHOICE(ID_POLY_ELEMENT, DlgPolyPage::OnAtomType)
     EVT_KILL_FOCUS(DlgPolyPage::OnKillFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    DlgPolyPage::DlgPolyPage(wxWindow* parent, zkSceneDialog* owner, long style)
+// clang-format on
+
+DlgPolyPage::DlgPolyPage(wxWindow* parent, zkSceneDialog* owner, long style)
     : zkPropertyPage(parent, owner, style) {
     const int h = GetCharHeight();
     copies = loadPoly(*GetScene());

@@ -16,13 +16,16 @@ namespace {
 const DialogCommands kCommands{ID_BOUNDARY, ID_BTN_BOUNDARY};
 }
 
-wxBEGIN_EVENT_TABLE(DlgPlotRange, zkSceneDialog) EVT_BUTTON(wxID_APPLY, DlgPlotRange::OnApply)
-    EVT_BUTTON(wxID_CANCEL, DlgPlotRange::OnCancel) EVT_BUTTON(wxID_OK, DlgPlotRange::OnOK)
-        wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgPlotRange, zkSceneDialog)
+    EVT_BUTTON(wxID_APPLY, DlgPlotRange::OnApply)
+    EVT_BUTTON(wxID_CANCEL, DlgPlotRange::OnCancel)
+    EVT_BUTTON(wxID_OK, DlgPlotRange::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            DlgPlotRange::DlgPlotRange(zkGLCanvas* canvas, int id, const wxString& title,
-                                       const wxPoint& pos, const wxSize& size, long style,
-                                       const wxString& name)
+DlgPlotRange::DlgPlotRange(zkGLCanvas* canvas, int id, const wxString& title, const wxPoint& pos,
+                           const wxSize& size, long style, const wxString& name)
     : zkSceneDialog(canvas, canvas->scene, SLOT_PLOTRANGE, 11, -1, true, canvas, id, title, pos,
                     size, style, name) {
     const Crystal& c = *GetScene()->crystals[0];

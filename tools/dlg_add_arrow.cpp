@@ -17,13 +17,18 @@ wxPoint remembered(const GeomPair* p) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DlgAddArrow, wxDialog) EVT_BUTTON(ID_COLOUR_SELECT, DlgAddArrow::OnColour)
-    EVT_BUTTON(wxID_OK, DlgAddArrow::OnOK) EVT_SPINCTRL(ID_COLOUR_SPIN, DlgAddArrow::OnColourSpin)
-        EVT_KILL_FOCUS(DlgAddArrow::OnKillFocus) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgAddArrow, wxDialog)
+    EVT_BUTTON(ID_COLOUR_SELECT, DlgAddArrow::OnColour)
+    EVT_BUTTON(wxID_OK, DlgAddArrow::OnOK)
+    EVT_SPINCTRL(ID_COLOUR_SPIN, DlgAddArrow::OnColourSpin)
+    EVT_KILL_FOCUS(DlgAddArrow::OnKillFocus)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            DlgAddArrow::DlgAddArrow(wxWindow* parent, _ATOM_SPIN* spin, GeomPair* pos, int id,
-                                     const wxString& title, const wxSize& size, long style,
-                                     const wxString& name)
+DlgAddArrow::DlgAddArrow(wxWindow* parent, _ATOM_SPIN* spin, GeomPair* pos, int id,
+                         const wxString& title, const wxSize& size, long style,
+                         const wxString& name)
     : wxDialog(parent, id, title, remembered(pos), size, style, name), spin(spin), pos(pos) {
     const int h = GetCharHeight();
     const long fieldStyle = wxTE_PROCESS_ENTER;

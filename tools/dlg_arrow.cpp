@@ -45,25 +45,28 @@ wxString fmt(const char* f, int n) {
 }
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DlgArrow, zkSceneDialog) EVT_CHOICE(ID_KIND, DlgArrow::OnFilter1)
-    EVT_CHOICE(ID_VALUE, DlgArrow::OnFilter2) EVT_LIST_ITEM_SELECTED(wxID_ANY, DlgArrow::OnSelected)
-        EVT_LIST_ITEM_DESELECTED(ID_ATOMS, DlgArrow::OnDeselected1)
-            EVT_LIST_ITEM_DESELECTED(ID_VECTORS, DlgArrow::OnDeselected2)
-                EVT_BUTTON(ID_NEW, DlgArrow::OnNewArrow) EVT_BUTTON(ID_EDIT, DlgArrow::OnModArrow)
-                    EVT_BUTTON(ID_DELETE, DlgArrow::OnDelArrow)
-                        EVT_BUTTON(ID_SET, DlgArrow::OnSetArrow)
-                            EVT_BUTTON(ID_REMOVE, DlgArrow::OnRemoveArrow)
-                                EVT_BUTTON(wxID_CANCEL, DlgArrow::OnCancel)
-                                    EVT_CHECKBOX(ID_PREVIEW, DlgArrow::OnPreview)
-                                        EVT_BUTTON(wxID_OK, DlgArrow::OnOK)
-                                            EVT_IDLE(DlgArrow::OnIdle) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgArrow, zkSceneDialog)
+    EVT_CHOICE(ID_KIND, DlgArrow::OnFilter1)
+    EVT_CHOICE(ID_VALUE, DlgArrow::OnFilter2)
+    EVT_LIST_ITEM_SELECTED(wxID_ANY, DlgArrow::OnSelected)
+    EVT_LIST_ITEM_DESELECTED(ID_ATOMS, DlgArrow::OnDeselected1)
+    EVT_LIST_ITEM_DESELECTED(ID_VECTORS, DlgArrow::OnDeselected2)
+    EVT_BUTTON(ID_NEW, DlgArrow::OnNewArrow)
+    EVT_BUTTON(ID_EDIT, DlgArrow::OnModArrow)
+    EVT_BUTTON(ID_DELETE, DlgArrow::OnDelArrow)
+    EVT_BUTTON(ID_SET, DlgArrow::OnSetArrow)
+    EVT_BUTTON(ID_REMOVE, DlgArrow::OnRemoveArrow)
+    EVT_BUTTON(wxID_CANCEL, DlgArrow::OnCancel)
+    EVT_CHECKBOX(ID_PREVIEW, DlgArrow::OnPreview)
+    EVT_BUTTON(wxID_OK, DlgArrow::OnOK)
+    EVT_IDLE(DlgArrow::OnIdle)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                DlgArrow::DlgArrow(zkGLCanvas* canvas, int id,
-                                                                   const wxString& title,
-                                                                   const wxPoint& pos,
-                                                                   const wxSize& size, int kind,
-                                                                   unsigned int value, long style,
-                                                                   const wxString& name)
+DlgArrow::DlgArrow(zkGLCanvas* canvas, int id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, int kind, unsigned int value, long style,
+                   const wxString& name)
     : zkSceneDialog(canvas, canvas->scene, SLOT_ARROW, 6, 7, true, canvas, id, title, pos,
                     wxDefaultSize, style, name) {
     const int u = (int)(GetCharHeight() * 0.8f + 0.5f);

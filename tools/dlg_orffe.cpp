@@ -236,5 +236,5 @@ wxBEGIN_EVENT_TABLE(DlgORFFE, zkSceneDialog)
     EVT_BUTTON(DlgORFFE::ID_READ, DlgORFFE::OnBrowse)
     EVT_BUTTON(wxID_CLOSE, DlgORFFE::OnClose)
     EVT_CLOSE(DlgORFFE::OnCloseBox)
-wxEND_EVENT_TABLE();
+wxEND_EVENT_TABLE()
 // clang-format on

@@ -37,25 +37,27 @@ enum {
 };
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog) EVT_BUTTON(ID_BROWSE, DlgPrefs::OnBrowseFile)
-    EVT_BUTTON(ID_FONT, DlgPrefs::OnSelectFont) EVT_SPINCTRL(wxID_ANY, DlgPrefs::OnColourSpin)
-        EVT_CHECKBOX(ID_COMPASS, DlgPrefs::OnShowAxis)
-            EVT_CHECKBOX(ID_AXIS_LABELS, DlgPrefs::OnShowAxLabel)
-                EVT_CHECKBOX(ID_SEARCH_BOND, DlgPrefs::OnBondsSearch)
-                    EVT_KILL_FOCUS(DlgPrefs::OnColourText) EVT_BUTTON(ID_COLOUR_SELECT0,
-                                                                      DlgPrefs::OnColour)
-                        EVT_BUTTON(ID_COLOUR_SELECT0 + 1, DlgPrefs::OnColour)
-                            EVT_BUTTON(ID_COLOUR_SELECT0 + 2, DlgPrefs::OnColour)
-                                EVT_BUTTON(ID_COLOUR_SELECT0 + 3, DlgPrefs::OnColour)
-                                    EVT_BUTTON(ID_COLOUR_SELECT0 + 4, DlgPrefs::OnColour)
-                                        EVT_BUTTON(wxID_CANCEL, DlgPrefs::OnCancel)
-                                            EVT_BUTTON(wxID_OK, DlgPrefs::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgPrefs, wxDialog)
+    EVT_BUTTON(ID_BROWSE, DlgPrefs::OnBrowseFile)
+    EVT_BUTTON(ID_FONT, DlgPrefs::OnSelectFont)
+    EVT_SPINCTRL(wxID_ANY, DlgPrefs::OnColourSpin)
+    EVT_CHECKBOX(ID_COMPASS, DlgPrefs::OnShowAxis)
+    EVT_CHECKBOX(ID_AXIS_LABELS, DlgPrefs::OnShowAxLabel)
+    EVT_CHECKBOX(ID_SEARCH_BOND, DlgPrefs::OnBondsSearch)
+    EVT_KILL_FOCUS(DlgPrefs::OnColourText)
+    EVT_BUTTON(ID_COLOUR_SELECT0, DlgPrefs::OnColour)
+    EVT_BUTTON(ID_COLOUR_SELECT0 + 1, DlgPrefs::OnColour)
+    EVT_BUTTON(ID_COLOUR_SELECT0 + 2, DlgPrefs::OnColour)
+    EVT_BUTTON(ID_COLOUR_SELECT0 + 3, DlgPrefs::OnColour)
+    EVT_BUTTON(ID_COLOUR_SELECT0 + 4, DlgPrefs::OnColour)
+    EVT_BUTTON(wxID_CANCEL, DlgPrefs::OnCancel)
+    EVT_BUTTON(wxID_OK, DlgPrefs::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-                                                DlgPrefs::DlgPrefs(zkFrame* parent, int id,
-                                                                   const wxString& title,
-                                                                   const wxPoint& pos,
-                                                                   const wxSize& size, long style,
-                                                                   const wxString& name)
+DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style, const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name),
       logText(parent ? parent->logText : nullptr) {
     const int u = (int)(0.8 * GetCharHeight());

@@ -22,13 +22,17 @@ const char* const kPlainLabels[2][6] = {{"u : ", "v : ", "w : ", "h : ", "k : ",
                                         {"h : ", "k : ", "l : ", "u : ", "v : ", "w : "}};
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(DlgOrient, zkSceneDialog) EVT_RADIOBOX(ID_MODE, DlgOrient::OnOrientModes)
-    EVT_BUTTON(wxID_APPLY, DlgOrient::OnApply) EVT_BUTTON(wxID_CANCEL, DlgOrient::OnCancel)
-        EVT_BUTTON(wxID_OK, DlgOrient::OnOK) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(DlgOrient, zkSceneDialog)
+    EVT_RADIOBOX(ID_MODE, DlgOrient::OnOrientModes)
+    EVT_BUTTON(wxID_APPLY, DlgOrient::OnApply)
+    EVT_BUTTON(wxID_CANCEL, DlgOrient::OnCancel)
+    EVT_BUTTON(wxID_OK, DlgOrient::OnOK)
+wxEND_EVENT_TABLE()
+// clang-format on
 
-            DlgOrient::DlgOrient(zkGLCanvas* view, int id, const wxString& title,
-                                 const wxPoint& pos, const wxSize& size, long style,
-                                 const wxString& name)
+DlgOrient::DlgOrient(zkGLCanvas* view, int id, const wxString& title, const wxPoint& pos,
+                     const wxSize& size, long style, const wxString& name)
     : zkSceneDialog(view, view->scene, SLOT_ORIENT, 12, -1, true, view, id, title, pos, size, style,
                     name) {
     Scene& s = *GetScene();

@@ -83,8 +83,11 @@ TEST_F(PropertiesPages, AtomsRadiiTypeIsPreviewedCancelledAndSavedAlone) {
     EXPECT_EQ(scene->radii_type, 1);
     const float ionic = scene->atom_spec[spec("Si")].radius;
     EXPECT_NE(ionic, 1.1f);
-    for (ATOMTYPE* site : scene->crystals[0]->sites)  // the sites follow
-        if (!std::strcmp(site->symbol, "Si")) EXPECT_EQ(site->radius, ionic);
+    for (ATOMTYPE* site : scene->crystals[0]->sites) {  // the sites follow
+        if (!std::strcmp(site->symbol, "Si")) {
+            EXPECT_EQ(site->radius, ionic);
+        }
+    }
     EXPECT_EQ(a->sel_radius, a->copies.specs[0].radius);  // the field shows Mg's new one
 
     press(d, wxID_CANCEL);
