@@ -42,6 +42,14 @@ std::string runCommand(const std::string& cmd) {
     return out;
 }
 
+// Open Babel is a peer the tests rely on (scripts/install_deps.sh installs it): its absence
+// is a failure, never a silent pass.
+::testing::AssertionResult haveOpenBabel() {
+    if (access("/usr/bin/obabel", X_OK) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "obabel is missing (scripts/install_deps.sh installs it)";
+}
+
 ATOMTYPE* addSite(Crystal& c, const char* label, const char* sym, float x, float y, float z) {
     ATOMTYPE* s = new ATOMTYPE();
     std::memset(s, 0, sizeof *s);
@@ -131,11 +139,10 @@ TEST(Exporters, XyzHonoursTheHiddenFlagAndOpenBabelReadsIt) {
     EXPECT_EQ(text.substr(0, 17), "2\nwater molecule\n");
     ASSERT_EQ(export_data(3, 0, dir + "/all.xyz", s), 1);
     EXPECT_EQ(readFile(dir + "/all.xyz").substr(0, 2), "3\n");
-    if (access("/usr/bin/obabel", X_OK) == 0) {
-        std::string out = runCommand("obabel -ixyz " + dir + "/all.xyz -osmi 2>&1");
-        EXPECT_NE(out.find("O"), std::string::npos) << out;
-        EXPECT_NE(out.find("1 molecule converted"), std::string::npos) << out;
-    }
+    ASSERT_TRUE(haveOpenBabel());
+    std::string out = runCommand("obabel -ixyz " + dir + "/all.xyz -osmi 2>&1");
+    EXPECT_NE(out.find("O"), std::string::npos) << out;
+    EXPECT_NE(out.find("1 molecule converted"), std::string::npos) << out;
 }
 
 TEST(Exporters, PdbKeepsXInColumn31AndOpenBabelCountsTheAtoms) {
@@ -158,10 +165,9 @@ TEST(Exporters, PdbKeepsXInColumn31AndOpenBabelCountsTheAtoms) {
     }
     EXPECT_EQ(hetatm, 4);
     EXPECT_NE(readFile(dir + "/w.pdb").find("CONECT    1    2    3\n"), std::string::npos);
-    if (access("/usr/bin/obabel", X_OK) == 0) {
-        std::string out = runCommand("obabel -ipdb " + dir + "/w.pdb -oxyz 2>/dev/null | head -1");
-        EXPECT_EQ(out, "4\n");
-    }
+    ASSERT_TRUE(haveOpenBabel());
+    std::string out = runCommand("obabel -ipdb " + dir + "/w.pdb -oxyz 2>/dev/null | head -1");
+    EXPECT_EQ(out, "4\n");
 }
 
 TEST(Exporters, Chem3dListsPartnersInBondOrder) {
@@ -321,14 +327,12 @@ TEST_F(CifExport, MonoclinicStructureSurvivesOurReaderAndGemmi) {
     EXPECT_NEAR(b.sites[0]->x, 0.1235, 1e-4);
     EXPECT_STREQ(b.sites[1]->label, "O1");
 
-    if (access("/usr/bin/python3", X_OK) == 0 &&
-        system("/usr/bin/python3 -c 'import gemmi' 2>/dev/null") == 0) {
-        std::string out = runCommand(
-            "/usr/bin/python3 -c \"import gemmi; s=gemmi.read_small_structure('" + path +
-            "'); print(s.spacegroup_hm, round(s.cell.a,4), round(s.cell.beta,2), len(s.sites), "
-            "s.sites[0].label, round(s.sites[0].fract.x,4))\" 2>&1");
-        EXPECT_EQ(out, "P 1 21/c 1 5.4307 101.5 2 Fe1 0.1235\n");
-    }
+    // gemmi is installed with the other peers: without it this check fails.
+    std::string out = runCommand(
+        "/usr/bin/python3 -c \"import gemmi; s=gemmi.read_small_structure('" + path +
+        "'); print(s.spacegroup_hm, round(s.cell.a,4), round(s.cell.beta,2), len(s.sites), "
+        "s.sites[0].label, round(s.sites[0].fract.x,4))\" 2>&1");
+    EXPECT_EQ(out, "P 1 21/c 1 5.4307 101.5 2 Fe1 0.1235\n");
 }
 
 TEST_F(CifExport, MoleculeIsWrittenInACubicCellWithoutChangingTheDocument) {

@@ -67,7 +67,7 @@ TEST_F(OrffeReader, HandWrittenListingOfTheKalderInput) {
     };
     const Want wantAngles[] = {
         {1, {{1, 0, 0}, {0, 0, 0}, {2, 2, 6}}, 109.4641f, 1.2f},
-        {2, {{0, 0, 0}, {1, 0, 0}, {2, 2, 6}}, 35.395f, 0.04f},
+        {2, {{0, 0, 0}, {1, 0, 0}, {2, 2, 6}}, 35.3919f, 0.04f},
     };
     auto compare = [](const objVector<AtomsList>& got, const Want* want, size_t n) {
         ASSERT_EQ(got.size(), n);
@@ -154,7 +154,7 @@ TEST_F(OrffeReader, Mutations) {
         {"angle marker with one blank", replaced(listing, "DEGREES.  CENTRAL", "DEGREES. CENTRAL"),
          OrffeRead::Accepted, 3, 0},
         {"last angle line without a line end",
-         listing.substr(0, listing.rfind("\n         35.3950")), OrffeRead::Accepted, 3, 1},
+         listing.substr(0, listing.rfind("\n         35.3919")), OrffeRead::Accepted, 3, 1},
         {"not a listing", "data_x\n_cell_length_a 5\n", OrffeRead::NotForPhase, 0, 0},
     };
     for (auto& c : cases) {

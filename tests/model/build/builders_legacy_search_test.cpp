@@ -202,7 +202,8 @@ void ExpectSame(Input& x, Input& y, unsigned seed) {
     for (size_t k = 0; k < x.atoms.size(); ++k) ix[x.atoms[k]] = (long)k, iy[y.atoms[k]] = (long)k;
     for (size_t k = 0; k < x.atoms.size(); ++k) {
         const ATOMX *a = x.atoms[k], *b = y.atoms[k];
-        ASSERT_TRUE(a->x == b->x && (a->y == b->y || (std::isnan(a->y) && std::isnan(b->y))))
+        ASSERT_TRUE(a->x == b->x && (a->y == b->y || (std::isnan(a->y) && std::isnan(b->y))) &&
+                    a->z == b->z)
             << seed << " atom " << k;
         ASSERT_EQ(a->site, b->site) << seed;
         ASSERT_EQ(a->flags, b->flags) << seed << " atom " << k;

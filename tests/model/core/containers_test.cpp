@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -127,7 +128,7 @@ TEST(Records, AtomNeighboursAreNotOwnedAndCopiesShareThem) {
     atoms.clear();  // each atom deleted once (the sanitizer run checks)
 }
 
-TEST(Records, PolyhedronFreesFacesOnceThoughAlsoSorted) {
+POLYHEDRON* sortedPolyhedron() {
     POLYHEDRON* p = new POLYHEDRON;
     for (int i = 0; i < 4; ++i) {
         PolyFace* f = new PolyFace;
@@ -135,11 +136,30 @@ TEST(Records, PolyhedronFreesFacesOnceThoughAlsoSorted) {
         p->faces.push_back(f);
         p->face_sort.push_back(f);
     }
-    delete p;
-    POLYGON* g = new POLYGON(5);
-    g->xyz[14] = 1.0f;
-    g->val2[4] = 2.0f;
-    delete g;
+    return p;
+}
+
+// A face held in both lists is deleted once. The allocator ends the process when a face is
+// deleted a second time, as the second case shows by deleting the sorted view's faces
+// first; so the first case must end normally (the sanitizer run also checks for leaks).
+TEST(RecordsDeathTest, PolyhedronFreesFacesOnceThoughAlsoSorted) {
+    EXPECT_EXIT(
+        {
+            delete sortedPolyhedron();
+            POLYGON* g = new POLYGON(5);
+            g->xyz[14] = 1.0f;
+            g->val2[4] = 2.0f;
+            delete g;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_DEATH(
+        {
+            POLYHEDRON* p = sortedPolyhedron();
+            for (PolyFace* f : p->face_sort) delete f;
+            delete p;
+        },
+        "");
 }
 
 TEST(Records, WildcardRuleSymbolMatchesAnyElement) {

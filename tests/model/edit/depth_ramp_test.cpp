@@ -100,15 +100,41 @@ TEST(DepthRamp, PicturesOfTheDepthRanges) {
     for (int x = 1; x < kRampWidth; ++x) EXPECT_GE(fadeOf(r, x), fadeOf(r, x - 1)) << x;
 }
 
-TEST(DepthRamp, NotANumberDrawsWithoutFault) {
+// Not a number reads as the far end of the axis (no fade shown), an infinite depth as one
+// far beyond it: each picture is that of the finite stand-ins.
+TEST(DepthRamp, NotANumberAndInfinityDrawAsTheirStandIns) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    auto standIn = [](float d) {
+        return std::isnan(d) ? 3.0f : std::isinf(d) ? (d > 0 ? 3e38f : -3e38f) : d;
+    };
     for (float a : {nan, inf, -inf, 0.0f})
         for (float b : {nan, inf, -inf, 1.0f}) {
-            DepthRamp r;
+            SCOPED_TRACE(testing::Message() << a << " .. " << b);
+            DepthRamp r, want;
             drawDepthRamp(a, b, r);
-            for (int x = 0; x < kRampWidth; ++x) fadeOf(r, x);
+            drawDepthRamp(standIn(a), standIn(b), want);
+            for (int x = 0; x < kRampWidth; ++x) EXPECT_EQ(fadeOf(r, x), fadeOf(want, x)) << x;
+            EXPECT_EQ(r.has_line, want.has_line);
+            EXPECT_EQ(r.x0, want.x0);
+            EXPECT_EQ(r.y0, want.y0);
+            EXPECT_EQ(r.x1, want.x1);
+            EXPECT_EQ(r.y1, want.y1);
         }
+    // Two of them in full: a fade from 0 to the end of the axis, and no fade at all.
+    DepthRamp r;
+    drawDepthRamp(0, nan, r);
+    EXPECT_EQ(fadeOf(r, 89), 0);
+    EXPECT_EQ(fadeOf(r, 135), 127);
+    EXPECT_EQ(fadeOf(r, 179), 252);
+    EXPECT_TRUE(r.has_line);
+    EXPECT_EQ(r.x0, 90);
+    EXPECT_EQ(r.y0, 0);
+    EXPECT_EQ(r.x1, 180);
+    EXPECT_EQ(r.y1, 71);
+    drawDepthRamp(nan, 1, r);
+    EXPECT_EQ(fadeOf(r, 119), 0);
+    EXPECT_EQ(fadeOf(r, 120), 255);
 }
 
 bool near(const Matrix4d& a, const Matrix4d& b) {

@@ -64,7 +64,7 @@ TEST(Precision, DistanceEsdComesFromEitherSource) {
     EXPECT_NEAR(var, 2e-6, 1e-12);
     // A cell esd alone is enough.
     calc_D2_esd2(p1, p2, zero, zero, cell, onlyA, 1.0f, d2, var);
-    EXPECT_GT(var, 0);
+    EXPECT_NEAR(var, 4e-8, 1e-12);  // (x sigma(a))^2 with x = 0.2
     // No esd anywhere: none, even for coincident atoms.
     calc_D2_esd2(p1, p2, zero, zero, cell, noCellEsd, 1.0f, d2, var);
     EXPECT_EQ(var, 0);
