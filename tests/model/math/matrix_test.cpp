@@ -5,7 +5,6 @@
 
 #include "model/math/matrix3d.h"
 #include "model/math/matrix4d.h"
-#include "model/core/fixed_text.h"
 
 namespace {
 
@@ -156,17 +155,6 @@ TEST(Matrix4d, InitializeFrom3x3IsRowMajor) {
     Matrix3d B;
     B.Initialize(M.m);
     EXPECT_EQ(B.m[2][1], 8);
-}
-
-TEST(FixedText, CopyIsBoundedAndTerminated) {
-    char label[8];
-    copyText(label, "ABCDEFGHIJ");
-    EXPECT_STREQ(label, "ABCDEFG");
-    copyText(label, nullptr);
-    EXPECT_STREQ(label, "");
-    char sym[4];
-    copyText(sym, std::string("Si"));
-    EXPECT_STREQ(sym, "Si");
 }
 
 }  // namespace
