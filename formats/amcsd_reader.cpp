@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/compact_symbol.h"
 #include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
@@ -46,43 +47,7 @@ int get_space_group_for_AMC(char* text, _CELLPARAM& cell) {
     if (*p == '*') ++p;
     char lattice = *p ? *p++ : 'P';
     cell.lattice = lattice;
-    std::string part[3];
-    for (int k = 0; k < 3; ++k) {
-        const char* start = p;
-        std::string s;
-        if (*p && std::strchr("abcmnd", *p)) {
-            s = *p++;
-        } else {
-            if (*p == '-') {
-                s = "-";
-                ++p;
-            }
-            if (*p && std::strchr("12346", *p)) {
-                s += *p++;
-                if (*p == '_' && p[1]) {
-                    s += p[1];
-                    p += 2;
-                    if (*p == '/' && p[1]) {
-                        s += '/';
-                        s += p[1];
-                        p += 2;
-                    }
-                } else if (*p == '/' && p[1]) {
-                    s += '/';
-                    s += p[1];
-                    p += 2;
-                }
-            } else {
-                s.clear();
-                p = start;  // examined again for the next part
-            }
-        }
-        part[k] = s;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%c %s %s %s", lattice, part[0].c_str(), part[1].c_str(),
-                  part[2].c_str());
-    copyText(cell.symbol, buf);
+    copyText(cell.symbol, spacedSymbol(lattice, p, ScrewMark::Underscore).c_str());
     return 0;
 }
 

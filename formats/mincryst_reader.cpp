@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/compact_symbol.h"
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
@@ -22,40 +23,7 @@ bool isCrystalSystemLine(const char* line) {
 }
 
 void get_space_group_for_MIN(const char* text, _CELLPARAM& cell) {
-    const char* p = text;
-    std::string part[3];
-    for (int k = 0; k < 3; ++k) {
-        const char* start = p;
-        std::string s;
-        if (*p && std::strchr("abcmnd", *p)) {
-            s = *p++;
-        } else {
-            if (*p == '-') {
-                s = "-";
-                ++p;
-            }
-            if (*p && std::strchr("12346", *p)) {
-                s += *p++;
-                if (*p == '(' && p[1] && p[2] == ')') {  // screw subscript: 2(1)
-                    s += p[1];
-                    p += 3;
-                }
-                if (*p == '/' && p[1]) {
-                    s += '/';
-                    s += p[1];
-                    p += 2;
-                }
-            } else {
-                s.clear();
-                p = start;
-            }
-        }
-        part[k] = s;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%c %s %s %s", cell.lattice, part[0].c_str(), part[1].c_str(),
-                  part[2].c_str());
-    copyText(cell.symbol, buf);
+    copyText(cell.symbol, spacedSymbol(cell.lattice, text, ScrewMark::Parentheses).c_str());
 }
 
 int readMINCRYSTfile(const std::string& path, Scene& scene) {

@@ -97,9 +97,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
         std::sscanf(line.c_str(), "%lf %lf %lf", &v[i][0], &v[i][1], &v[i][2]);
     }
     if (nScale >= 1 && scale[0] < 0) {
-        double det = v[0][0] * (v[1][1] * v[2][2] - v[1][2] * v[2][1]) -
-                     v[0][1] * (v[1][0] * v[2][2] - v[1][2] * v[2][0]) +
-                     v[0][2] * (v[1][0] * v[2][1] - v[1][1] * v[2][0]);
+        double det = Matrix3d::Determinant(v);
         double s = det != 0 ? std::cbrt(-scale[0] / std::fabs(det)) : 1.0;
         scale[0] = scale[1] = scale[2] = s;
     }

@@ -10,7 +10,6 @@
 #include <wx/wfstream.h>
 
 #include <climits>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -58,18 +57,8 @@ const int64_t kMaxToolkitBytes = INT_MAX;
 // libjpeg's largest side.
 const int64_t kMaxJpegSide = 65500;
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    std::string s;
-    va_list ap;
-    va_start(ap, fmt);
-    zkLog::SprintfV(s, fmt, ap);
-    va_end(ap);
-    return s;
-}
-
 std::string cannotWrite(const std::string& path) {
-    return format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+    return zkLog::Format("Unable to open file %s for writing\nPermission denied.", path.c_str());
 }
 
 void addHandler(wxBitmapType type) {
@@ -144,21 +133,22 @@ std::string rasterSizeProblem(int index, int64_t width, int64_t height, uint64_t
     const int64_t bytes = 3 * width * height;  // sides are at most 100 x INT_MAX
     if (int type = bitmapType(index)) {
         if (const char* why = bitmapSizeProblem(type, width, height))
-            return format("%s: %s", name, why);
+            return zkLog::Format("%s: %s", name, why);
     } else {
         if (bytes > kMaxToolkitBytes)
-            return format("%s: the toolkit cannot hold an image of more than 2 GiB", name);
+            return zkLog::Format("%s: the toolkit cannot hold an image of more than 2 GiB", name);
         if (index == RASTER_JPEG && (width > kMaxJpegSide || height > kMaxJpegSide))
-            return format("%s: the format cannot describe a width or height above 65500 pixels",
-                          name);
+            return zkLog::Format(
+                "%s: the format cannot describe a width or height above 65500 pixels", name);
     }
     // The picture itself, and for JPEG 2000 the BMP read back and the coder's
     // 32-bit samples.
     uint64_t need = (uint64_t)bytes;
     if (index == RASTER_JPEG2000) need += (uint64_t)bytes * 5;
     if (memory && need > memory)
-        return format("the image needs %.1f GiB of memory, more than this machine has (%.1f GiB)",
-                      need / 1073741824.0, memory / 1073741824.0);
+        return zkLog::Format(
+            "the image needs %.1f GiB of memory, more than this machine has (%.1f GiB)",
+            need / 1073741824.0, memory / 1073741824.0);
     return std::string();
 }
 
@@ -178,8 +168,8 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     const int64_t W = (int64_t)scale * vp[2], H = (int64_t)scale * vp[3];
     std::string why = rasterSizeProblem(index, W, H, physicalMemory());
     if (!why.empty()) {
-        r.error = format("Unable to export an image of %lld x %lld pixels.\n%s.", (long long)W,
-                         (long long)H, why.c_str());
+        r.error = zkLog::Format("Unable to export an image of %lld x %lld pixels.\n%s.",
+                                (long long)W, (long long)H, why.c_str());
         return r;
     }
     const size_t bytes = (size_t)(3 * W * H);

@@ -4,7 +4,6 @@
 #include <gl2ps.h>
 #include <wx/filedlg.h>
 
-#include <cstdarg>
 #include <cstdio>
 
 #include "mainwin/file_commands.h"
@@ -34,16 +33,6 @@ const PageFormat kPages[VECTOR_FORMATS] = {
     {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING},
 };
 
-std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* fmt, ...) {
-    std::string s;
-    va_list ap;
-    va_start(ap, fmt);
-    zkLog::SprintfV(s, fmt, ap);
-    va_end(ap);
-    return s;
-}
-
 }  // namespace
 
 const char* vectorExtension(int index) {
@@ -63,7 +52,8 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     }
     FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) {
-        r.error = format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+        r.error =
+            zkLog::Format("Unable to open file %s for writing\nPermission denied.", path.c_str());
         return r;
     }
     const int keepStacks = s.bond_stacks;
@@ -104,15 +94,15 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     }
     removePartialFile(path.c_str());
     if (result == GL2PS_OVERFLOW)
-        r.error = format(
+        r.error = zkLog::Format(
             "Unable to export %s:\nthe picture does not fit into the largest "
             "feedback buffer (%lld floats).",
             path.c_str(), (long long)size);
     else if (result != GL2PS_SUCCESS)
-        r.error = format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
-                         path.c_str(), (int)result);
+        r.error = zkLog::Format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
+                                path.c_str(), (int)result);
     else
-        r.error = format("Unable to write file %s\nThe disk may be full.", path.c_str());
+        r.error = zkLog::Format("Unable to write file %s\nThe disk may be full.", path.c_str());
     return r;
 }
 

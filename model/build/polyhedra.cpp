@@ -7,22 +7,13 @@
 #include <vector>
 
 #include "model/build/bond_search_rules.h"
+#include "model/math/vector3.h"
 
 namespace {
-struct Vec {
-    double x, y, z;
-};
-Vec Sub(const Vec& a, const Vec& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec Cross(const Vec& a, const Vec& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-double Dot(const Vec& a, const Vec& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
+using Vec = Vector3d;
+
 Vec Unit(const Vec& v) {
-    double len = std::sqrt(Dot(v, v));
+    double len = Length(v);
     return {v.x / len, v.y / len, v.z / len};
 }
 bool Finite(const Vec& v) {
@@ -53,7 +44,7 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
     for (size_t a = 0; a < n; ++a)
         for (size_t b = a + 1; b < n; ++b)
             for (size_t c = b + 1; c < n; ++c) {
-                Vec N = Unit(Cross(Sub(L[b], L[a]), Sub(L[c], L[a])));
+                Vec N = Unit(Cross(L[b] - L[a], L[c] - L[a]));
                 if (!Finite(N)) continue;  // collinear ligands span no plane
                 double d = Dot(N, L[a]);
                 if (d < -1e-5) {
@@ -116,10 +107,10 @@ void OrderPolygonVertices(float** points, unsigned n, const float normal[3], flo
     if (n >= 3) {
         const Vec p0 = {points[0][0], points[0][1], points[0][2]};
         const Vec nv = {nrm[0], nrm[1], nrm[2]};
-        Vec u = Unit(Sub({points[1][0], points[1][1], points[1][2]}, p0));
+        Vec u = Unit(Vec(points[1][0], points[1][1], points[1][2]) - p0);
         std::vector<double> angle(n, 0.0);
         for (unsigned k = 2; k < n; ++k) {
-            Vec w = Unit(Sub({points[k][0], points[k][1], points[k][2]}, p0));
+            Vec w = Unit(Vec(points[k][0], points[k][1], points[k][2]) - p0);
             double a = std::acos(std::clamp(Dot(w, u), -1.0, 1.0));
             if (Dot(nv, Cross(u, w)) <= 0) a = -a;
             angle[k] = a;

@@ -50,6 +50,15 @@ void Sprintf(std::string& s, const char* fmt, ...) {
     va_end(ap);
 }
 
+std::string Format(const char* fmt, ...) {
+    std::string s;
+    va_list ap;
+    va_start(ap, fmt);
+    SprintfV(s, fmt, ap);
+    va_end(ap);
+    return s;
+}
+
 void Printf(const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

@@ -27,6 +27,8 @@ Sink* sink();
 
 void Sprintf(std::string& s, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 void SprintfV(std::string& s, const char* fmt, va_list ap);
+// The formatted text itself, of any length.
+std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void StatusTxt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

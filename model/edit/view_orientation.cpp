@@ -7,13 +7,9 @@
 namespace {
 const double kTol = 1e-6;
 
-double length(const Vector3d& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
 // Normalises v; false when it has no usable length.
 bool normalized(Vector3d& v) {
-    double len = length(v);
+    double len = Length(v);
     if (!(len > 0) || !std::isfinite(len)) return false;
     v.x /= len, v.y /= len, v.z /= len;
     return true;
@@ -37,7 +33,7 @@ bool set_ortho_vector(int mode, const Vector3d& projection, const Vector3d& upwa
     Matrix3d::Transform(Mu, q, U);
     if (!normalized(V)) return false;
     bool upOk = normalized(U);
-    if (!upOk || !(std::fabs(V.x * U.x + V.y * U.y + V.z * U.z) < kTol)) {
+    if (!upOk || !(std::fabs(Dot(V, U)) < kTol)) {
         if (std::fabs(V.y) < kTol && std::fabs(V.z) < kTol)
             U = Vector3d(0, 1, 0);
         else if (std::fabs(V.x) < kTol && std::fabs(V.z) < kTol)

@@ -11,7 +11,9 @@ void copy3(double (*dst)[3], double (*src)[3]) {
     std::memcpy(dst, src, 9 * sizeof(double));
 }
 
-void mul3(double (*A)[3], double (*B)[3], double (*out)[3]) {
+}  // namespace
+
+void Mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]) {
     double r[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -21,7 +23,6 @@ void mul3(double (*A)[3], double (*B)[3], double (*out)[3]) {
         }
     copy3(out, r);
 }
-}  // namespace
 
 void Matrix3d::Initialize() {
     for (int i = 0; i < 3; ++i)
@@ -37,7 +38,7 @@ void Matrix3d::Initialize(double* m4) {
         for (int j = 0; j < 3; ++j) m[i][j] = m4[4 * j + i];
 }
 
-double Matrix3d::Determinant(double (*M)[3]) {
+double Matrix3d::Determinant(const double (*M)[3]) {
     ext d = (ext)M[0][0] * M[1][1] * M[2][2] + (ext)M[0][1] * M[1][2] * M[2][0] +
             (ext)M[0][2] * M[1][0] * M[2][1] - (ext)M[0][2] * M[1][1] * M[2][0] -
             (ext)M[0][1] * M[1][0] * M[2][2] - (ext)M[0][0] * M[1][2] * M[2][1];
@@ -45,7 +46,7 @@ double Matrix3d::Determinant(double (*M)[3]) {
 }
 
 double Matrix3d::Determinant() const {
-    return Determinant(const_cast<double(*)[3]>(m));
+    return Determinant(m);
 }
 
 void Matrix3d::Inverse(double (*M)[3]) {
@@ -78,10 +79,10 @@ void Matrix3d::Transpose() {
     Transpose(m);
 }
 void Matrix3d::Mult(double (*B)[3]) {
-    mul3(B, m, m);
+    Mult3(B, m, m);
 }
 void Matrix3d::MultR(double (*B)[3]) {
-    mul3(m, B, m);
+    Mult3(m, B, m);
 }
 
 int Matrix3d::Diagonalize(Matrix3d& V) {
@@ -122,11 +123,11 @@ int Matrix3d::Diagonalize(Matrix3d& V) {
         R[q][q] = c;
         R[p][q] = -s;
         R[q][p] = s;
-        mul3(R, m, m);
+        Mult3(R, m, m);
         Transpose(m);
-        mul3(R, m, m);
+        Mult3(R, m, m);
         m[p][q] = m[q][p] = 0.0;  // exact by construction; drop the rounding residue
-        mul3(R, V.m, V.m);
+        Mult3(R, V.m, V.m);
         ++rotations;
     }
     V.Transpose();

@@ -37,7 +37,10 @@ class Matrix3d {
     static void SetC_to_XYZ(double (*M)[3], const float* cell);
     // Reciprocal-to-Cartesian matrix: transpose of the inverse of SetC_to_XYZ.
     static void SetR_to_XYZ(double (*M)[3], const float* cell);
-    static double Determinant(double (*M)[3]);
+    static double Determinant(const double (*M)[3]);
     static void Inverse(double (*M)[3]);
     static void Transpose(double (*M)[3]);
 };
+
+// The product out = A B of two 3x3 matrices, summed in extended precision; out may be A or B.
+void Mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]);

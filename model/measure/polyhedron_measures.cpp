@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/core/scene.h"
+#include "model/math/matrix3d.h"
 
 namespace {
 
@@ -70,9 +71,9 @@ float _calc_Poly_Vol(int poly, Scene& scene) {
             const float* r2 = f->vertices[j + 1];
             // Twice the area of the fan triangle times its height over the centre:
             // the absolute determinant of the three vectors.
-            double det = r0[0] * (r1[1] * r2[2] - r1[2] * r2[1]) -
-                         r0[1] * (r1[0] * r2[2] - r1[2] * r2[0]) +
-                         r0[2] * (r1[0] * r2[1] - r1[1] * r2[0]);
+            const double M[3][3] = {
+                {r0[0], r0[1], r0[2]}, {r1[0], r1[1], r1[2]}, {r2[0], r2[1], r2[2]}};
+            double det = Matrix3d::Determinant(M);
             sum += (float)(0.5 * std::fabs(det) * s * s * s);
         }
     }

@@ -10,28 +10,8 @@ namespace {
 const double kPi = 3.141592653589793;
 const double kDeg = 180.0 / kPi;
 
-struct V3 {
-    double x, y, z;
-};
+using V3 = Vector3d;
 
-V3 sub(const V3& a, const V3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 add(const V3& a, const V3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 mul(double k, const V3& a) {
-    return {k * a.x, k * a.y, k * a.z};
-}
-double dot(const V3& a, const V3& b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-double norm(const V3& a) {
-    return std::sqrt(dot(a, a));
-}
-V3 cross(const V3& a, const V3& b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 V3 scaled(const Vector3f& p, float s) {
     return {(double)p.x * s, (double)p.y * s, (double)p.z * s};
 }
@@ -120,15 +100,15 @@ void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale
     Matrix3d::SetC_to_XYZ(F, cell);
     Matrix3d::Inverse(F);
 
-    V3 r = sub(scaled(atoms[0].pos, scale), scaled(atoms[1].pos, scale));
-    d2 = dot(r, r);
+    V3 r = scaled(atoms[0].pos, scale) - scaled(atoms[1].pos, scale);
+    d2 = Dot(r, r);
     variance = 0;
     if (d2 == 0) return;  // coincident atoms: no direction to propagate along
     double d = std::sqrt(d2);
-    V3 u = mul(1.0 / d, r);
+    V3 u = (1.0 / d) * r;
 
     // Coordinates: d depends on atom 1 through +u and on atom 2 through -u.
-    const V3 g[2] = {u, mul(-1.0, u)};
+    const V3 g[2] = {u, -1.0 * u};
     variance += correlatedVariance(C, atoms, g, 2);
 
     // Cell: d^2 = f.G.f with the metric tensor G of the cell and the fractional
@@ -173,17 +153,17 @@ void calc_angle_esd2(const EsdAtom* atoms, float* cell, float scale, double& ang
     double M[3][3];
     Matrix3d::SetC_to_XYZ(M, cell);
     V3 b = scaled(atoms[1].pos, scale);
-    V3 u = sub(scaled(atoms[0].pos, scale), b), v = sub(scaled(atoms[2].pos, scale), b);
-    double lu = norm(u), lv = norm(v);
-    V3 uh = mul(1.0 / lu, u), vh = mul(1.0 / lv, v);
-    double c = clampCos(dot(uh, vh));
+    V3 u = scaled(atoms[0].pos, scale) - b, v = scaled(atoms[2].pos, scale) - b;
+    double lu = Length(u), lv = Length(v);
+    V3 uh = (1.0 / lu) * u, vh = (1.0 / lv) * v;
+    double c = clampCos(Dot(uh, vh));
     angle = std::acos(c) * kDeg;
 
     // Gradient of the angle (radians) with respect to each position.
     double s = std::sqrt(1.0 - c * c);
-    V3 gA = mul(1.0 / (lu * s), sub(mul(c, uh), vh));
-    V3 gC = mul(1.0 / (lv * s), sub(mul(c, vh), uh));
-    V3 gB = mul(-1.0, add(gA, gC));
+    V3 gA = (1.0 / (lu * s)) * (c * uh - vh);
+    V3 gC = (1.0 / (lv * s)) * (c * vh - uh);
+    V3 gB = -1.0 * (gA + gC);
     const V3 g[3] = {gA, gB, gC};
     esd = std::sqrt(correlatedVariance(M, atoms, g, 3)) * kDeg;
 }
@@ -199,18 +179,18 @@ void calc_tors_esd2(const EsdAtom* atoms, float* cell, float scale, double& angl
     Matrix3d::SetC_to_XYZ(M, cell);
     V3 a = scaled(atoms[0].pos, scale), b = scaled(atoms[1].pos, scale);
     V3 c = scaled(atoms[2].pos, scale), d = scaled(atoms[3].pos, scale);
-    V3 F = sub(a, b), G = sub(b, c), H = sub(d, c);
-    V3 m = cross(F, G), n = cross(H, G);
-    double m2 = dot(m, m), n2 = dot(n, n), lg = norm(G);
-    angle = std::acos(clampCos(dot(m, n) / std::sqrt(m2 * n2))) * kDeg;
+    V3 F = a - b, G = b - c, H = d - c;
+    V3 m = Cross(F, G), n = Cross(H, G);
+    double m2 = Dot(m, m), n2 = Dot(n, n), lg = Length(G);
+    angle = std::acos(clampCos(Dot(m, n) / std::sqrt(m2 * n2))) * kDeg;
 
     // Gradient of the signed dihedral angle (radians); the unsigned angle has the
     // same gradient up to sign, which the variance does not see.
-    double fg = dot(F, G) / (m2 * lg), hg = dot(H, G) / (n2 * lg);
-    V3 gA = mul(-lg / m2, m);
-    V3 gD = mul(lg / n2, n);
-    V3 gB = sub(add(mul(lg / m2, m), mul(fg, m)), mul(hg, n));
-    V3 gC = sub(sub(mul(hg, n), mul(fg, m)), mul(lg / n2, n));
+    double fg = Dot(F, G) / (m2 * lg), hg = Dot(H, G) / (n2 * lg);
+    V3 gA = (-lg / m2) * m;
+    V3 gD = (lg / n2) * n;
+    V3 gB = (lg / m2) * m + fg * m - hg * n;
+    V3 gC = hg * n - fg * m - (lg / n2) * n;
     const V3 g[4] = {gA, gB, gC, gD};
     esd = std::sqrt(correlatedVariance(M, atoms, g, 4)) * kDeg;
 }

@@ -11,17 +11,6 @@
 
 namespace {
 
-void mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]) {
-    double r[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0;
-            for (int k = 0; k < 3; ++k) s += A[i][k] * B[k][j];
-            r[i][j] = s;
-        }
-    std::memcpy(out, r, sizeof r);
-}
-
 void linearPart(const Matrix4d& A, double (*out)[3]) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) out[r][c] = A(r, c);
@@ -82,12 +71,12 @@ void setting_basis(int number, int setting, double B[3][3]) {
             } else if (setting == 2) {
                 std::memcpy(B, Pm1, sizeof kIdentity);
             } else if (setting == 3) {
-                mult3(Pm1, Pm1, B);
+                Mult3(Pm1, Pm1, B);
             } else if (setting == 4) {
                 std::memcpy(B, Pm1_2, sizeof kIdentity);
             } else {
-                mult3(Pm1_2, Pm2, B);
-                if (setting >= 6) mult3(B, Pm2, B);
+                Mult3(Pm1_2, Pm2, B);
+                if (setting >= 6) Mult3(B, Pm2, B);
             }
             return;
         case 2: {

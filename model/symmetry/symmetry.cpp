@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/core/crystal.h"
+#include "model/symmetry/displacement_params.h"
 
 namespace Symmetry {
 
@@ -46,16 +47,6 @@ Matrix4d affine(const double (*M)[3]) {
     return out;
 }
 
-// Symmetric tensor from the six components 11, 22, 33, 12, 13, 23.
-void tensorOf(const float* u, Matrix3d& T) {
-    T.m[0][0] = u[0];
-    T.m[1][1] = u[1];
-    T.m[2][2] = u[2];
-    T.m[0][1] = T.m[1][0] = u[3];
-    T.m[0][2] = T.m[2][0] = u[4];
-    T.m[1][2] = T.m[2][1] = u[5];
-}
-
 bool allZero(const float* u) {
     for (int i = 0; i < 6; ++i)
         if (u[i] != 0) return false;
@@ -65,21 +56,10 @@ bool allZero(const float* u) {
 // Sylvester's criterion. U and beta of one site are congruent, so either can be
 // tested.
 bool positiveDefinite(const float* u) {
-    double a = u[0], b = u[1], c = u[2], d = u[3], e = u[4], f = u[5];
-    double m2 = a * b - d * d;
-    double det = a * (b * c - f * f) - d * (d * c - f * e) + e * (d * f - b * e);
-    return a > 0 && m2 > 0 && det > 0;
-}
-
-void mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]) {
-    double r[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            double s = 0;
-            for (int k = 0; k < 3; ++k) s += A[i][k] * B[k][j];
-            r[i][j] = s;
-        }
-    std::memcpy(out, r, sizeof r);
+    Matrix3d T;
+    tensor_matrix(u, T);
+    double m2 = T.m[0][0] * T.m[1][1] - T.m[0][1] * T.m[0][1];
+    return T.m[0][0] > 0 && m2 > 0 && T.Determinant() > 0;
 }
 
 void transpose3(const double (*A)[3], double (*out)[3]) {
@@ -191,8 +171,8 @@ void Transform_lattice_setting(float* cell, Matrix3d& P) {
                       {a * c * cb, b * c * ca, c * c}};
     double Pt[3][3];
     transpose3(P.m, Pt);
-    mult3(Pt, G, G);
-    mult3(G, P.m, G);
+    Mult3(Pt, G, G);
+    Mult3(G, P.m, G);
     double a2 = std::sqrt(G[0][0]), b2 = std::sqrt(G[1][1]), c2 = std::sqrt(G[2][2]);
     cell[0] = (float)a2;
     cell[1] = (float)b2;
@@ -242,7 +222,7 @@ void Make_thermal_ellipse_matrix(Matrix4d& out, Crystal& phase, unsigned atom) {
     const ATOMTYPE& site = *phase.sites[x.site];
 
     Matrix3d B;
-    tensorOf(site.aniso, B);
+    tensor_matrix(site.aniso, B);
     if (phase.aniso_type == 0) U_Beta_trans(0, phase.u_beta, B);
     double S[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, T[3][3];
     if (x.symop < phase.symop.size()) {
@@ -250,12 +230,12 @@ void Make_thermal_ellipse_matrix(Matrix4d& out, Crystal& phase, unsigned atom) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) S[r][c] = op(r, c);
     }
-    mult3(S, B.m, B.m);
+    Mult3(S, B.m, B.m);
     transpose3(S, T);
-    mult3(B.m, T, B.m);
-    mult3(phase.c_to_xyz, B.m, B.m);
+    Mult3(B.m, T, B.m);
+    Mult3(phase.c_to_xyz, B.m, B.m);
     transpose3(phase.c_to_xyz, T);
-    mult3(B.m, T, B.m);
+    Mult3(B.m, T, B.m);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) B.m[r][c] /= kTwoPiSq;
 

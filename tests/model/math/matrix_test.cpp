@@ -60,6 +60,42 @@ TEST(Matrix3d, InverseAndProducts) {
     EXPECT_FLOAT_EQ(p[2], 4);
 }
 
+TEST(Matrix3d, ProductIntoEitherOperand) {
+    const double A[3][3] = {{2, 1, 0}, {0, 1, 3}, {1, 0, 1}};
+    const double B[3][3] = {{1, 2, 3}, {0, 1, 0}, {-1, 0, 2}};
+    const double AB[3][3] = {{2, 5, 6}, {-3, 1, 6}, {0, 2, 5}};
+    double left[3][3], right[3][3];
+    std::copy(&A[0][0], &A[0][0] + 9, &left[0][0]);
+    std::copy(&B[0][0], &B[0][0] + 9, &right[0][0]);
+    Mult3(left, B, left);
+    Mult3(A, right, right);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(left[i][j], AB[i][j]) << i << j;
+            EXPECT_EQ(right[i][j], AB[i][j]) << i << j;
+        }
+    EXPECT_EQ(Matrix3d::Determinant(AB), Matrix3d::Determinant(A) * Matrix3d::Determinant(B));
+}
+
+TEST(Vector3d, DifferenceDotCrossAndLength) {
+    const Vector3d a(1, 2, 2), b(3, 0, 4);
+    const Vector3d d = b - a, c = Cross(a, b);
+    EXPECT_EQ(d.x, 2);
+    EXPECT_EQ(d.y, -2);
+    EXPECT_EQ(d.z, 2);
+    EXPECT_EQ(Dot(a, b), 11);
+    EXPECT_EQ(Length(a), 3);
+    EXPECT_EQ(Dot(c, a), 0);
+    EXPECT_EQ(Dot(c, b), 0);
+    EXPECT_EQ(c.x, 8);
+    EXPECT_EQ(c.y, 2);
+    EXPECT_EQ(c.z, -6);
+    double u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    Cross(u, v, u);  // into an operand
+    EXPECT_EQ(u[2], 1);
+    EXPECT_EQ(Dot(u, u), 1);
+}
+
 TEST(Matrix3d, DiagonalizeConvergesToEigenpairs) {
     double A[3][3] = {{2, 1, 0}, {1, 3, 1}, {0, 1, 4}};
     Matrix3d M, V;
