@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,12 +156,35 @@ TEST_F(AppPrefvar, WritableProgramDirectoryHoldsTheSettings) {
     EXPECT_EQ(readAll(prefvar), "def\n");
 }
 
+// File modes do not bind the superuser: as root, the test takes the identity of "nobody" for
+// as long as it looks at the files, and gives it back however it ends.
+class UnprivilegedScope {
+  public:
+    UnprivilegedScope(const std::string& prog, const std::string& home) {
+        if (geteuid() != 0) return;
+        const passwd* pw = getpwnam("nobody");
+        uid_t uid = pw ? pw->pw_uid : 65534;
+        gid_t gid = pw ? pw->pw_gid : 65534;
+        chmod(prog.c_str(), 0755);
+        if (chown(home.c_str(), uid, gid) != 0) ADD_FAILURE() << "chown " << home;
+        dropped = setegid(gid) == 0 && seteuid(uid) == 0;
+        EXPECT_TRUE(dropped) << "could not take the identity of nobody";
+    }
+    ~UnprivilegedScope() {
+        if (!dropped) return;
+        if (seteuid(0) != 0 || setegid(0) != 0) std::abort();
+    }
+
+  private:
+    bool dropped = false;
+};
+
 TEST_F(AppPrefvar, ReadOnlyDefaultsGoToANewHomeDirectory) {
-    if (geteuid() == 0) GTEST_SKIP() << "file modes do not bind the superuser";
     TempDir prog, home;
     progvar = prog.path + "/";
     std::string def = prog.file("ZELK_def.ini", "def\n");
     chmod(def.c_str(), 0444);
+    UnprivilegedScope unprivileged(prog.path, home.path);
     GetPrefvar(nullptr, home.path.c_str());
     EXPECT_EQ(prefvar, home.path + "/.NORVA/ZELK.ini");
     EXPECT_EQ(readAll(prefvar), "def\n");

@@ -31,6 +31,10 @@ bool blue(const unsigned char* p) {
     return p[2] > 40 && p[2] > p[0] + 30 && p[2] > p[1] + 30;
 }
 
+bool red(const unsigned char* p) {
+    return p[0] > 40 && p[0] > p[1] + 30 && p[0] > p[2] + 30;
+}
+
 class ViewBatched : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -73,6 +77,9 @@ TEST_F(ViewBatched, SelectedAndPartialAtomsKeepTheirListDrawing) {
     c.sites[0]->occ = 0.5f;     // the corners half occupied: white caps
     Shot lists = draw(false), batches = draw(true);
     EXPECT_LT(differing(lists, batches, 24), 0.0005);
+    // Both drew the structure: two empty pictures would also agree.
+    EXPECT_GT(count(lists, blue), 100u);
+    EXPECT_GT(count(lists, red), 100u);
 }
 
 TEST_F(ViewBatched, SmallBallsAreStillDrawnAndPickable) {

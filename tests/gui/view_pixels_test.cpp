@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <vector>
 
 #include "tests/gui/view_fixture.h"
 
@@ -239,14 +241,28 @@ TEST_F(ViewPixels, EveryModelStyleDrawsSomething) {
     scene->show_cell = 1;
     scene->show_axis = 1;
     scene->dot_surface = 1;
+    std::vector<Shot> shots;
     for (int model = 0; model < 5; ++model) {
         scene->model = model;
-        Shot shot = draw();
+        shots.push_back(draw());
+        const Shot& shot = shots.back();
         int drawn = 0;
         for (size_t i = 0; i < shot.rgb.size(); i += 3)
             if (shot.rgb[i] != 255 || shot.rgb[i + 1] != 255 || shot.rgb[i + 2] != 255) ++drawn;
         EXPECT_GT(drawn, 2000) << "model " << model;
     }
+    // Each style draws its own picture: none falls back to another's (ball-and-stick, say).
+    for (int m = 0; m < 5; ++m)
+        for (int n = m + 1; n < 5; ++n) {
+            int differ = 0;
+            for (size_t i = 0; i < shots[m].rgb.size(); i += 3)
+                for (int k = 0; k < 3; ++k)
+                    if (std::abs(shots[m].rgb[i + k] - shots[n].rgb[i + k]) > 24) {
+                        ++differ;
+                        break;
+                    }
+            EXPECT_GT(differ, 1000) << "models " << m << " and " << n;
+        }
 }
 
 }  // namespace
