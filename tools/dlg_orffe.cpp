@@ -14,6 +14,7 @@
 #include "formats/orffe_reader.h"
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/test_probe.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -104,6 +105,8 @@ void DlgORFFE::UpdateList() {
     if (!P) return;
     fill(distList, distances, *P);
     fill(angleList, angles, *P);
+    probeListCells("distances", *distList);
+    probeListCells("angles", *angleList);
     NoteRebuild();
 }
 

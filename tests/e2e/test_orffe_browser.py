@@ -19,6 +19,24 @@ ROWS = [  # the listed distances in listing order, as the browser logs them
     "l(O1-O2) =  2.6370(0) Angstrom",
 ]
 
+CELLS = {  # the list cells: number, atoms, listed value(esd)
+    "distances": [["1", "Si1", "O2", " 1.620(12)"], ["2", "Si1", "O1", " 1.6100(12)"],
+                  ["3", "O1", "O2", " 2.6370(0)"]],
+    "angles": [["1", "O1", "Si1", "O2", "109(1)"], ["2", "Si1", "O1", "O2", "35.39(4)"]],
+}
+
+
+def expect_cells(z, timeout=10):
+    """Both lists show the rows of the listing."""
+    deadline = time.time() + timeout
+    while True:
+        got = {name: z.list_cells(name) for name in CELLS}
+        if got == CELLS:
+            return
+        if time.time() > deadline:
+            raise Failure("the lists show %r" % (got,))
+        time.sleep(0.2)
+
 
 def copy_input(tmp, name, listing_text=None):
     shutil.copy(os.path.join(LISTING, "silicate.ins"), os.path.join(tmp, name + ".ins"))
@@ -87,6 +105,7 @@ def test_browse_and_pick(exe):
         before = settled(z, "before", view)
 
         d = open_browser(z, "silicate.ins")
+        expect_cells(z)
         on(z, d, lambda: z.screenshot("browser"))
         # Keyboard through the distance rows: each shows and logs its listed value(esd).
         on(z, d, lambda: z.click(100, 500))  # the empty list below the rows
@@ -152,6 +171,8 @@ def test_refused_listing(exe):
         found = z.wait_log(r"^The ORFFE listing (.*) names atoms the structure does not have; "
                            r"it was not read\.$")
         check(found[0].endswith("/beyond.ffe"), "the refused listing is named: %r" % found)
+        check(z.list_cells("distances") == [] and z.list_cells("angles") == [],
+              "a refused listing fills no list")
         on(z, d, lambda: z.screenshot("refused"))
         check(z.alive(), "the program keeps running")
 
@@ -166,6 +187,7 @@ def test_refused_listing(exe):
         time.sleep(0.5)
         run(["xdotool", "key", "Return"], z.env)
         time.sleep(1)
+        expect_cells(z)
         on(z, d, lambda: z.click(100, 500))
         run(["xdotool", "key", "Home"], z.env)
         z.wait_log("^" + re.escape(ROWS[0]))

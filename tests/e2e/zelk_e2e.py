@@ -113,12 +113,14 @@ class Zelk:
             _scratch.append(tmp)
         self.tmp = tmp
         self.log_path = os.path.join(self.tmp, "log.txt")
+        self.probe_path = os.path.join(self.tmp, "probe.txt")
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display.name,
             "HOME": self.tmp,
             "NORVA_PREF": self.tmp + "/",
             "ZELK_LOG_FILE": self.log_path,
+            "ZELK_PROBE_LOG": self.probe_path,
             "NO_AT_BRIDGE": "1",
             "GSETTINGS_BACKEND": "memory",
             "LC_ALL": "C.UTF-8",
@@ -202,6 +204,64 @@ class Zelk:
             time.sleep(0.2)
         raise Failure("log lacks %r (x%d); log:\n%s" % (pattern, count, self.log()))
 
+    def probe_lines(self):
+        """The lines the program wrote for scripts (ZELK_PROBE_LOG): "frame" for each
+        finished frame of a view, "cells NAME ROW: ..." for each row of a filled list."""
+        try:
+            with open(self.probe_path, encoding="utf-8", errors="replace") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def frames(self):
+        """How many frames the program's views have finished so far."""
+        return self.probe_lines().count("frame")
+
+    def list_cells(self, name):
+        """The rows of the list `name` as it was last filled, each a list of cell texts."""
+        rows = {}
+        for line in self.probe_lines():
+            m = re.match(r"^cells %s (\d+): (.*)$" % re.escape(name), line)
+            if m:
+                if m.group(1) == "0":
+                    rows = {}  # a new filling
+                rows[int(m.group(1))] = m.group(2).split(" | ")
+        return [rows[k] for k in sorted(rows)]
+
+    def wait_frames(self, since=None, timeout=30, quiet=0.3):
+        """Waits until a frame has finished after `since` frames (when given) and then no
+        further frame for `quiet` seconds; returns the number of frames."""
+        deadline = time.time() + timeout
+        while since is not None and self.frames() <= since:
+            check(self.alive(), "program ended: " + self.stderr_text())
+            if time.time() > deadline:
+                raise Failure("no frame drawn after frame %d; log:\n%s" % (since, self.log()))
+            time.sleep(0.05)
+        n = self.frames()
+        calm = time.time()
+        while time.time() - calm < quiet:
+            if time.time() > deadline:
+                raise Failure("the view keeps drawing new frames")
+            time.sleep(0.05)
+            m = self.frames()
+            if m != n:
+                n, calm = m, time.time()
+        return n
+
+    def settled_screenshot(self, name="shot", since=None, timeout=30):
+        """A screenshot of the picture once drawing is over: after a frame that follows
+        `since` frames (when given), two shots in a row alike with no frame between."""
+        deadline = time.time() + timeout
+        n = self.wait_frames(since, timeout=timeout)
+        last = self.screenshot(name)
+        while time.time() < deadline:
+            img = self.screenshot(name)
+            m = self.frames()
+            if img == last and m == n:
+                return img
+            last, n = img, self.wait_frames(timeout=max(1, deadline - time.time()))
+        raise Failure("the picture did not settle for %s" % name)
+
     def title(self, wid=None):
         return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()
 
@@ -212,6 +272,14 @@ class Zelk:
                 return
             time.sleep(0.2)
         raise Failure("title is %r, expected %r" % (self.title(), expected))
+
+    SAVED = r"^\[status\] The file was successfully saved to: "
+
+    def save(self):
+        """Ctrl+S, and the wait for the program to report the file saved."""
+        n = len(re.findall(self.SAVED, self.log(), re.M))
+        self.key("ctrl+s")
+        self.wait_log(self.SAVED, count=n + 1)
 
     def settings(self):
         with open(os.path.join(self.tmp, "ZELK.ini")) as f:
