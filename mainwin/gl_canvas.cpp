@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "mainwin/test_probe.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
@@ -189,6 +190,7 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
     // rectangle is drawn in GL before the swap instead.
     if (dragging && banding) drawRubberBand();
     SwapBuffers();
+    probeFrameFinished();
 }
 
 void zkGLCanvas::OnTimer(wxTimerEvent&) {

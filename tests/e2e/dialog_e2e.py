@@ -43,14 +43,14 @@ class ProjectSession:
         z.start()
         z.wait_title(os.path.basename(self.project) + " - ZELK-II")
         z.wait_log(STATS)
-        time.sleep(1.0)
+        z.wait_frames(since=0)
 
     def keys(self, *keys, wid=None):
         if wid:
             run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
             time.sleep(0.3)
         run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
-        time.sleep(0.6)
+        self.z.wait_frames()  # whatever the keys redraw
 
     def dialog_gone(self, pattern=DIALOG, timeout=15):
         deadline = time.time() + timeout
@@ -62,10 +62,10 @@ class ProjectSession:
             time.sleep(0.2)
         raise AssertionError("the Properties dialog is still shown")
 
-    def shot(self, name):
+    def shot(self, name, since=None):
+        """The main window once its picture has settled (after frame `since`, if given)."""
         self.z.focus()
-        time.sleep(0.8)
-        return self.z.screenshot(name)
+        return self.z.settled_screenshot(name, since)
 
     def save(self, count):
         """Saves the project (the count-th save of the run) and returns its bytes."""

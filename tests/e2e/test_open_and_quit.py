@@ -36,9 +36,10 @@ def test(exe):
         z.wait_title("nacl_p1.cif - ZELK-II")
 
         z.click(*centre_of_view(z))
-        before = z.screenshot("before")
+        before = z.settled_screenshot("before")
+        n = z.frames()
         z.key("Left", "Left", "Up")
-        after = z.screenshot("after")
+        after = z.settled_screenshot("after", since=n)
         check(differs(before, after) > 200, "arrow keys turn the model")
 
         z.quit()

@@ -44,8 +44,9 @@ class Session(ProjectSession):
         self.keys(*(["Tab"] * tabs))
         self.keys("ctrl+a")
         run(["xdotool", "type", "--delay", "60", text], self.z.env)
+        n = self.z.frames()
         self.keys("Return")
-        time.sleep(1.0)
+        self.z.wait_frames(n)  # the view shows the new radius
 
     def open_file(self, path):
         self.z.key("ctrl+o")
@@ -70,9 +71,10 @@ def test(exe):
         s.type_radius("0.3")
         edited = s.shot("edited")
         check(differing(base, edited) > 200, "the view shows the new radius at once")
+        n = z.frames()
         s.keys("Escape", wid=wid)
         s.dialog_gone()
-        check(differing(base, s.shot("cancelled")) == 0, "Cancel gives the old picture")
+        check(differing(base, s.shot("cancelled", since=n)) == 0, "Cancel gives the old picture")
         check(s.save(2) == saved_before, "Cancel then Save: the project is byte-identical")
 
         # Preview cleared: the edit waits for OK.
@@ -80,7 +82,6 @@ def test(exe):
         x, y, w, h = z.geometry(wid)
         # The Preview box and the radius field, in the dialog's own pixels.
         run(["xdotool", "mousemove", "--window", wid, "33", str(h - 66), "click", "1"], z.env)
-        time.sleep(0.6)
         held = s.shot("preview_off_before")
         check(differing(base, held) == 0, "clearing Preview shows the opening state")
         run(["xdotool", "mousemove", "--window", wid, "185", "295", "click", "1"], z.env)
@@ -88,9 +89,10 @@ def test(exe):
         run(["xdotool", "type", "--delay", "60", "0.5"], z.env)
         s.keys("Return")
         check(differing(base, s.shot("preview_off")) == 0, "without Preview the view waits")
+        n = z.frames()
         s.keys("alt+o", wid=wid)
         s.dialog_gone()
-        check(differing(base, s.shot("preview_off_ok")) > 200, "OK applies the held edit")
+        check(differing(base, s.shot("preview_off_ok", since=n)) > 200, "OK applies the held edit")
 
         # OK with the same kind of edit, then Save: the radius is stored, materials not.
         wid = s.open_bonds()

@@ -91,6 +91,7 @@ class Session(ProjectSession):
 
     def drag_ball(self, wid, cx, cy):
         env = self.z.env
+        n = self.z.frames()
         run(["xdotool", "mousemove", "--window", wid, str(cx), str(cy)], env)
         time.sleep(0.3)
         run(["xdotool", "mousedown", "1"], env)
@@ -99,7 +100,7 @@ class Session(ProjectSession):
             run(["xdotool", "mousemove", "--window", wid, str(cx + 3 * i), str(cy + 2 * i)], env)
             time.sleep(0.15)
         run(["xdotool", "mouseup", "1"], env)
-        time.sleep(1.0)
+        self.z.wait_frames(n)  # the view shows the turned light
 
 
 
@@ -123,11 +124,12 @@ def test(exe):
         turned = s.shot("turned")
         check(differing(base, turned) > 500,
               "the view's shading follows the ball: %d pixels" % differing(base, turned))
+        n = z.frames()
         s.keys("Escape", wid=wid)
         s.dialog_gone()
         # The same light as before: the same picture up to the renderer's rounding, which
         # may move a few pixels after other light directions were in use.
-        cancelled = s.shot("cancelled")
+        cancelled = s.shot("cancelled", since=n)
         check(differing(base, cancelled) < 30,
               "Cancel gives the old picture: %d pixels differ" % differing(base, cancelled))
         check(s.save(2) == saved_before, "Cancel then Save: the project is byte-identical")
@@ -138,11 +140,13 @@ def test(exe):
         rx, ry = s.ramp(wid)
         # Its check box sits above the two depth fields: off shows the view without
         # depth-cueing, on again as it was.
+        n = z.frames()
         s.click(wid, rx - 55, ry - 89)
-        plain = s.shot("no_depth_cueing")
+        plain = s.shot("no_depth_cueing", since=n)
         check(differing(base, plain) > 500, "depth-cueing switched off shows at once")
+        n = z.frames()
         s.click(wid, rx - 55, ry - 89)
-        again = s.shot("depth_cueing_again")
+        again = s.shot("depth_cueing_again", since=n)
         check(differing(base, again) < 30,
               "depth-cueing on again: %d pixels differ" % differing(base, again))
         # The two depth fields sit above the ramp, the ending depth lowest.

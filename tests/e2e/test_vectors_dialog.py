@@ -43,8 +43,9 @@ def cancel_of(z, wid):
     return w // 2 - 45, h - 38
 
 
-def view_region(z):
-    img = z.screenshot("view")
+def view_region(z, since=None):
+    """The main window once its view has settled (after frame `since`, if given)."""
+    img = z.settled_screenshot("view", since)
     x, y, w, h = z.geometry()
     return img, (200, 70, w - 10, int(h * 0.7))
 
@@ -84,8 +85,7 @@ def test(exe):
         z.start()
         z.wait_title("olivine.zlk - ZELK-II")
         z.wait_log(r"^\d+ atoms, ")
-        time.sleep(0.5)
-        before, region = view_region(z)
+        before, region = view_region(z, since=0)
 
         dlg = open_vectors(z)
         click_in(z, dlg, *NEW)
@@ -105,9 +105,9 @@ def test(exe):
         click_in(z, dlg, *SET)
         z.screenshot("dialog_after_set")
         run(["import", "-window", "root", os.path.join(z.tmp, "root_after_set.png")], z.env)
+        n = z.frames()
         click_in(z, dlg, *ok_of(z, dlg))
-        time.sleep(0.8)
-        after, _ = view_region(z)
+        after, _ = view_region(z, since=n)
         n = changed_pixels(before, after, region)
         check(n > 30, "arrows appear in the view (%d pixels changed)" % n)
 
@@ -136,8 +136,7 @@ def test(exe):
             again.start()
             again.wait_title("olivine.zlk - ZELK-II")
             again.wait_log(r"^\d+ atoms, ")
-            time.sleep(0.5)
-            reopened, _ = view_region(again)
+            reopened, _ = view_region(again, since=0)
             n = changed_pixels(after, reopened, region)
             m = changed_pixels(before, reopened, region)
             check(n < m, "the arrows are back (%d pixels differ from the view with arrows, "

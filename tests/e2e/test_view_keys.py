@@ -4,7 +4,6 @@ Runs under a window manager, which activates the window as a desktop would."""
 
 import os
 import sys
-import time
 
 from test_save_export import answer_file_dialog
 from zelk_e2e import FIXTURES, Zelk, check, main, run
@@ -12,15 +11,17 @@ from zelk_e2e import FIXTURES, Zelk, check, main, run
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 
 
-def press(z, *keys):
-    """Keys to whatever has the focus: no click, no focusing of a window first."""
+def press(z, *keys, redraws=True):
+    """Keys to whatever has the focus: no click, no focusing of a window first. Waits for
+    the frame the keys draw (redraws), else until no frame comes for a moment."""
+    since = z.frames() if redraws else None
     run(["xdotool", "key", "--delay", "80"] + list(keys), z.env)
-    time.sleep(0.6)
+    z.wait_frames(since)
 
 
 def view(z, name):
-    """The middle of the view (neither tab strip, nor side panel, nor log)."""
-    img = z.screenshot(name)
+    """The middle of the view (neither tab strip, nor side panel, nor log), once drawn."""
+    img = z.settled_screenshot(name)
     h, w = len(img), len(img[0])
     return [row[int(w * 0.35):w - 20] for row in img[90:int(h * 0.68)]]
 
@@ -35,7 +36,6 @@ def test(exe):
         z.start()
         z.wait_title("forsterite.cif - ZELK-II")
         z.wait_log(STATS)
-        time.sleep(1)
         start = view(z, "start")
         area = len(start) * len(start[0])
         # zoom in and out again: each key changes the picture, the pair restores it
@@ -54,14 +54,13 @@ def test(exe):
         x, y, w, h = z.geometry()
         z.click(w // 2, h - 60)
         before = view(z, "log_focus")
-        press(z, "Left")
+        press(z, "Left", redraws=False)
         check(changed(before, view(z, "log_focus_left")) == 0,
               "Left in the log leaves the view alone")
-        press(z, "ctrl+o")
+        press(z, "ctrl+o", redraws=False)
         answer_file_dialog(z, "Open", os.path.join(FIXTURES, "nacl_p1.cif"))
         z.wait_title("nacl_p1.cif - ZELK-II")
         z.wait_log(STATS, count=2)
-        time.sleep(1)
         opened = view(z, "opened")
         press(z, "Left")
         check(changed(opened, view(z, "opened_left")) > area // 100,

@@ -58,7 +58,7 @@ def dismiss_error_boxes(z):
 
 
 def view_pixels(z, name):
-    img = z.screenshot(name)
+    img = z.settled_screenshot(name)
     return [row[200:] for row in img[80:500]]
 
 
@@ -93,10 +93,9 @@ def test(exe):
         check(after[1] < first[1] and after[2] < first[2],
               "fewer bonds and polyhedra without the Si-O rule: %r" % (after,))
         click_in(z, bonds, BONDS_CANCEL)
-        time.sleep(0.5)
+        z.wait_frames()
         check(len(stats(z)) == 2, "Cancel after Apply rebuilds nothing")
-        z.key("ctrl+s")
-        time.sleep(1.0)
+        z.save()
         rules = section(project, "SBOND", 2)
         check(rules[0].split()[1:3] == ["Mg", "O"] and rules[1].split()[0] == "0",
               "only the Mg-O rule is saved: %r" % (rules,))
@@ -116,8 +115,7 @@ def test(exe):
         dismiss_error_boxes(z)
         check(len(stats(z)) == 3, "the refused range builds nothing")
         click_in(z, rng, RANGE_CANCEL)
-        z.key("ctrl+s")
-        time.sleep(1.0)
+        z.save()
         bound = [float(v) for v in section(project, "BOUND", 1)[0].split()]
         check(bound == [0, 2, 0, 1, 0, 1], "the applied range is saved: %r" % (bound,))
 
@@ -129,20 +127,19 @@ def test(exe):
         before = view_pixels(z, "before")
         for pos, text in zip(ORIENT_PROJ, ("1", "0", "0")):
             type_into(z, orient, pos, text)
+        n = z.frames()
         click_in(z, orient, ORIENT_APPLY)
-        time.sleep(1.0)
+        z.wait_frames(n)
         turned = view_pixels(z, "turned")
         check(turned != before, "the view turns")
         type_into(z, orient, ORIENT_PROJ[0], "0")
         click_in(z, orient, ORIENT_APPLY)
-        time.sleep(1.0)
         check(view_pixels(z, "zero") == turned, "a zero direction leaves the view")
         click_in(z, orient, ORIENT_OK)
         time.sleep(0.5)
         check(run(["xdotool", "search", "--onlyvisible", "--name", "^Orientation - "], z.env,
                   check_rc=False).split() != [], "OK with a zero direction keeps the dialog")
-        z.key("ctrl+s")
-        time.sleep(1.0)
+        z.save()
         text = open(project).read().lower()
         check("nan" not in text and "inf" not in text, "no NaN in the saved project")
         rows = [[float(v) for v in r.split()] for r in section(project, "SCENE", 3)]
