@@ -13,6 +13,7 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "model/build/load_pipeline.h"
+#include "model/core/box_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -178,7 +179,7 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     std::string text;
     zkLog::Sprintf(text, "Do you want to save changes to \"%s\" before closing? \n\n",
                    scene.tab_name.c_str());
-    wxMessageDialog box(frame, fromUtf8(text), "Save chages to a file?",
+    wxMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
                         wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
     switch (box.ShowModal()) {
         case wxID_YES: {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "model/core/box_text.h"
 #include "model/core/log.h"
 
 namespace zkLogPanel {
@@ -46,7 +47,8 @@ void showPendingErrors() {
     if (g_pendingErrors.empty()) return;
     std::string text;
     text.swap(g_pendingErrors);
-    wxMessageBox(fromUtf8(text), "Error", wxOK | wxICON_ERROR, g_frame);
+    // The log got the text whole; the box gets it broken and shortened to fit a screen.
+    wxMessageBox(fromUtf8(boxText(text)), "Error", wxOK | wxICON_ERROR, g_frame);
 }
 
 class PanelSink : public zkLog::Sink {

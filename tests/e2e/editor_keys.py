@@ -95,7 +95,7 @@ def quit_discarding(z, documents=1, timeout=30):
     program must end by itself with status 0."""
     z.key("ctrl+q")
     for _ in range(documents):
-        box = z.wait_window("^Save chages to a file\\?$")
+        box = z.wait_window("^Save changes to a file\\?$")
         activate(z, box)
         keys(z, "alt+n")
     try:

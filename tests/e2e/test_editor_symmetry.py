@@ -131,7 +131,7 @@ def test(exe):
         check(re.search(r"^\s*3\s+Si\s+Si1\s+0\.42620\s+0\.09400\s+0\.25000\s", log, re.M),
               "Si1 in the new axes")
         keys(z, "ctrl+q")
-        box = z.wait_window("^Save chages to a file\\?$")
+        box = z.wait_window("^Save changes to a file\\?$")
         activate(z, box)
         keys(z, "alt+n")
         check(z.proc.wait(30) == 0, "clean exit")

@@ -193,7 +193,7 @@ def test_refused_listing(exe):
         z.wait_log("^" + re.escape(ROWS[0]))
         # The document took the new listing: quitting asks to save it.
         z.key("ctrl+q")
-        ask = z.wait_window(r"^Save chages to a file\?$")
+        ask = z.wait_window(r"^Save changes to a file\?$")
         on(z, ask, lambda: z.key("alt+n"))
         check(z.proc.wait(30) == 0, "exit status: " + z.stderr_text())
     finally:
