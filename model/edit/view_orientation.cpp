@@ -7,8 +7,19 @@
 namespace {
 const double kTol = 1e-6;
 
+// Divides v by its largest component, so that squaring the components can neither
+// overflow (1e300) nor underflow (1e-300) to a length of 0 or infinity; false when v has
+// no finite, nonzero component to scale by.
+bool scaled(Vector3d& v) {
+    const double big = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+    if (!(big > 0) || !std::isfinite(big)) return false;
+    v.x /= big, v.y /= big, v.z /= big;
+    return true;
+}
+
 // Normalises v; false when it has no usable length.
 bool normalized(Vector3d& v) {
+    if (!scaled(v)) return false;
     double len = Length(v);
     if (!(len > 0) || !std::isfinite(len)) return false;
     v.x /= len, v.y /= len, v.z /= len;
@@ -28,7 +39,10 @@ bool set_ortho_vector(int mode, const Vector3d& projection, const Vector3d& upwa
                       double (*c_to_xyz)[3], double (*r_to_xyz)[3], double view_matrix[16]) {
     double(*Mp)[3] = mode == kProjectAlongUVW ? c_to_xyz : r_to_xyz;
     double(*Mu)[3] = mode == kProjectAlongUVW ? r_to_xyz : c_to_xyz;
+    // Only the directions count: scaled first, a huge vector still transforms finitely.
     Vector3d p = projection, q = upward, V, U;
+    if (!scaled(p)) return false;
+    if (!scaled(q)) q = Vector3d();
     Matrix3d::Transform(Mp, p, V);
     Matrix3d::Transform(Mu, q, U);
     if (!normalized(V)) return false;

@@ -60,6 +60,27 @@ TEST(ViewOrientation, CubicCellCases) {
     }
 }
 
+TEST(ViewOrientation, HugeAndTinyVectorsGiveTheDirectionsOfSmallOnes) {
+    Cell cubic(4, 4, 4, 90, 90, 90);
+    const double big = 1e300, tiny = 1e-300, top = 1.7e308;
+    struct Case {
+        Vector3d p, u, p1, u1;  // the vectors and the small ones along them
+    } cases[] = {
+        {{big, big, big}, {big, -big, 0}, {1, 1, 1}, {1, -1, 0}},
+        {{tiny, tiny, tiny}, {tiny, -tiny, 0}, {1, 1, 1}, {1, -1, 0}},
+        {{top, top, top}, {0, 0, top}, {1, 1, 1}, {0, 0, 1}},
+        {{0, 0, -big}, {0, big, 0}, {0, 0, -1}, {0, 1, 0}},
+    };
+    for (int mode : {kProjectAlongUVW, kProjectAlongHKLNormal}) {
+        for (const Case& c : cases) {
+            double m[16], want[16];
+            ASSERT_TRUE(set_ortho_vector(mode, c.p1, c.u1, cubic.C, cubic.R, want));
+            ASSERT_TRUE(set_ortho_vector(mode, c.p, c.u, cubic.C, cubic.R, m)) << c.p.x;
+            for (int i = 0; i < 16; ++i) EXPECT_NEAR(m[i], want[i], 1e-12) << c.p.x << " " << i;
+        }
+    }
+}
+
 TEST(ViewOrientation, ZeroOrNonFiniteProjectionLeavesTheRotation) {
     Cell cubic(4, 4, 4, 90, 90, 90);
     double m[16];
@@ -67,6 +88,8 @@ TEST(ViewOrientation, ZeroOrNonFiniteProjectionLeavesTheRotation) {
     EXPECT_FALSE(set_ortho_vector(kProjectAlongUVW, {0, 0, 0}, {0, 1, 0}, cubic.C, cubic.R, m));
     EXPECT_FALSE(
         set_ortho_vector(kProjectAlongHKLNormal, {NAN, 0, 1}, {0, 1, 0}, cubic.C, cubic.R, m));
+    EXPECT_FALSE(
+        set_ortho_vector(kProjectAlongUVW, {INFINITY, 0, 1}, {0, 1, 0}, cubic.C, cubic.R, m));
     for (int i = 0; i < 16; ++i) EXPECT_EQ(m[i], i);
 }
 
