@@ -109,7 +109,10 @@ DlgLatticePage::DlgLatticePage(wxWindow* parent, zkSceneDialog* owner, long styl
 void DlgLatticePage::Update() {
     list->DeleteAllItems();
     Scene* s = GetScene();
-    if (!s) return;
+    if (!s) {
+        followSelection();
+        return;
+    }
     std::vector<PlaneCopy> planes = workingPlanes(copies, *s);
     for (size_t i = 0; i < planes.size(); ++i) {
         long row = list->InsertItem((long)i, wxString::Format("%i", (int)i + 1));
@@ -117,6 +120,14 @@ void DlgLatticePage::Update() {
         list->SetItem(row, 2, wxString::Format("%i", planes[i].k));
         list->SetItem(row, 3, wxString::Format("%i", planes[i].l));
     }
+    // The rebuilt list has no selection: Modify and Delete would act on nothing.
+    followSelection();
+}
+
+void DlgLatticePage::followSelection() {
+    const bool selected = list->GetSelection() >= 0;
+    modify_button->Enable(selected);
+    delete_button->Enable(selected);
 }
 
 void DlgLatticePage::followRebuild() {
@@ -213,10 +224,7 @@ void DlgLatticePage::OnSelected(wxListEvent& event) {
 }
 
 void DlgLatticePage::OnDeselected(wxListEvent&) {
-    if (list->GetSelectedItemCount() == 0) {
-        modify_button->Enable(false);
-        delete_button->Enable(false);
-    }
+    followSelection();
 }
 
 void DlgLatticePage::OnChkEdge(wxCommandEvent&) {

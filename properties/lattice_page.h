@@ -45,6 +45,8 @@ class DlgLatticePage : public zkPropertyPage {
   private:
     // After the document was rebuilt, shows the planes it holds now.
     void followRebuild();
+    // Modify and Delete are enabled exactly while a row is selected.
+    void followSelection();
 
     void OnSelected(wxListEvent& event);
     void OnDeselected(wxListEvent& event);

@@ -10,6 +10,7 @@
 #include <wx/radiobut.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -249,6 +250,30 @@ TEST_F(PropertiesPages, LatticePlanesAddDeleteCancelAndOk) {
     ASSERT_EQ(scene->crystals[0]->planes.size(), 1u);
     EXPECT_EQ(scene->crystals[0]->planes[0]->k, 2);
     EXPECT_EQ(l->list->GetItemCount(), 1);
+    // Modify and Delete follow the list's selection: after Delete, Add, Clear all and a
+    // Preview toggle alike.
+    auto expectNoSelection = [&](const char* after) {
+        const bool selected = l->list->GetSelection() >= 0;
+        EXPECT_EQ(l->modify_button->IsEnabled(), selected) << after;
+        EXPECT_EQ(l->delete_button->IsEnabled(), selected) << after;
+    };
+    expectNoSelection("Delete");
+    EXPECT_FALSE(l->delete_button->IsEnabled());
+    const std::pair<const char*, std::function<void()>> rebuilds[] = {
+        {"Add", [&] { send(l, wxEVT_BUTTON, ID_HKL_ADD); }},
+        {"Preview off", [&] { setPreview(d, false); }},
+        {"Preview on", [&] { setPreview(d, true); }},
+        {"Clear all", [&] { send(l, wxEVT_BUTTON, ID_HKL_CLEAR); }},
+    };
+    for (const auto& r : rebuilds) {
+        l->list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        flush();
+        r.second();
+        expectNoSelection(r.first);
+    }
+    l->hkl[1] = 2;
+    send(l, wxEVT_BUTTON, ID_HKL_ADD);
+    ASSERT_EQ(scene->crystals[0]->planes.size(), 1u);
 
     press(d, wxID_CANCEL);
     EXPECT_TRUE(scene->crystals[0]->planes.empty());
