@@ -12,8 +12,6 @@ wxBEGIN_EVENT_TABLE(PolyModePanel, wxWindow)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-// clang-format on
-
 PolyModePanel::PolyModePanel(wxWindow* parent, int* value, int id, const wxPoint& pos,
                              const wxSize& size, long style, const wxString& name)
     : wxWindow(parent, id, pos, size, style, name), value(value) {
@@ -24,17 +22,26 @@ PolyModePanel::PolyModePanel(wxWindow* parent, int* value, int id, const wxPoint
 
 void PolyModePanel::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    // A disabled picker (its page or an ancestor disabled) is drawn greyed, as the
+    // toolkit draws its own disabled controls.
+    const bool on = IsEnabled();
     dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
     dc.Clear();
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.SetPen(on ? *wxBLACK_PEN : wxPen(wxColour(160, 160, 160)));
+    dc.SetBrush(on ? *wxWHITE_BRUSH : wxBrush(wxColour(236, 236, 236)));
     dc.DrawRectangle(0, 0, 192, 128);
-    dc.SetBrush(wxBrush(wxColour(255, 255, 128)));
+    dc.SetBrush(wxBrush(on ? wxColour(255, 255, 128) : wxColour(224, 224, 208)));
     dc.DrawRectangle(highlight_x, highlight_y, 64, 64);
     for (int i = 0; i < 6; ++i) {
         const wxBitmap& b = Dialogs::bmpPolyType[i];
-        if (b.IsOk()) dc.DrawBitmap(b, 64 * (i % 3), 64 * (i / 3), true);
+        if (!b.IsOk()) continue;
+        dc.DrawBitmap(on ? b : b.ConvertToDisabled(), 64 * (i % 3), 64 * (i / 3), true);
     }
+}
+
+void PolyModePanel::DoEnable(bool enable) {
+    wxWindow::DoEnable(enable);
+    Refresh(false);
 }
 
 void PolyModePanel::Pick(int x, int y) {

@@ -17,6 +17,10 @@ class PolyModePanel : public wxWindow {
     int* value;
     int highlight_x, highlight_y;
 
+  protected:
+    // Also when an ancestor is enabled or disabled: the picker is then drawn greyed.
+    void DoEnable(bool enable) override;
+
   private:
     void OnPaint(wxPaintEvent& event);
     void OnMouseEvent(wxMouseEvent& event);
