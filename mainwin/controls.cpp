@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -78,11 +79,34 @@ zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
     : wxSpinCtrl(parent, id, wxEmptyString, pos, size, style, min, max, initial, name),
       pValue(value) {
     if (pValue) wxSpinCtrl::SetValue(*pValue);
+    // GTK 3 puts wide + and - buttons inside the box: narrower than its best width, the
+    // digits or the buttons are hidden. A width asked for is only a minimum.
+    const wxSize best = GetBestSize();
+    const wxSize least = GetMinSize();
+    if (least.x > 0 && least.x < best.x) {
+        SetMinSize(wxSize(best.x, least.y));
+        SetSize(wxSize(best.x, GetSize().y));
+    }
 }
 
 void zkSpinCtrl::SetValue(int v) {
     if (pValue) *pValue = v;
     wxSpinCtrl::SetValue(v);
+}
+
+bool zkSpinCtrl::RefuseUnreadableText() {
+    // The toolkit would read letters as 0: the text must be a number, else the bound
+    // value is shown again, as the text fields do.
+    std::string text = GetTextValue().ToStdString(wxConvUTF8);
+    const char* p = text.c_str();
+    char* end = nullptr;
+    const double x = std::strtod(p, &end);
+    while (end && *end == ' ') ++end;
+    // strtod also reads "inf", "nan" and hexadecimal: letters all the same.
+    const bool hex = text.find_first_of("xX") != std::string::npos;
+    if (end != p && end && *end == '\0' && std::isfinite(x) && !hex) return false;
+    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
+    return true;
 }
 
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
@@ -91,11 +115,13 @@ void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
 }
 
 void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
+    RefuseUnreadableText();
     if (pValue) *pValue = wxSpinCtrl::GetValue();
     if (event.GetEventObject() == this) Navigate();
 }
 
 void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
+    RefuseUnreadableText();
     int v = wxSpinCtrl::GetValue();
     if (v < GetMin()) v = GetMin();
     if (v > GetMax()) v = GetMax();

@@ -25,6 +25,8 @@ class zkSpinCtrl : public wxSpinCtrl {
     zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
                long style, int min, int max, int initial, const wxString& name);
     void SetValue(int v);
+    // When the text typed is not a number, shows the bound value again and returns true.
+    bool RefuseUnreadableText();
 
     int* pValue;
 

@@ -73,6 +73,12 @@ DlgAllProp::DlgAllProp(zkGLCanvas* view, wxWindowID id, const wxString& title, c
         tabOf[k] = (int)notebook->GetPageCount();
         notebook->AddPage(pages[k], kLabels[k], false);
     }
+    // GTK hides tabs that do not fit behind scroll arrows: the dialog opens wide enough
+    // for all of them (a tab is its label and about three character heights of padding).
+    int tabs = 0;
+    for (size_t t = 0; t < notebook->GetPageCount(); ++t)
+        tabs += notebook->GetTextExtent(notebook->GetPageText(t)).x + 3 * GetCharHeight();
+    notebook->SetMinSize(wxSize(tabs, -1));
     top->Add(notebook, 1, wxEXPAND | wxALL, 5);
     previewBox = new wxCheckBox(this, ID_PREVIEW, "Preview");
     previewBox->SetValue(true);
