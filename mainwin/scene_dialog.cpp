@@ -1,6 +1,9 @@
 #include "mainwin/scene_dialog.h"
 
+#include <wx/display.h>
 #include <wx/sizer.h>
+
+#include <algorithm>
 
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
@@ -24,6 +27,7 @@ zkSceneDialog::zkSceneDialog(zkGLCanvas* view, Scene* scene, int slot, int posit
       positionPair(positionPair),
       sizePair(sizePair),
       followActivation(followActivation) {
+    remembered = pos;
     if (scene) {
         seenRebuilds = scene->rebuilds;
         if (this->slot >= 0) scene->dialogs.Attach(this->slot, this);
@@ -37,6 +41,41 @@ zkSceneDialog::~zkSceneDialog() {
     scene = nullptr;
     view = nullptr;
     detached = true;
+}
+
+bool zkSceneDialog::Show(bool show) {
+    const bool first = show && !placed;
+    if (show) placed = true;
+    if (!first) return wxDialog::Show(show);
+    return showAtRemembered(*this, remembered);
+}
+
+bool showAtRemembered(wxDialog& dialog, const wxPoint& remembered) {
+    if (remembered == wxDefaultPosition) return dialog.wxDialog::Show(true);
+    // Given before showing, the place is only a hint that a window manager may overrule
+    // (openbox centres a dialog on its parent): it is asked for again once the dialog
+    // is on the screen.
+    dialog.Move(zkSceneDialog::OnScreen(remembered, dialog.GetSize()));
+    wxDialog* d = &dialog;
+    // Queued on the dialog: dropped if the dialog goes first.
+    dialog.CallAfter([d, remembered] {
+        const wxPoint where = zkSceneDialog::OnScreen(remembered, d->GetSize());
+        if (d->GetPosition() != where) d->Move(where);
+    });
+    return dialog.wxDialog::Show(true);
+}
+
+wxPoint zkSceneDialog::OnScreen(const wxPoint& where, const wxSize& size) {
+    // Remembered on a larger or another monitor: moved onto the one nearest to it.
+    int n = wxDisplay::GetFromPoint(where);
+    if (n == wxNOT_FOUND) n = 0;
+    const wxRect area = wxDisplay((unsigned)n).GetClientArea();
+    wxPoint p = where;
+    if (p.x == wxDefaultCoord) p.x = area.x;
+    if (p.y == wxDefaultCoord) p.y = area.y;
+    p.x = std::max(area.x, std::min(p.x, area.GetRight() + 1 - size.x));
+    p.y = std::max(area.y, std::min(p.y, area.GetBottom() + 1 - size.y));
+    return p;
 }
 
 bool zkSceneDialog::SceneRebuilt() const {

@@ -46,6 +46,10 @@
 class Scene;
 class zkGLCanvas;
 
+// Shows a dialog at the place where the user left it (wxDefaultPosition: where the window
+// manager puts it), kept on the screen. For dialogs outside the registry's slots.
+bool showAtRemembered(wxDialog& dialog, const wxPoint& remembered);
+
 class zkSceneDialog : public wxDialog, public SceneDialog {
   public:
     // scene may be null and slot -1 for a dialog that belongs to no registry (a modal
@@ -54,6 +58,9 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
                   bool followActivation, wxWindow* parent, wxWindowID id, const wxString& title,
                   const wxPoint& pos, const wxSize& size, long style, const wxString& name);
     ~zkSceneDialog() override;
+
+    // The first show puts the dialog at its remembered place, kept on the screen.
+    bool Show(bool show = true) override;
 
     Scene* GetScene() const { return scene; }
     zkGLCanvas* GetView() const { return view; }
@@ -83,6 +90,9 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     // "kind - (tab name)"
     static wxString TitleFor(const char* kind, const Scene& scene);
     static wxPoint RememberedPosition(const Scene& scene, int pair);
+    // The place nearest to `where` at which a window of `size` lies wholly in the work
+    // area of a display (the display that holds `where`, else the first).
+    static wxPoint OnScreen(const wxPoint& where, const wxSize& size);
     // Fits the dialog to its contents (its minimum size) and applies a larger remembered
     // height of pair sizePair; the remembered width is never applied.
     void FitWithRememberedHeight(int sizePair);
@@ -97,6 +107,8 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     int slot, positionPair, sizePair;
     bool followActivation;
     bool detached = false;
+    wxPoint remembered;  // where the dialog was left; wxDefaultPosition: none
+    bool placed = false;
     unsigned seenRebuilds = 0;
 
     void storeGeometryAndRelease();

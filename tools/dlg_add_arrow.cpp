@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "mainwin/scene_dialog.h"
 #include "model/edit/property_values.h"
 #include "model/core/records.h"
 #include "model/edit/vector_assignments.h"
@@ -69,6 +70,11 @@ DlgAddArrow::DlgAddArrow(wxWindow* parent, _ATOM_SPIN* spin, GeomPair* pos, int 
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT), 0,
              wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, 20);
     SetSizerAndFit(top);
+}
+
+bool DlgAddArrow::Show(bool show) {
+    if (!show || IsShown()) return wxDialog::Show(show);
+    return showAtRemembered(*this, remembered(pos));
 }
 
 DlgAddArrow::~DlgAddArrow() {

@@ -16,6 +16,8 @@ class DlgAddArrow : public wxDialog {
     DlgAddArrow(wxWindow* parent, _ATOM_SPIN* spin, GeomPair* pos, int id, const wxString& title,
                 const wxSize& size, long style, const wxString& name);
     ~DlgAddArrow() override;
+    // Opens at the remembered position, kept on the screen.
+    bool Show(bool show = true) override;
 
     void OnOK(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);
