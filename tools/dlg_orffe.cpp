@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "formats/orffe_reader.h"
@@ -55,13 +56,19 @@ DlgORFFE::DlgORFFE(zkGLCanvas* canvas, wxWindowID id, const wxString& title, con
     top->Add(new wxButton(this, ID_READ, "Read *.ffe"), 0, wxALL | wxALIGN_RIGHT, 10);
 
     textCtrl = new wxTextCtrl(this, wxID_ANY, "", wxDefaultPosition, wxSize(38 * u, 6 * u + 5),
-                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH);
+                              wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxTE_DONTWRAP);
     textCtrl->SetFont(wxFont(def_font_size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
                              wxFONTWEIGHT_NORMAL, false, wxString::FromUTF8(def_font)));
+    // An atom line (number, label, coordinates, translation, operation) is some 80
+    // characters: the field is as wide as that in its own font, so that lines stay whole.
+    const wxSize line = textCtrl->GetTextExtent(wxString('0', 80));
+    const int lines = (int)std::ceil(5.5 * line.y);
+    textCtrl->SetMinSize(wxSize(std::max(38 * u, line.x + 2 * u), std::max(6 * u + 5, lines)));
     top->Add(textCtrl, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     notebook = new wxNotebook(this, ID_BOOK);
-    notebook->SetMinSize(wxSize(38 * u, 100));
+    // Tabs, column headings and some eight rows.
+    notebook->SetMinSize(wxSize(38 * u, std::max(100, 20 * u)));
     distList = new zkListCtrl(notebook, ID_DIST_LIST, wxDefaultPosition, wxDefaultSize,
                               wxLC_REPORT | wxLC_SINGLE_SEL);
     addColumns(distList, {"SN", "Atom 1", "Atom 2", "Distance"}, u);
