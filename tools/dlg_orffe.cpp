@@ -60,10 +60,11 @@ DlgORFFE::DlgORFFE(zkGLCanvas* canvas, wxWindowID id, const wxString& title, con
     textCtrl->SetFont(wxFont(def_font_size, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL,
                              wxFONTWEIGHT_NORMAL, false, wxString::FromUTF8(def_font)));
     // An atom line (number, label, coordinates, translation, operation) is some 80
-    // characters: the field is as wide as that in its own font, so that lines stay whole.
+    // characters: the browser opens as wide as that in the field's own font, so that lines
+    // stay whole, and may be made narrower.
     const wxSize line = textCtrl->GetTextExtent(wxString('0', 80));
-    const int lines = (int)std::ceil(5.5 * line.y);
-    textCtrl->SetMinSize(wxSize(std::max(38 * u, line.x + 2 * u), std::max(6 * u + 5, lines)));
+    const int wholeLines = line.x + 2 * u - 38 * u;
+    textCtrl->SetMinSize(wxSize(38 * u, std::max(6 * u + 5, (int)std::ceil(5.5 * line.y))));
     top->Add(textCtrl, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
 
     notebook = new wxNotebook(this, ID_BOOK);
@@ -85,6 +86,7 @@ DlgORFFE::DlgORFFE(zkGLCanvas* canvas, wxWindowID id, const wxString& title, con
     Crystal* P = currentPhase();
     if (s && P && !s->orffe_path.empty() && !readORFFE(s->orffe_path, *P)) s->orffe_path.clear();
     FitWithRememberedHeight(kSizePair);
+    if (wholeLines > 0) SetSize(wxSize(GetSize().x + wholeLines, GetSize().y));
 }
 
 DlgORFFE::~DlgORFFE() {

@@ -14,7 +14,7 @@ PROPERTIES = r"^Properties - \(forsterite\.zlk\)$"
 BOUNDARY = r"^Boundary - \(forsterite\.zlk\)$"
 SCREEN = (1280, 1024)
 # Where the user drags them: apart from each other and from where they first open.
-TARGETS = {PROPERTIES: (610, 330), BOUNDARY: (140, 520)}
+TARGETS = {PROPERTIES: (420, 330), BOUNDARY: (140, 520)}
 
 
 def open_dialog(z, pattern):

@@ -9,7 +9,7 @@ import time
 from zelk_e2e import FIXTURES, Zelk, check, main, run
 
 BACKGROUND_LINE = 6  # of the settings file: red, green, blue of the default background
-SPINS = [(216, 349), (278, 349), (338, 349)]  # the background row, from the dialog's top left
+SPINS = [(160, 349), (277, 349), (394, 349)]  # the background row, from the dialog's top left
 
 
 def click_in(z, wid, x, y):

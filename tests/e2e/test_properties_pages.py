@@ -17,18 +17,18 @@ from zelk_e2e import REPO, check, main, run
 
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
 DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
-DIALOG_X = 815  # the dialog's left edge: right of the view
-VIEW_RIGHT = 800  # pixels of the main window compared: left of the dialog
+DIALOG_X = 596  # the dialog's left edge: at the screen's right border
+VIEW_RIGHT = 590  # pixels of the main window compared: left of the dialog
 
 # Places in the dialog's own pixels (its pages are laid out by their sizers).
 PREVIEW = (33, -66)  # from the bottom
-RADII_CHOICE = (358, 112)
-STYLE_TILE_4 = (314, 166)
-CENTRAL_ATOM = (203, 249)
-FACE_RED = (125, 289)
+RADII_CHOICE = (410, 112)
+STYLE_TILE_4 = (347, 166)
+CENTRAL_ATOM = (229, 249)
+FACE_RED = (145, 289)
 INDEX_H, INDEX_K, INDEX_L = (167, 223), (247, 223), (326, 223)
 FIRST_ROW = (40, 331)
-ADD, DELETE, CLEAR = (405, 318), (405, 395), (405, 433)
+ADD, DELETE, CLEAR = (619, 318), (619, 395), (619, 433)
 
 
 def differing(a, b):
