@@ -71,6 +71,7 @@ wxBEGIN_EVENT_TABLE(zkSpinCtrl, wxSpinCtrl)
     EVT_SPINCTRL(wxID_ANY, zkSpinCtrl::OnSpinCtrl)
     EVT_TEXT_ENTER(wxID_ANY, zkSpinCtrl::OnNavigateWithEnter)
     EVT_KILL_FOCUS(zkSpinCtrl::OnFocusKill)
+    EVT_TEXT(wxID_ANY, zkSpinCtrl::OnText)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -94,22 +95,48 @@ void zkSpinCtrl::SetValue(int v) {
     wxSpinCtrl::SetValue(v);
 }
 
-bool zkSpinCtrl::RefuseUnreadableText() {
-    // The toolkit would read letters as 0: the text must be a number, else the bound
-    // value is shown again, as the text fields do.
-    std::string text = GetTextValue().ToStdString(wxConvUTF8);
+namespace {
+// A spin box's text is a number (blanks around it allowed); letters are not, nor are
+// "inf", "nan" and hexadecimal, which strtod would read.
+bool isNumberText(const std::string& text) {
     const char* p = text.c_str();
     char* end = nullptr;
     const double x = std::strtod(p, &end);
     while (end && *end == ' ') ++end;
-    // strtod also reads "inf", "nan" and hexadecimal: letters all the same.
     const bool hex = text.find_first_of("xX") != std::string::npos;
-    if (end != p && end && *end == '\0' && std::isfinite(x) && !hex) return false;
-    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
+    return end != p && end && *end == '\0' && std::isfinite(x) && !hex;
+}
+}  // namespace
+
+bool zkSpinCtrl::RefuseUnreadableText() {
+    // The text must be a number, else the bound value is shown again, as the text fields
+    // do.
+    if (isNumberText(GetTextValue().ToStdString(wxConvUTF8))) return false;
+    restoreBoundValue();
     return true;
 }
 
+void zkSpinCtrl::restoreBoundValue() {
+    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
+    typedText = GetTextValue().ToStdString(wxConvUTF8);
+    previousText = typedText;
+}
+
+void zkSpinCtrl::OnText(wxCommandEvent& event) {
+    previousText = typedText;
+    typedText = event.GetString().ToStdString(wxConvUTF8);
+    event.Skip();
+}
+
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
+    // GTK reads the text on Enter and on focus loss before this control hears of it,
+    // letters as 0, and then shows the number it read: a change that comes with that
+    // rewrite of a text that was no number is refused.
+    const std::string shown = std::to_string(wxSpinCtrl::GetValue());
+    if (typedText == shown && !isNumberText(previousText)) {
+        restoreBoundValue();
+        return;
+    }
     if (pValue) *pValue = wxSpinCtrl::GetValue();
     event.Skip();
 }

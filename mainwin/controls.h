@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <string>
+
 class wxBoxSizer;
 class wxButton;
 class wxStaticBitmap;
@@ -31,9 +33,14 @@ class zkSpinCtrl : public wxSpinCtrl {
     int* pValue;
 
   private:
+    void restoreBoundValue();
+    void OnText(wxCommandEvent& event);
     void OnSpinCtrl(wxSpinEvent& event);
     void OnNavigateWithEnter(wxCommandEvent& event);
     void OnFocusKill(wxFocusEvent& event);
+
+    // The last two texts the box showed, to tell the toolkit's rewrite of a typed text.
+    std::string typedText, previousText = "0";
 
     wxDECLARE_EVENT_TABLE();
 };
