@@ -133,7 +133,8 @@ void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
     // letters as 0, and then shows the number it read: a change that comes with that
     // rewrite of a text that was no number is refused.
     const std::string shown = std::to_string(wxSpinCtrl::GetValue());
-    if (typedText == shown && !isNumberText(previousText)) {
+    // (An empty text before is a deletion while typing, not a text GTK read.)
+    if (typedText == shown && !previousText.empty() && !isNumberText(previousText)) {
         restoreBoundValue();
         return;
     }
