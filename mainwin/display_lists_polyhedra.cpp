@@ -165,13 +165,23 @@ void zkGLCanvas::CreatePolyList(Scene& s) {
     };
     if (s.poly_edges == 1) {
         glDisable(GL_LIGHTING);
+        EdgeSet drawn;
         each(0, [&](POLYHEDRON& p, ATOMTYPE&) {
+            glColor4f(s.poly_color[0], s.poly_color[1], s.poly_color[2], 1);
+            glBegin(GL_LINES);
             for (PolyFace* f : p.face_sort) {
-                glColor4f(s.poly_color[0], s.poly_color[1], s.poly_color[2], 1);
-                glBegin(GL_LINE_LOOP);
-                for (float* v : f->vertices) glVertex3fv(v);
-                glEnd();
+                const size_t n = f->vertices.size();
+                for (size_t i = 0; i < n; ++i) {
+                    const float* a = f->vertices[i];
+                    const float* b = f->vertices[(i + 1) % n];
+                    const float A[3] = {a[0] + p.center[0], a[1] + p.center[1], a[2] + p.center[2]};
+                    const float B[3] = {b[0] + p.center[0], b[1] + p.center[1], b[2] + p.center[2]};
+                    if (!drawn.insert(A, B)) continue;
+                    glVertex3fv(a);
+                    glVertex3fv(b);
+                }
             }
+            glEnd();
         });
     }
     // selected: opaque and flat

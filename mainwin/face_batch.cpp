@@ -24,6 +24,7 @@ void FaceBatch::clear() {
     sortedIndex.clear();
     runs.clear();
     for (auto& l : lines) l.clear();
+    for (auto& k : edgeKeys) k.clear();
     sorted = false;
 }
 
@@ -96,14 +97,33 @@ void FaceBatch::polygon(Kind kind, const float* origin, const float* const* poin
     }
 }
 
+bool EdgeSet::insert(const float* a, const float* b) {
+    // ends rounded and put in order, so that both directions give one key
+    int64_t q[2][3];
+    for (int k = 0; k < 3; ++k) {
+        q[0][k] = std::llround(a[k] * 1024.0);
+        q[1][k] = std::llround(b[k] * 1024.0);
+    }
+    if (std::lexicographical_compare(q[1], q[1] + 3, q[0], q[0] + 3)) std::swap(q[0], q[1]);
+    uint64_t h = 1469598103934665603ULL;
+    for (auto& e : q)
+        for (int64_t v : e) h = (h ^ (uint64_t)v) * 1099511628211ULL;
+    return keys.insert(h).second;
+}
+
 void FaceBatch::outline(int set, const float* origin, const float* const* points, size_t n,
                         const uint8_t* rgba) {
     if (n < 2 || set < 0 || set > 1) return;
     for (size_t i = 0; i < n; ++i) {
-        const float* ends[2] = {points[i], points[(i + 1) % n]};
-        for (const float* e : ends) {
+        float ends[2][3];
+        for (int k = 0; k < 3; ++k) {
+            ends[0][k] = points[i][k] + (origin ? origin[k] : 0.0f);
+            ends[1][k] = points[(i + 1) % n][k] + (origin ? origin[k] : 0.0f);
+        }
+        if (!edgeKeys[set].insert(ends[0], ends[1])) continue;
+        for (auto& e : ends) {
             LineVertex v;
-            for (int k = 0; k < 3; ++k) v.p[k] = e[k] + (origin ? origin[k] : 0.0f);
+            for (int k = 0; k < 3; ++k) v.p[k] = e[k];
             for (int k = 0; k < 4; ++k) v.c[k] = rgba[k];
             lines[set].push_back(v);
         }

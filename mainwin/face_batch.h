@@ -10,7 +10,20 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
+
+// Edges met so far, each once whatever its direction: the sides that neighbouring
+// faces share are drawn once.
+class EdgeSet {
+  public:
+    // True when the edge from a to b (ends rounded to 1/1024 of a unit) is new.
+    bool insert(const float* a, const float* b);
+    void clear() { keys.clear(); }
+
+  private:
+    std::unordered_set<uint64_t> keys;
+};
 
 class FaceBatch {
   public:
@@ -27,7 +40,8 @@ class FaceBatch {
     void polygon(Kind kind, const float* origin, const float* const* points, size_t n,
                  const float* normal, const uint8_t* rgba, float maxEdge = 0);
     // The closed outline of the same points, drawn unlit as lines of the given set
-    // (0 polyhedron edges, 1 plane edges).
+    // (0 polyhedron edges, 1 plane edges). An edge already in the set (the side of
+    // a neighbouring face) is not drawn again.
     void outline(int set, const float* origin, const float* const* points, size_t n,
                  const uint8_t* rgba);
 
@@ -83,6 +97,7 @@ class FaceBatch {
     std::vector<uint32_t> sortedIndex;     // their triangles in that order
     std::vector<Run> runs;
     std::vector<LineVertex> lines[2];
+    EdgeSet edgeKeys[2];
     double sortRow[4] = {0, 0, 0, 0};  // the depth row of the last sort
     bool sorted = false;
 
