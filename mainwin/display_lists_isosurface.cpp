@@ -1,7 +1,9 @@
 // Isosurface triangles and section polygons, drawn directly on every frame since
 // their transparency follows the current rotation. The sections are opaque and go
 // first; the translucent surface is drawn over them back to front.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
@@ -23,12 +25,32 @@ void zkGLCanvas::drawSections(Scene& s) {
     glColor4f(1, 1, 1, 1);
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_1D, rampTexture);
-    glEnable(GL_TEXTURE_1D);
+    // Feedback (vector export) carries no texture: there the ramp's colours are
+    // given to the vertices instead.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    std::vector<unsigned char> ramp;
+    if (renderMode == GL_FEEDBACK) {
+        GLint texels = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_1D, 0, GL_TEXTURE_WIDTH, &texels);
+        if (texels > 0) {
+            ramp.resize((size_t)texels * 3);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_1D, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp.data());
+        }
+    }
+    if (ramp.empty()) glEnable(GL_TEXTURE_1D);
+    const int texels = (int)(ramp.size() / 3);
     for (auto& list : c.sections) {
         for (POLYGON* p : list) {
             glBegin(GL_POLYGON);
             for (int i = 0; i < p->n; ++i) {
-                glTexCoord1f(p->val[i]);
+                if (texels) {
+                    const int t = std::min(texels - 1, std::max(0, (int)(p->val[i] * texels)));
+                    glColor3ubv(&ramp[(size_t)t * 3]);
+                } else {
+                    glTexCoord1f(p->val[i]);
+                }
                 glVertex3fv(p->xyz + 3 * i);
             }
             glEnd();

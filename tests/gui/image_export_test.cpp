@@ -336,6 +336,31 @@ TEST_F(ImageExport, VectorFormatsHideAndShowWhatTheScreenDoes) {
     }
 }
 
+// A section of a grid keeps its colour from the ramp in every vector format.
+TEST_F(ImageExport, VectorSectionsKeepTheirRampColour) {
+    Crystal& c = *scene->crystals[0];
+    POLYGON* p = new POLYGON(4);
+    const float xy[4][2] = {{-1, -1}, {5, -1}, {5, 0.5f}, {-1, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 5;
+        p->val[i] = p->val2[i] = 0.3f;  // the test ramp's grey 76
+    }
+    c.sections[2].push_back(p);
+    View::get().show(scene.get());
+    screen = View::get().render();
+    int x, y;
+    project(*scene, 2, -0.2f, 5, x, y);
+    ASSERT_TRUE(screen.isColour(x, y, 76, 76, 76, 3));
+    for (int index = 0; index < VECTOR_FORMATS; ++index) {
+        const std::string path = scratch(std::string("section.") + vectorExtension(index));
+        ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok);
+        Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+        ASSERT_EQ(pic.w, kWidth);
+        EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 12))
+            << vectorExtension(index) << colours(pic, x, y, screen.at(x, y));
+    }
+}
+
 TEST_F(ImageExport, VectorFailuresShowWhyAndLeaveNoFile) {
     const std::string path = scratch("failed.eps");
     // still overflowing at the largest buffer allowed
