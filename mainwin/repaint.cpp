@@ -100,6 +100,8 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (batched) drawBatchedFaces(s, true);
     drawIsosurface(s);
     glEnable(GL_POLYGON_OFFSET_FILL);
+    // the compass's smooth lines blend with this whether or not anything above did
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glPopMatrix();
     glPopMatrix();
