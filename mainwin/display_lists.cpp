@@ -168,6 +168,7 @@ void zkGLCanvas::create_Axis_List(Scene& /*s*/, float (*axisEnds)[3], int showAx
 }
 
 void zkGLCanvas::create_HKL_list(Scene& s) {
+    faceBatchStale = true;
     glNewList(LIST_PLANES, GL_COMPILE);
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
@@ -183,9 +184,12 @@ void zkGLCanvas::create_HKL_list(Scene& s) {
             glEnable(GL_BLEND);
             glColor4ub(p->r, p->g, p->b, (GLubyte)(int)(s.hkl_tran * 255));
             glNormal3fv(p->normal);
+            // translucent: hides nothing drawn after it
+            glDepthMask(GL_FALSE);
             glBegin(GL_POLYGON);
             for (float* v : p->vertices) glVertex3fv(v);
             glEnd();
+            glDepthMask(GL_TRUE);
             if (s.hkl_edges) {
                 if (!smooth) {
                     glDisable(GL_ALPHA_TEST);

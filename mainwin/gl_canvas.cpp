@@ -197,10 +197,7 @@ void zkGLCanvas::OnTimer(wxTimerEvent&) {
     if (!HasContent()) return;
     Scene& s = *scene;
     const double a = def_stepwise[1];
-    if (counter % 10 == 0) {
-        s.Sort_polygon();
-        if (MakeCurrent()) CreatePolyList(s);
-    }
+    if (counter % 10 == 0) forceSort = true;  // translucent faces stay in depth order
     if (counter > 500) {
         float* r = rotationAxis;
         float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);

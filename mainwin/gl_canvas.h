@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "mainwin/bitmap_font.h"
+#include "mainwin/face_batch.h"
 #include "model/math/matrix4d.h"
 
 class Scene;
@@ -107,7 +108,11 @@ class zkGLCanvas : public wxGLCanvas {
     void drawBatchedBonds(Scene& s);
     void set_lights(Scene& s);
     void set_material(int kind, Scene& s);
+    // Sections, then the isosurface over them.
     void create_Isosurface(Scene& s);
+    // The opaque section polygons, and the translucent isosurface in depth order.
+    void drawSections(Scene& s);
+    void drawIsosurface(Scene& s);
 
     // drawing, picking, tiling
     void Repaint(Scene& s, double aspect, int mode, GLFont& font);
@@ -141,6 +146,20 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedAtoms;      // atoms drawn by drawBatchedAtoms
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
+    // Polyhedron faces and lattice planes of drawn frames, with their edges; rebuilt
+    // when their lists are, sorted again when a rotation has ended.
+    FaceBatch faceBatch;
+    bool faceBatchStale = true;
+    const void* faceBatchScene = nullptr;
+    double triangleSortRow[4] = {0, 0, 0, 0};  // isosurface last sorted for this
+    const void* triangleSortScene = nullptr;
+    bool forceSort = false;  // the animation asks for its periodic re-sort
+    void buildFaceBatch(Scene& s);
+    // While a drag or the animation turns the view the translucent order is kept;
+    // every other frame puts it right for the rotation it shows.
+    bool sortHeld() const;
+    void sortTranslucent(Scene& s);
+    void drawBatchedFaces(Scene& s, bool translucent);
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
     static wxPoint mousePos;

@@ -54,11 +54,8 @@ void zkGLCanvas::onLeftUp(int flags) {
         case MOUSE_ROTATE:
             if ((rotationMode == ROT_DRAG || rotationMode == ROT_PUSH) && timer.IsRunning())
                 timer.Stop();
-            if (dragging) {
-                s.Sort_polygon();
-                if (MakeCurrent()) CreatePolyList(s);
-                Refresh(false);
-            }
+            // the next frame, drawn after the drag, puts the translucent order right
+            if (dragging) Refresh(false);
             break;
         case MOUSE_DISTANCE: {
             if (holdsAtoms(s, 2)) newSelection(s);

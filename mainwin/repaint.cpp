@@ -60,10 +60,17 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         glCallList(LIST_BONDS);
     }
     glDisable(GL_CULL_FACE);
-    set_material(2, s);
-    glCallList(LIST_POLYHEDRA);
-    set_material(3, s);
-    glCallList(LIST_PLANES);
+    // Everything opaque first; the translucent faces and the isosurface last, back
+    // to front, so that they hide nothing drawn behind them.
+    if (batched) {
+        sortTranslucent(s);
+        drawBatchedFaces(s, false);
+    } else {
+        set_material(2, s);
+        glCallList(LIST_POLYHEDRA);
+        set_material(3, s);
+        glCallList(LIST_PLANES);
+    }
 
     // Neither the pick connections nor the isosurface stand for an object: name 0
     // keeps a click on them from selecting whatever was drawn before.
@@ -88,8 +95,13 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         glDisable(GL_LINE_STIPPLE);
     }
     glLoadName(0);
-    create_Isosurface(s);
+    drawSections(s);
     if (smooth) glCallList(LIST_CELL);
+    if (batched) drawBatchedFaces(s, true);
+    drawIsosurface(s);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    // the compass's smooth lines blend with this whether or not anything above did
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glPopMatrix();
     glPopMatrix();
@@ -130,4 +142,5 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     }
     if (lit) glEnable(GL_LIGHTING);
     glPopMatrix();
+    if (mode < 0) glDepthRange(0, 1);  // the labels' range must not outlive the page
 }

@@ -238,7 +238,10 @@ void SidePanel::OnManipulation(wxCommandEvent&) {
 
 void SidePanel::setTimer(int mode) {
     if (mode == ROT_PUSH || mode == ROT_DRAG) {
-        if (canvas->timer.IsRunning()) canvas->timer.Stop();
+        if (canvas->timer.IsRunning()) {
+            canvas->timer.Stop();
+            canvas->Refresh(false);  // the animation's end sorts what is translucent
+        }
     } else if (!canvas->timer.IsRunning()) {
         canvas->timer.Start(def_interval, wxTIMER_CONTINUOUS);
     }

@@ -23,14 +23,23 @@ const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
 
 struct PageFormat {
     GLint format;
+    GLint sort;
     GLint options;
 };
 
+// Primitives are split where they cross (BSP order), so that what the screen hides
+// is painted over in the file, lines and large planes included. PDF keeps the
+// translucency and so culls nothing: a translucent face hides nothing behind it.
+// EPS and PostScript have no translucency; their faces are painted opaque in depth
+// order, and what lies wholly behind others is left out.
 const PageFormat kPages[VECTOR_FORMATS] = {
-    {GL2PS_EPS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
-                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
-    {GL2PS_PDF, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_COMPRESS},
-    {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING},
+    {GL2PS_EPS, GL2PS_BSP_SORT,
+     GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING |
+         GL2PS_NO_BLENDING},
+    {GL2PS_PDF, GL2PS_BSP_SORT, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_COMPRESS},
+    {GL2PS_PS, GL2PS_BSP_SORT,
+     GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING |
+         GL2PS_NO_BLENDING},
 };
 
 }  // namespace
@@ -66,11 +75,16 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
     GLint result;
     for (;;) {
-        result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, GL2PS_SIMPLE_SORT,
-                                page.options, GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp,
-                                path.c_str());
+        result =
+            gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, page.sort, page.options,
+                           GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
         if (result != GL2PS_SUCCESS) break;
-        if (index == VECTOR_PDF) gl2psEnable(GL2PS_BLEND);
+        if (index == VECTOR_PDF) {
+            gl2psEnable(GL2PS_BLEND);
+            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        // faces pushed back as on screen, so that their edges sort in front of them
+        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
         glDepthRange(kCompassDepth, 1);
         canvas.Repaint(s, canvas.aspect, -1, canvas.font);
         glDepthRange(0, 1);

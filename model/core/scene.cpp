@@ -143,6 +143,10 @@ void Scene::Sort_polygon() {
         }
         if (!p->faces.empty()) sortList(p->face_sort, faceDepthLE);
     }
+    Sort_triangles();
+}
+
+void Scene::Sort_triangles() {
     if (!tri_sort.empty()) {
         for (size_t i = tri_sort.size(); i-- > 0;) {
             IsoTriangle* t = tri_sort[i];

@@ -109,4 +109,6 @@ class Scene {
     void reset_all_deleted_objects();
     void reset_all_selected_objects();
     void Sort_polygon();
+    // The isosurface triangles alone back to front for the present rotation.
+    void Sort_triangles();
 };

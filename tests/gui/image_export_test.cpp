@@ -280,6 +280,87 @@ TEST_F(ImageExport, VectorCompassIsInFrontAndItsLabelsInTheScreensColour) {
     }
 }
 
+// What the screen hides stays hidden in every vector format and what is translucent
+// stays translucent in PDF: views with the named regions, each format rasterised and
+// compared with the screen there. EPS and PostScript cannot blend (see README.md):
+// the centre atom inside the polyhedron is compared in PDF only.
+TEST_F(ImageExport, VectorFormatsHideAndShowWhatTheScreenDoes) {
+    Crystal& c = *scene->crystals[0];
+    for (int i = 8; i < 12; ++i) scene->poly_mat[i] = 0;
+    c.sites[1]->poly_color[0] = 0.2f, c.sites[1]->poly_color[1] = 0.8f;
+    c.sites[1]->poly_color[2] = 0.2f;
+    scene->poly_tran = 0.5f;
+    scene->poly_edges = 0;
+    // A cell reduced to one edge, from (0, 2, 0) far away to (4, 2, 4) in front, and
+    // a ball in front of its far end: sorted whole by its mean depth, the edge would
+    // come after the ball.
+    scene->show_cell = 1;
+    scene->ucel_type = 0;
+    scene->ucel_line_width = 2;
+    scene->ucel_color[0] = scene->ucel_color[1] = scene->ucel_color[2] = 0;
+    const float farEnd[3] = {0, 2, 0}, nearEnd[3] = {4, 2, 4};
+    for (int i = 0; i < 8; ++i)
+        for (int k = 0; k < 3; ++k) c.cell_corners[i][k] = i == 3 ? nearEnd[k] : farEnd[k];
+    addSite(c, "C", "S", 0.9f, 0.6f, 0.1f, 1.25f);
+    addAtom(c, 2, 0.4f, 2, 1.2f)->flags |= 0x04;
+    scene->n_atoms = 10;
+    struct Region {
+        const char* what;
+        float x, y;
+        bool model2;
+        bool allFormats;
+    };
+    const Region regions[] = {
+        {"the ball over the far end of the edge", 0.4f, 2, false, true},
+        {"the centre atom inside the translucent polyhedron", 2, 2, true, false},
+        {"a face of the polyhedron over the background", 2, 0.9f, true, false},
+    };
+    for (bool model2 : {false, true}) {
+        scene->model = model2 ? 2 : 0;
+        View::get().show(scene.get());
+        screen = View::get().render();
+        for (int index = 0; index < VECTOR_FORMATS; ++index) {
+            const std::string path = scratch(std::string("hidden.") + vectorExtension(index));
+            ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok);
+            Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+            ASSERT_EQ(pic.w, kWidth);
+            for (const Region& r : regions) {
+                if (r.model2 != model2 || (!r.allFormats && index != VECTOR_PDF)) continue;
+                int x, y;
+                project(*scene, r.x, r.y, 0, x, y);
+                EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 40))
+                    << vectorExtension(index) << ": " << r.what
+                    << colours(pic, x, y, screen.at(x, y));
+            }
+        }
+    }
+}
+
+// A section of a grid keeps its colour from the ramp in every vector format.
+TEST_F(ImageExport, VectorSectionsKeepTheirRampColour) {
+    Crystal& c = *scene->crystals[0];
+    POLYGON* p = new POLYGON(4);
+    const float xy[4][2] = {{-1, -1}, {5, -1}, {5, 0.5f}, {-1, 0.5f}};
+    for (int i = 0; i < 4; ++i) {
+        p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 5;
+        p->val[i] = p->val2[i] = 0.3f;  // the test ramp's grey 76
+    }
+    c.sections[2].push_back(p);
+    View::get().show(scene.get());
+    screen = View::get().render();
+    int x, y;
+    project(*scene, 2, -0.2f, 5, x, y);
+    ASSERT_TRUE(screen.isColour(x, y, 76, 76, 76, 3));
+    for (int index = 0; index < VECTOR_FORMATS; ++index) {
+        const std::string path = scratch(std::string("section.") + vectorExtension(index));
+        ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok);
+        Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+        ASSERT_EQ(pic.w, kWidth);
+        EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 12))
+            << vectorExtension(index) << colours(pic, x, y, screen.at(x, y));
+    }
+}
+
 TEST_F(ImageExport, VectorFailuresShowWhyAndLeaveNoFile) {
     const std::string path = scratch("failed.eps");
     // still overflowing at the largest buffer allowed

@@ -3,9 +3,13 @@
 // after a rotation step, and the peak resident set after the first picture.
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
-//                                                 [--lists] [--shot OUT.ppm] [--save OUT.zlk]
+//                                [--lists] [--model N] [--shot OUT.ppm] [--save OUT.zlk]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
+// --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
+// polyhedral) instead of the file's.
+// Frames: after a rotation key (translucent parts sorted again), during a drag or
+// the animation (order kept), and the frame that ends the drag (sorted again).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 #include <wx/app.h>
@@ -67,10 +71,11 @@ void row(const char* phase, double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr,
-                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--shot OUT.ppm] [--save "
-                     "OUT.zlk]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s FILE [--size WxH] [--frames N] [--lists] [--model N] [--shot OUT.ppm] "
+            "[--save OUT.zlk]\n",
+            argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     const char* shot = nullptr;
     bool lists = false;
+    int model = -1;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (i + 1 >= argc) break;
@@ -90,6 +96,8 @@ int main(int argc, char** argv) {
             std::sscanf(argv[++i], "%dx%d", &width, &height);
         else if (!std::strcmp(argv[i], "--save"))
             saveTo = argv[++i];
+        else if (!std::strcmp(argv[i], "--model"))
+            model = std::atoi(argv[++i]);
     }
     progvar = std::string(ZELK_DATA_DIR) + "/";
     loadDefPar();
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
     }
     row("read", secondsSince(t0));
     scene->model -= 1;
+    if (model >= 0 && model <= 4) scene->model = model;
     ProjectHooks hooks;
     t0 = Clock::now();
     Load::load_data(2, *scene, &hooks);
@@ -194,6 +203,23 @@ int main(int argc, char** argv) {
         glFinish();
     }
     if (frames > 0) row("rotated frame", secondsSince(t0) / frames);
+    // a drag: the animation timer stands for it (never firing here), so the
+    // translucent order is kept while it runs and put right when it stops
+    canvas->timer.Start(1 << 30);
+    t0 = Clock::now();
+    for (int f = 0; f < frames; ++f) {
+        scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
+        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
+        canvas->SwapBuffers();
+        glFinish();
+    }
+    if (frames > 0) row("drag frame", secondsSince(t0) / frames);
+    canvas->timer.Stop();
+    t0 = Clock::now();
+    canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
+    canvas->SwapBuffers();
+    glFinish();
+    row("frame after the drag", secondsSince(t0));
     std::printf("peak RSS after the first picture %.1f MB\n", peak / 1024.0);
 
     canvas->scene = nullptr;

@@ -1,0 +1,200 @@
+#include "mainwin/face_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Pieces per side of a translucent triangle cut for sorting, at most.
+const int kMaxCuts = 64;
+
+float distance(const float* a, const float* b) {
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}
+
+}  // namespace
+
+void FaceBatch::clear() {
+    vertices.clear();
+    faces.clear();
+    for (auto& v : opaqueIndex) v.clear();
+    translucent.clear();
+    sortedIndex.clear();
+    runs.clear();
+    for (auto& l : lines) l.clear();
+    for (auto& k : edgeKeys) k.clear();
+    sorted = false;
+}
+
+void FaceBatch::addFace(Kind kind, const Point* p, size_t n, const float* normal,
+                        const uint8_t* rgba) {
+    Face f;
+    f.first = (uint32_t)vertices.size();
+    f.count = (uint32_t)n;
+    f.kind = kind;
+    f.centre[0] = f.centre[1] = f.centre[2] = 0;
+    for (size_t i = 0; i < n; ++i) {
+        Vertex v;
+        for (int k = 0; k < 3; ++k) {
+            v.p[k] = p[i][k];
+            v.n[k] = normal[k];
+            f.centre[k] += p[i][k] / (float)n;
+        }
+        for (int k = 0; k < 4; ++k) v.c[k] = rgba[k];
+        vertices.push_back(v);
+    }
+    if (rgba[3] == 255) {
+        for (uint32_t i = 1; i + 1 < f.count; ++i) {
+            opaqueIndex[kind].push_back(f.first);
+            opaqueIndex[kind].push_back(f.first + i);
+            opaqueIndex[kind].push_back(f.first + i + 1);
+        }
+    } else {
+        translucent.push_back((uint32_t)faces.size());
+        sorted = false;
+    }
+    faces.push_back(f);
+}
+
+void FaceBatch::polygon(Kind kind, const float* origin, const float* const* points, size_t n,
+                        const float* normal, const uint8_t* rgba, float maxEdge) {
+    if (n < 3) return;
+    std::vector<Point> p(n);
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) p[i][k] = points[i][k] + (origin ? origin[k] : 0.0f);
+    if (rgba[3] == 255 || maxEdge <= 0) {
+        addFace(kind, p.data(), n, normal, rgba);
+        return;
+    }
+    // each triangle of the fan cut into cuts x cuts similar ones
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const float* a = p[0].data();
+        const float* b = p[i].data();
+        const float* c = p[i + 1].data();
+        const float longest = std::max({distance(a, b), distance(b, c), distance(c, a)});
+        int cuts = (int)std::ceil(longest / maxEdge);
+        cuts = std::max(1, std::min(cuts, kMaxCuts));
+        auto at = [&](int u, int v, float* out) {  // a + u/cuts (b - a) + v/cuts (c - a)
+            for (int k = 0; k < 3; ++k)
+                out[k] = a[k] + ((b[k] - a[k]) * u + (c[k] - a[k]) * v) / (float)cuts;
+        };
+        for (int u = 0; u < cuts; ++u)
+            for (int v = 0; u + v < cuts; ++v) {
+                Point t[3];
+                at(u, v, t[0].data());
+                at(u + 1, v, t[1].data());
+                at(u, v + 1, t[2].data());
+                addFace(kind, t, 3, normal, rgba);
+                if (u + v + 1 < cuts) {
+                    at(u + 1, v, t[0].data());
+                    at(u + 1, v + 1, t[1].data());
+                    at(u, v + 1, t[2].data());
+                    addFace(kind, t, 3, normal, rgba);
+                }
+            }
+    }
+}
+
+bool EdgeSet::insert(const float* a, const float* b) {
+    // ends rounded and put in order, so that both directions give one key
+    int64_t q[2][3];
+    for (int k = 0; k < 3; ++k) {
+        q[0][k] = std::llround(a[k] * 1024.0);
+        q[1][k] = std::llround(b[k] * 1024.0);
+    }
+    if (std::lexicographical_compare(q[1], q[1] + 3, q[0], q[0] + 3)) std::swap(q[0], q[1]);
+    uint64_t h = 1469598103934665603ULL;
+    for (auto& e : q)
+        for (int64_t v : e) h = (h ^ (uint64_t)v) * 1099511628211ULL;
+    return keys.insert(h).second;
+}
+
+void FaceBatch::outline(int set, const float* origin, const float* const* points, size_t n,
+                        const uint8_t* rgba) {
+    if (n < 2 || set < 0 || set > 1) return;
+    for (size_t i = 0; i < n; ++i) {
+        float ends[2][3];
+        for (int k = 0; k < 3; ++k) {
+            ends[0][k] = points[i][k] + (origin ? origin[k] : 0.0f);
+            ends[1][k] = points[(i + 1) % n][k] + (origin ? origin[k] : 0.0f);
+        }
+        if (!edgeKeys[set].insert(ends[0], ends[1])) continue;
+        for (auto& e : ends) {
+            LineVertex v;
+            for (int k = 0; k < 3; ++k) v.p[k] = e[k];
+            for (int k = 0; k < 4; ++k) v.c[k] = rgba[k];
+            lines[set].push_back(v);
+        }
+    }
+}
+
+bool FaceBatch::sortedFor(const double* m) const {
+    return sorted && sortRow[0] == m[2] && sortRow[1] == m[6] && sortRow[2] == m[10] &&
+           sortRow[3] == m[14];
+}
+
+void FaceBatch::sortFor(const double* m) {
+    if (sortedFor(m)) return;
+    sortRow[0] = m[2], sortRow[1] = m[6], sortRow[2] = m[10], sortRow[3] = m[14];
+    sorted = true;
+    if (translucent.empty()) return;
+    std::vector<std::pair<float, uint32_t>> key(translucent.size());
+    for (size_t i = 0; i < translucent.size(); ++i) {
+        const float* c = faces[translucent[i]].centre;
+        key[i].first = (float)(m[2] * c[0] + m[6] * c[1] + m[10] * c[2] + m[14]);
+        key[i].second = translucent[i];
+    }
+    // far (small eye z) first; faces of equal depth keep the order they were made in,
+    // whatever order an earlier sort left
+    std::stable_sort(key.begin(), key.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    sortedIndex.clear();
+    runs.clear();
+    for (size_t i = 0; i < key.size(); ++i) {
+        const Face& f = faces[key[i].second];
+        if (runs.empty() || runs.back().kind != f.kind)
+            runs.push_back(Run{sortedIndex.size(), 0, f.kind});
+        for (uint32_t j = 1; j + 1 < f.count; ++j) {
+            sortedIndex.push_back(f.first);
+            sortedIndex.push_back(f.first + j);
+            sortedIndex.push_back(f.first + j + 1);
+        }
+        runs.back().count = sortedIndex.size() - runs.back().first;
+    }
+}
+
+void FaceBatch::bindFaces() const {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), vertices.data()->p);
+    glNormalPointer(GL_FLOAT, sizeof(Vertex), vertices.data()->n);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices.data()->c);
+}
+
+void FaceBatch::unbind() const {
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void FaceBatch::drawOpaque(Kind kind) const {
+    const auto& idx = opaqueIndex[kind];
+    if (idx.empty()) return;
+    bindFaces();
+    glDrawElements(GL_TRIANGLES, (GLsizei)idx.size(), GL_UNSIGNED_INT, idx.data());
+    unbind();
+}
+
+void FaceBatch::drawLines(int set) const {
+    if (set < 0 || set > 1 || lines[set].empty()) return;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, sizeof(LineVertex), lines[set].data()->p);
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(LineVertex), lines[set].data()->c);
+    glDrawArrays(GL_LINES, 0, (GLsizei)lines[set].size());
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}

@@ -1,0 +1,316 @@
+// Translucent planes, polyhedra and isosurfaces: what lies behind them shows through
+// from every side and after every kind of rotation, opaque sections stay under a
+// translucent surface, and lines lying on faces stay whole.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <functional>
+#include <string>
+
+#include "model/core/settings.h"
+#include "tests/gui/view_fixture.h"
+
+using namespace viewtest;
+
+namespace {
+
+void dump(const Shot& s, const std::string& name) {
+    const char* dir = std::getenv("ZK_SHOT_DIR");
+    if (!dir) return;
+    FILE* f = std::fopen((std::string(dir) + "/" + name + ".ppm").c_str(), "wb");
+    std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) std::fwrite(s.at(0, y), 1, kWidth * 3, f);
+    std::fclose(f);
+}
+
+// Largest channel difference at a pixel.
+int diff(const Shot& a, const Shot& b, int x, int y) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a.at(x, y)[k] - b.at(x, y)[k]));
+    return d;
+}
+
+// Pixels whose channels differ by more than tol.
+size_t differing(const Shot& a, const Shot& b, int tol) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a.rgb[i + k] - b.rgb[i + k]) > tol) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
+    _LATTICEPL* p = new _LATTICEPL();
+    p->l = 1;
+    p->r = r, p->g = g, p->b = b;
+    p->normal[2] = 1;
+    const float xy[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    for (auto& c : xy) p->vertices.push_back(new float[3]{c[0], c[1], z});
+    return p;
+}
+
+// A cube polyhedron of half side h about an atom of the site at centre.
+void addCube(Scene& s, int site, float x, float y, float z, float h) {
+    Crystal& c = *s.crystals[0];
+    ATOMX* a = addAtom(c, site, x, y, z);
+    a->flags |= 0x04;
+    POLYHEDRON* p = new POLYHEDRON();
+    p->center_atom = (int)c.atoms.size() - 1;
+    p->flags = 0x01;
+    p->center[0] = x, p->center[1] = y, p->center[2] = z;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int sign = -1; sign <= 1; sign += 2) {
+            PolyFace* f = new PolyFace();
+            f->normal[0] = f->normal[1] = f->normal[2] = 0;
+            f->normal[axis] = (float)sign;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            static const int sq[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                const int kk = sign > 0 ? k : 3 - k;
+                float* vert = new float[3];
+                vert[axis] = h * sign;
+                vert[u] = h * sq[kk][0];
+                vert[v] = h * sq[kk][1];
+                f->vertices.push_back(vert);
+            }
+            p->faces.push_back(f);
+            p->face_sort.push_back(f);
+        }
+    c.polyhedra.push_back(p);
+    s.poly_sort.push_back(p);
+    s.n_polyhedra = (int)c.polyhedra.size();
+    s.n_atoms = (int)c.atoms.size();
+}
+
+// No highlights: the colours of what shows through are then plain to see.
+void dull(Scene& s) {
+    for (float* m : {s.poly_mat, s.hkl_mat, s.atom_mat})
+        for (int k = 8; k < 11; ++k) m[k] = 0;
+}
+
+// Two translucent cubes of different colours, one behind and beside the other.
+std::unique_ptr<Scene> twoCubes() {
+    auto s = emptyCellScene();
+    dull(*s);
+    Crystal& cr = *s->crystals[0];
+    s->model = 2;
+    s->poly_tran = 0.5f;
+    addSite(cr, "A", "Ti", 0, 0, 1, 0.2f);
+    addSite(cr, "B", "Mg", 1, 0, 0, 0.2f);
+    cr.sites[0]->poly_color[0] = 0.1f, cr.sites[0]->poly_color[1] = 0.9f;
+    cr.sites[0]->poly_color[2] = 0.1f;
+    cr.sites[1]->poly_color[0] = 0.9f, cr.sites[1]->poly_color[1] = 0.1f;
+    cr.sites[1]->poly_color[2] = 0.9f;
+    addCube(*s, 0, 1.6f, 2, 0.8f, 0.9f);
+    addCube(*s, 1, 2.4f, 2, 3.2f, 0.9f);
+    return s;
+}
+
+class ViewTranslucency : public ::testing::Test {
+  public:
+    void TearDown() override {
+        if (zkTestHasDisplay()) {
+            canvas()->mouseMode = 0;
+            View::get().clear();
+        }
+    }
+    zkGLCanvas* canvas() { return View::get().canvas; }
+    Shot draw(Scene& s) {
+        View::get().show(&s);
+        return View::get().render();
+    }
+    void key(int code) {
+        wxKeyEvent e(wxEVT_CHAR);
+        e.m_keyCode = code;
+        e.SetEventObject(canvas());
+        canvas()->GetEventHandler()->ProcessEvent(e);
+    }
+    void mouse(wxEventType type, int x, int y, bool left) {
+        wxMouseEvent e(type);
+        e.m_x = x, e.m_y = y;
+        e.m_leftDown = left;
+        e.SetEventObject(canvas());
+        canvas()->GetEventHandler()->ProcessEvent(e);
+    }
+};
+
+// Two parallel planes of different colours seen face on, from the front and from
+// the back, listed in either order, and a plane behind or in front of a translucent
+// polyhedron: the far one always shows through the near one, and the list order
+// does not change the picture.
+TEST_F(ViewTranslucency, WhatIsBehindATranslucentFaceShowsFromBothSides) {
+    ZK_REQUIRE_DISPLAY();
+    const struct {
+        const char* what;
+        bool polyhedron;  // a cube polyhedron about (2, 2, 2) and a plane at z = -0.5
+        bool back;        // seen from the other side
+        bool redFirst;
+    } cases[] = {
+        {"planes from the front, red listed first", false, false, true},
+        {"planes from the front, blue listed first", false, false, false},
+        {"planes from the back, red listed first", false, true, true},
+        {"planes from the back, blue listed first", false, true, false},
+        {"plane behind a polyhedron", true, false, true},
+        {"plane in front of a polyhedron", true, true, true},
+    };
+    for (const auto& c : cases) {
+        auto make = [&](bool withFar, bool withNear, bool redFirst) {
+            auto s = emptyCellScene();
+            dull(*s);
+            s->hkl_tran = 0.5f;
+            s->hkl_edges = 0;
+            s->poly_tran = 0.5f;
+            s->poly_edges = 0;
+            Crystal& cr = *s->crystals[0];
+            if (c.polyhedron) {
+                s->model = 2;
+                addSite(cr, "B", "Ti", 0, 0, 1, 0.2f)->poly_color[0] = 0.1f;
+                cr.sites[0]->poly_color[1] = 0.9f, cr.sites[0]->poly_color[2] = 0.1f;
+                // from the front the cube is the near object, from the back the plane
+                if (c.back ? withFar : withNear) addCube(*s, 0, 2, 2, 2, 1.5f);
+                if (c.back ? withNear : withFar)
+                    cr.planes.push_back(square(-0.5f, -0.5f, 4.5f, 230, 20, 20));
+            } else {
+                _LATTICEPL* red = square(1, 0.5f, 3.5f, 230, 20, 20);   // behind from the front
+                _LATTICEPL* blue = square(3, 0.5f, 3.5f, 20, 20, 230);  // in front
+                const bool redNear = c.back;
+                const bool keepRed = redNear ? withNear : withFar;
+                const bool keepBlue = redNear ? withFar : withNear;
+                if (!keepRed) delete red, red = nullptr;
+                if (!keepBlue) delete blue, blue = nullptr;
+                if (redFirst) {
+                    if (red) cr.planes.push_back(red);
+                    if (blue) cr.planes.push_back(blue);
+                } else {
+                    if (blue) cr.planes.push_back(blue);
+                    if (red) cr.planes.push_back(red);
+                }
+            }
+            s->n_planes = (int)cr.planes.size();
+            if (c.back) s->rotation.RotateY(M_PI);
+            return s;
+        };
+        auto both = make(true, true, c.redFirst);
+        auto nearOnly = make(false, true, c.redFirst);
+        auto swapped = make(true, true, !c.redFirst);
+        Shot all = draw(*both), alone = draw(*nearOnly), other = draw(*swapped);
+        dump(all, std::string(c.what) + " all");
+        dump(alone, std::string(c.what) + " alone");
+        // a point inside the overlap, off the centre ball
+        int x, y;
+        project(*both, 2, 0.9f, 0, x, y);
+        if (c.back) x = kWidth - 1 - x;
+        EXPECT_GE(diff(all, alone, x, y), 20) << c.what << ": the far face does not show";
+        EXPECT_LE(differing(all, other, 3), 10u) << c.what << ": the list order shows";
+    }
+}
+
+// Two cube polyhedra one behind the other: after a half turn by the arrow keys,
+// by a mouse drag, or set at once (as the orientation dialog and the side panel's
+// buttons do), the picture equals the one after an explicit re-sort.
+TEST_F(ViewTranslucency, EveryRotationLeavesTheTranslucentOrderRight) {
+    ZK_REQUIRE_DISPLAY();
+    const struct {
+        const char* what;
+        std::function<void(ViewTranslucency&, Scene&)> turn;
+    } cases[] = {
+        {"36 arrow steps",
+         [](ViewTranslucency& t, Scene&) {
+             for (int i = 0; i < 36; ++i) t.key(WXK_RIGHT);
+         }},
+        {"mouse drag",
+         [](ViewTranslucency& t, Scene&) {
+             // k = width x fitFactor x 0.98: half a turn is k pixels
+             const int k = (int)std::lround(kWidth * 0.75 * 0.98);
+             t.mouse(wxEVT_LEFT_DOWN, 50, 150, true);
+             for (int i = 1; i <= 6; ++i) t.mouse(wxEVT_MOTION, 50 + k * i / 6, 150, true);
+             t.mouse(wxEVT_LEFT_UP, 50 + k, 150, false);
+         }},
+        {"rotation set at once", [](ViewTranslucency&, Scene& s) { s.rotation.RotateY(M_PI); }},
+    };
+    for (const auto& c : cases) {
+        auto s = twoCubes();
+        View::get().show(s.get());
+        canvas()->rotationStep = 5;
+        View::get().render();  // the first picture, sorted for the first view
+        c.turn(*this, *s);
+        Shot turned = View::get().render();
+        key('p');
+        Shot resorted = View::get().render();
+        dump(turned, std::string(c.what) + " turned");
+        dump(resorted, std::string(c.what) + " resorted");
+        EXPECT_NEAR(s->rotation(0, 0), -1, 1e-6) << c.what;
+        EXPECT_LE(differing(turned, resorted, 3), 20u) << c.what;
+        // and the picture of the same view shown afresh
+        auto fresh = twoCubes();
+        std::memcpy(fresh->rotation.m, s->rotation.m, sizeof fresh->rotation.m);
+        Shot shown = draw(*fresh);
+        dump(shown, std::string(c.what) + " fresh");
+        EXPECT_LE(differing(turned, shown, 3), 20u) << c.what;
+    }
+}
+
+// A section face under a translucent isosurface shows through it, and the cell
+// edges lying on the section are drawn whole.
+TEST_F(ViewTranslucency, SectionsUnderTheIsosurfaceAndEdgesOnThem) {
+    ZK_REQUIRE_DISPLAY();
+    auto make = [](bool section, bool surface) {
+        auto s = emptyCellScene();
+        Crystal& c = *s->crystals[0];
+        s->show_cell = 1;
+        s->ucel_type = 0;
+        s->ucel_line_width = 1;
+        s->ucel_color[0] = s->ucel_color[1] = s->ucel_color[2] = 0;
+        for (auto& corner : c.cell_corners) corner[2] = 0;  // the cell flattened onto z = 0
+        if (section) {
+            POLYGON* p = new POLYGON(4);
+            const float xy[4][2] = {{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 4.5f}, {-0.5f, 4.5f}};
+            for (int i = 0; i < 4; ++i) {
+                p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 0;
+                p->val[i] = p->val2[i] = 0.5f;
+            }
+            c.sections[2].push_back(p);
+        }
+        if (surface) {  // the left half, 0.75 in front of the section: alpha 0.5
+            const float xy[4][2] = {{-0.5f, -0.5f}, {2, -0.5f}, {2, 4.5f}, {-0.5f, 4.5f}};
+            for (auto& q : xy) {
+                IsoVertex* v = new IsoVertex();
+                v->x = q[0], v->y = q[1], v->z = 0.75f;
+                v->normal[2] = 1;
+                c.iso_vertices.push_back(v);
+            }
+            for (int t = 0; t < 2; ++t) {
+                IsoTriangle* tri = new IsoTriangle();
+                tri->v[0] = c.iso_vertices[0];
+                tri->v[1] = c.iso_vertices[t + 1];
+                tri->v[2] = c.iso_vertices[t + 2];
+                c.iso_triangles.push_back(tri);
+                s->tri_sort.push_back(tri);
+            }
+        }
+        return s;
+    };
+    auto all = make(true, true), noSection = make(false, true);
+    Shot withSection = draw(*all), without = draw(*noSection);
+    int x, y;
+    project(*all, 1, 2, 0, x, y);
+    EXPECT_GE(diff(withSection, without, x, y), 30) << "the section behind the surface";
+    // the edge along y = 0 where no surface covers it: every pixel dark
+    int x0, x1;
+    project(*all, 2.3f, 0, 0, x0, y);
+    project(*all, 3.7f, 0, 0, x1, y);
+    int broken = 0;
+    for (int px = x0; px <= x1; ++px) {
+        int darkest = 255;
+        for (int py = y - 1; py <= y + 1; ++py)
+            darkest = std::min(darkest, (int)withSection.at(px, py)[0]);
+        if (darkest > 80) ++broken;
+    }
+    EXPECT_EQ(broken, 0) << "cell edge on the section broken at " << broken << " pixels";
+}
+
+}  // namespace
