@@ -302,7 +302,8 @@ TEST_F(CifReader, CorpusFiles) {
         {"cod_9007640.cif", 4.0718f, 4.0718f, 4.0718f, 89.459f, 155, 2, 6},
         {"cod_9007661.cif", 3.163f, 3.163f, 18.37f, 120, 160, 3, 18},
         {"hashizume.cif", 8.7038f, 12.204f, 4.9747f, 90.319f, 2, 31, 2},
-        {"test03.cif", 3.97f, 3.97f, 28.59f, 120, 166, 6, 36},
+        // The reverse rhombohedral centring of its operators is no tabulated setting.
+        {"test03.cif", 3.97f, 3.97f, 28.59f, 120, 0, 6, 36},
         {"test04.cif", 11.96453f, 11.96453f, 4.25211f, 90, 125, 5, 16},
         {"test07.cif", 6.6042f, 6.6042f, 5.9796f, 90, 141, 3, 32},
         {"test08.cif", 17.662f, 17.911f, 7.407f, 90, 12, 33, 8},
@@ -321,8 +322,10 @@ TEST_F(CifReader, CorpusFiles) {
         EXPECT_EQ(c.cell.number, k.number);
         EXPECT_EQ(c.sites.size(), k.sites);
         EXPECT_EQ(c.n_symmpos, k.positions);
-        // Only the reverse rhombohedral centring of test03 matches no tabulated setting.
-        EXPECT_EQ(sink_.log.find("Warning!") != std::string::npos,
+        // The operators of test03 form a group that is not its symbol's: they are
+        // used, and the log says so.
+        EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+        EXPECT_EQ(sink_.log.find("are not those of") != std::string::npos,
                   std::string(k.file) == "test03.cif");
     }
 }
@@ -342,7 +345,8 @@ TEST_F(CifReader, OriginChoiceTwoFromItsOperators) {
 
 TEST_F(CifReader, HostileInput) {
     std::string q = kQuartz;
-    std::string truncated = q.substr(0, q.find("O1 O2-") + 10);
+    // Cut in its only complete-looking row: nothing of the loop is left.
+    std::string truncated = q.substr(0, q.find("Si1 Si4+") + 12);
     std::string huge =
         "data_x\n_cell_length_a 99999999999999999999\n_symmetry_Int_Tables_number "
         "99999999999\n";
