@@ -738,8 +738,9 @@ class CifReader {
         return i;
     }
 
-    // The group: a closed operator list of the file decides; else the Hall symbol or
-    // the H-M name (an incomplete list is completed from it); else the number.
+    // The group: an operator list of the file that is a group decides; else the Hall
+    // symbol or the H-M name (a list with operations missing is completed from it);
+    // else the number.
     void make_symmetry() {
         _CELLPARAM& cell = c_.cell;
         origID = symbol_origin_ == '2' ? 1 : 0;
@@ -755,12 +756,6 @@ class CifReader {
                 keep_symbol_ = true;
                 if (build_from(named)) return;
             }
-            if (haveName && is_subset(file_ops_, named)) {
-                warn_operators("are only part of those of " + nameText,
-                               "The operators of " + nameText + " are used.");
-                keep_symbol_ = true;
-                if (build_from(named)) return;
-            }
             const std::vector<_SYMMPOS>* closed = is_closed_group(full)        ? &full
                                                   : is_closed_group(file_ops_) ? &file_ops_
                                                                                : nullptr;
@@ -772,6 +767,12 @@ class CifReader {
                         nameText.c_str());
                 keep_symbol_ = false;
                 if (build_from(*closed)) return;
+            }
+            if (haveName && is_subset(file_ops_, named)) {
+                warn_operators("are only part of those of " + nameText,
+                               "The operators of " + nameText + " are used.");
+                keep_symbol_ = true;
+                if (build_from(named)) return;
             }
         }
         if (!op_texts_.empty())

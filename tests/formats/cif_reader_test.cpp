@@ -273,12 +273,20 @@ TEST_F(CifReader, OperatorsChooseTheOriginChoice) {
 TEST_F(CifReader, UnmatchedOperatorsAreNamedInAWarning) {
     std::string text =
         "data_x\n_symmetry_space_group_name_H-M 'P 21/c'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
-        "x,y,z\n-x,-y,-z\nloop_\n_atom_site_label\n_atom_site_fract_x\nNa1 0\n";
+        "x,y,z\n-x,-y,-z\n-x,y+1/2,-z+1/2\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+        "Na1 0\n";
     ASSERT_EQ(read(text), 0);
     EXPECT_EQ(phase().cell.number, 14);
     EXPECT_EQ(phase().n_symmpos, 4);
     EXPECT_NE(sink_.log.find(std::string(52, '!') + "\n"), std::string::npos);
     EXPECT_NE(sink_.log.find("-x,-y,-z"), std::string::npos);
+    // A long list is named by its first 20 operators.
+    std::string many = "data_x\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n";
+    for (int k = 1; k < 24; ++k) many += "-x,y,z+" + std::to_string(k) + "/24\n";
+    ASSERT_EQ(read(many + "loop_\n_atom_site_label\n_atom_site_fract_x\nNa1 0\n"), 0);
+    EXPECT_NE(sink_.log.find("  -x,y,z+19/24\n"), std::string::npos) << sink_.log;
+    EXPECT_EQ(sink_.log.find("-x,y,z+20/24"), std::string::npos);
+    EXPECT_NE(sink_.log.find("  ..., and 4 more\n"), std::string::npos);
 }
 
 // Every corpus file loads with the cell, space group and number of sites it states.
