@@ -520,3 +520,48 @@ TEST_F(CifPeers, UnknownNameWarnsAndNamesTheSymbol) {
             << sink_.log;
     }
 }
+
+// Displacement loops before the sites (real mineral files and a small one) and rows
+// over several lines: the cell gemmi builds, and gemmi's tensors on every site.
+TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
+    const std::string fixtures = std::string(ZELK_TEST_DIR) + "/fixtures/formats/";
+    struct Case {
+        std::string path;
+        bool positions;  // gemmi's expansion by the listed operators is the cell
+    } cases[] = {
+        {fixtures + "cif_loops/aniso_first.cif", true},
+        {fixtures + "cif_loops/split_rows.cif", true},
+        {fixtures + "cif/cod_9007640.cif", true},
+        {fixtures + "cif/cod_9007661.cif", false},  // no type symbols for the listing
+        {fixtures + "cif/test07.cif", true},
+        // Its operator loop omits the centring its symbol names: tensors only.
+        {fixtures + "cif/P24Ru4H252C296S24N16.cif", false},
+    };
+    std::string files;
+    for (const Case& c : cases) files += " '" + c.path + "'";
+    auto expanded = parse(run("expand" + files));
+    auto read = parse(run("gemmi" + files));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        std::string name = k.path.substr(k.path.rfind('/') + 1);
+        name = name.substr(0, name.rfind('.'));
+        std::unique_ptr<Scene> s(new Scene(1));
+        sink_.log.clear();
+        ASSERT_EQ(readdata(3, k.path, 0, *s), 0) << sink_.log;
+        s->type = 3;
+        Load::load_data(2, *s, nullptr);
+        Crystal& c = *s->crystals[0];
+        if (k.positions) expectSameCell(programCell(c), expanded[name].points, "gemmi");
+        const Listing& g = read[name];
+        ASSERT_EQ(g.u.size(), c.sites.size());
+        int tensors = 0;
+        for (const ATOMTYPE* site : c.sites) {
+            const std::vector<double>& u = g.u.at(site->label);
+            if (u[1] == 0 && u[2] == 0 && u[3] == 0) continue;
+            ++tensors;
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(site->aniso[i], u[1 + i], 1e-6) << site->label;
+        }
+        EXPECT_GT(tensors, 0);
+        EXPECT_EQ(c.use_aniso, 1);
+    }
+}

@@ -361,3 +361,65 @@ TEST_F(CifReader, HostileInput) {
     auto reader = [](const std::string& p, Scene& s) { return readCIFfile(p, 0, s); };
     expect_hostile_input_rejected(reader, ".cif", hostile_cases(truncated, huge));
 }
+
+namespace {
+
+// The atom-site loop of a block: which rows are sites, and what the log says of the
+// others.
+TEST_F(CifReader, OneAtomSiteLoopAndWholeRowsOnly) {
+    const std::string head =
+        "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> labels;  // the sites read
+        const char* log;                  // a line the log holds ("" none needed)
+    } cases[] = {
+        {"a second loop lists the sites again",
+         head + "Ca1 Ca 0.1 0.2 0.3\nO1 O 0.4 0.5 0.6\nloop_\n_atom_site_label\n"
+                "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                "_atom_site_U_iso_or_equiv\nCa1 0.1 0.2 0.3 0.01\nO1 0.4 0.5 0.6 0.02\n",
+         {"Ca1", "O1"},
+         "A second loop of atom sites in the file"},
+        {"a row with more values than columns",
+         head + "Ca1 Ca 0.1 0.2 0.3\nS1 0.011 0.012 0.013 0.001 0.002 0.003\nO1 O 0.4 0.5 0.6\n",
+         {"Ca1", "O1"},
+         "A row of the atom site loop with 7 values for 5 columns is not read: S1"},
+        {"a row with fewer values than columns",
+         head + "Ca1 Ca 0.1 0.2 0.3\nS1 S 0.5\nO1 O 0.4 0.5 0.6\n",
+         {"Ca1", "O1"},
+         "A row of the atom site loop with 3 values for 5 columns is not read: S1"},
+        {"the file is cut in its last row",
+         head + "Ca1 Ca 0.1 0.2 0.3\nO1 O 0.4 0.5",
+         {"Ca1"},
+         "ends inside a row of atom sites; the 1 complete rows are read"},
+        {"two rows on one line, one row over three",
+         head + "Ca1 Ca 0.1 0.2 0.3 O1 O 0.4 0.5 0.6\nSi1 Si\n0.125 0.125\n0.125\n",
+         {"Ca1", "O1", "Si1"},
+         ""},
+        {"a data name inside a value",
+         "data_x\n_pd_block_id 2024-01-01|gypsum_phase_1|x\n_cell_length_a 5\n"
+         "_pd_phase_name 'gypsum'\n_chemical_name_common 'a _pd_phase_name value'\n" +
+             head.substr(head.find("loop_")) + "Ca1 Ca 0.1 0.2 0.3\n",
+         {"Ca1"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_.log.clear();
+        ASSERT_EQ(read(c.text), 0) << sink_.log;
+        std::vector<std::string> labels;
+        for (const ATOMTYPE* s : phase().sites) labels.push_back(s->label);
+        EXPECT_EQ(labels, c.labels) << sink_.log;
+        EXPECT_NE(sink_.log.find(c.log), std::string::npos) << sink_.log;
+    }
+    // The split row keeps its coordinates.
+    ASSERT_EQ(read(cases[4].text), 0);
+    EXPECT_FLOAT_EQ(phase().sites[2]->x, 0.125f);
+    EXPECT_FLOAT_EQ(phase().sites[2]->z, 0.125f);
+    EXPECT_FLOAT_EQ(phase().sites[1]->z, 0.6f);
+}
+
+}  // namespace
