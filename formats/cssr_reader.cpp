@@ -184,8 +184,8 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         char serial[16], label[32];
         float x, y, z;
-        if (std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5 &&
-            !serialRunsIntoLabel(line, label, x, y, z))
+        if (!serialRunsIntoLabel(line, label, x, y, z) &&
+            std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5)
             break;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
