@@ -1,11 +1,15 @@
 #include "formats/cif_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -226,9 +230,32 @@ struct OpKeyHash {
     }
 };
 
+// The lines of a file, held as one text and the offsets of the line starts: about
+// five bytes per line beyond the text itself, where a string per line costs fifty.
+// The offsets grow in blocks, never copied as a vector would be.
+class Lines {
+  public:
+    explicit Lines(size_t expected) { text_.reserve(expected); }
+    bool add(const std::string& l) {
+        if (text_.size() + l.size() >= UINT32_MAX) return false;
+        start_.push_back((uint32_t)text_.size());
+        text_ += l;
+        return true;
+    }
+    void done() { start_.push_back((uint32_t)text_.size()); }
+    size_t size() const { return start_.empty() ? 0 : start_.size() - 1; }
+    std::string operator[](size_t i) const {
+        return text_.substr(start_[i], start_[i + 1] - start_[i]);
+    }
+
+  private:
+    std::string text_;
+    std::deque<uint32_t> start_;
+};
+
 class CifReader {
   public:
-    CifReader(const std::string& path, Scene& scene, std::vector<std::string>& lines)
+    CifReader(const std::string& path, Scene& scene, const Lines& lines)
         : path_(path), scene_(scene), c_(*scene.crystals[0]), lines_(lines) {}
 
     int run() {
@@ -1034,7 +1061,7 @@ class CifReader {
     std::string path_;
     Scene& scene_;
     Crystal& c_;
-    std::vector<std::string>& lines_;
+    const Lines& lines_;
     size_t begin_ = 0, last_ = 0;
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
@@ -1066,9 +1093,22 @@ int readCIFfile(const std::string& path, int, Scene& scene) {
         zkLog::Printf("The file (%s) could not be opened\n", path.c_str());
         return -1;
     }
-    std::vector<std::string> lines;
+    // The text is about the size of the file (less its line ends).
+    struct stat st;
+    size_t expected = 0;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        (uint64_t)st.st_size < UINT32_MAX)
+        expected = (size_t)st.st_size;
+    Lines lines(expected);
     std::string l;
-    while (read_whole_line(WinStream, l)) lines.push_back(l);
+    while (read_whole_line(WinStream, l)) {
+        if (!lines.add(l)) {
+            close_win_stream();
+            zkLog::Printf("The file (%s) is too large to be read as a CIF\n", path.c_str());
+            return -1;
+        }
+    }
+    lines.done();
     close_win_stream();
     CifReader reader(path, scene, lines);
     return reader.run();
