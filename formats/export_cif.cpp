@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "formats/exporters.h"
 #include "model/core/crystal.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/group_number.h"
 #include "model/symmetry/spacegroup_match.h"
@@ -99,7 +101,27 @@ int numberOfOperators(const Crystal& built) {
         }
         pos.push_back(p);
     }
-    return international_number(pos.data(), (int)pos.size());
+    int number = international_number(pos.data(), (int)pos.size());
+    // Readers that take the centre of symmetry from the number put it at the origin:
+    // a group whose inversion lies elsewhere is given by its operators alone.
+    bool inversion = false, atOrigin = false;
+    for (const _SYMMPOS& p : pos) {
+        static const int kMinusI[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+        if (!std::equal(kMinusI, kMinusI + 9, p.W)) continue;
+        inversion = true;
+        bool zero = true;
+        for (double t : p.t) zero = zero && std::fabs(t - std::round(t)) < 1e-6;
+        atOrigin = atOrigin || zero;
+    }
+    if (number > 0 && inversion && !atOrigin) {
+        zkLog::Printf(
+            "The operators of space group %i are written without its number: their centre of "
+            "symmetry is not at the origin, where readers that take the group from its number "
+            "would put it.\n",
+            number);
+        return 0;
+    }
+    return number;
 }
 
 }  // namespace

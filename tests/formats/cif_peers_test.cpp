@@ -565,3 +565,67 @@ TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
         EXPECT_EQ(c.use_aniso, 1);
     }
 }
+
+// Operators of no table setting are exported with the number of their group, which
+// lets ASE read them, unless their centre of symmetry is off the origin (ASE would
+// then add the inversion at the origin): those stand alone, and the log says why.
+TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
+    struct Case {
+        const char* name;
+        const char* cell;
+        std::string ops;
+        int number;  // 0: none written
+    } cases[] = {
+        {"geo2", "4.98 4.98 5.65 90 90 120",
+         "x,y,z;-y,x-y,z+2/3;-x+y,-x,z+1/3;y,x,-z+2/3;x-y,-y,-z;-x,-x+y,-z+1/3", 154},
+        {"kaolinite", "5.15 8.94 7.39 91.7 104.9 89.8", "x,y,z;x+1/2,y+1/2,z", 1},
+        {"beryl", "9.2 9.2 9.2 90 90 120",
+         "x,y,z;x-y,x,z;-y,x-y,z;-x,-y,z;-x+y,-x,z;y,-x+y,z;-y,-x,-z;-x,-x+y,-z;-x+y,y,-z;"
+         "y,x,-z;x,x-y,-z;x-y,-y,-z;-x,-y,-z+1/2;-x+y,-x,-z+1/2;y,-x+y,-z+1/2;x,y,-z+1/2;"
+         "x-y,x,-z+1/2;-y,x-y,-z+1/2;y,x,z+1/2;x,x-y,z+1/2;x-y,-y,z+1/2;-y,-x,z+1/2;"
+         "-x,-x+y,z+1/2;-x+y,y,z+1/2",
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::istringstream cell(k.cell);
+        std::string text = "data_x\n";
+        const char* tags[6] = {"length_a",    "length_b",   "length_c",
+                               "angle_alpha", "angle_beta", "angle_gamma"};
+        for (const char* t : tags) {
+            std::string v;
+            cell >> v;
+            text += std::string("_cell_") + t + " " + v + "\n";
+        }
+        text += "loop_\n_symmetry_equiv_pos_as_xyz\n";
+        for (const std::string& o : splitOn(k.ops, ';')) text += "'" + o + "'\n";
+        text +=
+            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+            "_atom_site_fract_y\n_atom_site_fract_z\nFe1 Fe 0.1234 0.2345 0.3456\n";
+        std::string in = dir_ + k.name + ".cif";
+        {
+            std::ofstream out(in);
+            out << text;
+        }
+        auto scene = load(k.name);
+        std::string out = dir_ + "export_" + k.name + ".cif";
+        ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+        std::string written = readText(out);
+        if (k.number) {
+            EXPECT_NE(written.find("_space_group_IT_number                 " +
+                                   std::to_string(k.number) + "\n"),
+                      std::string::npos)
+                << written;
+            auto ase = parse(run("ase-cif '" + out + "'"));
+            expectSameCell(ase["export_" + std::string(k.name)].points,
+                           programCell(*scene->crystals[0]), "ASE");
+        } else {
+            EXPECT_EQ(written.find("_space_group_IT_number"), std::string::npos) << written;
+            EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos)
+                << sink_.log;
+        }
+        auto pymatgen = parse(run("pymatgen '" + out + "'"));
+        expectSameCell(pymatgen["export_" + std::string(k.name)].points,
+                       programCell(*scene->crystals[0]), "pymatgen");
+    }
+}
