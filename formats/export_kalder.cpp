@@ -91,8 +91,8 @@ bool exportKALDERfile(FILE* f, const Scene& scene, const std::string& target) {
             std::fprintf(f, "PHNAME1 = '%s': Phase name (CHARACTER*25).\n", title.c_str());
         } else if (has(l, "VNS") && !hash0) {
             // The format names the group by number and setting only.
-            if (!same_positions_as_table(built.symmpos, built.n_symmpos, c.cell.number,
-                                         c.cell.setting))
+            if (built.n_symmpos > 0 && !same_positions_as_table(built.symmpos, built.n_symmpos,
+                                                                c.cell.number, c.cell.setting))
                 zkLog::Printf(
                     "Warning: the symmetry operations of this phase are no setting of the "
                     "space-group table; the KALDER input names group %i, setting %i, and will "
