@@ -1,11 +1,15 @@
 #include "formats/cif_reader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -17,13 +21,12 @@
 #include "model/symmetry/hall_symbol.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/symmetry/spacegroup_hall_names.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry.h"
 
 namespace {
-
-const char* const kAtomSeps = " ,\t\r\n";
 
 bool starts_with(const std::string& s, const char* p) {
     return s.compare(0, std::strlen(p), p) == 0;
@@ -83,22 +86,30 @@ enum Name {
     N_NONE
 };
 
-Name name_of(const std::string& l) {
-    if (contains(l, "_pd_phase_name")) return N_PHASE_NAME;
-    if (contains(l, "_chemical_formula_sum")) return N_SUM;
-    if (contains(l, "_chemical_formula_moiety")) return N_MOIETY;
-    if (contains(l, "_chemical_name_common")) return N_NAME;
-    // The current dictionary's names stand beside the older ones.
-    if (contains(l, "_symmetry_space_group_name_H-M") || contains(l, "_space_group_name_H-M_alt"))
-        return N_HM;
-    if (contains(l, "_symmetry_Int_Tables_number") || contains(l, "_space_group_IT_number"))
-        return N_NUMBER;
-    if (contains(l, "_cell_angle_gamma")) return N_GAMMA;
-    if (contains(l, "_cell_angle_beta")) return N_BETA;
-    if (contains(l, "_cell_angle_alpha")) return N_ALPHA;
-    if (contains(l, "_cell_length_c")) return N_C;
-    if (contains(l, "_cell_length_b")) return N_B;
-    if (contains(l, "_cell_length_a")) return N_A;
+// The data name a line starts with; a name inside a value is none.
+Name name_of(const std::string& word) {
+    static const struct {
+        const char* name;
+        Name n;
+    } kNames[] = {
+        {"_pd_phase_name", N_PHASE_NAME},
+        {"_chemical_formula_sum", N_SUM},
+        {"_chemical_formula_moiety", N_MOIETY},
+        {"_chemical_name_common", N_NAME},
+        // The current dictionary's names stand beside the older ones.
+        {"_symmetry_space_group_name_H-M", N_HM},
+        {"_space_group_name_H-M_alt", N_HM},
+        {"_symmetry_Int_Tables_number", N_NUMBER},
+        {"_space_group_IT_number", N_NUMBER},
+        {"_cell_angle_gamma", N_GAMMA},
+        {"_cell_angle_beta", N_BETA},
+        {"_cell_angle_alpha", N_ALPHA},
+        {"_cell_length_c", N_C},
+        {"_cell_length_b", N_B},
+        {"_cell_length_a", N_A},
+    };
+    for (const auto& k : kNames)
+        if (word == k.name) return k.n;
     return N_NONE;
 }
 
@@ -209,45 +220,7 @@ OpKey key_of(const int W[9], const double t[3], const std::vector<std::array<int
     return k;
 }
 
-// The operations of number and setting seen in the cell's axes, as keys modulo the
-// lattice translations of the group, and those translations.
-struct GroupKeys {
-    std::vector<std::array<int, 3>> lattice;
-    std::vector<OpKey> ops;
-};
-
-void add_unique(std::vector<OpKey>& keys, const OpKey& k) {
-    for (const OpKey& o : keys)
-        if (o == k) return;
-    keys.push_back(k);
-}
-
-GroupKeys table_keys(int number, int setting, _SYMMPOS* pos, int n) {
-    Matrix4d P;
-    objVector<Matrix4d> ops;
-    Symmetry::CreateSymmetryOP(number, setting, pos, n, P, ops);
-    GroupKeys g;
-    for (Matrix4d* m : ops) {
-        bool pure = true;
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                if (std::lround((*m)(r, c)) != (r == c ? 1 : 0)) pure = false;
-        if (pure) g.lattice.push_back({in24(m->m[12]), in24(m->m[13]), in24(m->m[14])});
-    }
-    if (g.lattice.empty()) g.lattice.push_back({0, 0, 0});
-    for (Matrix4d* m : ops) {
-        int W[9];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) W[r + 3 * c] = (int)std::lround((*m)(r, c));
-        double t[3] = {m->m[12], m->m[13], m->m[14]};
-        add_unique(g.ops, key_of(W, t, g.lattice));
-    }
-    return g;
-}
-
-// True when the file's operations are those of the table's positions, both taken
-// modulo the lattice translations of the table's group.
-// Hashed, so that a file with tens of thousands of operators is checked in linear time.
+// Keys hashed, so that a long operator list is checked in linear time.
 struct OpKeyHash {
     size_t operator()(const OpKey& k) const {
         size_t h = 0;
@@ -257,21 +230,32 @@ struct OpKeyHash {
     }
 };
 
-bool same_operations(const std::vector<_SYMMPOS>& file, int number, int setting, _SYMMPOS* pos,
-                     int n) {
-    GroupKeys g = table_keys(number, setting, pos, n);
-    std::unordered_set<OpKey, OpKeyHash> table(g.ops.begin(), g.ops.end()), seen;
-    for (const _SYMMPOS& s : file) {
-        OpKey k = key_of(s.W, s.t, g.lattice);
-        if (!table.count(k)) return false;
-        seen.insert(k);
+// The lines of a file, held as one text and the offsets of the line starts: about
+// five bytes per line beyond the text itself, where a string per line costs fifty.
+// The offsets grow in blocks, never copied as a vector would be.
+class Lines {
+  public:
+    explicit Lines(size_t expected) { text_.reserve(expected); }
+    bool add(const std::string& l) {
+        if (text_.size() + l.size() >= UINT32_MAX) return false;
+        start_.push_back((uint32_t)text_.size());
+        text_ += l;
+        return true;
     }
-    return seen.size() == table.size();
-}
+    void done() { start_.push_back((uint32_t)text_.size()); }
+    size_t size() const { return start_.empty() ? 0 : start_.size() - 1; }
+    std::string operator[](size_t i) const {
+        return text_.substr(start_[i], start_[i + 1] - start_[i]);
+    }
+
+  private:
+    std::string text_;
+    std::deque<uint32_t> start_;
+};
 
 class CifReader {
   public:
-    CifReader(const std::string& path, Scene& scene, std::vector<std::string>& lines)
+    CifReader(const std::string& path, Scene& scene, const Lines& lines)
         : path_(path), scene_(scene), c_(*scene.crystals[0]), lines_(lines) {}
 
     int run() {
@@ -398,10 +382,11 @@ class CifReader {
             v.erase(colon);
         } else {
             auto w = split_tokens(v, " \t");
-            if (w.size() > 1 &&
-                (w.back() == "S" || w.back() == "Z" || w.back() == "H" || w.back() == "R")) {
-                suffix = w.back();
-                v.erase(v.rfind(suffix));
+            // "HR" and "RH" (as some databases write it): hexagonal axes.
+            if (w.size() > 1 && (w.back() == "S" || w.back() == "Z" || w.back() == "H" ||
+                                 w.back() == "R" || w.back() == "HR" || w.back() == "RH")) {
+                suffix = w.back().size() == 2 ? "H" : w.back();
+                v.erase(v.rfind(w.back()));
             }
         }
         raw_symbol_ = trim(v);
@@ -417,9 +402,11 @@ class CifReader {
         for (size_t i = begin_; i < last_; ++i) {
             const std::string& l = lines_[i];
             if (!has_underscore(l)) continue;  // no data name: nothing for this pass
-            if (contains(l, "_phase") && ++phases == 2) break;
-            if (contains(l, "_space_group_name_Hall")) read_hall(i, l);
-            Name n = name_of(l);
+            std::string word = first_word(l);
+            if (word == "_pd_phase_name" && ++phases == 2) break;
+            if (word == "_space_group_name_Hall" || word == "_symmetry_space_group_name_Hall")
+                read_hall(i, l);
+            Name n = name_of(word);
             if (n == N_NONE) continue;
             std::string v = value_of(i, name_text(n, l));
             _CELLPARAM& cell = c_.cell;
@@ -472,99 +459,195 @@ class CifReader {
         int phases = 0;
         for (size_t i = begin_; i < last_; ++i) {
             if (!has_underscore(lines_[i])) continue;  // neither loop_ nor a data name
-            if (contains(lines_[i], "_phase") && ++phases == 2) break;
-            if (first_word(lines_[i]) == "loop_") {
-                if (i + 1 >= last_) break;
-                ++i;
-                const std::string& h = lines_[i];
-                if (is_atom_site_header(h)) {
-                    size_t end;
-                    if (atom_loop(i, end) < 0) return -1;
-                    i = end - 1;  // the line that ended the loop is looked at again
-                    continue;
-                }
-                if (is_symop_header(h)) {
-                    size_t end = symop_loop(i);
-                    i = end - 1;
-                    continue;
-                }
+            std::string word = first_word(lines_[i]);
+            if (word == "_pd_phase_name" && ++phases == 2) break;
+            if (word != "loop_" || i + 1 >= last_) continue;
+            ++i;
+            const std::string& h = lines_[i];
+            if (is_symop_header(h)) {
+                size_t end = symop_loop(i);
+                i = end - 1;  // the line that ended the loop is looked at again
+                continue;
             }
-            if (contains(lines_[i], "_atom_site_aniso_")) {
-                size_t end = aniso_loop(i);
-                i = end - 1;
+            std::vector<std::string> names;
+            size_t end = loop_header(i, names);
+            if (names.empty()) continue;
+            if (is_atom_site_header(names[0])) {
+                if (atom_loop(names, end, end) < 0) return -1;
+            } else if (starts_with(names[0], "_atom_site_aniso_")) {
+                aniso_loop(names, end, end);
+            }
+            i = end - 1;
+        }
+        link_aniso_rows();
+        return 0;
+    }
+
+    // The data names of a loop from line h on; returns the first line after them.
+    size_t loop_header(size_t h, std::vector<std::string>& names) {
+        size_t i = h;
+        for (; i < last_; ++i) {
+            std::string w = first_word(lines_[i]);
+            if (w.empty() || w[0] == '#') continue;
+            if (w[0] != '_') break;
+            names.push_back(w);
+        }
+        return i;
+    }
+
+    // Whether line l ends the values of a loop: a data name, loop_ or a block.
+    static bool ends_values(const std::string& l) {
+        size_t b = l.find_first_not_of(" \t\r\n");
+        if (b == std::string::npos || l[b] == '#') return false;
+        if (l[b] == '_') return true;
+        return l.compare(b, 5, "loop_") == 0 || l.compare(b, 5, "data_") == 0 ||
+               l.compare(b, 5, "save_") == 0 || l.compare(b, 7, "global_") == 0;
+    }
+
+    // The values of one line of a loop: blanks and commas separate them, quotes
+    // ('...' or "...") keep them whole, '#' starts a comment.
+    static void line_values(const std::string& s, std::vector<std::string>& out) {
+        size_t i = 0, n = s.size();
+        auto sep = [](char ch) { return std::isspace((unsigned char)ch) || ch == ','; };
+        while (i < n) {
+            while (i < n && sep(s[i])) ++i;
+            if (i >= n || s[i] == '#') break;
+            char q = s[i];
+            if (q == '\'' || q == '"') {
+                size_t j = i + 1;
+                while (j < n &&
+                       !(s[j] == q && (j + 1 == n || std::isspace((unsigned char)s[j + 1]))))
+                    ++j;
+                out.push_back(s.substr(i + 1, j - i - 1));
+                i = j + 1;
+            } else {
+                size_t j = i;
+                while (j < n && !sep(s[j])) ++j;
+                out.push_back(s.substr(i, j - i));
+                i = j;
             }
         }
-        return 0;
+    }
+
+    // The rows of a loop of ncols columns from line i on, values read as a stream: a
+    // row may go on over several lines, a line may hold several rows, a text field
+    // (lines between two lines starting with ';') is one value. A run of values that
+    // makes no whole row is no row: it is named in the log. end: the line after the
+    // values. cut: the file ends inside the last row.
+    std::vector<std::vector<std::string>> loop_rows(size_t i, size_t ncols, const char* what,
+                                                    size_t& end, bool& cut) {
+        std::vector<std::vector<std::string>> rows;
+        std::vector<std::string> pending, line;
+        cut = false;
+        auto reject = [&](const std::vector<std::string>& v) {
+            zkLog::Printf("A row of the %s loop with %zu values for %zu columns is not read: %s\n",
+                          what, v.size(), ncols, v.empty() ? "" : v[0].c_str());
+        };
+        for (; i < last_; ++i) {
+            const std::string& l = lines_[i];
+            if (ends_values(l)) break;
+            line.clear();
+            if (!l.empty() && l[0] == ';') {
+                std::string text = l.substr(1);
+                for (++i; i < last_ && !(!lines_[i].empty() && lines_[i][0] == ';'); ++i)
+                    text += "\n" + lines_[i];
+                line.push_back(trim(text));
+            } else {
+                line_values(l, line);
+            }
+            if (line.empty()) continue;
+            if (!pending.empty() && pending.size() + line.size() > ncols) {
+                reject(pending);
+                pending.clear();
+            }
+            if (pending.empty() && line.size() > ncols && line.size() % ncols != 0) {
+                reject(line);
+                continue;
+            }
+            pending.insert(pending.end(), line.begin(), line.end());
+            while (pending.size() >= ncols) {
+                rows.emplace_back(pending.begin(), pending.begin() + (long)ncols);
+                pending.erase(pending.begin(), pending.begin() + (long)ncols);
+            }
+        }
+        end = i;
+        if (!pending.empty()) {
+            if (i >= lines_.size())
+                cut = true;
+            else
+                reject(pending);
+        }
+        return rows;
     }
 
     enum Col { C_OTHER, C_LABEL, C_TYPE, C_OCC, C_X, C_Y, C_Z, C_DISPLACE, C_ISO };
 
-    int atom_loop(size_t h, size_t& end) {
+    int atom_loop(const std::vector<std::string>& names, size_t i, size_t& end) {
         std::vector<Col> cols;
-        size_t i = h;
-        for (; i < last_ && contains(lines_[i], "_atom_site_"); ++i) {
-            const std::string& l = lines_[i];
+        bool fract = false;
+        int iso = -1;
+        for (const std::string& l : names) {
             Col col = C_OTHER;
-            if (contains(l, "_atom_site_label"))
+            if (l == "_atom_site_label")
                 col = C_LABEL;
-            else if (contains(l, "_type_symbol"))
+            else if (l == "_atom_site_type_symbol")
                 col = C_TYPE;
-            else if (contains(l, "_atom_site_occupancy"))
+            else if (l == "_atom_site_occupancy")
                 col = C_OCC;
-            else if (contains(l, "_atom_site_fract_x"))
+            else if (l == "_atom_site_fract_x")
                 col = C_X;
-            else if (contains(l, "_atom_site_fract_y"))
+            else if (l == "_atom_site_fract_y")
                 col = C_Y;
-            else if (contains(l, "_atom_site_fract_z"))
+            else if (l == "_atom_site_fract_z")
                 col = C_Z;
-            else if (contains(l, "_atom_site_thermal_displace_type") ||
-                     contains(l, "_atom_site_adp_type"))
+            else if (l == "_atom_site_thermal_displace_type" || l == "_atom_site_adp_type")
                 col = C_DISPLACE;
-            else if (contains(l, "_atom_site_B_iso_or_equiv")) {
+            else if (l == "_atom_site_B_iso_or_equiv") {
                 col = C_ISO;
-                c_.iso_type = 0;
-            } else if (contains(l, "_atom_site_U_iso_or_equiv")) {
+                iso = 0;
+            } else if (l == "_atom_site_U_iso_or_equiv") {
                 col = C_ISO;
-                c_.iso_type = 1;
+                iso = 1;
             }
+            fract = fract || col == C_X;
             cols.push_back(col);
         }
-        size_t labelCols = (size_t)std::count(cols.begin(), cols.end(), C_LABEL);
-        bool rows = false;
-        std::vector<std::string> tok;  // reused from row to row
-        for (; i < last_; ++i) {
-            const std::string& l = lines_[i];
-            if (ends_loop(l)) break;
-            split_tokens(l, kAtomSeps, tok);
-            if (i + 1 == lines_.size() && tok.size() < cols.size()) {
-                truncated_ = true;
-                break;
-            }
+        bool cut = false;
+        auto rows = loop_rows(i, cols.size(), "atom site", end, cut);
+        // One loop holds the sites; another one (the sites listed again with other
+        // columns) would lay a second copy over them.
+        if (sites_read_ || !fract) {
+            if (sites_read_ && fract)
+                zkLog::Printf("A second loop of atom sites in the file (%s) is not read.\n",
+                              path_.c_str());
+            return 0;
+        }
+        if (rows.empty() && end >= lines_.size()) {
+            truncated_ = true;  // a header that runs into the end of the file was cut off
+            return 0;
+        }
+        sites_read_ = true;
+        if (iso >= 0) c_.iso_type = iso;
+        if (cut)
+            zkLog::Printf(
+                "Warning: the file (%s) ends inside a row of atom sites; the %zu complete rows "
+                "are read.\n",
+                path_.c_str(), rows.size());
+        for (const auto& row : rows) {
             if (sites_full(c_)) return -1;
             ATOMTYPE* a = new ATOMTYPE();
             a->occ = 1.0f;
             c_.sites.push_back(a);
-            rows = true;
-            for (size_t k = 0; k < tok.size() && k < cols.size(); ++k) {
-                const char* t = tok[k].c_str();
+            for (size_t k = 0; k < row.size() && k < cols.size(); ++k) {
+                const char* t = row[k].c_str();
                 float v, e;
                 switch (cols[k]) {
                     case C_LABEL:
                         copyText(a->label, t);
                         copyText(a->symbol, symbol_from_label(t));
-                        // A row with two label columns has each of its labels indexed.
-                        if (labelCols > 1) {
-                            while (indexed_ + 1 < c_.sites.size()) index_next();
-                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
-                        }
                         break;
                     case C_TYPE:
                         copyText(a->symbol, symbol_from_label(t));
-                        // A row with two label columns has each of its labels indexed.
-                        if (labelCols > 1) {
-                            while (indexed_ + 1 < c_.sites.size()) index_next();
-                            label_index_.emplace(std::string(a->label), c_.sites.size() - 1);
-                        }
                         break;
                     case C_OCC:
                         if (scan_float(t, v)) a->occ = v;
@@ -590,74 +673,67 @@ class CifReader {
                 }
             }
         }
-        // A header that runs into the end of the file was cut off.
-        if (!rows && i >= lines_.size()) truncated_ = true;
-        end = i;
         return 0;
     }
 
-    // The labels of the sites read so far, the first site of a label winning. Built
-    // only when an aniso loop needs it: most files have none, and the index costs a
-    // fifth of the read of a large one.
-    void index_labels() {
-        while (indexed_ < c_.sites.size()) index_next();
-    }
-    void index_next() {
-        const char* label = c_.sites[indexed_]->label;
-        if (*label) label_index_.emplace(std::string(label), indexed_);
-        ++indexed_;
-    }
-
-    size_t aniso_loop(size_t h) {
-        c_.use_aniso = 1;
-        for (ATOMTYPE* a : c_.sites)
-            for (float& u : a->aniso) u = 0;
+    // An aniso loop is kept until every loop is read: files put it before the sites
+    // as often as after them.
+    void aniso_loop(const std::vector<std::string>& names, size_t i, size_t& end) {
         static const char* const kU[6] = {"_U_11", "_U_22", "_U_33", "_U_12", "_U_13", "_U_23"};
         static const char* const kB[6] = {"_B_11", "_B_22", "_B_33", "_B_12", "_B_13", "_B_23"};
         // B columns are kept as U = B / 8 pi^2, so the phase holds U whatever the
         // file wrote.
         const float kBtoU = (float)(1.0 / (8.0 * M_PI * M_PI));
-        std::vector<int> comp{-1};  // column 0: the label
-        std::vector<float> factor{1.0f};
-        size_t i = h + 1;
-        for (; i < last_ && contains(lines_[i], "_atom_site_aniso"); ++i) {
+        AnisoLoop loop;
+        for (size_t c = 0; c < names.size(); ++c) {
+            const std::string& l = names[c];
             int k = -1;
             float f = 1.0f;
+            if (l == "_atom_site_aniso_label") loop.label = (int)c;
             for (int j = 0; j < 6; ++j) {
-                if (contains(lines_[i], kU[j])) k = j;
-                if (contains(lines_[i], kB[j])) k = j, f = kBtoU;
+                if (l == std::string("_atom_site_aniso") + kU[j]) k = j;
+                if (l == std::string("_atom_site_aniso") + kB[j]) k = j, f = kBtoU;
             }
-            if (k >= 0) c_.aniso_type = 0;
-            comp.push_back(k);
-            factor.push_back(f);
+            loop.comp.push_back(k);
+            loop.factor.push_back(f);
         }
-        size_t need = comp.size() < 7 ? comp.size() : 7;
-        while (i < last_) {
-            if (ends_loop(lines_[i])) break;
-            auto tok = split_tokens(lines_[i], kAtomSeps);
-            ++i;
-            // A row may go on over the next lines.
-            while (tok.size() < need && i < last_ && !ends_loop(lines_[i])) {
-                auto more = split_tokens(lines_[i], kAtomSeps);
-                tok.insert(tok.end(), more.begin(), more.end());
-                ++i;
-            }
-            if (tok.size() < need && i >= lines_.size()) {
-                truncated_ = true;
-                break;
-            }
-            if (tok.empty()) continue;
-            index_labels();
-            auto it = label_index_.find(tok[0].substr(0, 7));
-            if (it == label_index_.end() || tok[0].size() > 7) continue;
-            ATOMTYPE* a = c_.sites[it->second];
-            for (size_t k = 1; k < tok.size() && k < comp.size(); ++k) {
-                float v, e;
-                if (comp[k] >= 0 && read_value_esd(tok[k].c_str(), v, e))
-                    a->aniso[comp[k]] = v * factor[k];
+        if (loop.label < 0) loop.label = 0;
+        bool cut = false;
+        loop.rows = loop_rows(i, names.size(), "displacement", end, cut);
+        if (cut)
+            zkLog::Printf(
+                "Warning: the file (%s) ends inside a row of displacement parameters; the %zu "
+                "complete rows are read.\n",
+                path_.c_str(), loop.rows.size());
+        aniso_.push_back(std::move(loop));
+    }
+
+    // The aniso rows on the sites of their labels, the first site of a label winning.
+    void link_aniso_rows() {
+        if (aniso_.empty()) return;
+        c_.use_aniso = 1;
+        std::unordered_map<std::string, size_t> index;
+        for (size_t s = 0; s < c_.sites.size(); ++s) {
+            ATOMTYPE* a = c_.sites[s];
+            for (float& u : a->aniso) u = 0;
+            if (*a->label) index.emplace(std::string(a->label), s);
+        }
+        for (const AnisoLoop& loop : aniso_) {
+            for (int c : loop.comp)
+                if (c >= 0) c_.aniso_type = 0;
+            for (const auto& row : loop.rows) {
+                const std::string& label = row[(size_t)loop.label];
+                if (label.size() > 7) continue;
+                auto it = index.find(label);
+                if (it == index.end()) continue;
+                ATOMTYPE* a = c_.sites[it->second];
+                for (size_t k = 0; k < row.size() && k < loop.comp.size(); ++k) {
+                    float v, e;
+                    if (loop.comp[k] >= 0 && read_value_esd(row[k].c_str(), v, e))
+                        a->aniso[loop.comp[k]] = v * loop.factor[k];
+                }
             }
         }
-        return i;
     }
 
     size_t symop_loop(size_t h) {
@@ -689,94 +765,246 @@ class CifReader {
         return i;
     }
 
+    // The group: an operator list of the file that is a group decides; else the Hall
+    // symbol or the H-M name (a list with operations missing is completed from it);
+    // else the number.
     void make_symmetry() {
         _CELLPARAM& cell = c_.cell;
         origID = symbol_origin_ == '2' ? 1 : 0;
+        std::vector<_SYMMPOS> named;
+        std::string nameText;
+        bool haveName = named_operations(named, nameText);
+        bool fileOps = !op_texts_.empty() && !ops_unreadable_;
+        if (fileOps) {
+            // Files that list one operation per centring coset leave the centring to
+            // the lattice letter of the symbol.
+            std::vector<_SYMMPOS> full = with_centring(file_ops_, symbol_read_ ? cell.lattice : 0);
+            if (haveName && (same_group(named, full) || same_group(named, file_ops_))) {
+                keep_symbol_ = true;
+                if (build_from(named)) return;
+            }
+            const std::vector<_SYMMPOS>* closed = is_closed_group(full)        ? &full
+                                                  : is_closed_group(file_ops_) ? &file_ops_
+                                                                               : nullptr;
+            if (closed) {
+                if (haveName)
+                    zkLog::Printf(
+                        "The symmetry operators of the file are not those of %s; the "
+                        "operators are used.\n",
+                        nameText.c_str());
+                keep_symbol_ = false;
+                if (build_from(*closed)) return;
+            }
+            if (haveName && is_subset(file_ops_, named)) {
+                warn_operators("are only part of those of " + nameText,
+                               "The operators of " + nameText + " are used.");
+                keep_symbol_ = true;
+                if (build_from(named)) return;
+            }
+        }
+        if (!op_texts_.empty())
+            warn_operators(ops_unreadable_ ? "are not all readable" : "form no space group",
+                           haveName ? "The operators of " + nameText + " are used." : "");
+        keep_symbol_ = true;
+        if (haveName && build_from(named)) return;
         int n = 0;
-        // Without operators a Hall symbol names the setting exactly.
-        if (op_texts_.empty() && !hall_.empty() && symmetry_from_hall()) return;
-        bool symbolKnown = false;
-        if (symbol_read_) {
-            symbolKnown = look_up_symbol();
-            // Positions from number and setting; the file's symbol is kept.
-            _CELLPARAM lookup = cell;
-            n = 0;
-            update_symmetry(lookup, c_.symmpos, n);
-        } else {
-            if (!number_read_) cell.number = 1;
-            cell.setting = 1;
-            update_symmetry(cell, c_.symmpos, n);
+        if (symbol_read_ || !hall_.empty()) {
+            std::string what = symbol_read_ ? raw_symbol_ : hall_;
+            if (number_read_ && cell.number >= 1 && cell.number <= 230) {
+                zkLog::Printf(
+                    "The space group '%s' of the file is not understood; group %i in its "
+                    "standard setting is used.\n",
+                    what.c_str(), cell.number);
+            } else {
+                zkLog::Printf(
+                    "The space group '%s' of the file is not understood; the structure is "
+                    "shown without its symmetry.\n",
+                    what.c_str());
+                cell.number = 1;
+            }
+        } else if (!number_read_ || cell.number < 1 || cell.number > 230) {
+            if (!op_texts_.empty()) zkLog::Printf("The structure is shown without its symmetry.\n");
+            cell.number = 1;
         }
+        cell.setting = 1;
+        update_symmetry(cell, c_.symmpos, n);
         c_.n_symmpos = n;
-        if (op_texts_.empty()) return;
-        if (!ops_unreadable_ && n > 0 &&
-            same_operations(file_ops_, cell.number, cell.setting, c_.symmpos, n))
-            return;
-        if (!ops_unreadable_ && choose_setting()) return;
-        // A group the file does not name (or names in a way the table does not know)
-        // is the one its operators are.
-        if (!symbolKnown && !ops_unreadable_) {
-            if (use_table_setting_of(file_ops_)) return;
-            if (use_own_operators(file_ops_)) return;
-        }
-        std::string bangs(52, '!');
-        zkLog::Printf("\n%s\n", bangs.c_str());
-        zkLog::Printf("Warning!\n");
-        zkLog::Printf("The symmetry operators of the file match no setting of space group %i:\n",
-                      cell.number);
-        for (const std::string& t : op_texts_) zkLog::Printf("  %s\n", t.c_str());
-        zkLog::Printf("The operators of %s (setting %i) are used.\n", cell.symbol, cell.setting);
-        if (cell.number == 1 && !symbol_read_ && !number_read_)
-            zkLog::Printf("The structure is shown without its symmetry.\n");
-        zkLog::Printf("%s\n", bangs.c_str());
     }
 
-    // number and setting from the H-M symbol: a full monoclinic symbol exactly, else
-    // the table's search, then the origin choice or axes of the symbol's suffix.
-    // False when the table knows no such symbol.
-    bool look_up_symbol() {
-        _CELLPARAM& cell = c_.cell;
-        int number = 0, setting = 0, n = 0;
-        if (find_monoclinic_full_symbol(raw_symbol_, number, setting)) {
-            cell.number = number;
-            cell.setting = setting;
-            return true;
+    // The operations the Hall symbol of the file, else its H-M name (with the origin
+    // choice or axes of its suffix), generates; text names them for the log.
+    bool named_operations(std::vector<_SYMMPOS>& ops, std::string& text) {
+        if (!hall_.empty()) {
+            if (hall_to_positions(hall_, ops)) {
+                text = "the Hall symbol '" + hall_ + "'";
+                return true;
+            }
+            zkLog::Printf("The Hall symbol '%s' of the file is not understood.\n", hall_.c_str());
         }
-        get_group_number_and_XYZ(cell, n);
-        if (n == 0 && get_non_standart_ortho(cell) != 0) return false;
-        if (n == 0) {  // an orthorhombic axis setting, origin from origID
-            if (cell.setting > 6 && !table_has(cell.number, cell.setting)) cell.setting -= 6;
-            return true;
-        }
-        if (cell.number >= 16 && cell.number <= 74) {
-            if (symbol_origin_ == '2' && table_has(cell.number, cell.setting + 6))
-                cell.setting += 6;
-        } else if (cell.lattice == 'R' || cell.lattice == 'r') {
-            if (symbol_axes_ == 'H') cell.setting = 1;
-            if (symbol_axes_ == 'R' && table_has(cell.number, 2)) cell.setting = 2;
-        } else if (cell.number >= 75) {
-            if (symbol_origin_ == '1') cell.setting = 1;
-            if (symbol_origin_ == '2' && table_has(cell.number, 2)) cell.setting = 2;
-        }
+        if (!symbol_read_) return false;
+        std::string suffix;
+        if (symbol_origin_) suffix = std::string(":") + symbol_origin_;
+        if (symbol_axes_) suffix = std::string(":") + symbol_axes_;
+        // An R symbol without its axes is read in the axes of the cell.
+        const _CELLPARAM& cell = c_.cell;
+        if (suffix.empty() && !raw_symbol_.empty() &&
+            (raw_symbol_[0] == 'R' || raw_symbol_[0] == 'r') && cell.a == cell.b &&
+            cell.b == cell.c && cell.alpha == cell.beta && cell.beta == cell.gamma &&
+            cell.alpha != 90)
+            suffix = ":R";
+        std::string hall;
+        int number = 0;
+        if (!(hall_of_name(raw_symbol_ + suffix, hall, number) ||
+              hall_of_name(raw_symbol_, hall, number)))
+            return false;
+        if (!hall_to_positions(hall, ops)) return false;
+        text = "the space group '" + raw_symbol_ + "'";
         return true;
     }
 
-    static bool table_has(int number, int setting) {
-        _CELLPARAM t{};
-        t.number = number;
-        t.setting = setting;
-        int n = 1;  // the symbol only
-        get_group_name_and_XYZ(t, n);
-        return t.symbol[0] != '\0';
+    // The table record whose positions are ops, else ops as they stand.
+    bool build_from(const std::vector<_SYMMPOS>& ops) {
+        return use_table_setting_of(ops) || use_own_operators(ops);
     }
 
-    bool symmetry_from_hall() {
-        std::vector<_SYMMPOS> ops;
-        if (!hall_to_positions(hall_, ops)) {
-            zkLog::Printf("The Hall symbol '%s' of the file is not understood.\n", hall_.c_str());
-            return false;
+    // The operations each once, as keys modulo integer translations; false when there
+    // are more than any space group has.
+    static bool distinct_keys(const std::vector<_SYMMPOS>& ops,
+                              std::set<std::array<int, 12>>& out) {
+        for (const _SYMMPOS& p : ops) {
+            out.insert(key12(p.W, p.t));
+            if (out.size() > 192) return false;
         }
-        return use_table_setting_of(ops) || use_own_operators(ops);
+        return true;
+    }
+    static std::array<int, 12> key12(const int W[9], const double t[3]) {
+        std::array<int, 12> k;
+        std::copy(W, W + 9, k.begin());
+        for (int r = 0; r < 3; ++r) k[9 + r] = in24(t[r]);
+        return k;
+    }
+
+    // Whether every product of two operations is one of them (modulo integer
+    // translations): a list with none missing.
+    static bool is_closed_group(const std::vector<_SYMMPOS>& ops) {
+        std::set<std::array<int, 12>> keys;
+        if (!distinct_keys(ops, keys) || keys.empty()) return false;
+        for (const auto& a : keys)
+            for (const auto& b : keys) {
+                // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta); W is stored column by column.
+                int W[9];
+                double t[3];
+                for (int r = 0; r < 3; ++r) {
+                    for (int c = 0; c < 3; ++c) {
+                        int s = 0;
+                        for (int k = 0; k < 3; ++k) s += a[r + 3 * k] * b[k + 3 * c];
+                        W[r + 3 * c] = s;
+                    }
+                    int s = a[9 + r];
+                    for (int k = 0; k < 3; ++k) s += a[r + 3 * k] * b[9 + k];
+                    t[r] = s / 24.0;
+                }
+                if (!keys.count(key12(W, t))) return false;
+            }
+        return true;
+    }
+
+    static bool same_group(const std::vector<_SYMMPOS>& a, const std::vector<_SYMMPOS>& b) {
+        std::set<std::array<int, 12>> ka, kb;
+        return distinct_keys(a, ka) && distinct_keys(b, kb) && ka == kb;
+    }
+
+    // Whether every operation of part is one of group's, modulo the lattice
+    // translations of group (a list may give one operation per centring coset).
+    static bool is_subset(const std::vector<_SYMMPOS>& part, const std::vector<_SYMMPOS>& group) {
+        std::vector<std::array<int, 3>> lattice;
+        for (const _SYMMPOS& p : group) {
+            static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            if (std::equal(I, I + 9, p.W))
+                lattice.push_back({in24(p.t[0]), in24(p.t[1]), in24(p.t[2])});
+        }
+        if (lattice.empty()) lattice.push_back({0, 0, 0});
+        std::unordered_set<OpKey, OpKeyHash> keys;
+        for (const _SYMMPOS& p : group) keys.insert(key_of(p.W, p.t, lattice));
+        for (const _SYMMPOS& p : part)
+            if (!keys.count(key_of(p.W, p.t, lattice))) return false;
+        return true;
+    }
+
+    // A warning about the file's operators ("The symmetry operators of the file "
+    // + what) that lists at most kListed of them, then what is done instead.
+    void warn_operators(const std::string& what, const std::string& instead) {
+        const size_t kListed = 20;
+        std::string bangs(52, '!');
+        zkLog::Printf("\n%s\n", bangs.c_str());
+        zkLog::Printf("Warning!\n");
+        zkLog::Printf("The symmetry operators of the file %s:\n", what.c_str());
+        for (size_t i = 0; i < op_texts_.size() && i < kListed; ++i)
+            zkLog::Printf("  %s\n", op_texts_[i].c_str());
+        if (op_texts_.size() > kListed)
+            zkLog::Printf("  ..., and %zu more\n", op_texts_.size() - kListed);
+        if (!instead.empty()) zkLog::Printf("%s\n", instead.c_str());
+        zkLog::Printf("%s\n", bangs.c_str());
+    }
+
+    // ops with the centring vectors of the lattice letter added, when ops list none.
+    static std::vector<_SYMMPOS> with_centring(const std::vector<_SYMMPOS>& ops, char letter) {
+        static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        for (const _SYMMPOS& p : ops)
+            if (std::equal(I, I + 9, p.W) && (in24(p.t[0]) || in24(p.t[1]) || in24(p.t[2])))
+                return ops;
+        std::vector<std::array<double, 3>> v;
+        const double h = 0.5, t1 = 1.0 / 3, t2 = 2.0 / 3;
+        switch (std::toupper((unsigned char)letter)) {
+            case 'A':
+                v = {{0, h, h}};
+                break;
+            case 'B':
+                v = {{h, 0, h}};
+                break;
+            case 'C':
+                v = {{h, h, 0}};
+                break;
+            case 'I':
+                v = {{h, h, h}};
+                break;
+            case 'F':
+                v = {{0, h, h}, {h, 0, h}, {h, h, 0}};
+                break;
+            case 'R':
+                v = {{t2, t1, t1}, {t1, t2, t2}};
+                break;
+            default:
+                return ops;
+        }
+        std::vector<_SYMMPOS> out = ops;
+        for (const auto& c : v)
+            for (const _SYMMPOS& p : ops) {
+                _SYMMPOS q = p;
+                for (int r = 0; r < 3; ++r) q.t[r] = p.t[r] + c[r];
+                out.push_back(q);
+            }
+        return out;
+    }
+
+    // The letter of the centring vectors among ops.
+    static char lattice_letter(const std::vector<_SYMMPOS>& ops) {
+        static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::vector<std::array<int, 3>> v;
+        for (const _SYMMPOS& p : ops)
+            if (std::equal(I, I + 9, p.W)) {
+                std::array<int, 3> t = {in24(p.t[0]), in24(p.t[1]), in24(p.t[2])};
+                if (t != std::array<int, 3>{0, 0, 0}) v.push_back(t);
+            }
+        if (v.size() == 3) return 'F';
+        if (v.size() == 2) return 'R';
+        if (v.size() != 1) return 'P';
+        const std::array<int, 3>& t = v[0];
+        if (t == std::array<int, 3>{0, 12, 12}) return 'A';
+        if (t == std::array<int, 3>{12, 0, 12}) return 'B';
+        if (t == std::array<int, 3>{12, 12, 0}) return 'C';
+        if (t == std::array<int, 3>{12, 12, 12}) return 'I';
+        return 'P';
     }
 
     // The table record whose positions are ops, with its own symbol.
@@ -793,6 +1021,8 @@ class CifReader {
         if (n <= 0) return false;
         c_.n_symmpos = n;
         cell.lattice = lookup.lattice;
+        // The file's own symbol stays where it names these operations.
+        if (keep_symbol_ && symbol_read_) return true;
         std::string symbol = table_setting_symbol(number, setting);
         size_t colon = symbol.find(" :");
         if (colon != std::string::npos) symbol.erase(colon);
@@ -816,8 +1046,10 @@ class CifReader {
         _CELLPARAM& cell = c_.cell;
         std::copy(distinct.begin(), distinct.end(), c_.symmpos);
         c_.n_symmpos = (int)distinct.size();
+        // Number 0: no record of the table holds these positions.
+        cell.number = 0;
+        cell.lattice = lattice_letter(distinct);
         cell.setting = 1;
-        if (!symbol_read_ && !number_read_) cell.number = 1;
         if (!symbol_read_) copyText(cell.symbol, "?");
         zkLog::Printf(
             "The symmetry of the file is no tabulated setting of a space group; its %i "
@@ -826,42 +1058,22 @@ class CifReader {
         return true;
     }
 
-    // The setting of the group whose positions are the file's operators.
-    bool choose_setting() {
-        _CELLPARAM& cell = c_.cell;
-        bool ortho = cell.number >= 16 && cell.number <= 74;
-        int maxSetting = ortho ? 12 : 24;
-        for (int s = 1; s <= maxSetting; ++s) {
-            if (s == cell.setting) continue;
-            _CELLPARAM t = cell;
-            t.setting = s;
-            _SYMMPOS pos[MAX_SYMMPOS];
-            int n = 0;
-            update_symmetry(t, pos, n);
-            if (n == 0) {
-                if (!ortho && s > 1) break;
-                continue;
-            }
-            if (same_operations(file_ops_, cell.number, s, pos, n)) {
-                cell.setting = s;
-                cell.lattice = t.lattice;
-                std::memcpy(c_.symmpos, pos, sizeof(_SYMMPOS) * (size_t)n);
-                c_.n_symmpos = n;
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string path_;
     Scene& scene_;
     Crystal& c_;
-    std::vector<std::string>& lines_;
+    const Lines& lines_;
     size_t begin_ = 0, last_ = 0;
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
-    std::unordered_map<std::string, size_t> label_index_;
-    size_t indexed_ = 0;  // sites in label_index_
+    bool sites_read_ = false;  // the loop of atom sites is read
+    bool keep_symbol_ = true;  // the group built is the one the H-M symbol names
+    struct AnisoLoop {
+        int label = -1;             // column of the label
+        std::vector<int> comp;      // column: tensor component 0-5, -1 none
+        std::vector<float> factor;  // column: to U
+        std::vector<std::vector<std::string>> rows;
+    };
+    std::vector<AnisoLoop> aniso_;
     std::vector<std::string> op_texts_;
     std::vector<_SYMMPOS> file_ops_;
     bool ops_unreadable_ = false;
@@ -881,9 +1093,22 @@ int readCIFfile(const std::string& path, int, Scene& scene) {
         zkLog::Printf("The file (%s) could not be opened\n", path.c_str());
         return -1;
     }
-    std::vector<std::string> lines;
+    // The text is about the size of the file (less its line ends).
+    struct stat st;
+    size_t expected = 0;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        (uint64_t)st.st_size < UINT32_MAX)
+        expected = (size_t)st.st_size;
+    Lines lines(expected);
     std::string l;
-    while (read_whole_line(WinStream, l)) lines.push_back(l);
+    while (read_whole_line(WinStream, l)) {
+        if (!lines.add(l)) {
+            close_win_stream();
+            zkLog::Printf("The file (%s) is too large to be read as a CIF\n", path.c_str());
+            return -1;
+        }
+    }
+    lines.done();
     close_win_stream();
     CifReader reader(path, scene, lines);
     return reader.run();

@@ -1,10 +1,11 @@
 // CSSR files: cell on lines 1 and 2 together with the space group, the atom count
-// on line 3, a skipped line, then one line per atom with serial number, label and
-// fractional coordinates. A 1 x 1 x 1 cell marks a molecule in Cartesian
-// coordinates. The classic layout has fixed columns; many writers (Zeo++,
-// pymatgen) keep only the order of the fields, so the fields are found by their
-// keywords and numbers where the fixed columns do not hold them.
+// and the coordinate flag (1: orthogonal A) on line 3, a skipped line, then one line
+// per atom with serial number, label and coordinates. A 1 x 1 x 1 cell marks a molecule in
+// Cartesian coordinates. The classic layout has fixed columns; many writers (Zeo++, pymatgen) keep
+// only the order of the fields, so the fields are found by their keywords and numbers where the
+// fixed columns do not hold them.
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,8 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/math/matrix3d.h"
 #include "model/core/scene.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry_positions.h"
@@ -104,6 +107,26 @@ void symbolFromLabel(const char* label, char* symbol) {
     std::string s(label, n);
     copyText(symbol, 4, s.c_str());
 }
+
+// A serial number of four digits leaves no blank before the label ("   1Mg1").
+bool serialRunsIntoLabel(const std::string& line, char* label, float& x, float& y, float& z) {
+    char word[32];
+    if (std::sscanf(line.c_str(), "%31s %f %f %f", word, &x, &y, &z) != 4) return false;
+    size_t digits = std::strspn(word, "0123456789");
+    if (digits == 0 || !std::isalpha((unsigned char)word[digits])) return false;
+    std::strcpy(label, word + digits);
+    return true;
+}
+
+// Orthogonal A to fractional, in the frame Open Babel writes: a along x, b in the
+// x-y plane.
+bool orthogonalToFractional(_CELLPARAM& cell, double (*out)[3]) {
+    Matrix3d::SetC_to_XYZ(out, cell.params());
+    double det = Matrix3d::Determinant(out);
+    if (!(std::fabs(det) > 1e-6) || !std::isfinite(det)) return false;
+    Matrix3d::Inverse(out);
+    return true;
+}
 }  // namespace
 
 int readCSSRfile(const std::string& path, Scene& scene) {
@@ -141,20 +164,38 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         readSpaceGroup(line2, cell);
     }
 
-    // Atom count; a count the writer could not fit ("****") reads to the end.
+    // Atom count and coordinate flag (1: orthogonal A); a count the writer could not
+    // fit ("****") reads to the end.
     long long n = -1;
-    if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%lld", &n) != 1) n = -1;
+    int flag = 0;
+    if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%lld %d", &n, &flag) < 1) n = -1;
     if (atomCountTooLarge(n)) return -1;
+    bool orthogonal = flag == 1 && !molecule;
+    double toFrac[3][3];
+    if (orthogonal && !orthogonalToFractional(cell, toFrac)) {
+        zkLog::Printf("The file (%s) gives orthogonal coordinates in a cell that has no volume\n",
+                      path.c_str());
+        return -1;
+    }
     readLine(in.get(), line);
     long long read = 0;
     while ((n < 0 || read < n) && readLine(in.get(), line)) {
+        // Open Babel writes blank lines before the atoms.
+        if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         char serial[16], label[32];
         float x, y, z;
-        if (std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5) break;
+        if (!serialRunsIntoLabel(line, label, x, y, z) &&
+            std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5)
+            break;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         copyText(s->label, label);
         symbolFromLabel(label, s->symbol);
+        if (orthogonal) {
+            double p[3] = {x, y, z}, f[3];
+            Matrix3d::Transform(toFrac, p, f);
+            x = (float)f[0], y = (float)f[1], z = (float)f[2];
+        }
         s->x = x;
         s->y = y;
         s->z = z;

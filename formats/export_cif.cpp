@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "formats/exporters.h"
 #include "model/core/crystal.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/symmetry/group_number.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/symmetry.h"
 
@@ -49,10 +53,8 @@ std::string coordText(float value, float esd) {
     char buf[64];
     if (esd != 0) {
         std::string t = coordValueEsd(value, esd);
-        if (!t.empty()) {
-            std::snprintf(buf, sizeof buf, "%-13.13s", t.c_str());
-            return buf;
-        }
+        // A column of 13, but never cut, and always a blank before the next value.
+        if (!t.empty()) return t.size() < 13 ? t + std::string(13 - t.size(), ' ') : t + " ";
     }
     if (std::fabs(value) < kEps) return " 0           ";
     std::snprintf(buf, sizeof buf, "%8.5f     ", value);
@@ -87,6 +89,41 @@ std::string groupName(const Crystal& built) {
     return table_setting_symbol(built.cell.number, built.cell.setting);
 }
 
+// The international number of the operators as they are written.
+int numberOfOperators(const Crystal& built) {
+    std::vector<_SYMMPOS> pos;
+    for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {
+        const Matrix4d& m = *built.symop[i];
+        _SYMMPOS p;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) p.W[r + 3 * k] = (int)std::lround(m(r, k));
+            p.t[r] = m(r, 3);
+        }
+        pos.push_back(p);
+    }
+    int number = international_number(pos.data(), (int)pos.size());
+    // Readers that take the centre of symmetry from the number put it at the origin:
+    // a group whose inversion lies elsewhere is given by its operators alone.
+    bool inversion = false, atOrigin = false;
+    for (const _SYMMPOS& p : pos) {
+        static const int kMinusI[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+        if (!std::equal(kMinusI, kMinusI + 9, p.W)) continue;
+        inversion = true;
+        bool zero = true;
+        for (double t : p.t) zero = zero && std::fabs(t - std::round(t)) < 1e-6;
+        atOrigin = atOrigin || zero;
+    }
+    if (number > 0 && inversion && !atOrigin) {
+        zkLog::Printf(
+            "The operators of space group %i are written without its number: their centre of "
+            "symmetry is not at the origin, where readers that take the group from its number "
+            "would put it.\n",
+            number);
+        return 0;
+    }
+    return number;
+}
+
 }  // namespace
 
 bool exportCIFfile(FILE* f, const Scene& scene) {
@@ -112,11 +149,17 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     // under the old and the current data names. Operators of no table setting stand
     // alone: a name of "?" makes some readers give up.
     std::string group = groupName(built);
+    int number = group.empty() ? numberOfOperators(built) : c.cell.number;
     if (!group.empty()) {
         std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
         std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());
-        std::fprintf(f, "_symmetry_Int_Tables_number%12c%d\n", ' ', c.cell.number);
-        std::fprintf(f, "_space_group_IT_number%17c%d\n", ' ', c.cell.number);
+    }
+    // The number of a group at an origin or in axes of no table setting still tells
+    // readers which group the operators are.
+    if (number > 0) {
+        std::fprintf(f, "%s_symmetry_Int_Tables_number%12c%d\n", group.empty() ? "\n" : "", ' ',
+                     number);
+        std::fprintf(f, "_space_group_IT_number%17c%d\n", ' ', number);
     }
 
     std::fprintf(f, "\nloop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n");

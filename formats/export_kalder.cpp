@@ -10,6 +10,7 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/symmetry/spacegroup_match.h"
 #include "model/core/text_io.h"
 
 namespace {
@@ -89,6 +90,14 @@ bool exportKALDERfile(FILE* f, const Scene& scene, const std::string& target) {
         } else if (has(l, "PHNAME") && !hash0) {
             std::fprintf(f, "PHNAME1 = '%s': Phase name (CHARACTER*25).\n", title.c_str());
         } else if (has(l, "VNS") && !hash0) {
+            // The format names the group by number and setting only.
+            if (built.n_symmpos > 0 && !same_positions_as_table(built.symmpos, built.n_symmpos,
+                                                                c.cell.number, c.cell.setting))
+                zkLog::Printf(
+                    "Warning: the symmetry operations of this phase are no setting of the "
+                    "space-group table; the KALDER input names group %i, setting %i, and will "
+                    "not read back as this structure.\n",
+                    c.cell.number, c.cell.setting);
             std::fprintf(f,
                          "VNS1 = 'A-%i-%i': (Vol.No. of Int.Tables: A or I)-(Space group "
                          "No)-(Setting No).\n",

@@ -47,6 +47,8 @@ void LogHiddenSites(const objVector<ATOMTYPE>& sites,
 
 bool PlanBuild(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, const float* boundary,
                double (*c_to_xyz)[3], objVector<Matrix4d>& symop, bool legacy, BuildPlan& plan) {
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) plan.c_to_xyz[r][c] = c_to_xyz[r][c];
     for (int k = 0; k < 6; ++k)
         if (!Usable(boundary[k])) {
             zkLog::Printf(
@@ -117,6 +119,23 @@ bool PlanBuild(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, const fl
     return true;
 }
 
+namespace {
+
+// Whether two folded images lie within kSameImage A of each other, across the cell
+// faces too.
+bool SameImage(const ATOMX& a, const ATOMX& b, const double (*c_to_xyz)[3]) {
+    double d[3] = {(double)a.x - b.x, (double)a.y - b.y, (double)a.z - b.z};
+    for (double& v : d) v -= std::round(v);
+    double sum = 0;
+    for (int r = 0; r < 3; ++r) {
+        double x = c_to_xyz[r][0] * d[0] + c_to_xyz[r][1] * d[1] + c_to_xyz[r][2] * d[2];
+        sum += x * x;
+    }
+    return sum < kSameImage * kSameImage;
+}
+
+}  // namespace
+
 void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const BuildPlan& plan,
                 SiteImages& out) {
     const int* n = plan.n;
@@ -151,7 +170,8 @@ void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const Bu
             Check_FC_Range1(*atom);
             bool duplicate = false;
             for (ATOMX* im : list)
-                if (CheckDuplicate(atom, im->x, im->y, im->z, false)) {
+                if (SameImage(*atom, *im, plan.c_to_xyz)) {
+                    delete atom;
                     duplicate = true;
                     break;
                 }

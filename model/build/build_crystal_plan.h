@@ -6,6 +6,8 @@
 
 #include "model/build/build_crystal.h"
 
+const double kSameImage = 0.01;
+
 struct BuildPlan {
     int mode = 0;          // search mode of the builder
     double dmax = 0;       // 1.1 times the longest rule length
@@ -14,6 +16,7 @@ struct BuildPlan {
     float search[6];       // search range (legacy mode 3: the far range)
     float nearRange[6];    // legacy: range of the near candidates
     int tlo[3], thi[3];    // translations [tlo, thi) per axis
+    double c_to_xyz[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // fractional to A
 };
 
 // The distinct folded images of every site; fractional positions are held in the
@@ -30,7 +33,9 @@ bool PlanBuild(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, const fl
 
 // Resets every site's flags and max_bonds and computes the images. A site that is
 // the image of an earlier one gets none, as does a site whose coordinates are not
-// usable numbers (reported in the log).
+// usable numbers (reported in the log). Images of one site closer than
+// kSameImage A are one atom: special positions given to four decimals put the
+// images a few thousandths of an A apart.
 void MakeImages(objVector<ATOMTYPE>& sites, objVector<Matrix4d>& symop, const BuildPlan& plan,
                 SiteImages& out);
 

@@ -238,10 +238,15 @@ bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& num
             char want = (char)std::toupper((unsigned char)lattice);
             // R groups on rhombohedral axes have no centring.
             bool letterFits = want == 0 || want == L || (want == 'R' && L == 'P');
+            // Coset representatives alone stand for a centred group only when the file
+            // lists no centring at all and names the letter: operations that hold
+            // centring vectors of their own are never taken for a larger group
+            // (C 2ac 2 is not F 2 2 2).
+            bool representatives = file.lattice.size() == 1 && want != 0 && letterFits;
             int rank = 3;
             if (table.lattice == file.lattice && tableReduced == ownReduced)
                 rank = letterFits ? 0 : 2;
-            else if (letterFits && reduced(file.raw, table.lattice) == tableReduced)
+            else if (representatives && reduced(file.raw, table.lattice) == tableReduced)
                 rank = 1;
             if (rank < best) {
                 best = rank;

@@ -8,10 +8,12 @@
 #include "model/core/records.h"
 
 // The group number and setting (the numbering of _CELLPARAM) whose positions, seen in
-// the setting's axes, equal ops, both taken modulo integer translations. ops may list
-// every operation or only one per lattice-translation coset. A file that lists no
-// centring matches several records; lattice (a letter, or 0 when unknown) then
-// decides. False when no record matches or "spgra.dat" cannot be read.
+// the setting's axes, equal ops, both taken modulo integer translations, with the
+// same centring vectors. ops may list every operation, or, when they hold no
+// centring vector and lattice (a letter, or 0 when unknown) names one, only one per
+// lattice-translation coset of that letter's group; with letters that disagree an
+// exact match still counts, ranked last. False when no record matches or
+// "spgra.dat" cannot be read.
 bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& number, int& setting);
 
 // Whether the n positions pos are those of the record of number and setting (both in

@@ -16,6 +16,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/bench/peak_memory.h"
 
 namespace {
 
@@ -100,6 +101,36 @@ void BM_CifReadAndBuild10k(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_CifReadAndBuild10k)->Unit(benchmark::kMillisecond);
+
+// Ten million short lines (the rows of a loop the reader skips) after one site:
+// the memory of the read per line of the file.
+void BM_CifRead10MShortLines(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    const long lines = 10000000;
+    std::string t =
+        "data_short\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n"
+        "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+        "_atom_site_fract_z\nNa1 0 0 0\nloop_\n_pd_proc_intensity_total\n";
+    t.reserve(t.size() + 2 * (size_t)lines);
+    for (long i = 0; i < lines; ++i) t += "1\n";
+    std::string path = temp_file(".cif", t);
+    double fileMb = t.size() / 1048576.0;
+    std::string().swap(t);
+    for (auto _ : state) {
+        long before = ResetPeak();
+        Scene s(1);
+        s.type = 3;
+        if (readdata(3, path, 0, s) != 0) state.SkipWithError("read failed");
+        long peak = StatusKb("VmHWM:") - before;
+        state.counters["file_MB"] = fileMb;
+        state.counters["peak_MB"] = peak / 1024.0;
+        state.counters["bytes_per_line"] = peak * 1024.0 / lines;
+    }
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_CifRead10MShortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string big_project() {
     Scene s(1);

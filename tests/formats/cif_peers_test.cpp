@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <array>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +19,9 @@
 #include "formats/read_dispatch.h"
 #include "formats/reader_utils.h"
 #include "model/core/crystal.h"
+#include "model/symmetry/group_number.h"
 #include "model/symmetry/hall_symbol.h"
+#include "model/symmetry/symmetry.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log_capture.h"
 #include "model/math/matrix3d.h"
@@ -390,3 +394,238 @@ TEST_F(CifPeers, ExportedPdbReadsInAse) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> splitOn(const std::string& s, char sep) {
+    std::vector<std::string> out;
+    std::string part;
+    std::istringstream in(s);
+    while (std::getline(in, part, sep)) out.push_back(part);
+    if (!s.empty() && s.back() == sep) out.push_back(std::string());
+    return out;
+}
+
+// Operations as rotation and translation in 24ths, each once.
+std::set<std::array<int, 12>> opKeys(const std::vector<_SYMMPOS>& ops) {
+    std::set<std::array<int, 12>> out;
+    for (const _SYMMPOS& p : ops) {
+        std::array<int, 12> k;
+        std::copy(p.W, p.W + 9, k.begin());
+        for (int r = 0; r < 3; ++r) k[9 + r] = (int)std::lround(fold(p.t[r]) * 24) % 24;
+        out.insert(k);
+    }
+    return out;
+}
+
+// The operations the phase builds with, in its own axes.
+std::vector<_SYMMPOS> builtOperations(Crystal& c) {
+    Matrix4d P;
+    objVector<Matrix4d> ops;
+    Symmetry::CreateSymmetryOP(c.cell.number, c.cell.setting, c.symmpos, c.n_symmpos, P, ops);
+    std::vector<_SYMMPOS> out;
+    for (const Matrix4d* m : ops) {
+        _SYMMPOS p;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) p.W[r + 3 * k] = (int)std::lround((*m)(r, k));
+            p.t[r] = (*m)(r, 3);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every name of every setting gemmi tabulates (extended, short, compact, with the
+// origin or axes suffix, the 'e' glides, unconventional centred cells), its Hall
+// symbol, and symbols with operator lists, complete at another origin or centring,
+// incomplete or one per centring coset: the phase builds with gemmi's operations
+// and names their group by its international number.
+TEST_F(CifPeers, NamesHallSymbolsAndOperatorsBuildGemmisOperations) {
+    std::istringstream in(run("name-cases"));
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        std::vector<std::string> f = splitOn(line, '|');
+        if (f.size() != 5) continue;
+        SCOPED_TRACE(line.substr(0, 120));
+        std::string text =
+            "data_x\n_cell_length_a 5.1\n_cell_length_b 6.2\n_cell_length_c 7.3\n"
+            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n";
+        if (!f[0].empty()) text += "_symmetry_space_group_name_H-M '" + f[0] + "'\n";
+        if (!f[1].empty()) text += "_space_group_name_Hall '" + f[1] + "'\n";
+        std::vector<std::string> listed = splitOn(f[2], ';');
+        if (!f[2].empty()) {
+            text += "loop_\n_symmetry_equiv_pos_as_xyz\n";
+            for (const std::string& o : listed) text += "'" + o + "'\n";
+        }
+        text +=
+            "loop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+            "_atom_site_fract_z\nFe1 0.1234 0.2345 0.3456\n";
+        std::string path = dir_ + "name.cif";
+        {
+            std::ofstream out(path);
+            out << text;
+        }
+        Scene scene(1);
+        sink_.log.clear();
+        ASSERT_EQ(readdata(3, path, 0, scene), 0) << sink_.log;
+        Crystal& c = *scene.crystals[0];
+        std::vector<_SYMMPOS> want;
+        for (const std::string& t : splitOn(f[4], ';')) {
+            _SYMMPOS p;
+            ASSERT_TRUE(parse_symop_triplet(t, p)) << t;
+            want.push_back(p);
+        }
+        std::vector<_SYMMPOS> have = builtOperations(c);
+        EXPECT_EQ(opKeys(have), opKeys(want)) << sink_.log;
+        EXPECT_EQ((size_t)c.n_symmpos, want.size());
+        int number = std::stoi(f[3]);
+        if (c.cell.number != 0)
+            EXPECT_EQ(c.cell.number, number);
+        else
+            EXPECT_EQ(international_number(have.data(), (int)have.size()), number);
+        EXPECT_EQ(sink_.log.find("not understood"), std::string::npos) << sink_.log;
+        // Only a list that is part of the named group is warned about.
+        EXPECT_EQ(sink_.log.find("Warning!") != std::string::npos,
+                  !f[2].empty() && listed.size() < want.size() && f[0] != "C 1 2/c 1")
+            << sink_.log;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1500);
+}
+
+// A name no table holds, with no operators, is said to be shown without symmetry.
+TEST_F(CifPeers, UnknownNameWarnsAndNamesTheSymbol) {
+    for (const char* name : {"P 7", "Q 2 2 2", "P 21/x"}) {
+        SCOPED_TRACE(name);
+        std::string path = dir_ + "unknown.cif";
+        {
+            std::ofstream out(path);
+            out << "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+                   "_symmetry_space_group_name_H-M '"
+                << name
+                << "'\nloop_\n_atom_site_label\n_atom_site_fract_x\n_atom_site_fract_y\n"
+                   "_atom_site_fract_z\nFe1 0.1 0.2 0.3\n";
+        }
+        Scene scene(1);
+        sink_.log.clear();
+        ASSERT_EQ(readdata(3, path, 0, scene), 0);
+        EXPECT_EQ(scene.crystals[0]->n_symmpos, 1);
+        EXPECT_NE(sink_.log.find(std::string("The space group '") + name +
+                                 "' of the file is not understood; the structure is shown "
+                                 "without its symmetry."),
+                  std::string::npos)
+            << sink_.log;
+    }
+}
+
+// Displacement loops before the sites (real mineral files and a small one) and rows
+// over several lines: the cell gemmi builds, and gemmi's tensors on every site.
+TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
+    const std::string fixtures = std::string(ZELK_TEST_DIR) + "/fixtures/formats/";
+    struct Case {
+        std::string path;
+        bool positions;  // gemmi's expansion by the listed operators is the cell
+    } cases[] = {
+        {fixtures + "cif_loops/aniso_first.cif", true},
+        {fixtures + "cif_loops/split_rows.cif", true},
+        {fixtures + "cif/cod_9007640.cif", true},
+        {fixtures + "cif/cod_9007661.cif", false},  // no type symbols for the listing
+        {fixtures + "cif/test07.cif", true},
+        // Its operator loop omits the centring its symbol names: tensors only.
+        {fixtures + "cif/P24Ru4H252C296S24N16.cif", false},
+    };
+    std::string files;
+    for (const Case& c : cases) files += " '" + c.path + "'";
+    auto expanded = parse(run("expand" + files));
+    auto read = parse(run("gemmi" + files));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path);
+        std::string name = k.path.substr(k.path.rfind('/') + 1);
+        name = name.substr(0, name.rfind('.'));
+        std::unique_ptr<Scene> s(new Scene(1));
+        sink_.log.clear();
+        ASSERT_EQ(readdata(3, k.path, 0, *s), 0) << sink_.log;
+        s->type = 3;
+        Load::load_data(2, *s, nullptr);
+        Crystal& c = *s->crystals[0];
+        if (k.positions) expectSameCell(programCell(c), expanded[name].points, "gemmi");
+        const Listing& g = read[name];
+        ASSERT_EQ(g.u.size(), c.sites.size());
+        int tensors = 0;
+        for (const ATOMTYPE* site : c.sites) {
+            const std::vector<double>& u = g.u.at(site->label);
+            if (u[1] == 0 && u[2] == 0 && u[3] == 0) continue;
+            ++tensors;
+            for (int i = 0; i < 6; ++i) EXPECT_NEAR(site->aniso[i], u[1 + i], 1e-6) << site->label;
+        }
+        EXPECT_GT(tensors, 0);
+        EXPECT_EQ(c.use_aniso, 1);
+    }
+}
+
+// Operators of no table setting are exported with the number of their group, which
+// lets ASE read them, unless their centre of symmetry is off the origin (ASE would
+// then add the inversion at the origin): those stand alone, and the log says why.
+TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
+    struct Case {
+        const char* name;
+        const char* cell;
+        std::string ops;
+        int number;  // 0: none written
+    } cases[] = {
+        {"geo2", "4.98 4.98 5.65 90 90 120",
+         "x,y,z;-y,x-y,z+2/3;-x+y,-x,z+1/3;y,x,-z+2/3;x-y,-y,-z;-x,-x+y,-z+1/3", 154},
+        {"kaolinite", "5.15 8.94 7.39 91.7 104.9 89.8", "x,y,z;x+1/2,y+1/2,z", 1},
+        {"beryl", "9.2 9.2 9.2 90 90 120",
+         "x,y,z;x-y,x,z;-y,x-y,z;-x,-y,z;-x+y,-x,z;y,-x+y,z;-y,-x,-z;-x,-x+y,-z;-x+y,y,-z;"
+         "y,x,-z;x,x-y,-z;x-y,-y,-z;-x,-y,-z+1/2;-x+y,-x,-z+1/2;y,-x+y,-z+1/2;x,y,-z+1/2;"
+         "x-y,x,-z+1/2;-y,x-y,-z+1/2;y,x,z+1/2;x,x-y,z+1/2;x-y,-y,z+1/2;-y,-x,z+1/2;"
+         "-x,-x+y,z+1/2;-x+y,y,z+1/2",
+         0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::istringstream cell(k.cell);
+        std::string text = "data_x\n";
+        const char* tags[6] = {"length_a",    "length_b",   "length_c",
+                               "angle_alpha", "angle_beta", "angle_gamma"};
+        for (const char* t : tags) {
+            std::string v;
+            cell >> v;
+            text += std::string("_cell_") + t + " " + v + "\n";
+        }
+        text += "loop_\n_symmetry_equiv_pos_as_xyz\n";
+        for (const std::string& o : splitOn(k.ops, ';')) text += "'" + o + "'\n";
+        text +=
+            "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+            "_atom_site_fract_y\n_atom_site_fract_z\nFe1 Fe 0.1234 0.2345 0.3456\n";
+        std::string in = dir_ + k.name + ".cif";
+        {
+            std::ofstream out(in);
+            out << text;
+        }
+        auto scene = load(k.name);
+        std::string out = dir_ + "export_" + k.name + ".cif";
+        ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+        std::string written = readText(out);
+        if (k.number) {
+            EXPECT_NE(written.find("_space_group_IT_number                 " +
+                                   std::to_string(k.number) + "\n"),
+                      std::string::npos)
+                << written;
+            auto ase = parse(run("ase-cif '" + out + "'"));
+            expectSameCell(ase["export_" + std::string(k.name)].points,
+                           programCell(*scene->crystals[0]), "ASE");
+        } else {
+            EXPECT_EQ(written.find("_space_group_IT_number"), std::string::npos) << written;
+            EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos)
+                << sink_.log;
+        }
+        auto pymatgen = parse(run("pymatgen '" + out + "'"));
+        expectSameCell(pymatgen["export_" + std::string(k.name)].points,
+                       programCell(*scene->crystals[0]), "pymatgen");
+    }
+}

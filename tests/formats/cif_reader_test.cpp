@@ -273,12 +273,20 @@ TEST_F(CifReader, OperatorsChooseTheOriginChoice) {
 TEST_F(CifReader, UnmatchedOperatorsAreNamedInAWarning) {
     std::string text =
         "data_x\n_symmetry_space_group_name_H-M 'P 21/c'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
-        "x,y,z\n-x,-y,-z\nloop_\n_atom_site_label\n_atom_site_fract_x\nNa1 0\n";
+        "x,y,z\n-x,-y,-z\n-x,y+1/2,-z+1/2\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+        "Na1 0\n";
     ASSERT_EQ(read(text), 0);
     EXPECT_EQ(phase().cell.number, 14);
     EXPECT_EQ(phase().n_symmpos, 4);
     EXPECT_NE(sink_.log.find(std::string(52, '!') + "\n"), std::string::npos);
     EXPECT_NE(sink_.log.find("-x,-y,-z"), std::string::npos);
+    // A long list is named by its first 20 operators.
+    std::string many = "data_x\nloop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\n";
+    for (int k = 1; k < 24; ++k) many += "-x,y,z+" + std::to_string(k) + "/24\n";
+    ASSERT_EQ(read(many + "loop_\n_atom_site_label\n_atom_site_fract_x\nNa1 0\n"), 0);
+    EXPECT_NE(sink_.log.find("  -x,y,z+19/24\n"), std::string::npos) << sink_.log;
+    EXPECT_EQ(sink_.log.find("-x,y,z+20/24"), std::string::npos);
+    EXPECT_NE(sink_.log.find("  ..., and 4 more\n"), std::string::npos);
 }
 
 // Every corpus file loads with the cell, space group and number of sites it states.
@@ -302,7 +310,8 @@ TEST_F(CifReader, CorpusFiles) {
         {"cod_9007640.cif", 4.0718f, 4.0718f, 4.0718f, 89.459f, 155, 2, 6},
         {"cod_9007661.cif", 3.163f, 3.163f, 18.37f, 120, 160, 3, 18},
         {"hashizume.cif", 8.7038f, 12.204f, 4.9747f, 90.319f, 2, 31, 2},
-        {"test03.cif", 3.97f, 3.97f, 28.59f, 120, 166, 6, 36},
+        // The reverse rhombohedral centring of its operators is no tabulated setting.
+        {"test03.cif", 3.97f, 3.97f, 28.59f, 120, 0, 6, 36},
         {"test04.cif", 11.96453f, 11.96453f, 4.25211f, 90, 125, 5, 16},
         {"test07.cif", 6.6042f, 6.6042f, 5.9796f, 90, 141, 3, 32},
         {"test08.cif", 17.662f, 17.911f, 7.407f, 90, 12, 33, 8},
@@ -321,8 +330,10 @@ TEST_F(CifReader, CorpusFiles) {
         EXPECT_EQ(c.cell.number, k.number);
         EXPECT_EQ(c.sites.size(), k.sites);
         EXPECT_EQ(c.n_symmpos, k.positions);
-        // Only the reverse rhombohedral centring of test03 matches no tabulated setting.
-        EXPECT_EQ(sink_.log.find("Warning!") != std::string::npos,
+        // The operators of test03 form a group that is not its symbol's: they are
+        // used, and the log says so.
+        EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+        EXPECT_EQ(sink_.log.find("are not those of") != std::string::npos,
                   std::string(k.file) == "test03.cif");
     }
 }
@@ -342,10 +353,73 @@ TEST_F(CifReader, OriginChoiceTwoFromItsOperators) {
 
 TEST_F(CifReader, HostileInput) {
     std::string q = kQuartz;
-    std::string truncated = q.substr(0, q.find("O1 O2-") + 10);
+    // Cut in its only complete-looking row: nothing of the loop is left.
+    std::string truncated = q.substr(0, q.find("Si1 Si4+") + 12);
     std::string huge =
         "data_x\n_cell_length_a 99999999999999999999\n_symmetry_Int_Tables_number "
         "99999999999\n";
     auto reader = [](const std::string& p, Scene& s) { return readCIFfile(p, 0, s); };
     expect_hostile_input_rejected(reader, ".cif", hostile_cases(truncated, huge));
 }
+
+namespace {
+
+// The atom-site loop of a block: which rows are sites, and what the log says of the
+// others.
+TEST_F(CifReader, OneAtomSiteLoopAndWholeRowsOnly) {
+    const std::string head =
+        "data_x\n_cell_length_a 5\n_cell_length_b 6\n_cell_length_c 7\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> labels;  // the sites read
+        const char* log;                  // a line the log holds ("" none needed)
+    } cases[] = {
+        {"a second loop lists the sites again",
+         head + "Ca1 Ca 0.1 0.2 0.3\nO1 O 0.4 0.5 0.6\nloop_\n_atom_site_label\n"
+                "_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+                "_atom_site_U_iso_or_equiv\nCa1 0.1 0.2 0.3 0.01\nO1 0.4 0.5 0.6 0.02\n",
+         {"Ca1", "O1"},
+         "A second loop of atom sites in the file"},
+        {"a row with more values than columns",
+         head + "Ca1 Ca 0.1 0.2 0.3\nS1 0.011 0.012 0.013 0.001 0.002 0.003\nO1 O 0.4 0.5 0.6\n",
+         {"Ca1", "O1"},
+         "A row of the atom site loop with 7 values for 5 columns is not read: S1"},
+        {"a row with fewer values than columns",
+         head + "Ca1 Ca 0.1 0.2 0.3\nS1 S 0.5\nO1 O 0.4 0.5 0.6\n",
+         {"Ca1", "O1"},
+         "A row of the atom site loop with 3 values for 5 columns is not read: S1"},
+        {"the file is cut in its last row",
+         head + "Ca1 Ca 0.1 0.2 0.3\nO1 O 0.4 0.5",
+         {"Ca1"},
+         "ends inside a row of atom sites; the 1 complete rows are read"},
+        {"two rows on one line, one row over three",
+         head + "Ca1 Ca 0.1 0.2 0.3 O1 O 0.4 0.5 0.6\nSi1 Si\n0.125 0.125\n0.125\n",
+         {"Ca1", "O1", "Si1"},
+         ""},
+        {"a data name inside a value",
+         "data_x\n_pd_block_id 2024-01-01|gypsum_phase_1|x\n_cell_length_a 5\n"
+         "_pd_phase_name 'gypsum'\n_chemical_name_common 'a _pd_phase_name value'\n" +
+             head.substr(head.find("loop_")) + "Ca1 Ca 0.1 0.2 0.3\n",
+         {"Ca1"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_.log.clear();
+        ASSERT_EQ(read(c.text), 0) << sink_.log;
+        std::vector<std::string> labels;
+        for (const ATOMTYPE* s : phase().sites) labels.push_back(s->label);
+        EXPECT_EQ(labels, c.labels) << sink_.log;
+        EXPECT_NE(sink_.log.find(c.log), std::string::npos) << sink_.log;
+    }
+    // The split row keeps its coordinates.
+    ASSERT_EQ(read(cases[4].text), 0);
+    EXPECT_FLOAT_EQ(phase().sites[2]->x, 0.125f);
+    EXPECT_FLOAT_EQ(phase().sites[2]->z, 0.125f);
+    EXPECT_FLOAT_EQ(phase().sites[1]->z, 0.6f);
+}
+
+}  // namespace

@@ -116,7 +116,8 @@ TEST_F(CifSymmetry, OperatorsAlone) {
     EXPECT_EQ(phase().symmpos[1].W[0], -1);
     EXPECT_DOUBLE_EQ(phase().symmpos[1].t[0], 0.5);
     EXPECT_NE(sink_.log.find("2 operations are used as they stand"), std::string::npos);
-    // Exported, they stand alone (the name is unknown) and read back the same.
+    // Exported, they stand alone (no name; the number of P -1 would put the centre of
+    // symmetry at the origin for some readers) and read back the same.
     Load::load_data(2, *scene_, nullptr);
     std::string out = dir_ + "own.cif";
     ASSERT_EQ(export_data(0, 0, out, *scene_), 1);
@@ -124,6 +125,7 @@ TEST_F(CifSymmetry, OperatorsAlone) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.find("_symmetry_space_group_name_H-M"), std::string::npos) << text;
     EXPECT_EQ(text.find("_space_group_IT_number"), std::string::npos);
+    EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos);
     EXPECT_NE(text.find("'-x+1/2, -y, -z'"), std::string::npos);
     Scene back(1);
     ASSERT_EQ(readdata(3, out, 0, back), 0);

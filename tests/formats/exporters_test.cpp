@@ -218,6 +218,25 @@ TEST(Exporters, KalderWritesBFromUAndNeverTouchesItsTemplate) {
     EXPECT_NE(out.find("CELLQ  5.00000  5.00000  5.00000   90.000   90.000   90.000  0.0"),
               std::string::npos);
 
+    // Operations of no table setting (P -1 at another origin) cannot be named by number
+    // and setting: the export says so.
+    {
+        zkLog::CaptureSink log;
+        zkLog::ScopedSink scopedLog(&log);
+        c.n_symmpos = 1;
+        c.symmpos[0] = _SYMMPOS{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        ASSERT_EQ(export_data(2, 0, dir + "/p1.ins", s), 1);
+        EXPECT_EQ(log.log.find("will not read back"), std::string::npos) << log.log;
+        c.n_symmpos = 2;
+        c.symmpos[1] = _SYMMPOS{{0.5, 0, 0}, {-1, 0, 0, 0, -1, 0, 0, 0, -1}};
+        c.cell.number = 0;
+        ASSERT_EQ(export_data(2, 0, dir + "/own.ins", s), 1);
+        EXPECT_NE(log.log.find("no setting of the space-group table; the KALDER input names "
+                               "group 0, setting 1, and will not read back as this structure"),
+                  std::string::npos)
+            << log.log;
+    }
+
     // the template as target is refused
     std::string copy = dir + "/template.ins";
     std::ofstream(copy) << before;

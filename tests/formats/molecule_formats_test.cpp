@@ -1,4 +1,9 @@
 // Chem3D, MOLDA and CSSR readers.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
 #include "formats/readers.h"
 #include "tests/formats/reader_test_support.h"
 
@@ -99,5 +104,41 @@ TEST_F(MoleculeFormats, CssrFreeLayouts) {
         EXPECT_EQ(phase().n_symmpos, 1) << c.file;
         EXPECT_EQ(phase().sites.size(), c.atoms) << c.file;
         EXPECT_STREQ(site(0).symbol, c.symbol) << c.file;
+    }
+}
+
+// Open Babel writes orthogonal A (flag 1 on line 3), two blank lines before the
+// atoms and four-digit serials that run into the labels. Its conversion of a
+// triclinic CIF reads back as the CIF's fractional coordinates.
+TEST_F(MoleculeFormats, CssrWrittenByOpenBabel) {
+    // scripts/install_deps.sh installs Open Babel; without it this is no test.
+    ASSERT_EQ(access("/usr/bin/obabel", X_OK), 0) << "openbabel is needed";
+    struct Site {
+        const char* label;
+        float x, y, z;
+    } sites[] = {
+        {"Mg1", 0.1f, 0.2f, 0.3f}, {"O1", 0.75f, 0.15f, 0.9f}, {"Si1", 0.45f, 0.6f, 0.05f}};
+    std::string cif =
+        "data_tri\n_cell_length_a 5.1\n_cell_length_b 6.3\n_cell_length_c 7.2\n"
+        "_cell_angle_alpha 81.5\n_cell_angle_beta 97.3\n_cell_angle_gamma 112.4\n"
+        "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\n";
+    for (const Site& s : sites)
+        cif += std::string(s.label) + " " + std::to_string(s.x) + " " + std::to_string(s.y) + " " +
+               std::to_string(s.z) + "\n";
+    std::string in = write("tri.cif", cif), out = dir + "/tri.cssr";
+    ASSERT_EQ(std::system(("obabel '" + in + "' -O '" + out + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(readCSSRfile(out, *scene), 0) << log.log;
+    EXPECT_FLOAT_EQ(phase().cell.gamma, 112.4f);
+    ASSERT_EQ(phase().sites.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(sites[i].label);
+        EXPECT_STREQ(site(i).label, sites[i].label);
+        const float want[3] = {sites[i].x, sites[i].y, sites[i].z};
+        const float have[3] = {site(i).x, site(i).y, site(i).z};
+        for (int k = 0; k < 3; ++k) {
+            double d = have[k] - want[k];
+            EXPECT_NEAR(d - std::round(d), 0.0, 2e-5) << k;
+        }
     }
 }

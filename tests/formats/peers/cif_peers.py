@@ -12,6 +12,9 @@ of a file, for the symmetry round-trip tests.
     cif_peers.py ase-cif FILE...    ASE's CIF reader: the sites of the cell
     cif_peers.py ase-pdb FILE...    ASE's PDB reader: the atoms
     cif_peers.py hall-table         "Hall|op;op;..." for every setting gemmi tabulates
+    cif_peers.py name-cases         "H-M|Hall|listed ops|number|expected ops" rows: every
+                                    name form of every setting gemmi tabulates, and
+                                    symbols with operator lists, with gemmi's operations
 
 Run it with the system interpreter (/usr/bin/python3), which sees the Debian packages.
 Every listing is "file NAME" followed by lines "El x y z" (and "U label u11 ... u23"),
@@ -251,7 +254,59 @@ def hall_table(_):
         print(sg.hall + "|" + ";".join(op.triplet() for op in sg.operations()))
 
 
+def name_forms(sg):
+    """The ways files name a setting: extended, short and compact symbols, the
+    symbol with the origin or axes suffix written as CIF writers do."""
+    ext = "" if sg.ext == "\x00" else sg.ext
+    forms = {sg.xhm(), sg.short_name() + (":" + ext if ext else "")}
+    if ext:
+        forms.add(sg.hm + " :" + ext)
+        forms.add(sg.hm.replace(" ", "") + ":" + ext)
+    else:
+        forms.add(sg.hm.replace(" ", ""))
+    return [f for f in forms
+            if gemmi.find_spacegroup_by_name(f) and gemmi.find_spacegroup_by_name(f).hall == sg.hall]
+
+
+def name_cases(_):
+    def row(hm, hall, listed, number, ops):
+        print("|".join([hm, hall, ";".join(listed), str(number), ";".join(ops)]))
+
+    for sg in gemmi.spacegroup_table():
+        ops = triplets(sg.operations())
+        for form in name_forms(sg):
+            row(form, "", [], sg.number, ops)
+        row("", sg.hall, [], sg.number, ops)
+    # Names other programs write that are no form of gemmi's own symbols.
+    for name in ("C m c e", "C c c e", "C m m e", "A e m 2", "A e a 2", "B m e b", "I 21",
+                 "P 4 3 3 2", "P 21/c", "P 21/n", "C 2/c", "I 2/a"):
+        sg = gemmi.find_spacegroup_by_name(name)
+        row(name, "", [], sg.number, triplets(sg.operations()))
+    # A complete list decides over the name, at another origin or centring.
+    for hm, hall, number in (("P 32 2 1", "P 32 2\" (0 0 4)", 154),  # GeO2: origin z + 1/3
+                             ("P 42/m m c", "-P 4c 2 (0 6 0)", 131),  # PdO: origin y + 1/2
+                             ("P 6/m c c", "-P 6 2c (0 0 3)", 192),   # beryl: origin z + 1/4
+                             ("C 1", "C 1", 1), ("C 1 2 1", "C 1", 1),  # kaolinite
+                             ("P 1 21/c 1", "-P 2ybc (1 2 3)", 14),
+                             ("F 2 2 2", "C 2ac 2", 20)):
+        ops = triplets(gemmi.symops_from_hall(hall))
+        row(hm, "", ops, number, ops)
+    # P b 1 1 with its two operators.
+    ops = triplets(gemmi.find_spacegroup_by_name("P b 1 1").operations())
+    row("P b 1 1", "", ops, 7, ops)
+    # An incomplete list is completed from the name.
+    sg = gemmi.find_spacegroup_by_name("P 1 21/c 1")
+    row("P 21/c", "", ["x,y,z", "-x,y+1/2,-z+1/2", "-x,-y,-z"], 14, triplets(sg.operations()))
+    sg = gemmi.find_spacegroup_by_name("F d -3 m:2")
+    row("F d -3 m :2", "", triplets(sg.operations())[:7], 227, triplets(sg.operations()))
+    # One operation per centring coset, the letter from the name.
+    sg = gemmi.find_spacegroup_by_name("C 1 2/c 1")
+    reps = [op for op in sg.operations().sym_ops]
+    row("C 1 2/c 1", "", [op.triplet() for op in reps], 15, triplets(sg.operations()))
+
+
 if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"make": lambda a: make(a[0]), "expand": expand, "gemmi": gemmi_read,
-     "pymatgen": pymatgen_read, "ase-cif": ase_cif, "ase-pdb": ase_pdb, "hall-table": hall_table}[cmd](args)
+     "pymatgen": pymatgen_read, "ase-cif": ase_cif, "ase-pdb": ase_pdb, "hall-table": hall_table,
+     "name-cases": name_cases}[cmd](args)

@@ -76,6 +76,27 @@ TEST_F(CentredSite, TwentySevenAtomsOverMinusHalfToOneAndAHalf) {
     }
 }
 
+// A special position given to four decimals: images of one site closer than 0.01 A
+// are one atom, farther ones two.
+TEST(CrystalBuilder, ImagesOfOneSiteWithinAHundredthOfAnAngstromAreOneAtom) {
+    struct Case {
+        float x;
+        size_t atoms;
+    } cases[] = {{0.5f, 1}, {0.4998f, 1}, {0.49965f, 1}, {0.4994f, 2}, {0.499f, 2}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.x);
+        Crystal c;
+        SetCell(c, 10, 10, 10);  // 0.0001 in x is 0.001 A
+        c.symop.push_back(NewOp(kIdentity));
+        c.symop.push_back(NewOp(kInversion));
+        c.sites.push_back(NewSite("Na", k.x, 0.5f, 0.5f));
+        for (auto build : {Build1, BuildLegacy}) {
+            build(c, 0);
+            EXPECT_EQ(c.atoms.size(), k.atoms);
+        }
+    }
+}
+
 TEST(CrystalBuilder, SiteOnTheCellFaceGivesBothFaces) {
     Crystal c;
     SetCell(c, 5, 5, 5);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/core/crystal.h"
+#include "model/symmetry/group_number.h"
 #include "model/symmetry/hall_symbol.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/spacegroup_table.h"
@@ -82,6 +83,41 @@ TEST(TableMatch, OperationsFindTheirSetting) {
     std::vector<_SYMMPOS> shifted;
     ASSERT_TRUE(hall_to_positions("-P 2ybc (1 2 3)", shifted));
     EXPECT_FALSE(find_table_setting(shifted, 0, number, setting));
+    // Operations that hold centring vectors of their own are never a larger group's:
+    // C 2ac 2 (eight operations, C-centred) is no setting of F 2 2 2, whatever the letter.
+    std::vector<_SYMMPOS> c2ac2;
+    ASSERT_TRUE(hall_to_positions("C 2ac 2", c2ac2));
+    ASSERT_EQ(c2ac2.size(), 8u);
+    for (char letter : {'\0', 'C', 'F'})
+        EXPECT_FALSE(find_table_setting(c2ac2, letter, number, setting));
+}
+
+// The international number of operations at any origin: shifted table settings and
+// the unconventional centred cells.
+TEST(TableMatch, InternationalNumberOfOperations) {
+    struct Case {
+        const char* hall;
+        int number;
+    } cases[] = {
+        {"-P 2ybc (1 2 3)", 14},
+        {"P 32 2\" (0 0 4)", 154},
+        {"-P 6 2c (0 0 3)", 192},
+        {"C 2ac 2", 20},
+        {"C 1", 1},
+        {"-F 1", 2},
+        {"-F 4vw 2vw 3", 227},
+        {"-P 3* 2", 166},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hall);
+        std::vector<_SYMMPOS> ops;
+        ASSERT_TRUE(hall_to_positions(c.hall, ops));
+        EXPECT_EQ(international_number(ops.data(), (int)ops.size()), c.number);
+    }
+    // Operations that are no group of any table.
+    _SYMMPOS odd[2] = {{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}},
+                       {{0, 0, 0.2}, {-1, 0, 0, 0, 1, 0, 0, 0, 1}}};
+    EXPECT_EQ(international_number(odd, 2), 0);
 }
 
 TEST(TableMatch, FullNamesOfSettings) {
