@@ -46,6 +46,7 @@ class DlgEditPage : public wxPanel {
     int system_index = -1;
     SiteSort sort;
     float merge_threshold = 1e-6f;  // offered by the next merge prompt
+    wxString typed_number;          // the group number field's text as last typed
 
     wxTextCtrl* title_text;
     wxChoice* system_choice;
@@ -107,6 +108,9 @@ class DlgEditPage : public wxPanel {
     void writeRow(long row, const ATOMTYPE& site);
     void showSite(const ATOMTYPE& site, bool withTensor);
     void groupChosen(int number);
+    void showGroupNumber(int number);
+    void refuseGroupNumber(const wxString& text);
+    bool siteRefused(const ATOMTYPE& site);
     void enableCell(int index, bool on);
     void setIsoColumn();
 
