@@ -2,7 +2,9 @@
 a, a+b, c asks no question, keeps c = 4.756 A beside the new b (and the group number
 231 typed afterwards is refused with a message, changing nothing), and its exported
 CIF is still forsterite: gemmi expands the operator loop to the 28 atoms of the cell, and the
-interatomic distances below 2.2 A are those of the original cell."""
+interatomic distances below 2.5 A are those of the original cell. Then the merge threshold
+prompt takes its value with Enter, and Save As renames the main window and the open
+editor."""
 
 import os
 import re
@@ -103,10 +105,30 @@ def test(exe):
         check(after[1] == before[1], "volume %s, before %s" % (after[1], before[1]))
         check(after[2:] == before[2:], "the distances below 2.5 A differ")
         check(os.path.exists(path), "screenshot of the editor")
+
+        # the merge threshold prompt takes its value with Enter
+        z.key("ctrl+e")
+        ed = z.wait_window(r"^Structure - \(olivine\.zlk\)$")
+        activate(z, ed)
+        tabs(z, 17)  # gamma and its esd are free in these axes
+        keys(z, "space")
+        prompt = z.wait_window("^Threshold$")
+        activate(z, prompt)
+        shutil.copy(shot(z, prompt, "threshold"), os.path.join("/tmp", "zelk_threshold.png"))
+        replace_field(z, "0.001")
+        keys(z, "Return")
+        gone(z, "^Threshold$")
+
+        # Save As renames the main window and the open editor
+        z.key("ctrl+shift+s")
+        answer_file_dialog(z, "Save As", os.path.join(z.tmp, "renamed"))
+        z.wait_log(r"^\[status\] The file was successfully saved to: .*renamed\.zlk$")
+        z.wait_title("renamed.zlk - ZELK-II")
+        ed = z.wait_window(r"^Structure - \(renamed\.zlk\)$")
+        activate(z, ed)
+        keys(z, "Escape")
+        gone(z, r"^Structure - ")
         keys(z, "ctrl+q")
-        box = z.wait_window("^Save chages to a file\\?$")
-        activate(z, box)
-        keys(z, "alt+n")
         check(z.proc.wait(30) == 0, "clean exit")
     finally:
         z.close()

@@ -220,7 +220,7 @@ TEST(TransformedCif, ReadsBackAsTheSameCrystalInGemmiPymatgenAndAse) {
         // ASE refuses a CIF that names no group, whatever its operators.
         if (numbered[c.name]) expectSameCell(ase[c.name], ours[c.name], "ASE");
     }
-    if (!std::getenv("ZELK_KEEP")) std::system(("rm -rf '" + dir + "'").c_str());
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
