@@ -98,14 +98,24 @@ DlgEditPage::~DlgEditPage() {
     drop_working_copy(crystal);
 }
 
-int DlgEditPage::WriteBack() {
-    if (!scene) return 0;
+bool DlgEditPage::CommitTyped() {
     // Fields commit on losing the focus; the one being typed into has not yet.
     zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(FindFocus());
     if (t && t->GetParent() == this) {
         t->GetValue();
         if (t->GetId() == 5) Update_lattice_param(true);  // a cell field
     }
+    wxWindow* f = FindFocus();
+    if (f && (f == number_spin || f->GetParent() == number_spin)) {
+        wxFocusEvent leaving(wxEVT_KILL_FOCUS, number_spin->GetId());
+        OnKillFocus(leaving);
+    }
+    return refusals_pending == 0;
+}
+
+int DlgEditPage::WriteBack() {
+    if (!scene) return 0;
+    CommitTyped();
     return write_back_structure(*scene, *crystal,
                                 std::string(title_text->GetLineText(0).utf8_str()));
 }

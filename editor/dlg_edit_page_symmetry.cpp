@@ -104,6 +104,15 @@ void DlgEditPage::OnStdSymb(wxCommandEvent&) {
     groupChosen(row + kFirstOfSystem[system_index]);
 }
 
+void DlgEditPage::refuse(const std::string& msg) {
+    // Shown once the focus change that brought it is over; until then OK and Apply wait.
+    ++refusals_pending;
+    CallAfter([this, msg] {
+        warn(msg.c_str());
+        --refusals_pending;
+    });
+}
+
 void DlgEditPage::showGroupNumber(int number) {
     number_spin->SetValue(number);
     // Set from the program, not typed: no text event tells it.
@@ -112,8 +121,7 @@ void DlgEditPage::showGroupNumber(int number) {
 
 void DlgEditPage::refuseGroupNumber(const wxString& text) {
     showGroupNumber(crystal->cell.number);
-    std::string msg = group_number_message(std::string(text.utf8_str()));
-    CallAfter([msg] { warn(msg.c_str()); });
+    refuse(group_number_message(std::string(text.utf8_str())));
 }
 
 void DlgEditPage::OnSpgNum(wxSpinEvent&) {
@@ -184,7 +192,7 @@ void DlgEditPage::Update_lattice_param(bool commit) {
         if (!msg.empty()) {
             // The fields show the cell as it was again.
             commit = false;
-            CallAfter([msg] { warn(msg.c_str()); });
+            refuse(msg);
         }
     }
     apply_cell_ties(k, cell, commit ? cell_value : nullptr, commit ? cell_esd : nullptr);

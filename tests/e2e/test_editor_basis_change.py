@@ -2,9 +2,9 @@
 a, a+b, c asks no question, keeps c = 4.756 A beside the new b (and the group number
 231 typed afterwards is refused with a message, changing nothing), and its exported
 CIF is still forsterite: gemmi expands the operator loop to the 28 atoms of the cell, and the
-interatomic distances below 2.5 A are those of the original cell. Then the merge threshold
-prompt takes its value with Enter, and Save As renames the main window and the open
-editor."""
+interatomic distances below 2.5 A are those of the original cell. Then a = 0 is refused with a
+message and OK leaves the editor open, the merge threshold prompt takes its value with
+Enter, and Save As renames the main window and the open editor."""
 
 import os
 import re
@@ -106,11 +106,22 @@ def test(exe):
         check(after[2:] == before[2:], "the distances below 2.5 A differ")
         check(os.path.exists(path), "screenshot of the editor")
 
-        # the merge threshold prompt takes its value with Enter
+        # a = 0 typed and OK: refused with a message, the editor stays open
         z.key("ctrl+e")
         ed = z.wait_window(r"^Structure - \(olivine\.zlk\)$")
         activate(z, ed)
-        tabs(z, 17)  # gamma and its esd are free in these axes
+        tabs(z, 8)
+        replace_field(z, "0")
+        keys(z, "alt+o")
+        box = z.wait_window("^Warning !$")
+        activate(z, box)
+        keys(z, "Return")
+        gone(z, "^Warning !$")
+        z.wait_window(r"^Structure - \(olivine\.zlk\)$")
+
+        # the merge threshold prompt takes its value with Enter
+        activate(z, ed)
+        tabs(z, 9)  # from a; gamma and its esd are free in these axes
         keys(z, "space")
         prompt = z.wait_window("^Threshold$")
         activate(z, prompt)
@@ -124,6 +135,10 @@ def test(exe):
         answer_file_dialog(z, "Save As", os.path.join(z.tmp, "renamed"))
         z.wait_log(r"^\[status\] The file was successfully saved to: .*renamed\.zlk$")
         z.wait_title("renamed.zlk - ZELK-II")
+        with open(os.path.join(z.tmp, "renamed.zlk")) as f:
+            cell = [float(v) for v in f.read().split("CELLP\n", 1)[1].split()[:3]]
+        check(abs(cell[0] - 10.207) < 1e-5 and abs(cell[1] - 11.82976) < 1e-4 and
+              abs(cell[2] - 4.756) < 1e-5, "saved cell %r" % (cell,))
         ed = z.wait_window(r"^Structure - \(renamed\.zlk\)$")
         activate(z, ed)
         keys(z, "Escape")
