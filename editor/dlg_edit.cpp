@@ -51,11 +51,13 @@ void DlgEdit::apply(int kind) {
 }
 
 void DlgEdit::OnOK(wxCommandEvent&) {
+    if (!page->CommitTyped()) return;
     apply(0);
     CloseDialog(wxID_OK);
 }
 
 void DlgEdit::OnApply(wxCommandEvent&) {
+    if (!page->CommitTyped()) return;
     apply(1);
     SetReturnCode(wxID_APPLY);
 }

@@ -98,14 +98,24 @@ DlgEditPage::~DlgEditPage() {
     drop_working_copy(crystal);
 }
 
-int DlgEditPage::WriteBack() {
-    if (!scene) return 0;
+bool DlgEditPage::CommitTyped() {
     // Fields commit on losing the focus; the one being typed into has not yet.
     zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(FindFocus());
     if (t && t->GetParent() == this) {
         t->GetValue();
         if (t->GetId() == 5) Update_lattice_param(true);  // a cell field
     }
+    wxWindow* f = FindFocus();
+    if (f && (f == number_spin || f->GetParent() == number_spin)) {
+        wxFocusEvent leaving(wxEVT_KILL_FOCUS, number_spin->GetId());
+        OnKillFocus(leaving);
+    }
+    return refusals_pending == 0;
+}
+
+int DlgEditPage::WriteBack() {
+    if (!scene) return 0;
+    CommitTyped();
     return write_back_structure(*scene, *crystal,
                                 std::string(title_text->GetLineText(0).utf8_str()));
 }
@@ -137,6 +147,12 @@ void DlgEditPage::buildControls() {
     sgGrid->Add(label(this, "Number: "), 0, labelFlags, 5);
     number_spin = new zkSpinCtrl(this, ID_NUMBER, &spg_number, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 1, 230, 1, "wxSpinCtrl");
+    // Wider than the table: a number out of range is refused, not clamped.
+    number_spin->SetRange(-99999, 99999);
+    number_spin->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        typed_number = e.GetString();
+        e.Skip();
+    });
     sgGrid->Add(number_spin, 0, wxEXPAND | wxLEFT, 1);
     sgGrid->Add(label(this, "Std. symbol: "), 0, labelFlags, 5);
     const wxString empty[] = {wxEmptyString};
@@ -217,12 +233,15 @@ void DlgEditPage::buildControls() {
         new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(3 * u, -1),
                        wxTE_PROCESS_ENTER, charFilter(&is_element_char));
     element_text->SetMaxLength(2);
+    element_text->SetMinSize(element_text->GetSizeFromTextSize(GetTextExtent("WW").x));
     idGrid->Add(element_text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     idGrid->Add(label(this, "Label: "), 0, apart, 25);
     label_text = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition,
                                 wxSize(3 * u > 40 ? 3 * u : 40, -1), wxTE_PROCESS_ENTER,
                                 charFilter(&is_label_char));
     label_text->SetMaxLength(6);
+    // Six characters of the widest kind show whole, whatever the font and theme.
+    label_text->SetMinSize(label_text->GetSizeFromTextSize(GetTextExtent("WWWWWW").x));
     idGrid->Add(label_text, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 1);
     st->Add(idGrid, 0, wxALL, 2);
 
@@ -287,8 +306,11 @@ void DlgEditPage::buildControls() {
                                wxLC_REPORT | wxLC_SINGLE_SEL);
     const char* headings[SITE_COLUMNS] = {"Atom", "Label", "x", "y", "z", "g", "B"};
     const int widths[SITE_COLUMNS] = {4, 4, 6, 6, 6, 4, 6};
+    // A label of six characters stands whole in its column.
+    const int labelWidth = GetTextExtent("WWWWWW").x + 16;
     for (int c = 0; c < SITE_COLUMNS; ++c)
-        atom_list->InsertColumn(c, headings[c], wxLIST_FORMAT_LEFT, widths[c] * u);
+        atom_list->InsertColumn(c, headings[c], wxLIST_FORMAT_LEFT,
+                                c == 1 && labelWidth > widths[c] * u ? labelWidth : widths[c] * u);
     atom_list->SetMinSize(wxSize(38 * u, 100));
     listRow->Add(atom_list, 1, wxEXPAND | wxLEFT | wxRIGHT, 5);
     wxBoxSizer* buttons = new wxBoxSizer(wxVERTICAL);

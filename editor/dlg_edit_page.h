@@ -6,6 +6,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <string>
 
 #include "model/core/records.h"
 #include "model/edit/site_list.h"
@@ -32,6 +33,9 @@ class DlgEditPage : public wxPanel {
     // Writes the working copy into the Scene's first phase (see model/edit/structure_edit.h);
     // returns the number of atoms whose vectors the rebuild that follows drops.
     int WriteBack();
+    // Commits the field being typed into; false when a typed value was refused (its
+    // message is on its way), and OK or Apply then leave the dialog as it is.
+    bool CommitTyped();
     // The Scene went away: the page drops its pointer.
     void ForgetScene() { scene = nullptr; }
 
@@ -46,6 +50,8 @@ class DlgEditPage : public wxPanel {
     int system_index = -1;
     SiteSort sort;
     float merge_threshold = 1e-6f;  // offered by the next merge prompt
+    wxString typed_number;          // the group number field's text as last typed
+    int refusals_pending = 0;       // refusal messages not shown yet
 
     wxTextCtrl* title_text;
     wxChoice* system_choice;
@@ -107,6 +113,10 @@ class DlgEditPage : public wxPanel {
     void writeRow(long row, const ATOMTYPE& site);
     void showSite(const ATOMTYPE& site, bool withTensor);
     void groupChosen(int number);
+    void showGroupNumber(int number);
+    void refuseGroupNumber(const wxString& text);
+    void refuse(const std::string& msg);
+    bool siteRefused(const ATOMTYPE& site);
     void enableCell(int index, bool on);
     void setIsoColumn();
 

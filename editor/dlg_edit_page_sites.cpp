@@ -1,6 +1,7 @@
 // The structure editor page: the site list and its buttons.
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include "editor/dlg_edit_page.h"
@@ -8,6 +9,8 @@
 #include "mainwin/controls.h"
 #include "model/core/crystal.h"
 #include "model/edit/site_list.h"
+#include "model/edit/value_checks.h"
+#include "model/symmetry/cell_transform.h"
 
 namespace {
 
@@ -84,9 +87,19 @@ void DlgEditPage::OnSymbol(wxCommandEvent&) {
     if (picker.ShowModal() == wxID_OK) element_text->SetValue(picker.GetSymbol());
 }
 
+bool DlgEditPage::siteRefused(const ATOMTYPE& site) {
+    std::string msg = check_site_values(site, site.symbol, crystal->iso_type, crystal->use_aniso,
+                                        crystal->aniso_type);
+    if (msg.empty()) return false;
+    wxMessageBox(wxString::FromUTF8(msg), MSG_WARNING_CAPTION, wxOK | wxICON_INFORMATION);
+    return true;
+}
+
 void DlgEditPage::Add(wxCommandEvent&) {
-    ATOMTYPE* site = new ATOMTYPE(new_site_buffer());
-    fill_site(*site, atom_buf, fieldText(element_text), fieldText(label_text), false);
+    ATOMTYPE candidate = new_site_buffer();
+    fill_site(candidate, atom_buf, fieldText(element_text), fieldText(label_text), false);
+    if (siteRefused(candidate)) return;
+    ATOMTYPE* site = new ATOMTYPE(candidate);
     crystal->sites.push_back(site);
     writeRow(atom_list->GetItemCount(), *site);
 }
@@ -95,9 +108,12 @@ void DlgEditPage::Modify(wxCommandEvent&) {
     int s = atom_list->GetSelection();
     if (!is_site_row(s, crystal->sites.size())) return;
     ATOMTYPE& site = *crystal->sites[(size_t)s];
+    ATOMTYPE candidate = site;
     // While the tensor fields are disabled they hold another row's values.
-    fill_site(site, atom_buf, fieldText(element_text), fieldText(label_text),
+    fill_site(candidate, atom_buf, fieldText(element_text), fieldText(label_text),
               !aniso_check->GetValue());
+    if (siteRefused(candidate)) return;
+    site = candidate;
     writeRow(s, site);
 }
 

@@ -21,6 +21,7 @@
 #include "model/symmetry/remove_symmetry.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/edit/site_list.h"
+#include "model/edit/value_checks.h"
 #include "model/symmetry/spacegroup_names.h"
 
 namespace {
@@ -61,10 +62,10 @@ void DlgEditPage::UpdateSymbol(int type, int number) {
     if (number > 0) {
         int row = number - first;
         if (row >= 0 && row < (int)symbol_choice->GetCount()) symbol_choice->SetSelection(row);
-        number_spin->SetValue(number);
+        showGroupNumber(number);
     } else {
         if (symbol_choice->GetCount()) symbol_choice->SetSelection(0);
-        number_spin->SetValue(first);
+        showGroupNumber(first);
         cell.setting = setting_for_new_group(first, cell.setting);
         cell.number = first;
     }
@@ -103,7 +104,33 @@ void DlgEditPage::OnStdSymb(wxCommandEvent&) {
     groupChosen(row + kFirstOfSystem[system_index]);
 }
 
+void DlgEditPage::refuse(const std::string& msg) {
+    // Shown once the focus change that brought it is over; until then OK and Apply wait.
+    ++refusals_pending;
+    CallAfter([this, msg] {
+        warn(msg.c_str());
+        --refusals_pending;
+    });
+}
+
+void DlgEditPage::showGroupNumber(int number) {
+    number_spin->SetValue(number);
+    // Set from the program, not typed: no text event tells it.
+    typed_number = wxString::Format("%d", number);
+}
+
+void DlgEditPage::refuseGroupNumber(const wxString& text) {
+    showGroupNumber(crystal->cell.number);
+    refuse(group_number_message(std::string(text.utf8_str())));
+}
+
 void DlgEditPage::OnSpgNum(wxSpinEvent&) {
+    // The spin range is wider than the table, so that a typed number arrives as
+    // typed and is refused here instead of being clamped to a neighbouring group.
+    if (spg_number < 1 || spg_number > 230) {
+        refuseGroupNumber(wxString::Format("%d", spg_number));
+        return;
+    }
     groupChosen(spg_number);
 }
 
@@ -155,6 +182,19 @@ void DlgEditPage::make_lattice_constrains() {
 void DlgEditPage::Update_lattice_param(bool commit) {
     _CELLPARAM& cell = crystal->cell;
     CellConstraints k = make_cell_constraints(cell);
+    if (commit) {
+        _CELLPARAM wanted = cell;
+        apply_cell_ties(k, wanted, cell_value, cell_esd);
+        int edited = -1;
+        for (int i = 0; i < 6 && edited < 0; ++i)
+            if (wanted.params()[i] != cell.params()[i]) edited = i;
+        std::string msg = check_cell_values(wanted.params(), edited);
+        if (!msg.empty()) {
+            // The fields show the cell as it was again.
+            commit = false;
+            refuse(msg);
+        }
+    }
     apply_cell_ties(k, cell, commit ? cell_value : nullptr, commit ? cell_esd : nullptr);
     for (int i = 0; i < 6; ++i) {
         cell_text[i]->SetValue(cell.params()[i]);
@@ -167,7 +207,11 @@ void DlgEditPage::OnKillFocus(wxFocusEvent& event) {
         Update_lattice_param(true);
     } else if (event.GetId() == 2) {
         // The typed number counts only when it differs from the group in force.
-        if (spg_number != crystal->cell.number) groupChosen(spg_number);
+        int n = 0;
+        if (!parse_group_number(std::string(typed_number.utf8_str()), n))
+            refuseGroupNumber(typed_number);
+        else if (n != crystal->cell.number)
+            groupChosen(n);
     }
     event.Skip();
 }

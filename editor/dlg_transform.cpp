@@ -132,6 +132,11 @@ bool DlgTransform::CheckDet() {
         inform(MSG_SINGULAR_BASIS);
         return false;
     }
+    if (!Symmetry::BasisIsLatticeBasis(crystal.cell.number, chosenSetting(), crystal.symmpos,
+                                       crystal.n_symmpos, crystal.cell.P)) {
+        inform(MSG_NOT_LATTICE_BASIS);
+        return false;
+    }
     if (k.left_handed && !ask(MSG_LEFT_HANDED_BASIS)) return false;
     if (k.volume_changes && !ask(MSG_VOLUME_CHANGE)) return false;
     return true;
@@ -155,8 +160,9 @@ void DlgTransform::OnOK(wxCommandEvent&) {
     commitFields();
     if (!CheckDet()) return;
     int origin = origin_box ? origin_box->GetSelection() + 1 : 0;
-    if (apply_cell_transform(crystal, saved_setting, origin, transform_atoms) != TRANSFORM_DONE) {
-        inform(MSG_SINGULAR_BASIS);
+    TransformResult done = apply_cell_transform(crystal, saved_setting, origin, transform_atoms);
+    if (done != TRANSFORM_DONE) {
+        inform(done == TRANSFORM_NOT_LATTICE ? MSG_NOT_LATTICE_BASIS : MSG_SINGULAR_BASIS);
         return;
     }
     EndModal(wxID_OK);

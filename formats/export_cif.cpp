@@ -9,7 +9,9 @@
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/core/fixed_text.h"
 #include "model/symmetry/group_number.h"
+#include "model/symmetry/remove_symmetry.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/symmetry.h"
 
@@ -124,12 +126,44 @@ int numberOfOperators(const Crystal& built) {
     return number;
 }
 
+// Whether an operator's text would not read right in every other program: a
+// coefficient other than 0 and +-1, as a sheared basis gives (gemmi takes "x+2*y"
+// only, pymatgen "x+2y" only and reads "x+2*y" as x+y+2, ASE neither: it takes every
+// letter as +-1), or a translation that is no multiple of 1/24 (gemmi refuses any
+// other denominator and every decimal), as an origin moved by a decimal gives.
+bool unreadableOperators(const Crystal& built) {
+    for (const Matrix4d* op : built.symop)
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) {
+                double v = std::fabs((*op)(r, k));
+                if (v > 1e-6 && std::fabs(v - 1) > 1e-6) return true;
+            }
+            double t = (*op)(r, 3) * 24;
+            if (std::fabs(t - std::round(t)) > 24e-6) return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 bool exportCIFfile(FILE* f, const Scene& scene) {
     const Crystal& built = *scene.crystals[0];
     Crystal c;
     makeExportPhase(scene, 0, c);
+    // Such a phase goes out expanded into P 1, which every reader builds alike; the
+    // sites are named by element and number so that each name is one site.
+    bool expanded = unreadableOperators(built) && remove_symmetry(c);
+    if (expanded) {
+        for (size_t i = 0; i < c.sites.size(); ++i) {
+            ATOMTYPE& s = *c.sites[i];
+            copyText(s.label, std::string(s.symbol) + std::to_string(i + 1));
+        }
+        zkLog::Printf(
+            "The CIF holds the %zu atoms of the cell in P 1: the operators of this setting "
+            "have coefficients other than 1 or translations in no 24ths, which other programs "
+            "read differently or refuse.\n",
+            c.sites.size());
+    }
 
     std::fprintf(f, "#%s\n\n# CRYSTAL DATA\n\n#%s\n\n", std::string(70, '=').c_str(),
                  std::string(70, '-').c_str());
@@ -148,8 +182,8 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     // Readers take the name before the operators, so it carries the setting in full,
     // under the old and the current data names. Operators of no table setting stand
     // alone: a name of "?" makes some readers give up.
-    std::string group = groupName(built);
-    int number = group.empty() ? numberOfOperators(built) : c.cell.number;
+    std::string group = expanded ? std::string("P 1") : groupName(built);
+    int number = expanded || !group.empty() ? c.cell.number : numberOfOperators(built);
     if (!group.empty()) {
         std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
         std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());
@@ -163,10 +197,17 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     }
 
     std::fprintf(f, "\nloop_\n_symmetry_equiv_pos_site_id\n_symmetry_equiv_pos_as_xyz\n");
-    for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {
-        char text[128];
-        Symmetry::get_symmetry_string(*built.symop[i], text);
-        std::fprintf(f, "%6i   '%s'\n", i + 1, text);
+    // Every operation of the working setting (a larger cell has more than the table's
+    // positions), each once: a cell smaller than the positions' makes some coincide.
+    std::vector<std::string> written;
+    objVector<Matrix4d> identity;
+    identity.push_back(new Matrix4d);
+    const objVector<Matrix4d>* ops = expanded ? &identity : &built.symop;
+    for (const Matrix4d* op : *ops) {
+        std::string text = Symmetry::get_symmetry_string(*op);
+        if (std::find(written.begin(), written.end(), text) != written.end()) continue;
+        written.push_back(text);
+        std::fprintf(f, "%6i   '%s'\n", (int)written.size(), text.c_str());
     }
 
     std::fprintf(f,

@@ -12,6 +12,7 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
+#include "mainwin/scene_dialog.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
@@ -70,6 +71,19 @@ wxString directoryOf(const std::string& path) {
 
 void setTitleFor(zkFrame* frame, const std::string& tabName) {
     frame->SetTitle(fromUtf8(tabName) + " - ZELK-II");
+}
+
+// The open dialogs of a document renamed by Save As: "kind - (new name)".
+void retitleDialogs(const Scene& scene) {
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        zkSceneDialog* d = zkSceneDialog::FindOpen(scene, slot);
+        if (!d || d->IsBeingDeleted()) continue;
+        wxString title = d->GetTitle();
+        size_t cut = title.rfind(" - (");
+        if (cut == wxString::npos) continue;
+        d->SetTitle(
+            zkSceneDialog::TitleFor(std::string(title.substr(0, cut).utf8_str()).c_str(), scene));
+    }
 }
 
 }  // namespace
@@ -163,6 +177,9 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
         int page = frame->notebook->IndexOf(&scene);
         if (page >= 0 && page < (int)frame->notebook->GetPageCount())
             frame->notebook->SetPageText((size_t)page, name);
+        if (page >= 0 && page == frame->notebook->GetSelection())
+            setTitleFor(frame, scene.tab_name);
+        retitleDialogs(scene);
     }
     if (!save_data(scene.path, scene)) return wxID_NO;
     scene.modified = 0;

@@ -7,20 +7,27 @@
 
 namespace {
 
-void templateCell(int number, int setting, float* t) {
-    const float r25 = std::sqrt(2.5f), r35 = std::sqrt(3.5f);
-    float general[6] = {1, r25, r35, 61, 71, 83};
+// Free lengths and angles of the two template cells. A second, unrelated set of
+// values tells a tie that the symmetry makes (it holds for both) from lengths that
+// happen to be equal in one template in the new axes (a, a+b, c of an orthorhombic
+// template 1, 1.58, 1.87 gives |a+b| = |c|).
+struct FreeValues {
+    float b, c, alpha, beta, gamma;
+};
+
+void templateCell(int number, int setting, const FreeValues& v, float* t) {
+    float general[6] = {1, v.b, v.c, v.alpha, v.beta, v.gamma};
     for (int i = 0; i < 6; ++i) t[i] = general[i];
     int n = setting_count(number);
     switch (crystal_system_of(number)) {
         case 1:
             t[3] = 90;
             if ((n == 6 && setting <= 3) || (n == 2 && setting == 1)) {
-                t[4] = 71;
+                t[4] = v.beta;
                 t[5] = 90;
             } else {
                 t[4] = 90;
-                t[5] = 71;
+                t[5] = v.beta;
             }
             break;
         case 2:
@@ -47,7 +54,7 @@ void templateCell(int number, int setting, float* t) {
                 t[5] = 120;
             } else {
                 t[1] = t[2] = 1;
-                t[3] = t[4] = t[5] = 71;
+                t[3] = t[4] = t[5] = v.beta;
             }
             break;
         default:
@@ -55,24 +62,46 @@ void templateCell(int number, int setting, float* t) {
     }
 }
 
+// What one template cell, transformed into the phase's axes, says.
+struct TemplateReading {
+    bool b_is_a, c_is_a, c_is_b, fixed[3], angles_tied;
+};
+
+TemplateReading readTemplate(const float* t, float tol) {
+    TemplateReading r{};
+    r.b_is_a = std::fabs(t[0] - t[1]) < tol;
+    r.c_is_a = std::fabs(t[0] - t[2]) < tol;
+    r.c_is_b = !r.c_is_a && std::fabs(t[1] - t[2]) < tol;
+    for (int i = 0; i < 3; ++i) {
+        double angle = t[3 + i];
+        r.fixed[i] = std::fabs(angle - 90.0) < tol || std::fabs(angle - 120.0) < tol;
+    }
+    r.angles_tied = std::fabs(t[3] - t[4]) < tol && std::fabs(t[4] - t[5]) < tol;
+    return r;
+}
+
 }  // namespace
 
 CellConstraints make_cell_constraints(const _CELLPARAM& cell) {
+    static const FreeValues kFirst = {std::sqrt(2.5f), std::sqrt(3.5f), 61, 71, 83};
+    static const FreeValues kSecond = {std::sqrt(1.61803f), std::sqrt(2.71828f), 67.3f, 76.9f,
+                                       97.1f};
     CellConstraints k{};
     int setting = cell.setting;
     if (crystal_system_of(cell.number) == 2 && setting > 6) setting -= 6;
-    templateCell(cell.number, setting, k.tmpl);
+    float other[6];
+    templateCell(cell.number, setting, kFirst, k.tmpl);
+    templateCell(cell.number, setting, kSecond, other);
     Matrix4d P = cell.P;
     Symmetry::Transform_lattice_setting(k.tmpl, P);
-    const float* t = k.tmpl;
-    k.b_is_a = std::fabs(t[0] - t[1]) < 1e-6f;
-    k.c_is_a = std::fabs(t[0] - t[2]) < 1e-6f;
-    k.c_is_b = !k.c_is_a && std::fabs(t[1] - t[2]) < 1e-6f;
-    for (int i = 0; i < 3; ++i) {
-        double angle = t[3 + i];
-        k.fixed[i] = std::fabs(angle - 90.0) < 1e-6 || std::fabs(angle - 120.0) < 1e-6;
-    }
-    k.angles_tied = std::fabs(t[3] - t[4]) < 1e-6f && std::fabs(t[4] - t[5]) < 1e-6f;
+    Symmetry::Transform_lattice_setting(other, P);
+    // A tie or a fixed angle holds only when both templates show it.
+    TemplateReading r = readTemplate(k.tmpl, 1e-6f), s = readTemplate(other, 1e-5f);
+    k.b_is_a = r.b_is_a && s.b_is_a;
+    k.c_is_a = r.c_is_a && s.c_is_a;
+    k.c_is_b = !k.c_is_a && r.c_is_b && s.c_is_b;
+    for (int i = 0; i < 3; ++i) k.fixed[i] = r.fixed[i] && s.fixed[i];
+    k.angles_tied = r.angles_tied && s.angles_tied;
     return k;
 }
 

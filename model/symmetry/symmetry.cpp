@@ -1,5 +1,7 @@
 #include "model/symmetry/symmetry.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -28,7 +30,6 @@ namespace {
 
 const double kPi = 3.141592653589793;
 const double kTwoPiSq = 19.739208802178716;
-const double kEps = 1.1920929e-7;
 
 void foldTranslation(double& v) {
     for (int k = 3; k >= 0; --k) {
@@ -81,9 +82,11 @@ float calc_uvol(_CELLPARAM& cell) {
 
 namespace Symmetry {
 
-void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P,
-                      objVector<Matrix4d>& ops) {
-    ops.clear();
+namespace {
+
+// The working setting's basis in the axes of the positions: the orthorhombic axis
+// setting of `setting` (groups 16-74) followed by P.
+Matrix4d workingBasis(int number, int setting, const Matrix4d& P) {
     Matrix4d Q;
     if (number >= 16 && number <= 74) {
         static const double(*const kPo[5])[3] = {Po1, Po2, Po3, Po4, Po5};
@@ -91,6 +94,67 @@ void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P
         if (axes >= 2 && axes <= 6) Q = affine(kPo[axes - 2]);
     }
     Q.MultR(P);
+    return Q;
+}
+
+bool nearInteger(double v, double tol) {
+    return std::fabs(v - std::round(v)) < tol;
+}
+
+double fold01(double v) {
+    v -= std::floor(v);
+    return v > 1 - 1e-6 ? 0 : v;
+}
+
+bool sameOperation(const Matrix4d& a, const Matrix4d& b) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(a(r, c) - b(r, c)) > 1e-6) return false;
+        double d = std::fabs(fold01(a(r, 3)) - fold01(b(r, 3)));
+        if (std::fmin(d, 1 - d) > 1e-6) return false;
+    }
+    return true;
+}
+
+// The translations of the lattice of the positions' axes seen in the new axes
+// (Qi n for integer n), folded, distinct; the zero translation first. A basis of
+// larger volume needs them as centring: they are the old lattice points inside the
+// new cell.
+std::vector<std::array<double, 3>> latticePointsInCell(const Matrix4d& Q, const Matrix4d& Qi) {
+    std::vector<std::array<double, 3>> out{{0, 0, 0}};
+    int bound = 0;
+    for (int r = 0; r < 3; ++r) {
+        double s = 0;
+        for (int c = 0; c < 3; ++c) s += std::fabs(Q(r, c));
+        bound = std::max(bound, (int)std::ceil(s - 1e-9));
+    }
+    bound = std::min(bound, 12);
+    for (int i = -bound; i <= bound; ++i)
+        for (int j = -bound; j <= bound; ++j)
+            for (int k = -bound; k <= bound; ++k) {
+                std::array<double, 3> t;
+                for (int r = 0; r < 3; ++r)
+                    t[r] = fold01(Qi(r, 0) * i + Qi(r, 1) * j + Qi(r, 2) * k);
+                bool seen = false;
+                for (const auto& o : out) {
+                    double d = 0;
+                    for (int r = 0; r < 3; ++r) {
+                        double e = std::fabs(o[r] - t[r]);
+                        d = std::fmax(d, std::fmin(e, 1 - e));
+                    }
+                    seen = seen || d < 1e-6;
+                }
+                if (!seen) out.push_back(t);
+            }
+    return out;
+}
+
+}  // namespace
+
+void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P,
+                      objVector<Matrix4d>& ops) {
+    ops.clear();
+    Matrix4d Q = workingBasis(number, setting, P);
     Matrix4d Qi = Q;
     Qi.Inverse();
     for (int j = 0; j < n; ++j) {
@@ -104,40 +168,102 @@ void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P
         for (int r = 0; r < 3; ++r) foldTranslation((*M)(r, 3));
         ops.push_back(M);
     }
+    bool integral = true;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) integral = integral && nearInteger(Qi(r, c), 1e-9);
+    if (integral) return;
+    // A larger cell: every operation again with each lattice point inside the cell.
+    std::vector<std::array<double, 3>> centring = latticePointsInCell(Q, Qi);
+    size_t base = ops.size();
+    for (size_t t = 1; t < centring.size(); ++t)
+        for (size_t j = 0; j < base; ++j) {
+            Matrix4d M = *ops[j];
+            for (int r = 0; r < 3; ++r) {
+                M(r, 3) += centring[t][r];
+                foldTranslation(M(r, 3));
+            }
+            bool seen = false;
+            for (size_t o = 0; o < ops.size() && !seen; ++o) seen = sameOperation(*ops[o], M);
+            if (!seen) ops.push_back(new Matrix4d(M));
+        }
 }
 
+bool BasisIsLatticeBasis(int number, int setting, const _SYMMPOS* pos, int n, const Matrix4d& P) {
+    Matrix4d Q = workingBasis(number, setting, P);
+    for (int c = 0; c < 3; ++c) {
+        bool found = false;
+        // The lattice of the positions: integer vectors and the pure translations.
+        for (int j = -1; j < n && !found; ++j) {
+            const double zero[3] = {0, 0, 0};
+            const double* t = zero;
+            if (j >= 0) {
+                bool identity = true;
+                for (int k = 0; k < 9; ++k) identity = identity && pos[j].W[k] == (k % 4 == 0);
+                if (!identity) continue;
+                t = pos[j].t;
+            }
+            bool all = true;
+            for (int r = 0; r < 3; ++r) all = all && nearInteger(Q(r, c) - t[r], 1e-6);
+            found = all;
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
+namespace {
+
+// A number as text: the fraction with the smallest denominator up to 48 that lies
+// within 1e-6 of it (an integer when that denominator is 1), else a decimal. Other
+// programs refuse decimals where a fraction is meant, and read n/d exactly.
+std::string numberText(double v) {
+    char buf[40];
+    for (int d = 1; d <= 48; ++d) {
+        double n = std::round(v * d);
+        if (std::fabs(v - n / d) < 1e-6) {
+            if (d == 1)
+                std::snprintf(buf, sizeof buf, "%.0f", n);
+            else
+                std::snprintf(buf, sizeof buf, "%.0f/%d", n, d);
+            return buf;
+        }
+    }
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    return buf;
+}
+
+}  // namespace
+
 std::string get_symmetry_string(const Matrix4d& op) {
-    static const char* const kTwelfths[11] = {"1/12", "1/6", "1/4", "1/3", "5/12", "1/2",
-                                              "7/12", "2/3", "3/4", "5/6", "11/12"};
+    static const char kLetters[3] = {'x', 'y', 'z'};
     std::string out;
     for (int i = 0; i < 3; ++i) {
         std::string row;
-        static const char kLetters[3] = {'x', 'y', 'z'};
         for (int c = 0; c < 3; ++c) {
             double w = op(i, c);
-            if (std::fabs(w + 1) < kEps) {
-                row += '-';
-                row += kLetters[c];
-            } else if (std::fabs(w - 1) < kEps) {
-                if (!row.empty()) row += '+';
-                row += kLetters[c];
-            }
-        }
-        double t = op(i, 3);
-        if (std::fabs(t) >= kEps) {
-            row += '+';
-            const char* frac = nullptr;
-            if (std::fabs(t - 1) < kEps) frac = "1";
-            for (int k = 1; k <= 11 && !frac; ++k)
-                if (std::fabs(t - k / 12.0) < kEps) frac = kTwelfths[k - 1];
-            if (frac) {
-                row += frac;
+            if (std::fabs(w) < 1e-6) continue;
+            row += w < 0 ? "-" : (row.empty() ? "" : "+");
+            // Every coefficient but 1 is written: x+2y, -2x. A coefficient that is no
+            // integer (a basis that is no lattice basis) stands as a decimal product.
+            double k = std::fabs(w);
+            char buf[40];
+            if (std::fabs(k - std::round(k)) < 1e-6) {
+                if (std::fabs(k - 1) >= 1e-6) {
+                    std::snprintf(buf, sizeof buf, "%.0f", std::round(k));
+                    row += buf;
+                }
             } else {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%5.3f", t);
+                std::snprintf(buf, sizeof buf, "%.6f*", k);
                 row += buf;
             }
+            row += kLetters[c];
         }
+        double t = op(i, 3);
+        if (std::fabs(t) >= 1e-6) {
+            row += t < 0 ? "-" : (row.empty() ? "" : "+");
+            row += numberText(std::fabs(t));
+        }
+        if (row.empty()) row = "0";
         if (i) out += ", ";
         out += row;
     }

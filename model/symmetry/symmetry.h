@@ -34,13 +34,21 @@ extern const double Pm3[3][3];
 extern const double Pr1[3][3];
 
 // Room that get_symmetry_string needs in its output.
-const int SYMMETRY_STRING_LEN = 64;
+const int SYMMETRY_STRING_LEN = 160;
 
 // Replaces ops by the n positions of pos seen in the working setting: the
 // orthorhombic axis setting of `setting` (groups 16-74) followed by P.
-// Translations end in [-1e-6, 1 - 1e-6).
+// Translations end in [-1e-6, 1 - 1e-6). When the new cell is larger than the
+// cell of the positions, every operation follows again with each old lattice point
+// inside the new cell as centring, so that the operations make the same crystal.
 void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P,
                       objVector<Matrix4d>& ops);
+
+// Whether the new basis vectors (the columns of the working setting's basis, as
+// CreateSymmetryOP forms it) are translations of the lattice of the positions:
+// integer vectors or pure translations among pos. Otherwise the new cell is no cell
+// of the crystal.
+bool BasisIsLatticeBasis(int number, int setting, const _SYMMPOS* pos, int n, const Matrix4d& P);
 
 // op as a coordinate triplet such as "-x+1/2, y, -z"; out holds SYMMETRY_STRING_LEN.
 void get_symmetry_string(Matrix4d& op, char* out);

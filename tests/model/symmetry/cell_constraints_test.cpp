@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "model/symmetry/symmetry.h"
 #include "spacegroup_fixture.h"
 
 namespace {
@@ -122,6 +125,87 @@ TEST(CellConstraints, FollowTheAdditionalLatticeSetting) {
     EXPECT_TRUE(k.c_is_a);
     EXPECT_TRUE(k.angles_tied);
     for (bool f : k.fixed) EXPECT_FALSE(f);
+}
+
+}  // namespace
+
+namespace {
+
+// New axes whose lengths come out equal in the template by chance tie nothing; those
+// the symmetry makes equal stay tied.
+TEST(CellConstraints, TiesComeFromTheSymmetryNotFromEqualLengths) {
+    ProgramDir dir(shippedDataDir());
+    const struct {
+        const char* name;
+        int number;
+        double P[3][3];
+        bool b_is_a, c_is_a, c_is_b;
+        bool fixed[3];
+    } cases[] = {
+        {"orthorhombic a, a+b, c",
+         62,
+         {{1, 1, 0}, {0, 1, 0}, {0, 0, 1}},
+         false,
+         false,
+         false,
+         {true, true, false}},
+        {"orthorhombic a+b, a-b, c",
+         62,
+         {{1, 1, 0}, {1, -1, 0}, {0, 0, 1}},
+         true,
+         false,
+         false,
+         {true, true, false}},
+        {"monoclinic a+c, b, c",
+         14,
+         {{1, 0, 0}, {0, 1, 0}, {1, 0, 1}},
+         false,
+         false,
+         false,
+         {true, false, true}},
+        {"tetragonal c, a, b",
+         139,
+         {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},
+         false,
+         false,
+         true,
+         {true, true, true}},
+        {"cubic 2a, b, c",
+         225,
+         {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         false,
+         false,
+         true,
+         {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        _CELLPARAM cell = makeCell("");
+        cell.number = c.number;
+        for (int r = 0; r < 3; ++r)
+            for (int j = 0; j < 3; ++j) cell.P(r, j) = c.P[r][j];
+        CellConstraints k = make_cell_constraints(cell);
+        EXPECT_EQ(k.b_is_a, c.b_is_a);
+        EXPECT_EQ(k.c_is_a, c.c_is_a);
+        EXPECT_EQ(k.c_is_b, c.c_is_b);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(k.fixed[i], c.fixed[i]) << i;
+    }
+}
+
+// Forsterite in the axes a, a+b, c keeps its c.
+TEST(CellConstraints, ShearedForsteriteKeepsItsC) {
+    ProgramDir dir(shippedDataDir());
+    _CELLPARAM cell = makeCell("", 10.19f, 5.98f, 4.756f);
+    cell.number = 62;
+    const double P[3][3] = {{1, 1, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int j = 0; j < 3; ++j) cell.P(r, j) = P[r][j];
+    Symmetry::Transform_lattice_setting(cell.params(), cell.P);
+    CellConstraints k = make_cell_constraints(cell);
+    apply_fixed_angles(k, cell);
+    apply_cell_ties(k, cell, nullptr, nullptr);
+    EXPECT_NEAR(cell.b, std::hypot(10.19, 5.98), 1e-3);
+    EXPECT_NEAR(cell.c, 4.756, 1e-5);
 }
 
 }  // namespace

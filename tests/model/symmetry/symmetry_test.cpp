@@ -31,10 +31,34 @@ TEST(SymmetryString, Examples) {
     Matrix4d op = rows(W, t);
     char out[Symmetry::SYMMETRY_STRING_LEN];
     Symmetry::get_symmetry_string(op, out);
-    EXPECT_STREQ(out, "-x+y, -x+2/3, z+0.100");
+    EXPECT_STREQ(out, "-x+y, -x+2/3, z+1/10");
     const double W2[3][3] = {{0, -1, 0}, {1, 0, 1}, {0, 0, -1}};
     const double t2[3] = {1, 5.0 / 12.0, 0.75};
     EXPECT_EQ(Symmetry::get_symmetry_string(rows(W2, t2)), "-y+1, x+z+5/12, -z+3/4");
+}
+
+// Every coefficient is written; a translation is the fraction with the smallest
+// denominator up to 48 within 1e-6, else a decimal.
+TEST(SymmetryString, CoefficientsAndFractions) {
+    const struct {
+        double W[3][3];
+        double t[3];
+        const char* text;
+    } cases[] = {
+        {{{1, 2, 0}, {0, -1, 0}, {0, 0, -1}}, {0, 0.5, 0.5}, "x+2y, -y+1/2, -z+1/2"},
+        {{{-2, 0, 0}, {1, -2, 0}, {0, 3, 1}},
+         {1.0 / 48, 7.0 / 24, 0.6},
+         "-2x+1/48, x-2y+7/24, 3y+z+3/5"},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+         {0.123456789, 1.0 / 49, 0.5000004},
+         "x+0.123457, y+0.020408, z+1/2"},
+        {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {-0.25, 1, 0}, "x-1/4, y+1, z"},
+        {{{0.5, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}, "0.500000*x, y, z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Symmetry::get_symmetry_string(rows(c.W, c.t)), c.text);
+    }
 }
 
 TEST(CreateSymmetryOP, Pnma_in_setting_3_is_Pbnm) {
