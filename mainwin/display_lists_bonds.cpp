@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
@@ -67,6 +68,30 @@ void bondRotation(const _ATOMBONDS* b, const BondView& v, double* rot) {
         rotationMatrix(b->angle, -dy / L, dx / L, 0, rot);
 }
 }  // namespace
+
+bool bondShape(const Scene& s, size_t j, BondShape& shape) {
+    shape.kind = BondShape::None;
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    BondView v;
+    if (!viewOf(s, c, j, v)) return false;
+    shape.from[0] = v.A->x, shape.from[1] = v.A->y, shape.from[2] = v.A->z;
+    if (v.style == 0 || v.style == 1) {
+        double rot[9];
+        bondRotation(c.bonds[j], v, rot);
+        shape.kind = BondShape::Cylinder;
+        for (int k = 0; k < 3; ++k) shape.axis[k] = (float)rot[6 + k];
+        shape.length = v.length;
+        shape.radius = 0.2f * s.bond_radius / c.cell.scale;
+    } else {
+        const float d[3] = {v.B->x - v.A->x, v.B->y - v.A->y, v.B->z - v.A->z};
+        const float L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        shape.kind = BondShape::Line;
+        for (int k = 0; k < 3; ++k) shape.axis[k] = L > 0 ? d[k] / L : (k == 2);
+        shape.length = L;
+    }
+    return true;
+}
 
 void zkGLCanvas::emitBond(Scene& s, size_t j) {
     Crystal& c = *s.crystals[0];
@@ -134,23 +159,30 @@ void zkGLCanvas::CreatBondList(Scene& s) {
         glEndList();
         gluDeleteQuadric(q);
     }
-    batchedBonds.clear();
-    batchedBonds.shrink_to_fit();
-    std::vector<uint32_t> rest;
     glNewList(LIST_BONDS, GL_COMPILE);
+    if (!s.crystals.empty()) {
+        const size_t n = s.crystals[0]->bonds.size();
+        for (size_t j = 0; j < n; ++j) emitBond(s, j);
+    }
+    glEndList();
+    compileBondsRest(s);
+}
+
+void zkGLCanvas::compileBondsRest(Scene& s) {
+    batchedBonds.clear();
+    std::vector<uint32_t> rest;
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
         BondView v;
         for (size_t j = 0; j < c.bonds.size(); ++j) {
             if (!viewOf(s, c, j, v)) continue;
-            emitBond(s, j);
             if (v.lit && (v.style == 0 || v.style == 1))
                 batchedBonds.push_back((uint32_t)j);
             else
                 rest.push_back((uint32_t)j);
         }
     }
-    glEndList();
+    batchedBonds.shrink_to_fit();
 
     // what the batches leave out, for drawing
     glNewList(LIST_BONDS_REST, GL_COMPILE);

@@ -96,6 +96,28 @@ TEST_F(ViewBatched, SmallBallsAreStillDrawnAndPickable) {
     EXPECT_EQ(scene->picks[0]->index[0], 8);
 }
 
+TEST_F(ViewBatched, PicksShowWithoutCompilingTheListsAnew) {
+    ZK_REQUIRE_DISPLAY();
+    Shot before = draw(true);
+    zkGLCanvas* cv = View::get().canvas;
+    auto pickCentre = [&](int mode, int flags) {
+        cv->MakeCurrent();
+        return cv->PickUpObj(kWidth / 2, kHeight / 2, 1, 1, *scene, cv->aspect, mode, flags,
+                             cv->font);
+    };
+    // the centre atom picked: drawn flat at once, as the named lists draw it
+    ASSERT_EQ(pickCentre(MOUSE_DISTANCE, 0), 1);
+    Shot picked = View::get().render();
+    EXPECT_GT(differing(before, picked, 24), 0.002);
+    cv->batchedDrawing = false;
+    Shot named = View::get().render();
+    EXPECT_LT(differing(picked, named, 24), 0.0005);
+    // picked again with Shift: deselected, lit as before
+    cv->batchedDrawing = true;
+    ASSERT_EQ(pickCentre(MOUSE_DISTANCE, 0x01), 0);
+    EXPECT_LT(differing(before, View::get().render(), 24), 0.0005);
+}
+
 TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     // no display needed
     const struct {
