@@ -9,6 +9,10 @@
 #include "model/core/scene.h"
 
 namespace {
+// Radius in pixels below which a stick is drawn that thick: six sides of it
+// are then just over a pixel across, seen from any side.
+const float kThinnestStickPx = 0.62f;
+
 void stick(float radius, float length) {
     glPushMatrix();
     glScalef(radius, radius, length);
@@ -201,17 +205,24 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     for (uint32_t j : batchedBonds) {
         if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
         const float a[3] = {v.A->x, v.A->y, v.A->z};
-        auto res = stickResolution(screen.radiusPx(radius, a), s.bond_slices, s.bond_stacks);
-        const UnitMesh& m = unitCylinder(res.first, res.second);
         bondRotation(c.bonds[j], v, rot);
+        const float half = v.length / 2;
+        const float centre[3] = {(float)(a[0] + rot[6] * half), (float)(a[1] + rot[7] * half),
+                                 (float)(a[2] + rot[8] * half)};
+        const float px = screen.radiusPx(radius, centre);
+        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
+        const UnitMesh& m = unitCylinder(res.first, res.second);
+        // never thinner than a pixel across, so that no bond falls between the
+        // pixel centres and vanishes
+        const float r = px > 0 && px < kThinnestStickPx ? radius * kThinnestStickPx / px : radius;
         if (v.style == 0) {
-            batch.stick(m, a, rot, radius, v.length, s.bond_color);
+            batch.stick(m, a, rot, r, v.length, s.bond_color);
         } else {
-            batch.stick(m, a, rot, radius, v.split, v.sa->color);
+            batch.stick(m, a, rot, r, v.split, v.sa->color);
             const float mid[3] = {(float)(a[0] + rot[6] * v.split),
                                   (float)(a[1] + rot[7] * v.split),
                                   (float)(a[2] + rot[8] * v.split)};
-            batch.stick(m, mid, rot, radius, v.length - v.split, v.sb->color);
+            batch.stick(m, mid, rot, r, v.length - v.split, v.sb->color);
         }
     }
 }
