@@ -71,21 +71,28 @@ const UnitMesh& unitCylinder(int slices, int stacks) {
     return m;
 }
 
+namespace {
+// Sides of a polygon standing for a circle of radius r pixels whose sides bow
+// out less than a sixth of a pixel: round at the pixel level.
+int roundSides(float r) {
+    const float c = 1 - 1.0f / 6 / std::max(r, 0.2f);
+    return c <= -1 ? 3 : (int)std::ceil(kPi / std::acos(std::max(c, -1.0f)));
+}
+}  // namespace
+
 std::pair<int, int> ballResolution(float r, int slices, int stacks) {
-    // the settings from 8 pixels up, where coarser balls would show; a ball a few
-    // pixels across needs a few dozen triangles
+    // the settings from 8 pixels up, where coarser balls would show; below, as
+    // many sides as keep the outline round and rings enough for the shading
     if (r >= 8) return {slices, stacks};
-    if (r >= 5) return {std::min(slices, 8), std::min(stacks, 6)};
-    if (r >= 3) return {std::min(slices, 6), std::min(stacks, 4)};
-    if (r >= 1.25f) return {std::min(slices, 5), std::min(stacks, 3)};
-    return {std::min(slices, 4), std::min(stacks, 2)};
+    const int sides = std::max(6, roundSides(r));
+    return {std::min(slices, sides), std::min(stacks, r >= 3 ? 8 : 6)};
 }
 
 std::pair<int, int> stickResolution(float r, int slices, int stacks) {
+    // a tube costs two rings of vertices: the settings' sides down to a pixel,
+    // below it six, never fewer (a thinner prism is visibly thinner and darker)
     if (r >= 4) return {slices, stacks};
-    if (r >= 2) return {std::min(slices, 8), 1};
-    if (r >= 1) return {std::min(slices, 4), 1};
-    return {std::min(slices, 3), 1};
+    return {r >= 1 ? slices : std::min(slices, 6), 1};
 }
 
 ScreenScale::ScreenScale() {
@@ -94,10 +101,8 @@ ScreenScale::ScreenScale() {
     glGetFloatv(GL_MODELVIEW_MATRIX, mv);
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     glGetIntegerv(GL_VIEWPORT, vp);
-    float s = 0;
-    for (int c = 0; c < 3; ++c)
-        s = std::max(s, std::sqrt(mv[4 * c] * mv[4 * c] + mv[4 * c + 1] * mv[4 * c + 1] +
-                                  mv[4 * c + 2] * mv[4 * c + 2]));
+    // across the line of sight x and y scale alike; the depth row may be squashed
+    const float s = std::sqrt(mv[0] * mv[0] + mv[4] * mv[4] + mv[8] * mv[8]);
     perspective = p[15] == 0;
     pixelsPerUnit = s * std::fabs(p[0]) * vp[2] / 2;
     // inverse of the 3x3 part by cofactors
@@ -149,6 +154,11 @@ void rotationMatrix(double angleDeg, double x, double y, double z, double* r) {
 FacingCap::FacingCap(int s, int r, float firstDeg) : slices(s < 3 ? 3 : s), rings(r < 2 ? 2 : r) {
     // the first ring close about the line of sight, the last on the outline: seen
     // from the eye, a sphere's outline lies inside its great circle across that line
+    // the outline a little outside the circle, so that the polygon covers its area
+    outline = std::sqrt(2 * kPi / (slices * std::sin(2 * kPi / slices)));
+    // the pixels along the outline show the ball somewhat inside it, where it
+    // faces the eye more: the coarser (smaller) the ball, the more
+    outlineLift = (rings > 3 ? 10 : 20) * kPi / 180;
     for (int i = 0; i < rings; ++i) {
         float phi = (firstDeg + (90 - firstDeg) * i / (rings - 1)) * kPi / 180;
         ring.insert(ring.end(), {std::sin(phi), std::cos(phi)});
@@ -158,8 +168,8 @@ FacingCap::FacingCap(int s, int r, float firstDeg) : slices(s < 3 ? 3 : s), ring
         turn.insert(turn.end(), {std::cos(t), std::sin(t)});
     }
     auto at = [this](int i, int j) { return (uint32_t)(i * slices + j % slices); };
-    for (int j = 1; j + 1 < slices; ++j)
-        indices.insert(indices.end(), {at(0, 0), at(0, j), at(0, j + 1)});
+    const uint32_t pole = (uint32_t)(slices * rings);
+    for (int j = 0; j < slices; ++j) indices.insert(indices.end(), {pole, at(0, j), at(0, j + 1)});
     for (int i = 0; i + 1 < rings; ++i)
         for (int j = 0; j < slices; ++j) {
             uint32_t a0 = at(i, j), b0 = at(i + 1, j), a1 = at(i, j + 1), b1 = at(i + 1, j + 1);
@@ -229,17 +239,29 @@ void TriangleBatch::cap(const FacingCap& m, const float* c, float r, const float
     for (float& x : u) x /= n;
     const float v[3] = {w[1] * u[2] - w[2] * u[1], w[2] * u[0] - w[0] * u[2],
                         w[0] * u[1] - w[1] * u[0]};
-    auto vertex = [&](float x, float y, float z) {
-        const float d[3] = {x * u[0] + y * v[0] + z * w[0], x * u[1] + y * v[1] + z * w[1],
-                            x * u[2] + y * v[2] + z * w[2]};
-        pos.insert(pos.end(), {c[0] + r * d[0], c[1] + r * d[1], c[2] + r * d[2]});
-        nrm.insert(nrm.end(), {d[0], d[1], d[2]});
+    auto turned = [&](float x, float y, float z, float* d) {
+        for (int k = 0; k < 3; ++k) d[k] = x * u[k] + y * v[k] + z * w[k];
+    };
+    auto vertex = [&](const float* d, float out, const float* normal) {
+        const float ro = r * out;
+        pos.insert(pos.end(), {c[0] + ro * d[0], c[1] + ro * d[1], c[2] + ro * d[2]});
+        nrm.insert(nrm.end(), {normal[0], normal[1], normal[2]});
         col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
     };
+    float d[3], lifted[3];
+    const float lift = std::sin(m.outlineLift), keep = std::cos(m.outlineLift);
     for (int i = 0; i < m.rings; ++i) {
         const float s = m.ring[2 * i], z = m.ring[2 * i + 1];
-        for (int j = 0; j < m.slices; ++j) vertex(s * m.turn[2 * j], s * m.turn[2 * j + 1], z);
+        const bool last = i + 1 == m.rings;
+        for (int j = 0; j < m.slices; ++j) {
+            const float x = m.turn[2 * j], y = m.turn[2 * j + 1];
+            turned(s * x, s * y, z, d);
+            if (last) turned(keep * x, keep * y, lift, lifted);
+            vertex(d, last ? m.outline : 1, last ? lifted : d);
+        }
     }
+    turned(0, 0, 1, d);
+    vertex(d, 1, d);  // the point nearest the eye, where the highlight of a headlight lies
     for (uint32_t i : m.indices) idx.push_back(base + i);
 }
 

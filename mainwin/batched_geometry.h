@@ -47,16 +47,18 @@ struct ScreenScale {
 };
 
 // The half of a ball that faces the eye, as rings about the direction towards it,
-// the last on the outline. No vertex sits on the line of sight: a coarse ball
-// lit there would spread the highlight over its whole face, where a fine one
-// shows a small spot.
+// the last on the outline (a little outside it, so that the polygon covers the
+// circle's area), and one vertex on the line of sight, where a headlight's
+// highlight lies.
 struct FacingCap {
     int slices, rings;
     std::vector<float> ring;  // per ring: sin and cos of its angle from the line of sight
     std::vector<float> turn;  // per slice: cos and sin about it
+    float outline = 1;        // the outline ring's scale: the polygon as large as the circle
+    float outlineLift = 0;    // its normals' angle (radians) towards the eye
     std::vector<uint32_t> indices;
     FacingCap(int slices, int rings, float firstDeg);
-    size_t vertexCount() const { return (size_t)slices * rings; }
+    size_t vertexCount() const { return (size_t)slices * rings + 1; }
 };
 // The cap standing for a ball of the given resolution (from ballResolution).
 const FacingCap& facingCap(int slices, int stacks);

@@ -2,6 +2,7 @@
 // lattice planes, and the polyhedral role codes of atoms.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
@@ -36,6 +37,13 @@ void setStipple(int type) {
         glEnable(GL_LINE_STIPPLE);
         glLineStipple(1, 0x00FF);
     }
+}
+
+std::vector<const void*> selectedPolyhedra(const Scene& s) {
+    std::vector<const void*> v;
+    for (const POLYHEDRON* p : s.poly_sort)
+        if (p->flags & 0x02) v.push_back(p);
+    return v;
 }
 
 bool isLatticeFormat(int code) {
@@ -76,6 +84,20 @@ void zkGLCanvas::set_display_List(Scene& s) {
     CreatAtomList(s);
     CreatBondList(s);
     CreatePolyList(s);
+    namedListsStale = false;
+    polySelectionShown = selectedPolyhedra(s);
+}
+
+void zkGLCanvas::showSelection(Scene& s) {
+    compileAtomsRest(s);
+    compileBondsRest(s);
+    namedListsStale = true;
+    // selected polyhedra are drawn opaque and flat by their list
+    std::vector<const void*> selected = selectedPolyhedra(s);
+    if (selected != polySelectionShown) {
+        CreatePolyList(s);
+        polySelectionShown.swap(selected);
+    }
 }
 
 void zkGLCanvas::create_Cell_List(Scene& s) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 #include "model/symmetry/symmetry.h"
@@ -76,6 +77,62 @@ bool plainBall(const Scene& s, const Crystal& c, const AtomStyle& st, size_t i, 
     }
 }
 }  // namespace
+
+bool atomShape(Scene& s, size_t i, AtomShape& shape) {
+    shape.kind = AtomShape::None;
+    if (s.crystals.empty()) return false;
+    Crystal& c = *s.crystals[0];
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return false;
+    ATOMX* a = c.atoms[i];
+    const AtomStyle st(s);
+    const bool bonded = a->flags & 0x04;
+    shape.centre[0] = a->x, shape.centre[1] = a->y, shape.centre[2] = a->z;
+    auto sphere = [&](float r) {
+        shape.kind = AtomShape::Sphere;
+        shape.radius = r;
+    };
+    const float r = st.ballFactor * site->radius / c.cell.scale;
+    auto body = [&]() {
+        if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
+            Matrix4d m;
+            Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
+            shape.kind = AtomShape::Ellipsoid;
+            shape.radius = ellipsoidRadius(s.probability);
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row) shape.m[3 * col + row] = m.m[4 * col + row];
+            for (int row = 0; row < 3; ++row) shape.offset[row] = m.m[12 + row];
+        } else {
+            sphere(r);  // partial occupancy too: a whole ball in two colours
+        }
+    };
+    switch (s.model) {
+        case 0:
+            body();
+            break;
+        case 1:
+            sphere(r);
+            break;
+        case 2:
+            if (a->poly_state == 3)
+                sphere(st.stickRadius);
+            else if (a->poly_state != 0)
+                body();
+            break;
+        case 3:
+            if (!bonded) sphere(r);  // wire or solid, a click inside the outline hits it
+            break;
+        case 4:
+            if (bonded)
+                sphere(st.stickRadius);
+            else if (!(site->flags & 0x04))
+                sphere(r);
+            break;
+        default:
+            break;
+    }
+    return shape.kind != AtomShape::None;
+}
 
 void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
     Crystal& c = *s.crystals[0];
@@ -170,28 +227,35 @@ void zkGLCanvas::CreatAtomList(Scene& s) {
         drawSolidSphere(1.0f, ballSlices, ballStacks);
         glEndList();
     }
-    batchedAtoms.clear();
-    batchedAtoms.shrink_to_fit();
-    std::vector<uint32_t> rest;
     glNewList(LIST_ATOMS, GL_COMPILE);
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
-        const AtomStyle st(s);
         glLineWidth(2);
         GLUquadric* q = gluNewQuadric();
         gluQuadricDrawStyle(q, GLU_FILL);
+        for (size_t i = 0; i < c.atoms.size(); ++i) emitAtom(s, i, q);
+        gluDeleteQuadric(q);
+    }
+    glEndList();
+    compileAtomsRest(s);
+}
+
+void zkGLCanvas::compileAtomsRest(Scene& s) {
+    batchedAtoms.clear();
+    std::vector<uint32_t> rest;
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        const AtomStyle st(s);
         float r;
         const float* rgb;
         for (size_t i = 0; i < c.atoms.size(); ++i) {
-            emitAtom(s, i, q);
             if (plainBall(s, c, st, i, r, rgb))
                 batchedAtoms.push_back((uint32_t)i);
             else if (shownSite(s, c, i))
                 rest.push_back((uint32_t)i);
         }
-        gluDeleteQuadric(q);
     }
-    glEndList();
+    batchedAtoms.shrink_to_fit();
 
     // what the batches leave out, for drawing
     glNewList(LIST_ATOMS_REST, GL_COMPILE);

@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
 namespace {
+// Radius in pixels below which a stick is drawn that thick: six sides of it
+// are then just over a pixel across, seen from any side.
+const float kThinnestStickPx = 0.62f;
+
 void stick(float radius, float length) {
     glPushMatrix();
     glScalef(radius, radius, length);
@@ -67,6 +72,30 @@ void bondRotation(const _ATOMBONDS* b, const BondView& v, double* rot) {
         rotationMatrix(b->angle, -dy / L, dx / L, 0, rot);
 }
 }  // namespace
+
+bool bondShape(const Scene& s, size_t j, BondShape& shape) {
+    shape.kind = BondShape::None;
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    BondView v;
+    if (!viewOf(s, c, j, v)) return false;
+    shape.from[0] = v.A->x, shape.from[1] = v.A->y, shape.from[2] = v.A->z;
+    if (v.style == 0 || v.style == 1) {
+        double rot[9];
+        bondRotation(c.bonds[j], v, rot);
+        shape.kind = BondShape::Cylinder;
+        for (int k = 0; k < 3; ++k) shape.axis[k] = (float)rot[6 + k];
+        shape.length = v.length;
+        shape.radius = 0.2f * s.bond_radius / c.cell.scale;
+    } else {
+        const float d[3] = {v.B->x - v.A->x, v.B->y - v.A->y, v.B->z - v.A->z};
+        const float L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        shape.kind = BondShape::Line;
+        for (int k = 0; k < 3; ++k) shape.axis[k] = L > 0 ? d[k] / L : (k == 2);
+        shape.length = L;
+    }
+    return true;
+}
 
 void zkGLCanvas::emitBond(Scene& s, size_t j) {
     Crystal& c = *s.crystals[0];
@@ -134,23 +163,30 @@ void zkGLCanvas::CreatBondList(Scene& s) {
         glEndList();
         gluDeleteQuadric(q);
     }
-    batchedBonds.clear();
-    batchedBonds.shrink_to_fit();
-    std::vector<uint32_t> rest;
     glNewList(LIST_BONDS, GL_COMPILE);
+    if (!s.crystals.empty()) {
+        const size_t n = s.crystals[0]->bonds.size();
+        for (size_t j = 0; j < n; ++j) emitBond(s, j);
+    }
+    glEndList();
+    compileBondsRest(s);
+}
+
+void zkGLCanvas::compileBondsRest(Scene& s) {
+    batchedBonds.clear();
+    std::vector<uint32_t> rest;
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
         BondView v;
         for (size_t j = 0; j < c.bonds.size(); ++j) {
             if (!viewOf(s, c, j, v)) continue;
-            emitBond(s, j);
             if (v.lit && (v.style == 0 || v.style == 1))
                 batchedBonds.push_back((uint32_t)j);
             else
                 rest.push_back((uint32_t)j);
         }
     }
-    glEndList();
+    batchedBonds.shrink_to_fit();
 
     // what the batches leave out, for drawing
     glNewList(LIST_BONDS_REST, GL_COMPILE);
@@ -169,17 +205,24 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     for (uint32_t j : batchedBonds) {
         if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
         const float a[3] = {v.A->x, v.A->y, v.A->z};
-        auto res = stickResolution(screen.radiusPx(radius, a), s.bond_slices, s.bond_stacks);
-        const UnitMesh& m = unitCylinder(res.first, res.second);
         bondRotation(c.bonds[j], v, rot);
+        const float half = v.length / 2;
+        const float centre[3] = {(float)(a[0] + rot[6] * half), (float)(a[1] + rot[7] * half),
+                                 (float)(a[2] + rot[8] * half)};
+        const float px = screen.radiusPx(radius, centre);
+        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
+        const UnitMesh& m = unitCylinder(res.first, res.second);
+        // never thinner than a pixel across, so that no bond falls between the
+        // pixel centres and vanishes
+        const float r = px > 0 && px < kThinnestStickPx ? radius * kThinnestStickPx / px : radius;
         if (v.style == 0) {
-            batch.stick(m, a, rot, radius, v.length, s.bond_color);
+            batch.stick(m, a, rot, r, v.length, s.bond_color);
         } else {
-            batch.stick(m, a, rot, radius, v.split, v.sa->color);
+            batch.stick(m, a, rot, r, v.split, v.sa->color);
             const float mid[3] = {(float)(a[0] + rot[6] * v.split),
                                   (float)(a[1] + rot[7] * v.split),
                                   (float)(a[2] + rot[8] * v.split)};
-            batch.stick(m, mid, rot, radius, v.length - v.split, v.sb->color);
+            batch.stick(m, mid, rot, r, v.length - v.split, v.sb->color);
         }
     }
 }

@@ -17,6 +17,7 @@
 #include "model/math/matrix4d.h"
 
 class Scene;
+class PickGeometry;
 class zkNotebook;
 class SidePanel;
 class DlgArrow;
@@ -106,6 +107,9 @@ class zkGLCanvas : public wxGLCanvas {
     // size on the screen; drawing only (selection and feedback replay lists 2, 3).
     void drawBatchedAtoms(Scene& s);
     void drawBatchedBonds(Scene& s);
+    // After a pick: the lists that show selected objects differently, compiled
+    // anew; the named per-object lists only once something replays them.
+    void showSelection(Scene& s);
     void set_lights(Scene& s);
     void set_material(int kind, Scene& s);
     // Sections, then the isosurface over them.
@@ -118,6 +122,8 @@ class zkGLCanvas : public wxGLCanvas {
     void Repaint(Scene& s, double aspect, int mode, GLFont& font);
     int PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, int mode, int flags,
                   GLFont& font);
+    // The pick geometry of the view as Repaint draws it.
+    PickGeometry pickGeometry(const Scene& s, double aspect);
     // Fills buffer (n*w x n*h RGB pixels, top row first) with the view drawn in
     // offscreen tiles as large as the GL allows, or else in n x n window-sized
     // tiles; false when no tile buffer could be had (buffer untouched).
@@ -160,6 +166,11 @@ class zkGLCanvas : public wxGLCanvas {
     bool sortHeld() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
+    bool namedListsStale = false;                 // lists 2 and 3 predate the selection
+    std::vector<const void*> polySelectionShown;  // selected polyhedra in list 4
+    // The split of atoms (bonds) between the batches and the list of the rest.
+    void compileAtomsRest(Scene& s);
+    void compileBondsRest(Scene& s);
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
     static wxPoint mousePos;
@@ -176,6 +187,10 @@ class zkGLCanvas : public wxGLCanvas {
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// Multiplies the modelview by the model's transform of a frame: shift, zoom (depth
+// squashed above zoom 3), perspective depth, rotation, centring.
+void applyModelTransform(const Scene& s);
 
 // Drawing routines shared by the display lists.
 void drawVacancy(float radius, int slices, int stacks, float occupancy);

@@ -1,32 +1,16 @@
-// Picking in OpenGL selection mode: the repaint replayed inside a small window
-// rectangle, its hits turned into selected objects and the Scene's pick record.
+// Picking on the CPU: the line of sight through the clicked pixel against the
+// solids the atoms, bonds and polyhedra are drawn as (the nearest in depth wins),
+// or the outlines of all of them against a dragged rectangle; the hits become
+// selected objects and the Scene's pick record. Nothing is drawn and no display
+// list is compiled anew except the few that show the selection.
+#include <cmath>
 #include <vector>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/pick_geometry.h"
 #include "model/core/scene.h"
 
 namespace {
-const int kSelectBufferWords = 65536;
-
-struct Hit {
-    GLuint zmin;
-    GLuint name;
-};
-
-// Hit records are (name count, min depth, max depth, names...); every object is
-// drawn under exactly one name, so the innermost name is the object.
-std::vector<Hit> readHits(const GLuint* buf, int count) {
-    std::vector<Hit> hits;
-    int at = 0;
-    for (int i = 0; i < count && at + 3 <= kSelectBufferWords; ++i) {
-        GLuint n = buf[at];
-        if (at + 3 + (int)n > kSelectBufferWords) break;
-        if (n > 0) hits.push_back({buf[at + 1], buf[at + 2 + n]});
-        at += 3 + (int)n;
-    }
-    return hits;
-}
-
 // Selects an object, or with Shift deselects one already selected; true when the
 // object is selected afterwards.
 template <class F>
@@ -38,110 +22,159 @@ bool selectFlag(F& flags, bool shift) {
     flags |= 0x02;
     return true;
 }
+
+enum Kind { kAtom, kBond, kPolyhedron, kNothing };
+
+// Whether polyhedron k of the depth order is drawn, and its colour site.
+bool drawnPolyhedron(const Scene& s, const Crystal& c, const POLYHEDRON* p) {
+    if (s.model != 2 || s.poly_style == 0 || s.poly_style == 5) return false;
+    if (!(p->flags & 0x01)) return false;
+    const ATOMX* centre = c.atoms.at((size_t)p->center_atom);
+    return centre && c.sites.at(centre->site);
+}
+// A face of a polyhedron with its outline lines (when drawn) under the ray.
+double hitFace(const PickGeometry& g, const Scene& s, const POLYHEDRON* p, const PolyFace* f) {
+    const int n = (int)f->vertices.size();
+    double t = g.hitPolygon(f->vertices.begin(), n, p->center);
+    if (s.poly_edges != 1) return t;
+    BondShape edge;
+    edge.kind = BondShape::Line;
+    for (int i = 0; i < n; ++i) {
+        const float* a = f->vertices[i];
+        const float* b = f->vertices[(i + 1) % n];
+        float d[3], len2 = 0;
+        for (int k = 0; k < 3; ++k) {
+            edge.from[k] = a[k] + p->center[k];
+            d[k] = b[k] - a[k];
+            len2 += d[k] * d[k];
+        }
+        edge.length = std::sqrt(len2);
+        if (edge.length <= 0) continue;
+        for (int k = 0; k < 3; ++k) edge.axis[k] = d[k] / edge.length;
+        const double te = g.hitBond(edge);
+        if (te >= 0 && (t < 0 || te < t)) t = te;
+    }
+    return t;
+}
 }  // namespace
 
-int zkGLCanvas::PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, int mode, int flags,
-                          GLFont& font) {
-    if (s.crystals.empty()) return 0;
-    Crystal& c = *s.crystals[0];
-    static GLuint selectBuf[kSelectBufferWords];
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glSelectBuffer(kSelectBufferWords, selectBuf);
-    glRenderMode(GL_SELECT);
-    glInitNames();
-    glPushName(0);
-
-    if (s.picks.empty()) s.picks.push_back(new PICKOBJ(0));
-
+PickGeometry zkGLCanvas::pickGeometry(const Scene& s, double aspect) {
+    double mv[16], pj[16];
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);  // as Repaint places the model
+    applyModelTransform(s);
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    gluPickMatrix(x, viewport[3] - y, w, h, viewport);
     if (s.projection == 0)
         glFrustum(-0.2, 0.2, -0.2 / aspect, 0.2 / aspect, 1, 10);
     else
         glOrtho(-1, 1, -1 / aspect, 1 / aspect, 1, 10);
-    glMatrixMode(GL_MODELVIEW);
-    Repaint(s, aspect, mode, font);
-    glMatrixMode(GL_PROJECTION);
+    glGetDoublev(GL_PROJECTION_MATRIX, pj);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    int count = glRenderMode(GL_RENDER);  // negative: the buffer overflowed, no hit
-    std::vector<Hit> hits = readHits(selectBuf, count);
+    return PickGeometry(mv, pj, vp);
+}
 
-    const GLuint nA = (GLuint)s.n_atoms, nB = (GLuint)s.n_bonds, nP = (GLuint)s.n_polyhedra;
-    const bool shift = flags & 0x01;
-    const bool anyKind = mode == 1 || (flags & 0x08);
-    int result = 0;
+int zkGLCanvas::PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, int mode, int flags,
+                          GLFont& /*font*/) {
+    if (s.crystals.empty()) return 0;
+    Crystal& c = *s.crystals[0];
+    if (s.picks.empty()) s.picks.push_back(new PICKOBJ(0));
+    PickGeometry g = pickGeometry(s, aspect);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const double wx = x, wy = vp[3] - y;
+    const float none[3] = {0, 0, 0};
 
-    if (mode == 4) {
-        if (!hits.empty()) {
-            Hit best = hits[0];
-            for (size_t i = 1; i < hits.size(); ++i)
-                if (hits[i].zmin < best.zmin && hits[i].name > nA + nB + nP) best = hits[i];
-            long k = (long)best.name - (long)(nA + nB + nP);
-            result = k > 0 ? (int)k : 0;
+    if (mode == MOUSE_TRANSLATE) {
+        // the nearest lattice plane under the pointer; planes are translucent, so
+        // what lies in front of them does not hide them
+        g.aim(wx, wy);
+        double best = -1;
+        int result = 0;
+        for (size_t m = 0; m < c.planes.size(); ++m) {
+            _LATTICEPL* p = c.planes[m];
+            double t = g.hitPolygon(p->vertices.begin(), (int)p->vertices.size(), none);
+            if (t >= 0 && (best < 0 || t < best)) best = t, result = (int)m + 1;
         }
         return result;
     }
 
+    const bool shift = flags & 0x01;
+    const bool anyKind = mode == MOUSE_SELECT || (flags & 0x08);
+    AtomShape as;
+    BondShape bs;
+    int result = 0;
+
     if (anyKind && (w > 1 || h > 1)) {
-        for (const Hit& hit : hits) {
-            if (hit.name == 0) continue;
-            GLuint u = hit.name - 1;
-            bool counted = false;
-            if (u < nA) {
-                if (ATOMX* a = c.atoms.at(u)) counted = selectFlag(a->flags, shift);
-            } else if (u - nA < nB) {
-                if (_ATOMBONDS* b = c.bonds.at(u - nA)) counted = selectFlag(b->flags, shift);
-            } else if (u - nA - nB < nP) {
-                if (POLYHEDRON* p = s.poly_sort.at(u - nA - nB))
-                    counted = selectFlag(p->flags, shift);
-            }
-            if (counted) ++result;
+        const double box[4] = {wx - w / 2.0, wx + w / 2.0, wy - h / 2.0, wy + h / 2.0};
+        for (size_t i = 0; i < c.atoms.size(); ++i)
+            if (atomShape(s, i, as) && g.atomInBox(as, box) && selectFlag(c.atoms[i]->flags, shift))
+                ++result;
+        for (size_t j = 0; j < c.bonds.size(); ++j)
+            if (bondShape(s, j, bs) && g.bondInBox(bs, box) && selectFlag(c.bonds[j]->flags, shift))
+                ++result;
+        for (POLYHEDRON* p : s.poly_sort) {
+            if (!drawnPolyhedron(s, c, p)) continue;
+            bool in = false;
+            for (PolyFace* f : p->face_sort)
+                if ((in = g.polygonInBox(f->vertices.begin(), (int)f->vertices.size(), p->center,
+                                         box)))
+                    break;
+            if (in && selectFlag(p->flags, shift)) ++result;
         }
-    } else {
-        const GLuint limit = anyKind ? nA + nB + nP : nA;
-        const Hit* best = nullptr;
-        for (const Hit& hit : hits) {
-            if (hit.name == 0 || hit.name > limit) continue;
-            if (!best || hit.zmin < best->zmin) best = &hit;
-        }
-        if (best) {
-            PICKOBJ* pick = s.picks[0];
-            GLuint u = best->name - 1;
-            if (u < nA) {
-                ATOMX* a = c.atoms.at(u);
-                // a fifth atom is selected but not recorded
-                if (a && selectFlag(a->flags, shift) && pick->n < 4) {
-                    if (pick->kind != 0) pick->n = 0;
-                    pick->kind = 0;
-                    pick->index[pick->n] = (int)u;
-                    pick->phase[pick->n] = 0;
-                    pick->n++;
-                    result = 1;
-                }
-            } else {
-                bool selected = false;
-                int kind = u - nA < nB ? 1 : 2;
-                int number = kind == 1 ? (int)(u - nA) : (int)(u - nA - nB);
-                if (kind == 1) {
-                    if (_ATOMBONDS* b = c.bonds.at((size_t)number))
-                        selected = selectFlag(b->flags, shift);
-                } else if (POLYHEDRON* p = s.poly_sort.at((size_t)number)) {
-                    selected = selectFlag(p->flags, shift);
-                }
-                if (selected) {
-                    pick->n = 1;
-                    pick->kind = (uint8_t)kind;
-                    pick->index[0] = number;
-                    pick->phase[0] = 0;
-                    result = 1;
-                }
-            }
+        showSelection(s);
+        return result;
+    }
+
+    g.aim(wx, wy);
+    Kind kind = kNothing;
+    size_t index = 0;
+    double best = -1;
+    auto take = [&](double t, Kind k, size_t i) {
+        if (t >= 0 && (best < 0 || t < best)) best = t, kind = k, index = i;
+    };
+    for (size_t i = 0; i < c.atoms.size(); ++i)
+        if (atomShape(s, i, as)) take(g.hitAtom(as), kAtom, i);
+    if (anyKind) {
+        for (size_t j = 0; j < c.bonds.size(); ++j)
+            if (bondShape(s, j, bs)) take(g.hitBond(bs), kBond, j);
+        for (size_t k = 0; k < s.poly_sort.size(); ++k) {
+            POLYHEDRON* p = s.poly_sort[k];
+            if (!drawnPolyhedron(s, c, p)) continue;
+            for (PolyFace* f : p->face_sort) take(hitFace(g, s, p, f), kPolyhedron, k);
         }
     }
-    set_display_List(s);
+    PICKOBJ* pick = s.picks[0];
+    if (kind == kAtom) {
+        ATOMX* a = c.atoms[index];
+        // a fifth atom is selected but not recorded
+        if (selectFlag(a->flags, shift) && pick->n < 4) {
+            if (pick->kind != 0) pick->n = 0;
+            pick->kind = 0;
+            pick->index[pick->n] = (int)index;
+            pick->phase[pick->n] = 0;
+            pick->n++;
+            result = 1;
+        }
+    } else if (kind != kNothing) {
+        const bool selected = kind == kBond ? selectFlag(c.bonds[index]->flags, shift)
+                                            : selectFlag(s.poly_sort[index]->flags, shift);
+        if (selected) {
+            pick->n = 1;
+            pick->kind = (uint8_t)(kind == kBond ? 1 : 2);
+            pick->index[0] = (int)index;
+            pick->phase[0] = 0;
+            result = 1;
+        }
+    }
+    showSelection(s);
     return result;
 }

@@ -6,6 +6,15 @@
 #include "mainwin/vector_export.h"
 #include "model/core/scene.h"
 
+void applyModelTransform(const Scene& s) {
+    const float zc = s.zoom < 3 ? s.zoom : 3;
+    glTranslatef(s.shift[0], s.shift[1], 0);
+    glScaled(s.fit_scale * s.zoom, s.fit_scale * s.zoom, s.fit_scale * zc);
+    if (s.projection == 0) glScalef(1, 1, s.viewpoint);
+    glMultMatrixd(s.rotation.m);
+    glTranslatef(s.center[0], s.center[1], s.center[2]);
+}
+
 void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (s.crystals.empty()) return;
     Crystal& c = *s.crystals[0];
@@ -23,12 +32,8 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         glFogfv(GL_FOG_COLOR, s.fog_color);
     }
     glPushMatrix();
-    glTranslatef(s.shift[0], s.shift[1], 0);
-    glScaled(s.fit_scale * s.zoom, s.fit_scale * s.zoom, s.fit_scale * zc);
     glPushMatrix();
-    if (s.projection == 0) glScalef(1, 1, s.viewpoint);
-    glMultMatrixd(s.rotation.m);
-    glTranslatef(s.center[0], s.center[1], s.center[2]);
+    applyModelTransform(s);
 
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
     if (smooth) {
@@ -45,6 +50,12 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     const bool batched = renderMode == GL_RENDER && batchedDrawing;
+    if (!batched && namedListsStale) {
+        // a pick changed the selection since the named lists were compiled
+        CreatAtomList(s);
+        CreatBondList(s);
+        namedListsStale = false;
+    }
     set_material(0, s);
     if (batched) {
         glCallList(LIST_ATOMS_REST);

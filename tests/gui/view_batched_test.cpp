@@ -1,5 +1,8 @@
 // Balls and sticks sent in vertex-array batches: the picture of the named lists
 // where balls are large, full geometry for picking, and coarser balls only when small.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "mainwin/batched_geometry.h"
@@ -96,12 +99,126 @@ TEST_F(ViewBatched, SmallBallsAreStillDrawnAndPickable) {
     EXPECT_EQ(scene->picks[0]->index[0], 8);
 }
 
+TEST_F(ViewBatched, PicksShowWithoutCompilingTheListsAnew) {
+    ZK_REQUIRE_DISPLAY();
+    Shot before = draw(true);
+    zkGLCanvas* cv = View::get().canvas;
+    auto pickCentre = [&](int mode, int flags) {
+        cv->MakeCurrent();
+        return cv->PickUpObj(kWidth / 2, kHeight / 2, 1, 1, *scene, cv->aspect, mode, flags,
+                             cv->font);
+    };
+    // the centre atom picked: drawn flat at once, as the named lists draw it
+    ASSERT_EQ(pickCentre(MOUSE_DISTANCE, 0), 1);
+    Shot picked = View::get().render();
+    EXPECT_GT(differing(before, picked, 24), 0.002);
+    cv->batchedDrawing = false;
+    Shot named = View::get().render();
+    EXPECT_LT(differing(picked, named, 24), 0.0005);
+    // picked again with Shift: deselected, lit as before
+    cv->batchedDrawing = true;
+    ASSERT_EQ(pickCentre(MOUSE_DISTANCE, 0x01), 0);
+    EXPECT_LT(differing(before, View::get().render(), 24), 0.0005);
+}
+
+// Area and brightness of what a ball or a stick covers on a white ground.
+struct Coverage {
+    size_t pixels = 0;
+    double mean = 0, peak = 0;
+    Coverage() = default;
+    explicit Coverage(const Shot& s) {
+        for (size_t i = 0; i < s.rgb.size(); i += 3) {
+            const unsigned char* p = &s.rgb[i];
+            if (p[0] > 250 && p[1] > 250 && p[2] > 250) continue;
+            const double v = (p[0] + p[1] + p[2]) / 3.0;
+            ++pixels;
+            mean += v;
+            peak = std::max(peak, v);
+        }
+        if (pixels) mean /= pixels;
+    }
+};
+
+double relative(double a, double b) {
+    return b != 0 ? std::fabs(a - b) / b : std::fabs(a);
+}
+
+TEST(ViewSmallShapes, BallsAndSticksAsLargeAndBrightAsTheNamedLists) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    auto shots = [&](Scene& s, Coverage& lists, Coverage& batches) {
+        cv->batchedDrawing = false;
+        View::get().show(&s);
+        lists = Coverage(View::get().render());
+        cv->batchedDrawing = true;
+        View::get().show(&s);
+        batches = Coverage(View::get().render());
+    };
+    // a ball of the given radius in pixels, down an axis at zoom 1 and down [111] at zoom 10
+    for (float px : {2.0f, 4.0f, 6.0f, 7.9f, 8.1f, 20.0f})
+        for (int diagonal = 0; diagonal < 2; ++diagonal) {
+            auto s = emptyCellScene();
+            Crystal& c = *s->crystals[0];
+            s->model = 1;
+            s->zoom = diagonal ? 10 : 1;
+            addSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, px / (1.3f * 50 * s->zoom));
+            addAtom(c, 0, 2, 2, 2);
+            if (diagonal) {
+                s->rotation.RotateY(M_PI / 4);
+                s->rotation.RotateX(std::atan(1 / std::sqrt(2.0)));
+            }
+            Coverage lists, batches;
+            shots(*s, lists, batches);
+            std::printf("ball %5.1f px %s: area %zu / %zu, mean %.1f / %.1f, peak %.0f / %.0f\n",
+                        px, diagonal ? "[111] zoom 10" : "axis zoom 1", batches.pixels,
+                        lists.pixels, batches.mean, lists.mean, batches.peak, lists.peak);
+            EXPECT_LT(relative(batches.pixels, lists.pixels), 0.05) << px << " " << diagonal;
+            EXPECT_LT(relative(batches.mean, lists.mean), 0.05) << px << " " << diagonal;
+            EXPECT_LT(relative(batches.peak, lists.peak), 0.05) << px << " " << diagonal;
+            View::get().clear();
+        }
+    // a slanted stick between two tiny balls
+    for (float px : {0.6f, 1.5f, 3.0f, 5.0f}) {
+        auto s = emptyCellScene();
+        Crystal& c = *s->crystals[0];
+        s->bond_style = 0;
+        s->bond_radius = px / 10;
+        addSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
+        ATOMX* a = addAtom(c, 0, 0.3f, 1.1f, 2);
+        ATOMX* b = addAtom(c, 0, 3.7f, 2.3f, 2);
+        _ATOMBONDS* bond = new _ATOMBONDS();
+        bond->a = 0, bond->b = 1, bond->flags = 0x01, bond->angle = 90;
+        bond->length = std::hypot(b->x - a->x, b->y - a->y);
+        c.bonds.push_back(bond);
+        a->flags |= 0x04, b->flags |= 0x04;
+        s->n_atoms = 2, s->n_bonds = 1;
+        Coverage lists, batches;
+        shots(*s, lists, batches);
+        // the pixel at the stick's middle
+        const Shot shot = View::get().render();
+        int mx, my;
+        project(*s, 2, 1.7f, 2, mx, my);
+        int mid = 255;  // the darkest pixel of the column through the middle, next to it
+        for (int y = my - 1; y <= my + 1; ++y) mid = std::min(mid, (int)shot.at(mx, y)[0]);
+        std::printf("stick %4.1f px: area %zu / %zu, mean %.1f / %.1f, middle %d\n", px,
+                    batches.pixels, lists.pixels, batches.mean, lists.mean, mid);
+        EXPECT_LT(mid, 200) << px;  // never vanishes
+        if (px >= 1.5f) {
+            EXPECT_LT(relative(batches.pixels, lists.pixels), 0.05) << px;
+            EXPECT_LT(relative(batches.mean, lists.mean), 0.05) << px;
+        } else {
+            EXPECT_GE(batches.pixels, lists.pixels) << px;
+        }
+        View::get().clear();
+    }
+}
+
 TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     // no display needed
     const struct {
         float px;
         int slices, stacks;
-    } balls[] = {{100, 24, 16}, {8, 24, 16}, {6, 8, 6}, {4, 6, 4}, {2, 5, 3}, {0.5f, 4, 2}};
+    } balls[] = {{100, 24, 16}, {8, 24, 16}, {6, 14, 8}, {4, 11, 8}, {2, 8, 6}, {0.5f, 6, 6}};
     for (auto b : balls) {
         auto r = ballResolution(b.px, 24, 16);
         EXPECT_EQ(r.first, b.slices) << b.px;
@@ -111,7 +228,8 @@ TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     auto coarse = ballResolution(100, 8, 6);
     EXPECT_EQ(coarse.first, 8);
     EXPECT_EQ(coarse.second, 6);
-    EXPECT_LE(stickResolution(0.5f, 16, 1).first, 4);
+    EXPECT_EQ(stickResolution(0.5f, 16, 1).first, 6);
+    EXPECT_EQ(stickResolution(1.5f, 16, 3), std::make_pair(16, 1));
     EXPECT_EQ(stickResolution(50, 16, 3), std::make_pair(16, 3));
 }
 
@@ -143,17 +261,20 @@ namespace {
 TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
     for (auto [sl, st] : {std::pair{8, 6}, {6, 4}, {6, 3}, {4, 2}}) {
         const FacingCap& m = facingCap(sl, st);
-        EXPECT_EQ(m.vertexCount(), (size_t)(sl * m.rings));
-        EXPECT_EQ(m.indices.size(), (size_t)3 * ((sl - 2) + 2 * sl * (m.rings - 1)));
+        const int pole = sl * m.rings;  // the one vertex on the line of sight
+        EXPECT_EQ(m.vertexCount(), (size_t)(pole + 1));
+        EXPECT_EQ(m.indices.size(), (size_t)3 * (sl + 2 * sl * (m.rings - 1)));
         EXPECT_NEAR(m.ring[2 * (m.rings - 1) + 1], 0, 1e-6);  // the last ring at 90 degrees
-        EXPECT_GT(m.ring[0], 0.1f);                           // no vertex on the line of sight
+        EXPECT_GT(m.ring[0], 0.1f);                           // the first ring off the pole
+        // the outline polygon as large as the circle
+        EXPECT_NEAR(m.outline * m.outline * sl * std::sin(2 * M_PI / sl) / (2 * M_PI), 1, 1e-5);
         // every triangle counter-clockwise seen from the eye on +z
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             float p[3][2];
             for (int k = 0; k < 3; ++k) {
-                int i = (int)m.indices[t + k] / m.slices, j = (int)m.indices[t + k] % m.slices;
-                p[k][0] = m.ring[2 * i] * m.turn[2 * j];
-                p[k][1] = m.ring[2 * i] * m.turn[2 * j + 1];
+                const int v = (int)m.indices[t + k], i = v / m.slices, j = v % m.slices;
+                p[k][0] = v == pole ? 0 : m.ring[2 * i] * m.turn[2 * j];
+                p[k][1] = v == pole ? 0 : m.ring[2 * i] * m.turn[2 * j + 1];
             }
             float area = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) -
                          (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);

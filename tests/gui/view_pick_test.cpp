@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sstream>
+
+#include "mainwin/pick_geometry.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;
@@ -227,6 +230,67 @@ TEST_F(ViewPick, VectorExportRunsTheRepaintThroughGl2ps) {
     remove(path);
     EXPECT_NE(text.find("%!PS-Adobe"), std::string::npos);
     EXPECT_NE(text.find("(a)"), std::string::npos);  // compass label as text
+}
+
+// What a click on a turned view selects, in every model style and both
+// projections, as picking in GL selection mode (the one-pixel pick window over
+// the full-resolution lists) selected it: aN atom N, bN bond N, pN polyhedron N,
+// - nothing, ? undecided there (lines meeting at a point at one depth).
+TEST(ViewPickTable, SameObjectsAsSelectionModeOnATurnedView) {
+    ZK_REQUIRE_DISPLAY();
+    const float points[][3] = {{2, 2, 2},    {0, 0, 0},       {4, 4, 4}, {0, 4, 4},
+                               {4, 0, 0},    {3, 3, 3},       {1, 1, 3}, {3, 1, 1},
+                               {1, 3, 1},    {2.7f, 2, 2},    {2, 2, 4}, {1.2f, 2.8f, 3.2f},
+                               {4.6f, 2, 2}, {-0.5f, 4.5f, 0}};
+    const struct {
+        int model, projection, mode;
+        const char* picks;
+    } cases[] = {
+        {0, 0, MOUSE_SELECT, "b6 b0 a7 a6 b5 b7 b4 b5 b6 - b5 b6 - -"},
+        {0, 0, MOUSE_DISTANCE, "a8 a0 a7 a6 a1 - - - - - - - - -"},
+        {0, 1, MOUSE_SELECT, "b6 b0 a7 a6 b5 b7 b4 b5 b2 - b5 b6 - -"},
+        {0, 1, MOUSE_DISTANCE, "a8 a0 a7 a6 a1 - - - - - - - - -"},
+        {1, 0, MOUSE_SELECT, "a8 a0 a7 a6 a1 - - a8 a6 a8 a8 a8 - -"},
+        {1, 1, MOUSE_DISTANCE, "a8 a0 a7 a6 a1 - - a8 a6 a8 a8 a8 - a2"},
+        {2, 0, MOUSE_SELECT, "p0 b0 a7 a6 p0 p0 p0 p0 b6 p0 p0 p0 p0 -"},
+        {2, 0, MOUSE_DISTANCE, "a8 a0 a7 a6 a1 - - - - - - - - -"},
+        {2, 1, MOUSE_SELECT, "p0 b0 a7 a6 p0 p0 p0 p0 p0 p0 p0 p0 p0 -"},
+        {3, 0, MOUSE_SELECT, "? ? b7 b6 b1 b7 b4 b1 b2 - - - - -"},
+        {3, 1, MOUSE_SELECT, "? b0 b7 b6 b1 b7 b4 ? b2 - - - - -"},
+        {3, 1, MOUSE_DISTANCE, "- - - - - - - - - - - - - -"},
+        {4, 0, MOUSE_SELECT, "b6 b0 a7 a6 b5 b7 b4 b5 b6 - b5 b6 - -"},
+        {4, 1, MOUSE_SELECT, "b6 b0 a7 a6 b5 b7 b4 b5 b2 - b5 b6 - -"},
+        {4, 1, MOUSE_DISTANCE, "a8 a0 a7 a6 a1 - - - - - - - - -"},
+    };
+    for (const auto& k : cases) {
+        auto scene = cubicScene();
+        scene->model = k.model;
+        scene->projection = k.projection;
+        scene->rotation.RotateX(0.4);
+        scene->rotation.RotateY(0.3);
+        View::get().show(scene.get());
+        zkGLCanvas* c = View::get().canvas;
+        std::istringstream expected(k.picks);
+        for (const auto& p : points) {
+            std::string want;
+            expected >> want;
+            if (want == "?") continue;
+            c->MakeCurrent();
+            double w[3];
+            ASSERT_TRUE(c->pickGeometry(*scene, c->aspect).project(p, w));
+            const int px = (int)std::lround(w[0]), py = kHeight - (int)std::lround(w[1]);
+            scene->reset_all_selected_objects();
+            const int n = c->PickUpObj(px, py, 1, 1, *scene, c->aspect, k.mode, 0, c->font);
+            std::string got = "-";
+            if (n == 1)
+                got = std::string(1, "abp"[scene->picks[0]->kind]) +
+                      std::to_string(scene->picks[0]->index[0]);
+            EXPECT_EQ(got, want) << "model " << k.model << " projection " << k.projection
+                                 << " mode " << k.mode << " at " << p[0] << "," << p[1] << ","
+                                 << p[2];
+        }
+        View::get().clear();
+    }
 }
 
 }  // namespace

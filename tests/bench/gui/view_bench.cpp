@@ -1,5 +1,7 @@
 // Figures of the 3-D view under the present GL driver: display-list build time and
-// frame time in ball-and-stick for 10^3, 10^4 and 10^5 atoms, and one pick at 10^4.
+// frame time in ball-and-stick for 10^3, 10^4 and 10^5 atoms, and picks from 10^4
+// atoms up: a click in Select mode, a distance and an angle pick, each timed from
+// the click to the log line and the redrawn picture.
 // Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms]
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -15,6 +17,7 @@
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/measure/measurements.h"
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {
@@ -56,10 +59,10 @@ int main(int argc, char** argv) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
-    std::printf("%8s %8s %8s %12s %12s %12s\n", "atoms", "bonds", "res", "lists (ms)", "frame (ms)",
-                "pick (ms)");
+    std::printf("%8s %8s %8s %12s %12s %12s %12s %12s\n", "atoms", "bonds", "res", "lists (ms)",
+                "frame (ms)", "select (ms)", "dist. (ms)", "angle (ms)");
 
-    for (int n : {10, 22, 47}) {
+    for (int n : {10, 22, 47, 49}) {
         if ((long)n * n * n > maxAtoms) break;
         auto s = gridScene(n, 1.5f);
         canvas->scene = s.get();
@@ -80,15 +83,44 @@ int main(int argc, char** argv) {
             glFinish();
         }
         double frame = msSince(t0) / frames;
-        double pick = -1;
-        if (n == 22) {
-            t0 = std::chrono::steady_clock::now();
-            canvas->PickUpObj(400, 300, 1, 1, *s, canvas->aspect, MOUSE_SELECT, 0, canvas->font);
+        // as a click does: pick, log line, picture
+        double pickOnly = -1;
+        auto click = [&](int x, int y, int mode) {
+            auto t1 = std::chrono::steady_clock::now();
+            if (mode == MOUSE_SELECT) s->reset_all_selected_objects();
+            canvas->PickUpObj(x, y, 1, 1, *s, canvas->aspect, mode, 0, canvas->font);
+            pickOnly = msSince(t1);
+            if (!s->picks.empty() && s->picks[0]->n == 1)
+                Load::Output_obj_info(*s, *s->picks[0], 0);
+            if (mode == MOUSE_DISTANCE && s->picks[0]->n == 2) {
+                PICKOBJ& p = *s->picks[0];
+                Load::CalcAtomDist(0, *s, p.index[0], p.phase[0], p.index[1], p.phase[1]);
+            }
+            if (mode == MOUSE_ANGLE && s->picks[0]->n == 3) {
+                PICKOBJ& p = *s->picks[0];
+                Load::CalcAtomAngle(*s, p.index[0], p.phase[0], p.index[1], p.phase[1], p.index[2],
+                                    p.phase[2], 0);
+            }
+            canvas->Repaint(*s, canvas->aspect, mode, canvas->font);
+            canvas->SwapBuffers();
             glFinish();
-            pick = msSince(t0);
+            return msSince(t1);
+        };
+        double pick = -1, dist = -1, angle = -1;
+        if (n >= 22) {
+            pick = click(400, 300, MOUSE_SELECT);
+            std::printf("(the pick itself, without the picture: %.1f ms)\n", pickOnly);
+            s->reset_all_selected_objects();
+            click(400, 300, MOUSE_DISTANCE);
+            dist = click(410, 300, MOUSE_DISTANCE);
+            s->reset_all_selected_objects();
+            click(400, 300, MOUSE_ANGLE);
+            click(410, 300, MOUSE_ANGLE);
+            angle = click(410, 310, MOUSE_ANGLE);
+            s->reset_all_selected_objects();
         }
-        std::printf("%8d %8d %5dx%-3d %12.1f %12.1f %12.1f\n", s->n_atoms, s->n_bonds,
-                    s->atom_slices, s->atom_stacks, build, frame, pick);
+        std::printf("%8d %8d %5dx%-3d %12.1f %12.1f %12.1f %12.1f %12.1f\n", s->n_atoms, s->n_bonds,
+                    s->atom_slices, s->atom_stacks, build, frame, pick, dist, angle);
         std::fflush(stdout);
         canvas->scene = nullptr;
     }
