@@ -16,13 +16,28 @@
 
 void SearchGrid::Build(size_t n_cells, const std::vector<Item>& items) {
     first.assign(n_cells + 1, 0);
-    for (const Item& it : items) ++first[it.cell + 1];
+    left_out.clear();
+    std::vector<bool> kept(items.size(), false);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        if (first[it.cell + 1] < kMaxCellAtoms) {
+            ++first[it.cell + 1];
+            kept[k] = true;
+        } else {
+            if (left_out.empty())
+                for (int ax = 0; ax < 3; ++ax) left_out_at[ax] = it.xyz[ax];
+            left_out.push_back(it.index);
+        }
+    }
     for (size_t c = 0; c < n_cells; ++c) first[c + 1] += first[c];
-    entries.resize(items.size());
-    site.resize(items.size());
-    xyz.resize(3 * items.size());
+    const size_t n = first[n_cells];
+    entries.resize(n);
+    site.resize(n);
+    xyz.resize(3 * n);
     std::vector<uint32_t> fill(first.begin(), first.end() - 1);
-    for (const Item& it : items) {
+    for (size_t j = 0; j < items.size(); ++j) {
+        if (!kept[j]) continue;
+        const Item& it = items[j];
         uint32_t k = fill[it.cell]++;
         entries[k] = it.index;
         site[k] = it.site;
@@ -119,9 +134,15 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     }
     if (!gathered) std::vector<uint32_t>().swap(lists);
 
+    // Atoms of overfull cells take no part (candidates among them are never pulled in).
+    std::vector<bool> leftOut(nInside, false);
+    for (int32_t e : grid.left_out)
+        if (e >= 0) leftOut[(size_t)e] = true;
+
     std::vector<uint32_t> scratch;
     long previousSite = -1;
     for (size_t i = 0; i < atoms.size(); ++i) {
+        if (i < nInside && leftOut[i]) continue;
         ATOMX* A = atoms[i];
         const uint32_t s = A->site;
         ATOMTYPE* site = sites[s];
@@ -172,6 +193,7 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     for (ATOMX* B : outside)
         if (!(B->flags & 0x01)) delete B;
     outside.erase_all();
+    ReportLeftOut(grid.left_out.size(), grid.left_out_at);
     ReportBondLimit(bonds);
     MakePolyhedra(sites, atoms, rules, polyhedra);
 }

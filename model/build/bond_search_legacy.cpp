@@ -66,10 +66,16 @@ class PairCells {
         const size_t nCells = (size_t)(n_[0] * n_[1] * n_[2]);
         first_.assign(nCells + 1, 0);
         entryOf_.assign(n, kNone);
+        // An atom beyond its cell's kMaxCellAtoms is left out, as one without a position.
         for (size_t k = 0; k < n; ++k)
             if (Finite(atoms[k].xyz)) {
-                entryOf_[k] = (uint32_t)Cell(atoms[k].xyz);
-                ++first_[entryOf_[k] + 1];
+                const uint32_t cell = (uint32_t)Cell(atoms[k].xyz);
+                if (first_[cell + 1] < kMaxCellAtoms) {
+                    entryOf_[k] = cell;
+                    ++first_[cell + 1];
+                } else if (leftOut_++ == 0) {
+                    std::copy(atoms[k].xyz, atoms[k].xyz + 3, leftOutAt_);
+                }
             }
         for (size_t c = 0; c < nCells; ++c) first_[c + 1] += first_[c];
         entries_.resize(first_[nCells]);
@@ -83,6 +89,10 @@ class PairCells {
             }
         return true;
     }
+
+    // Atoms left out of crowded cells, and the position of the first.
+    size_t leftOut() const { return leftOut_; }
+    const float* leftOutAt() const { return leftOutAt_; }
 
     // Appends the partners of atom a (none when its position is not finite).
     void PartnersOf(size_t a, std::vector<uint32_t>& out) const {
@@ -154,6 +164,8 @@ class PairCells {
     }
 
     const PairFilter* filter_ = nullptr;
+    size_t leftOut_ = 0;
+    float leftOutAt_[3] = {0, 0, 0};
     double lo_[3] = {0, 0, 0}, scale_[3] = {0, 0, 0};
     long n_[3] = {1, 1, 1};
     std::vector<uint32_t> first_;  // cell c holds entries_[first_[c] .. first_[c + 1])
@@ -364,6 +376,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
             }
         }
     }
+    ReportLeftOut(cells.leftOut(), cells.leftOutAt());
     ReportBondLimit(bonds);
     MakePolyhedra(sites, atoms, rules, polyhedra);
 }

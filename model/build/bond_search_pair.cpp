@@ -112,6 +112,14 @@ int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
     return count;
 }
 
+void ReportLeftOut(size_t count, const float* where) {
+    if (count == 0) return;
+    zkLog::Printf(
+        "%zu atoms were left out of the bond search and have no bonds: more than %zu atoms "
+        "crowd one place (near %g, %g, %g A), as coincident atoms of a damaged file do.\n",
+        count, kMaxCellAtoms, (double)where[0], (double)where[1], (double)where[2]);
+}
+
 void ReportBondLimit(const objVector<_ATOMBONDS>& bonds) {
     if (bonds.size() < kMaxBonds) return;
     const char* line = "======================================================\n";
