@@ -14,6 +14,7 @@
 
 #include "formats/open_structure.h"
 #include "model/build/build_estimate.h"
+#include "model/core/crystal.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/elements.h"
 #include "model/core/log.h"
@@ -80,49 +81,41 @@ BENCHMARK(BM_CoincidentAtomsXYZ)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Forsterite (Pbnm) with its Si-O tetrahedra and Mg-O octahedra drawn, over 0..cells
-// on every axis.
+// Forsterite as the example project holds it (Si-O tetrahedra, Mg-O octahedra),
+// rebuilt over 0..cells on every axis as the Boundary dialog does.
 void BM_ForsteriteRange(benchmark::State& state) {
     LoadProgramData();
     const int cells = (int)state.range(0);
-    const std::string path = ScratchFile("fo.cif");
-    if (FILE* f = std::fopen(path.c_str(), "w")) {
-        std::fputs(
-            "data_fo\n_cell_length_a 4.7535\n_cell_length_b 10.1943\n_cell_length_c 5.9807\n"
-            "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
-            "_symmetry_space_group_name_H-M 'P b n m'\nloop_\n_atom_site_label\n"
-            "_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
-            "Mg1 Mg 0 0 0\nMg2 Mg 0.99150 0.27740 0.25\nSi1 Si 0.42620 0.09400 0.25\n"
-            "O1 O 0.76570 0.09130 0.25\nO2 O 0.22150 0.44740 0.25\nO3 O 0.27770 0.16280 0.03310\n",
-            f);
-        std::fclose(f);
+    Scene scene(1);
+    std::string reason;
+    if (open_structure_file(std::string(ZELK_DATA_DIR) + "/examples/forsterite.zlk", scene,
+                            reason) == -1) {
+        state.SkipWithError(reason.c_str());
+        return;
     }
-    size_t atoms = 0, bonds = 0;
+    Load::load_data(2, scene, nullptr);
+    Crystal& c = *scene.crystals[0];
+    float range[6];
+    for (int ax = 0; ax < 3; ++ax) {
+        range[2 * ax] = 0;
+        range[2 * ax + 1] = (float)cells;
+    }
+    const BuildCost cost = EstimateBuildCost(c, range, scene.hbond_search);
     long peak = 0;
-    double estimate = 0;
     for (auto _ : state) {
         long before = ResetPeak();
-        Scene scene(1);
-        std::string reason;
-        if (open_structure_file(path, scene, reason) == -1) {
-            state.SkipWithError(reason.c_str());
-            break;
-        }
-        Crystal& c = *scene.crystals[0];
-        for (int ax = 0; ax < 3; ++ax) {
-            c.boundary[2 * ax] = 0;
-            c.boundary[2 * ax + 1] = (float)cells;
-        }
-        estimate = EstimateBuild(c).bytes;
-        Load::load_data(2, scene, nullptr);
-        atoms = c.atoms.size();
-        bonds = c.bonds.size();
+        for (int i = 0; i < 6; ++i) c.boundary[i] = range[i];
+        Load::load_data(1, scene, nullptr);
         peak = StatusKb("VmHWM:") - before;
     }
-    state.counters["atoms"] = (double)atoms;
-    state.counters["bonds"] = (double)bonds;
+    state.counters["atoms"] = (double)c.atoms.size();
+    state.counters["bonds"] = (double)c.bonds.size();
+    state.counters["polyhedra"] = (double)c.polyhedra.size();
+    state.counters["est_atoms"] = cost.atoms;
+    state.counters["est_bonds"] = cost.bonds;
+    state.counters["est_polyhedra"] = cost.polyhedra;
     state.counters["peak_MB"] = (double)peak / 1024.0;
-    state.counters["estimate_MB"] = estimate / (1024.0 * 1024.0);
+    state.counters["estimate_MB"] = cost.bytes / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_ForsteriteRange)
     ->Arg(10)
