@@ -3,18 +3,14 @@
 #include "model/build/build_crystal.h"
 
 #include <cmath>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/build/bond_search.h"
 #include "model/build/build_estimate.h"
 #include "model/build/build_crystal_plan.h"
-#include "model/core/log.h"
 
 namespace {
-// Builds of fewer atoms fit any machine the program runs on; larger ones are estimated.
-const double kCostCheckedAtoms = 50000;
 // The search grid holds 4 bytes per cell; this bounds it to about 130 MB.
 const double kMaxGridCells = 33554432.0;
 
@@ -52,16 +48,10 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
         return;
     }
     // Large builds are held against the memory they would take with their drawing.
-    const double drawn = total > kCostCheckedAtoms ? CountAtoms(im, plan.draw, true, plan) : 0;
-    if (drawn > kCostCheckedAtoms) {
-        const BuildCost cost =
-            EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, drawn);
-        const std::string why = BuildCostRefusal(cost, BuildMemoryBudget());
-        if (!why.empty()) {
-            zkLog::Printf("%s\n", why.c_str());
-            return;
-        }
-    }
+    if (total > kCostCheckedAtoms &&
+        RefuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
+                          CountAtoms(im, plan.draw, true, plan)))
+        return;
     const float* s = plan.search;
     int g[3] = {0, 0, 0};
     double nCells = 0;

@@ -11,6 +11,7 @@
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
 #include "model/core/crystal.h"
+#include "model/core/log.h"
 #include "model/math/matrix3d.h"
 
 namespace {
@@ -127,6 +128,18 @@ BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
     }
     return EstimateBuildCost(phase.sites, phase.bond_rules, b, phase.c_to_xyz, phase.xyz_to_c,
                              phase.symop, hbond, atoms);
+}
+
+bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                       const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
+                       objVector<Matrix4d>& symop, int hbond, double atoms) {
+    if (!(atoms > kCostCheckedAtoms)) return false;
+    const BuildCost cost =
+        EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
+    const std::string why = BuildCostRefusal(cost, BuildMemoryBudget());
+    if (why.empty()) return false;
+    zkLog::Printf("%s\n", why.c_str());
+    return true;
 }
 
 double BuildMemoryBudget() {

@@ -36,6 +36,15 @@ BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond);
 // The memory a build may take: what the machine has available now.
 double BuildMemoryBudget();
 
+// Builds of fewer atoms than this within the drawing range fit any machine the
+// program runs on; the builders estimate the larger ones.
+const double kCostCheckedAtoms = 50000;
+// For the builders: false when a build of `atoms` atoms within `boundary` fits the
+// memory available; otherwise logs the refusal with the estimate and returns true.
+bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                       const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
+                       objVector<Matrix4d>& symop, int hbond, double atoms);
+
 // Empty when the cost fits the budget; else the message that refuses the build,
 // with the estimate.
 std::string BuildCostRefusal(const BuildCost& cost, double budget);
