@@ -54,13 +54,6 @@ std::string cifString(const std::string& text) {
     return "\n;" + s + "\n;\n";
 }
 
-// The element a label names, as readers take it from labels; "?" when none.
-std::string labelElement(const char* label) {
-    ATOMTYPE site{};
-    elementFromLabel(site, label);
-    return std::isupper((unsigned char)site.symbol[0]) ? cifString(site.symbol) : "?";
-}
-
 std::string cellText(float value, float esd, bool angle) {
     if (esd == 0) {
         if (angle && std::fabs(value - 90.0f) < kEps) return "90";
@@ -186,8 +179,9 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         }
         // A site without an element symbol (a project may hold one) takes its label's,
         // or none ("?") when the label names no element either.
+        const std::string element = exportElement(*s);
         row += "  ";
-        row += s->symbol[0] ? cifString(s->symbol) : labelElement(s->label);
+        row += element.empty() ? std::string("?") : element;
         std::fprintf(f, "%s\n", row.c_str());
     }
 

@@ -20,6 +20,18 @@ const size_t kMaxBonds = 16000000;
 // zeros) are left out of the search, so that its work per cell stays bounded.
 const size_t kMaxCellAtoms = 4096;
 
+// A search is not made (the log says why) when it would test more pairs than
+// kMaxPairTests, or more than kDensePairTests with each atom tested against more than
+// kMaxPairTestsPerAtom others on average: atoms packed far more densely within the
+// bond lengths than in any solid, whose search would barely end.
+const double kMaxPairTests = 2.0e9;
+const double kDensePairTests = 1.0e8;
+const double kMaxPairTestsPerAtom = 2000;
+inline bool SearchTooDense(double tests, double atoms) {
+    return tests > kMaxPairTests ||
+           (tests > kDensePairTests && tests > kMaxPairTestsPerAtom * atoms);
+}
+
 // Cell lists of the search grid of the current builder: (gx + 2)(gy + 2)(gz + 2)
 // cells, x fastest, with an empty layer on every side. An entry k >= 0 is atoms[k],
 // a negative entry -1 - k is the k-th candidate beyond the drawing range. Each
@@ -78,6 +90,9 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
                  objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
                  objVector<POLYHEDRON>& polyhedra, int hbond);
+
+// Reports in the log that a search of `pairs` pair tests was not made.
+void ReportSearchTooDense(double pairs);
 
 // Reports in the log that `count` atoms (the first at `where`, Cartesian) crowded a
 // cell of the search and were left out of it.

@@ -97,6 +97,23 @@ class Neighbourhood {
                 }
     }
 
+    // The pair tests of a search over the grid: each entry against the entries of
+    // the 27 cells around its own.
+    double PairTests() const {
+        const size_t n = grid_.first.size() - 1;
+        double tests = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const double here = (double)grid_.first[c + 1] - grid_.first[c];
+            if (here == 0 || c < sxy_ + sx_ + 1 || c + sxy_ + sx_ + 1 >= n) continue;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const size_t row = c + (size_t)((long)dz * (long)sxy_ + (long)dy * (long)sx_);
+                    tests += here * ((double)grid_.first[row + 2] - grid_.first[row - 1]);
+                }
+        }
+        return tests;
+    }
+
   private:
     SearchGrid& grid_;
     const float* range_;
@@ -117,6 +134,14 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     const size_t nInside = atoms.size();
     const PairFilter filter(sites, rules);
     const Neighbourhood around(grid, range, counts, xyz_to_c, filter);
+
+    const double tests = around.PairTests();
+    if (SearchTooDense(tests, (double)grid.entries.size())) {
+        for (ATOMX* B : outside) delete B;
+        outside.erase_all();
+        ReportSearchTooDense(tests);
+        return;
+    }
 
     // The partners of the atoms inside, gathered in the order of the grid. Should
     // they grow beyond a few dozen per atom (rules far longer than the bonds), they

@@ -112,6 +112,14 @@ int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
     return count;
 }
 
+void ReportSearchTooDense(double pairs) {
+    zkLog::Printf(
+        "The bonds were not searched: the atoms lie so densely within the bond lengths "
+        "(about %.3g pairs to test) that the search would not end. Shorten the bond lengths "
+        "or the drawing range.\n",
+        pairs);
+}
+
 void ReportLeftOut(size_t count, const float* where) {
     if (count == 0) return;
     zkLog::Printf(

@@ -422,6 +422,15 @@ TEST_F(HostileOpenPath, CrowdedAtomsAreLeftOutOfTheBondSearch) {
         "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
         "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
         "_atom_site_fract_y\n_atom_site_fract_z\nO1 O 0.5 0.5 0.5\n";
+    // 70,000 atoms in a cube of 10 A: each within the bond lengths of thousands.
+    std::string dense = "70000\ndense\n";
+    unsigned r = 12345u;
+    auto coordinate = [&r]() {
+        r = r * 1103515245u + 12345u;
+        return std::to_string(((r >> 8) % 100000) / 10000.0);
+    };
+    for (int i = 0; i < 70000; ++i)
+        dense += "C " + coordinate() + " " + coordinate() + " " + coordinate() + "\n";
     for (size_t i = 0; i < n; ++i) {
         zeros += i % 2 ? "O 0 0 0\n" : "Si 0 0 0\n";
         cif += (i % 2 ? "O" : "Si") + std::to_string(i) + (i % 2 ? " O" : " Si") + " 0.2 0.5 0.5\n";
@@ -436,11 +445,15 @@ TEST_F(HostileOpenPath, CrowdedAtomsAreLeftOutOfTheBondSearch) {
         {"XYZ frame of zeros", "zeros.xyz", zeros, n, "left out of the bond search"},
         // A crystal builder hides the sites at the place of an earlier one.
         {"CIF of coincident sites", "crowd.cif", cif, 2, "occupies their position"},
+        // Thousands of atoms within each bond length: no search, and no bond.
+        {"XYZ of atoms packed far too densely", "dense.xyz", dense, 0,
+         "The bonds were not searched"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(open(write(c.file, c.content)), 0) << reason;
-        EXPECT_EQ(phase().atoms.size(), c.atoms);
+        if (c.atoms > 0) EXPECT_EQ(phase().atoms.size(), c.atoms);
+        if (c.atoms == 0) EXPECT_TRUE(phase().bonds.empty());
         EXPECT_NE(log.log.find(c.message), std::string::npos) << log.log.substr(0, 2000);
     }
 }

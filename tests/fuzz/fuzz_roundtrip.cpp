@@ -1,13 +1,15 @@
 // What the program writes it reads back: a structure file opened and built as File >
 // Open does (the reader picked by the file name of --name), then saved as a project
 // and exported in every format that has a reader, and each written file opened again.
-// A file that opened and built must give files that open; a project keeps its sites.
+// A file that opened and built must give files that open (when some site names an
+// element); a project keeps its sites.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "formats/exporters.h"
+#include "formats/label_element.h"
 #include "formats/open_structure.h"
 #include "formats/project_writer.h"
 #include "model/build/load_pipeline.h"
@@ -48,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Crystal& c = *scene.crystals[0];
     const long sites = (long)c.sites.size();
     const bool atoms = !c.atoms.empty();
+    // A site that names no element (a project may hold one) cannot be told to a reader.
+    bool named = false;
+    for (const ATOMTYPE* s : c.sites) named = named || !exportElement(*s).empty();
 
     const std::string project = fuzz::scratch_dir() + "/saved.zlk";
     if (save_data(project, scene) == 1) {
@@ -65,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    {3, "saved.xyz", true},
                    {4, "saved.cc1", true}};
     for (const auto& e : exports) {
-        if (sites == 0 || (e.fromAtoms && !atoms)) continue;
+        if (!named || (e.fromAtoms && !atoms)) continue;
         const std::string out = fuzz::scratch_dir() + "/" + e.file;
         if (export_data(e.index, 0, out, scene) != 1) continue;
         if (reopen(out, reason) < 0) unreadable(e.file, reason);
