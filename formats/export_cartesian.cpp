@@ -1,16 +1,20 @@
 // Writers of the generated atoms in Cartesian coordinates: PDB, XYZ and Chem3D.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "formats/exporters.h"
+#include "formats/label_element.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 
 namespace {
 
-const char* symbolOf(const Crystal& c, const ATOMX* a) {
-    return a->site < c.sites.size() ? c.sites[a->site]->symbol : "";
+// "X" when the site names no element: a blank would shift every field after it.
+std::string symbolOf(const Crystal& c, const ATOMX* a) {
+    std::string e = a->site < c.sites.size() ? exportElement(*c.sites[a->site]) : std::string();
+    return e.empty() ? std::string("X") : e;
 }
 
 // Partners of every atom, in bond-list order (the order the records list them).
@@ -33,7 +37,8 @@ bool exportPDBfile(FILE* f, const Scene& scene) {
     std::fprintf(f, "COMPND   1Created by ZELK\n");
     for (size_t i = 0; i < c.atoms.size(); ++i) {
         const ATOMX* a = c.atoms[i];
-        const char* sym = symbolOf(c, a);
+        const std::string symbol = symbolOf(c, a);
+        const char* sym = symbol.c_str();
         const ATOMTYPE* site = a->site < c.sites.size() ? c.sites[a->site] : nullptr;
         // the fill keeps x in column 31 for one- and two-letter symbols alike; every atom
         // belongs to residue 1 (columns 23-26), which PDB readers need
@@ -62,7 +67,8 @@ bool exportXYZfile(FILE* f, const Scene& scene, int hidden_flag) {
     std::fprintf(f, "%i\n%s\n", n, scene.title.c_str());
     for (const ATOMX* a : c.atoms) {
         if (hidden_flag && !(a->flags & 0x01)) continue;
-        std::fprintf(f, "%2s %10.5f %10.5f %10.5f\n", symbolOf(c, a), a->x * s, a->y * s, a->z * s);
+        std::fprintf(f, "%2s %10.5f %10.5f %10.5f\n", symbolOf(c, a).c_str(), a->x * s, a->y * s,
+                     a->z * s);
     }
     return true;
 }
@@ -74,8 +80,8 @@ bool exportCHEM3Dfile(FILE* f, const Scene& scene) {
     std::fprintf(f, "%i\n", (int)c.atoms.size());
     for (size_t i = 0; i < c.atoms.size(); ++i) {
         const ATOMX* a = c.atoms[i];
-        std::fprintf(f, "%s\t%i\t%8.5f%10.5f%10.5f", symbolOf(c, a), (int)i + 1, a->x * s, a->y * s,
-                     a->z * s);
+        std::fprintf(f, "%s\t%i\t%8.5f%10.5f%10.5f", symbolOf(c, a).c_str(), (int)i + 1, a->x * s,
+                     a->y * s, a->z * s);
         for (int j : partners[i]) std::fprintf(f, "%5i", j + 1);
         std::fprintf(f, "\n");
     }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "formats/exporters.h"
+#include "formats/label_element.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -30,15 +32,32 @@ std::string ltrim(const std::string& s) {
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
-// A CIF character value: quoted when it is empty or holds blanks or quotes.
-std::string cifString(const std::string& s) {
+bool startsWithWord(const std::string& s, const char* word) {
+    size_t n = std::strlen(word);
+    if (s.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower((unsigned char)s[i]) != word[i]) return false;
+    return true;
+}
+
+// A CIF character value that reads back as this text: quoted when it is empty, holds
+// blanks or quotes, starts like a data name, comment or reserved word, or is "?" or ".";
+// a line end or other control character inside (a label may hold one) becomes a blank.
+std::string cifString(const std::string& text) {
+    std::string s = text;
+    for (char& ch : s)
+        if ((unsigned char)ch < 0x20 || ch == 0x7f) ch = ' ';
     if (s.empty()) return "''";
-    bool plain = s.find_first_of(" \t'\"") == std::string::npos && s[0] != '_' && s[0] != '#' &&
-                 s[0] != '$' && s[0] != ';' && s[0] != '[' && s[0] != ']';
+    bool reserved = false;
+    for (const char* w : {"data_", "loop_", "save_", "global_", "stop_"})
+        reserved = reserved || startsWithWord(s, w);
+    bool plain = s.find_first_of(" '\"") == std::string::npos && s[0] != '_' && s[0] != '#' &&
+                 s[0] != '$' && s[0] != ';' && s[0] != '[' && s[0] != ']' && !reserved &&
+                 s != "?" && s != ".";
     if (plain) return s;
     if (s.find("' ") == std::string::npos && s.back() != '\'') return "'" + s + "'";
     if (s.find("\" ") == std::string::npos && s.back() != '"') return "\"" + s + "\"";
-    return "\n;" + s + "\n;";
+    return "\n;" + s + "\n;\n";
 }
 
 std::string cellText(float value, float esd, bool angle) {
@@ -221,8 +240,10 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     for (const ATOMTYPE* s : c.sites) {
         char buf[64];
         std::string row;
-        std::snprintf(buf, sizeof buf, "   %-9s", s->label);
+        const std::string label = cifString(s->label);
+        std::snprintf(buf, sizeof buf, "   %-9s", label.c_str());
         row += buf;
+        if (label.size() >= 9) row += ' ';  // a quoted label may fill the column
         if (std::fabs(s->occ - 1.0f) < kEps) {
             row += "1.0   ";
         } else {
@@ -240,8 +261,11 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         } else {
             row += "Biso  ?";
         }
+        // A site without an element symbol (a project may hold one) takes its label's,
+        // or none ("?") when the label names no element either.
+        const std::string element = exportElement(*s);
         row += "  ";
-        row += s->symbol;
+        row += element.empty() ? std::string("?") : element;
         std::fprintf(f, "%s\n", row.c_str());
     }
 
@@ -267,9 +291,10 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
         }
         for (const ATOMTYPE* s : c.sites)
             if (hasAniso(s))
-                std::fprintf(f, "   %s\t%8.5f %8.5f %8.5f %8.5f %8.5f %8.5f\n", s->label,
-                             s->aniso[0] * k[0], s->aniso[1] * k[1], s->aniso[2] * k[2],
-                             s->aniso[3] * k[3], s->aniso[4] * k[4], s->aniso[5] * k[5]);
+                std::fprintf(f, "   %s\t%8.5f %8.5f %8.5f %8.5f %8.5f %8.5f\n",
+                             cifString(s->label).c_str(), s->aniso[0] * k[0], s->aniso[1] * k[1],
+                             s->aniso[2] * k[2], s->aniso[3] * k[3], s->aniso[4] * k[4],
+                             s->aniso[5] * k[5]);
     }
     return true;
 }

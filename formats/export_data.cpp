@@ -1,7 +1,9 @@
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "formats/exporters.h"
+#include "formats/read_checks.h"
 #include "formats/safe_file.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
@@ -16,7 +18,7 @@ bool CheckSaveFormat(const Scene& scene, int index) {
 }
 
 void rescale_to_cubic_cell(objVector<ATOMTYPE>& sites, _CELLPARAM& cell) {
-    float lo[3] = {100000, 100000, 100000}, hi[3] = {-100000, -100000, -100000};
+    float lo[3] = {HUGE_VALF, HUGE_VALF, HUGE_VALF}, hi[3] = {-HUGE_VALF, -HUGE_VALF, -HUGE_VALF};
     for (ATOMTYPE* s : sites) {
         float p[3] = {s->x, s->y, s->z};
         for (int k = 0; k < 3; ++k) {
@@ -28,7 +30,7 @@ void rescale_to_cubic_cell(objVector<ATOMTYPE>& sites, _CELLPARAM& cell) {
     for (int k = 0; k < 3; ++k)
         if (hi[k] - lo[k] > extent) extent = hi[k] - lo[k];
     // One atom, or all at one point, has no extent: use a 1 A cube rather than divide by 0.
-    float edge = extent > 1e-6f ? extent / 0.8f : 1.0f;
+    float edge = extent > 1e-6f ? extent / kMoleculeBoxFill : 1.0f;
     for (ATOMTYPE* s : sites) {
         float* p[3] = {&s->x, &s->y, &s->z};
         for (int k = 0; k < 3; ++k) *p[k] = (*p[k] - (lo[k] + hi[k]) / 2) / edge + 0.5f;

@@ -65,7 +65,7 @@ bool exportKALDERfile(FILE* f, const Scene& scene, const std::string& target) {
         int c0 = std::fgetc(tf);
         if (c0 == EOF) break;
         std::ungetc(c0, tf);
-        fgets(line, tf);
+        read_text_line(line, tf);
         lines.push_back(line);
     }
     std::fclose(tf);

@@ -1,9 +1,16 @@
 // The element symbol of a site label as the CSD and AMCSD files write them.
 #pragma once
 
+#include <string>
+
 #include "model/core/records.h"
 
 // Leading digits and small letters are skipped; the next character is the first
 // letter of the symbol, and the one after it (or after a '(') the second unless
 // it is a digit, a capital or the end: C12 -> C, Cl3 -> Cl, 2H1 -> H, O(1) -> O.
 void elementFromLabel(ATOMTYPE& site, const char* label);
+
+// The element symbol an export writes for a site: its own when it is one word starting
+// with a letter, without quotes, else its label's (a project may hold a site without a
+// symbol); empty when neither names one.
+std::string exportElement(const ATOMTYPE& site);

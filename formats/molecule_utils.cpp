@@ -24,7 +24,7 @@ bool InFile::open(const std::string& path, const char* mode) {
 }
 
 void InFile::close() {
-    if (f_) std::fclose(f_);
+    if (f_) close_text_file(f_);
     f_ = nullptr;
 }
 

@@ -15,7 +15,7 @@ const int kLineSize = 180;  // longer lines are cut; the listing's lines fit
 class Listing {
   public:
     explicit Listing(FILE* f) : f_(f) {}
-    ~Listing() { std::fclose(f_); }
+    ~Listing() { close_text_file(f_); }
     // False once the end of the file is reached: a last line without a line end is
     // not looked at.
     bool next(char* line) {

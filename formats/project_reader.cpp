@@ -737,7 +737,7 @@ void get_spin_from_file(const std::string& path, Scene& scene) {
         return;
     }
     if (scene.crystals.empty()) {
-        std::fclose(f);
+        close_text_file(f);
         return;
     }
     Crystal& c = *scene.crystals[0];
@@ -790,6 +790,6 @@ void get_spin_from_file(const std::string& path, Scene& scene) {
             }
         }
     }
-    std::fclose(f);
+    close_text_file(f);
     if (hidden == 0 && attached == 0) scene.version = 1;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "formats/exporters.h"
+#include "formats/read_checks.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/text_io.h"
@@ -281,6 +282,17 @@ int fail(const std::string& path, const std::string& tmp, int err) {
 }  // namespace
 
 int save_data(const std::string& path, Scene& scene) {
+    Crystal cubic;
+    const bool molecule = CheckSaveFormat(scene, 0);
+    if (molecule) makeExportPhase(scene, 0, cubic);
+    // What the reader would refuse is not written: the file could never be reopened.
+    if (molecule && !(cubic.cell.a <= kMaxCellEdge)) {
+        zkLog::Printf(
+            "The molecule spans %g A; its cube of %g A is wider than a project file may hold "
+            "(%g A).\n",
+            (double)(cubic.cell.a * kMoleculeBoxFill), (double)cubic.cell.a, (double)kMaxCellEdge);
+        return fail(path, std::string(), 0);
+    }
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(&tmp[0]);
     if (fd < 0) return fail(path, std::string(), errno);
@@ -300,9 +312,7 @@ int save_data(const std::string& path, Scene& scene) {
     std::unique_ptr<Crystal> none;
     if (scene.crystals.empty()) none.reset(new Crystal());
     const Crystal& phase = none ? *none : *scene.crystals[0];
-    Crystal cubic;
-    if (CheckSaveFormat(scene, 0)) makeExportPhase(scene, 0, cubic);
-    write_scene(o, path, scene, phase, CheckSaveFormat(scene, 0) ? cubic : phase);
+    write_scene(o, path, scene, phase, molecule ? cubic : phase);
     if (o.ok() && (std::fflush(f) != 0 || std::ferror(f) || fsync(fileno(f)) != 0)) o.fail();
     if (std::fclose(f) != 0) o.fail();
     if (!o.ok()) return fail(path, tmp, o.error());

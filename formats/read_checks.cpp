@@ -16,12 +16,6 @@
 
 namespace {
 
-// Cartesian coordinates (A) beyond this are no molecule's: the drawing of such a
-// cluster would be a few points in an empty cube.
-const float kMaxCartesian = 1.0e5f;
-// Cell edges beyond this (A) are no crystal's.
-const float kMaxCellEdge = 1.0e5f;
-
 // Codes built as clusters of Cartesian sites.
 bool isCartesianKind(int kind) {
     return kind == 2 || kind == 11 || kind == 13 || kind == 14 || kind == 19 || kind == 23;
@@ -55,7 +49,7 @@ bool hasElementSymbol(const ATOMTYPE& s) {
 int probe_readable_file(const std::string& path) {
     FILE* f = open_text_file(path);
     if (f) {
-        std::fclose(f);
+        close_text_file(f);
         return 0;
     }
     struct stat st;
@@ -66,7 +60,7 @@ int probe_readable_file(const std::string& path) {
 bool check_readable_file(const std::string& path) {
     FILE* f = open_text_file(path);
     if (f) {
-        std::fclose(f);
+        close_text_file(f);
         return true;
     }
     int err = errno;

@@ -7,6 +7,16 @@
 
 class Scene;
 
+// Cartesian coordinates (A) beyond this are no molecule's: the drawing of such a
+// cluster would be a few points in an empty cube.
+const float kMaxCartesian = 1.0e5f;
+// A molecule saved as a project or CIF is put into a cube whose edge is its extent
+// divided by this.
+const float kMoleculeBoxFill = 0.8f;
+// Cell edges beyond this (A) are no crystal's. It is the cube of the widest molecule
+// that reads, so that every molecule the program saves reopens.
+const float kMaxCellEdge = 2.0f * kMaxCartesian / kMoleculeBoxFill;
+
 // True when path names a regular file that can be opened; otherwise logs why not
 // (missing, a directory, a pipe or device, no permission) and returns false.
 bool check_readable_file(const std::string& path);

@@ -23,14 +23,14 @@ FILE* open_for_reading(const std::string& path) {
 }
 
 void close_win_stream() {
-    if (WinStream) std::fclose(WinStream);
+    if (WinStream) close_text_file(WinStream);
     WinStream = nullptr;
 }
 
 bool read_whole_line(FILE* f, std::string& line) {
     line.clear();
     if (!f || !text_left(f)) return false;
-    fgets(line, f);
+    read_text_line(line, f);
     return true;
 }
 

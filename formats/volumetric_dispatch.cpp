@@ -59,7 +59,11 @@ int read_density_data(int type, const std::string& path, Scene& scene, int phase
             result = read_text_grid_periodic(path, t, c, mx, mn);
             break;
         default:
-            break;  // 110 and anything else: no reader
+            // 110 and anything else (a structure file, the project itself): no reader
+            zkLog::Printf(
+                "The file (%s) is not a grid of a known kind and was not read as a grid.\n",
+                path.c_str());
+            break;
     }
     if (lines.exceeded()) {
         zkLog::Printf("%s", lines.message().c_str());

@@ -12,6 +12,7 @@
 #include "formats/reader_utils.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/core/text_io.h"
 
 bool GridData::allocate(int nx, int ny, int nz, bool zero) {
     std::uint64_t n = 1;
@@ -93,7 +94,7 @@ void commit_grid(GridData& g, std::string& title, Crystal& phase, float& density
 GridFile::GridFile(const std::string& path) : f_(open_for_reading(path)) {}
 
 GridFile::~GridFile() {
-    if (f_) std::fclose(f_);
+    if (f_) close_text_file(f_);
 }
 
 bool GridFile::line(std::string& s) {

@@ -2,6 +2,7 @@
 // and the space group, the cell in Bohr, then per inequivalent atom its first
 // position, multiplicity, the other positions, its name line with Z and the
 // local rotation matrix.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,12 +108,13 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
         if (!readLine(in.get(), line)) break;
         float x = field(line, 13, 13), y = field(line, 26, 13), z = field(line, 39, 13);
         if (!readLine(in.get(), line)) break;
-        long mult = std::atol(columnText(line, 16, 40).c_str());
+        long long mult = std::strtoll(columnText(line, 16, 40).c_str(), nullptr, 10);
         if (mult < 1) mult = 1;
-        total += mult;
+        // the running total stays within the limit, so only the new term can overflow
+        total = mult > LLONG_MAX - total ? LLONG_MAX : total + mult;
         if (atomCountTooLarge(total)) return -1;
         bool ended = false;
-        for (long k = 1; k < mult && !ended; ++k) ended = !readLine(in.get(), line);
+        for (long long k = 1; k < mult && !ended; ++k) ended = !readLine(in.get(), line);
         if (ended || !readLine(in.get(), line)) break;
         int zn = std::atoi(columnText(line, 56, 80).c_str());
         ATOMTYPE* s = appendSite(phase);

@@ -15,6 +15,23 @@ const size_t kMaxNeighbours = 70;
 // reports it in the log (a molecule rule over a dense cluster has no other bound).
 const size_t kMaxBonds = 16000000;
 
+// A cell of a search grid (at least the longest rule length wide) holds at most this
+// many atoms; the atoms beyond it (coincident atoms of a broken file, a frame of
+// zeros) are left out of the search, so that its work per cell stays bounded.
+const size_t kMaxCellAtoms = 4096;
+
+// A search is not made (the log says why) when it would test more pairs than
+// kMaxPairTests, or more than kDensePairTests with each atom tested against more than
+// kMaxPairTestsPerAtom others on average: atoms packed far more densely within the
+// bond lengths than in any solid, whose search would barely end.
+const double kMaxPairTests = 2.0e9;
+const double kDensePairTests = 1.0e8;
+const double kMaxPairTestsPerAtom = 2000;
+inline bool SearchTooDense(double tests, double atoms) {
+    return tests > kMaxPairTests ||
+           (tests > kDensePairTests && tests > kMaxPairTestsPerAtom * atoms);
+}
+
 // Cell lists of the search grid of the current builder: (gx + 2)(gy + 2)(gz + 2)
 // cells, x fastest, with an empty layer on every side. An entry k >= 0 is atoms[k],
 // a negative entry -1 - k is the k-th candidate beyond the drawing range. Each
@@ -29,11 +46,13 @@ struct SearchGrid {
     };
     std::vector<uint32_t> first;  // cell c holds entries[first[c] .. first[c + 1])
     std::vector<int32_t> entries;
-    std::vector<uint32_t> site;  // site of each entry's atom
-    std::vector<float> xyz;      // 3 per entry
+    std::vector<uint32_t> site;        // site of each entry's atom
+    std::vector<float> xyz;            // 3 per entry
+    std::vector<int32_t> left_out;     // index of each item beyond its cell's kMaxCellAtoms
+    float left_out_at[3] = {0, 0, 0};  // the position of the first of them
 
     // Fills the cells from items given in insertion order; the entries of one cell
-    // keep that order.
+    // keep that order, up to kMaxCellAtoms.
     void Build(size_t n_cells, const std::vector<Item>& items);
 };
 
@@ -71,6 +90,13 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
                  objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
                  objVector<POLYHEDRON>& polyhedra, int hbond);
+
+// Reports in the log that a search of `pairs` pair tests was not made.
+void ReportSearchTooDense(double pairs);
+
+// Reports in the log that `count` atoms (the first at `where`, Cartesian) crowded a
+// cell of the search and were left out of it.
+void ReportLeftOut(size_t count, const float* where);
 
 // Reports in the log, once per search, that the bond list reached kMaxBonds.
 void ReportBondLimit(const objVector<_ATOMBONDS>& bonds);

@@ -16,13 +16,28 @@
 
 void SearchGrid::Build(size_t n_cells, const std::vector<Item>& items) {
     first.assign(n_cells + 1, 0);
-    for (const Item& it : items) ++first[it.cell + 1];
+    left_out.clear();
+    std::vector<bool> kept(items.size(), false);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const Item& it = items[k];
+        if (first[it.cell + 1] < kMaxCellAtoms) {
+            ++first[it.cell + 1];
+            kept[k] = true;
+        } else {
+            if (left_out.empty())
+                for (int ax = 0; ax < 3; ++ax) left_out_at[ax] = it.xyz[ax];
+            left_out.push_back(it.index);
+        }
+    }
     for (size_t c = 0; c < n_cells; ++c) first[c + 1] += first[c];
-    entries.resize(items.size());
-    site.resize(items.size());
-    xyz.resize(3 * items.size());
+    const size_t n = first[n_cells];
+    entries.resize(n);
+    site.resize(n);
+    xyz.resize(3 * n);
     std::vector<uint32_t> fill(first.begin(), first.end() - 1);
-    for (const Item& it : items) {
+    for (size_t j = 0; j < items.size(); ++j) {
+        if (!kept[j]) continue;
+        const Item& it = items[j];
         uint32_t k = fill[it.cell]++;
         entries[k] = it.index;
         site[k] = it.site;
@@ -82,6 +97,23 @@ class Neighbourhood {
                 }
     }
 
+    // The pair tests of a search over the grid: each entry against the entries of
+    // the 27 cells around its own.
+    double PairTests() const {
+        const size_t n = grid_.first.size() - 1;
+        double tests = 0;
+        for (size_t c = 0; c < n; ++c) {
+            const double here = (double)grid_.first[c + 1] - grid_.first[c];
+            if (here == 0 || c < sxy_ + sx_ + 1 || c + sxy_ + sx_ + 1 >= n) continue;
+            for (int dz = -1; dz <= 1; ++dz)
+                for (int dy = -1; dy <= 1; ++dy) {
+                    const size_t row = c + (size_t)((long)dz * (long)sxy_ + (long)dy * (long)sx_);
+                    tests += here * ((double)grid_.first[row + 2] - grid_.first[row - 1]);
+                }
+        }
+        return tests;
+    }
+
   private:
     SearchGrid& grid_;
     const float* range_;
@@ -103,6 +135,14 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     const PairFilter filter(sites, rules);
     const Neighbourhood around(grid, range, counts, xyz_to_c, filter);
 
+    const double tests = around.PairTests();
+    if (SearchTooDense(tests, (double)grid.entries.size())) {
+        for (ATOMX* B : outside) delete B;
+        outside.erase_all();
+        ReportSearchTooDense(tests);
+        return;
+    }
+
     // The partners of the atoms inside, gathered in the order of the grid. Should
     // they grow beyond a few dozen per atom (rules far longer than the bonds), they
     // are gathered per atom while the search runs instead.
@@ -119,9 +159,15 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     }
     if (!gathered) std::vector<uint32_t>().swap(lists);
 
+    // Atoms of overfull cells take no part (candidates among them are never pulled in).
+    std::vector<bool> leftOut(nInside, false);
+    for (int32_t e : grid.left_out)
+        if (e >= 0) leftOut[(size_t)e] = true;
+
     std::vector<uint32_t> scratch;
     long previousSite = -1;
     for (size_t i = 0; i < atoms.size(); ++i) {
+        if (i < nInside && leftOut[i]) continue;
         ATOMX* A = atoms[i];
         const uint32_t s = A->site;
         ATOMTYPE* site = sites[s];
@@ -172,6 +218,7 @@ void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     for (ATOMX* B : outside)
         if (!(B->flags & 0x01)) delete B;
     outside.erase_all();
+    ReportLeftOut(grid.left_out.size(), grid.left_out_at);
     ReportBondLimit(bonds);
     MakePolyhedra(sites, atoms, rules, polyhedra);
 }

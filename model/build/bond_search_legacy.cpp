@@ -66,10 +66,16 @@ class PairCells {
         const size_t nCells = (size_t)(n_[0] * n_[1] * n_[2]);
         first_.assign(nCells + 1, 0);
         entryOf_.assign(n, kNone);
+        // An atom beyond its cell's kMaxCellAtoms is left out, as one without a position.
         for (size_t k = 0; k < n; ++k)
             if (Finite(atoms[k].xyz)) {
-                entryOf_[k] = (uint32_t)Cell(atoms[k].xyz);
-                ++first_[entryOf_[k] + 1];
+                const uint32_t cell = (uint32_t)Cell(atoms[k].xyz);
+                if (first_[cell + 1] < kMaxCellAtoms) {
+                    entryOf_[k] = cell;
+                    ++first_[cell + 1];
+                } else if (leftOut_++ == 0) {
+                    std::copy(atoms[k].xyz, atoms[k].xyz + 3, leftOutAt_);
+                }
             }
         for (size_t c = 0; c < nCells; ++c) first_[c + 1] += first_[c];
         entries_.resize(first_[nCells]);
@@ -83,6 +89,28 @@ class PairCells {
             }
         return true;
     }
+
+    // The pair tests of a search over the cells: each entry against the entries of
+    // the 27 cells around its own.
+    double PairTests() const {
+        double tests = 0;
+        for (long c = 0; c + 1 < (long)first_.size(); ++c) {
+            const double here = (double)first_[c + 1] - first_[c];
+            if (here == 0) continue;
+            long ix = c % n_[0], iy = (c / n_[0]) % n_[1], iz = c / (n_[0] * n_[1]);
+            const long x0 = std::max(0L, ix - 1), x1 = std::min(n_[0] - 1, ix + 1);
+            for (long z = std::max(0L, iz - 1); z <= std::min(n_[2] - 1, iz + 1); ++z)
+                for (long y = std::max(0L, iy - 1); y <= std::min(n_[1] - 1, iy + 1); ++y) {
+                    const size_t row = (size_t)((z * n_[1] + y) * n_[0]);
+                    tests += here * ((double)first_[row + x1 + 1] - first_[row + x0]);
+                }
+        }
+        return tests;
+    }
+
+    // Atoms left out of crowded cells, and the position of the first.
+    size_t leftOut() const { return leftOut_; }
+    const float* leftOutAt() const { return leftOutAt_; }
 
     // Appends the partners of atom a (none when its position is not finite).
     void PartnersOf(size_t a, std::vector<uint32_t>& out) const {
@@ -154,6 +182,8 @@ class PairCells {
     }
 
     const PairFilter* filter_ = nullptr;
+    size_t leftOut_ = 0;
+    float leftOutAt_[3] = {0, 0, 0};
     double lo_[3] = {0, 0, 0}, scale_[3] = {0, 0, 0};
     long n_[3] = {1, 1, 1};
     std::vector<uint32_t> first_;  // cell c holds entries_[first_[c] .. first_[c + 1])
@@ -297,6 +327,11 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     PairCells cells;
     const bool useCells = GroupedBySite(points, nSites) && cells.Build(points, filter);
     std::vector<AtomPoint>().swap(points);
+    const double tests = useCells ? cells.PairTests() : 0.5 * (double)N * (double)N;
+    if (SearchTooDense(tests, (double)N)) {
+        ReportSearchTooDense(tests);
+        return;
+    }
     const bool gathered = useCells && cells.GatherAll(32 * N + 4096);
     // The element symbols, read once per tested pair, kept side by side.
     std::vector<std::array<char, 4>> symbols(nSites);
@@ -364,6 +399,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
             }
         }
     }
+    ReportLeftOut(cells.leftOut(), cells.leftOutAt());
     ReportBondLimit(bonds);
     MakePolyhedra(sites, atoms, rules, polyhedra);
 }

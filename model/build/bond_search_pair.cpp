@@ -112,6 +112,22 @@ int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
     return count;
 }
 
+void ReportSearchTooDense(double pairs) {
+    zkLog::Printf(
+        "The bonds were not searched: the atoms lie so densely within the bond lengths "
+        "(about %.3g pairs to test) that the search would not end. Shorten the bond lengths "
+        "or the drawing range.\n",
+        pairs);
+}
+
+void ReportLeftOut(size_t count, const float* where) {
+    if (count == 0) return;
+    zkLog::Printf(
+        "%zu atoms were left out of the bond search and have no bonds: more than %zu atoms "
+        "crowd one place (near %g, %g, %g A), as coincident atoms of a damaged file do.\n",
+        count, kMaxCellAtoms, (double)where[0], (double)where[1], (double)where[2]);
+}
+
 void ReportBondLimit(const objVector<_ATOMBONDS>& bonds) {
     if (bonds.size() < kMaxBonds) return;
     const char* line = "======================================================\n";

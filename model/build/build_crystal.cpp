@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/build/bond_search.h"
+#include "model/build/build_estimate.h"
 #include "model/build/build_crystal_plan.h"
 
 namespace {
@@ -46,6 +47,11 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
                     (double)kMaxGeneratedAtoms);
         return;
     }
+    // Large builds are held against the memory they would take with their drawing.
+    if (total > kCostCheckedAtoms &&
+        RefuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
+                          CountAtoms(im, plan.draw, true, plan)))
+        return;
     const float* s = plan.search;
     int g[3] = {0, 0, 0};
     double nCells = 0;

@@ -6,6 +6,7 @@
 #include "model/build/bond_search.h"
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
+#include "model/build/build_estimate.h"
 
 namespace {
 bool Within(const float* range, const float* f) {
@@ -37,6 +38,10 @@ void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
         } else if (box * (double)im.images.size() > 16.0 * (double)kMaxGeneratedAtoms) {
             RefuseBuild("lattice translations", box * (double)im.images.size(),
                         16.0 * (double)kMaxGeneratedAtoms);
+            usable = false;
+        } else if (total > kCostCheckedAtoms &&
+                   RefuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
+                                     CountAtoms(im, plan.draw, true, plan))) {
             usable = false;
         }
     }

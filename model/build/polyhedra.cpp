@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/build/bond_search_rules.h"
+#include "model/core/log.h"
 #include "model/math/vector3.h"
 
 namespace {
@@ -89,6 +90,7 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
 void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<POLYHEDRON>& polyhedra) {
     polyhedra.clear();
+    size_t tooLarge = 0;
     for (size_t i = atoms.size(); i-- > 0;) {
         const ATOMX* A = atoms[i];
         size_t n = A->neighbours.size();
@@ -98,8 +100,19 @@ void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
         // for its site (typically cut by the drawing range) gets none.
         if (n <= 2 || (long)n != (long)site->max_bonds) continue;
         if (PolyhedraSuppressed(rules, site->symbol)) continue;
+        // The hull takes n^4 steps: a shell of more ligands than any coordination
+        // polyhedron has (atoms packed far too densely) is left without one.
+        if (n > kMaxPolyhedronVertices) {
+            ++tooLarge;
+            continue;
+        }
         polyhedra.push_back(MakeHull(*A, (int)i));
     }
+    if (tooLarge > 0)
+        zkLog::Printf(
+            "%zu atoms have more than %zu bonded neighbours and were drawn without a "
+            "polyhedron.\n",
+            tooLarge, kMaxPolyhedronVertices);
 }
 
 void OrderPolygonVertices(float** points, unsigned n, const float normal[3], float out[3]) {

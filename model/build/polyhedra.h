@@ -5,6 +5,10 @@
 #include "model/core/containers.h"
 #include "model/core/records.h"
 
+// An atom with more bonded neighbours than this gets no polyhedron (none of a real
+// structure has as many vertices).
+const size_t kMaxPolyhedronVertices = 32;
+
 // Deletes all polyhedra and builds them anew, centres by descending atom index.
 void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<POLYHEDRON>& polyhedra);

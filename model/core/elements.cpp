@@ -69,14 +69,14 @@ int loadDefPar() {
     int lineNo = 0;
     std::string line;
     while (n < N_ELEMENT_ROWS) {
-        fgets(line, f);
+        read_text_line(line, f);
         ++lineNo;
         if (line.empty() && std::feof(f)) break;
         if (isBlank(line)) continue;
         if (!scanRow(line, rows[n])) break;
         ++n;
     }
-    std::fclose(f);
+    close_text_file(f);
     if (n < N_ELEMENT_ROWS) {
         zkLog::Printf(
             "elements.ini: line %i is missing or cannot be read (%i of %i element "

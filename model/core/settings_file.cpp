@@ -92,7 +92,7 @@ int readValues(FILE* f) {
     int bad = 0;
     std::string line;
     for (const LineDef& def : layout()) {
-        fgets(line, f);
+        read_text_line(line, f);
         if (line.empty() && std::feof(f)) {
             ++bad;
             continue;
@@ -133,14 +133,14 @@ void applyDefaultFile() {
     char buf[256];
     get_line(buf, sizeof buf, d);
     readValues(d);
-    std::fclose(d);
+    close_text_file(d);
 }
 
 bool readable(const std::string& path) {
     if (path.empty()) return false;
     FILE* f = open_text_file(path);
     if (!f) return false;
-    std::fclose(f);
+    close_text_file(f);
     return true;
 }
 
@@ -163,9 +163,9 @@ int load_default_pref() {
     if (header == Header::Current) {
         applyDefaultFile();
         bad = readValues(f);
-        std::fclose(f);
+        close_text_file(f);
     } else {
-        std::fclose(f);
+        close_text_file(f);
         FILE* d = open_text_file(defaultFilePath());
         if (!d) {
             zkLog::Error("The file (%s) was not opend.\n", "ZELK_def.ini");
@@ -174,7 +174,7 @@ int load_default_pref() {
         char buf[256];
         get_line(buf, sizeof buf, d);
         bad = readValues(d);
-        std::fclose(d);
+        close_text_file(d);
     }
 
     if (header == Header::Damaged) {

@@ -11,7 +11,7 @@
 
 namespace {
 // Line counts and names of the streams opened through open_text_file, for the
-// message about an over-long line. An entry is replaced when its address is reused.
+// message about an over-long line; close_text_file erases a stream's entry.
 struct StreamInfo {
     long lines = 0;
     std::string path;
@@ -19,8 +19,8 @@ struct StreamInfo {
 thread_local std::unordered_map<FILE*, StreamInfo> g_streams;
 thread_local LineLimitScope* g_scope = nullptr;
 
-// The stream of the last lookup: a reader reads one stream line after line. Entries
-// are never erased, so the pointer stays valid.
+// The stream of the last lookup: a reader reads one stream line after line. Erasing
+// an entry clears it, so the pointer stays valid.
 thread_local FILE* g_lastStream = nullptr;
 thread_local StreamInfo* g_lastInfo = nullptr;
 
@@ -134,6 +134,18 @@ FILE* open_text_file(const std::string& path) {
     return f;
 }
 
+int close_text_file(FILE* f) {
+    if (!f) return 0;
+    g_streams.erase(f);
+    g_lastStream = nullptr;
+    g_lastInfo = nullptr;
+    return std::fclose(f);
+}
+
+size_t open_text_file_count() {
+    return g_streams.size();
+}
+
 LineLimitScope::LineLimitScope() : outer_(g_scope) {
     g_scope = this;
 }
@@ -163,7 +175,7 @@ void note_overlong_line(FILE* f) {
     if (it != g_streams.end()) ++it->second.lines;
 }
 
-int fgets(std::string& s, FILE* f) {
+int read_text_line(std::string& s, FILE* f) {
     s.clear();
 #ifdef __GLIBC__
     // The stream's own buffer is searched for the line end and taken in one piece:

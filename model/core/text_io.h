@@ -11,8 +11,13 @@ const size_t kMaxLineLength = 1u << 20;
 
 // Opens a text file for reading: only a regular file (a pipe, device or directory
 // is refused, and the open itself never blocks). Null, with errno set (ENXIO for
-// a file that is not regular), when it cannot.
+// a file that is not regular), when it cannot. Close it with close_text_file.
 FILE* open_text_file(const std::string& path);
+// Closes a stream of open_text_file and forgets what was kept about it; returns what
+// fclose returns. A null stream is ignored (0).
+int close_text_file(FILE* f);
+// How many streams of open_text_file are open (what the registry holds).
+size_t open_text_file_count();
 
 // Collects the first over-long line met by the reads made while it lives; scopes
 // nest and a fault goes to the innermost one only.
@@ -35,13 +40,13 @@ class LineLimitScope {
 
 // Reads one line into s without its line end; returns its length. A line longer
 // than kMaxLineLength is cut there and ends the stream.
-int fgets(std::string& s, FILE* f);
+int read_text_line(std::string& s, FILE* f);
 // True when a character is left to read; false at the end of the stream (its
 // end-of-file indicator then set).
 bool text_left(FILE* f);
 // Reads one line into buf, at most len - 1 characters with a final "\n" when room is
 // left; the rest of an over-long line is consumed and dropped (up to kMaxLineLength,
-// beyond which the stream ends as for fgets). Returns buf.
+// beyond which the stream ends as for read_text_line). Returns buf.
 char* get_line(char* buf, int len, FILE* f);
 // A path stored relative to the file base becomes absolute ("." and ".." resolved).
 void toAbsolutePath(std::string& path, const std::string& base);

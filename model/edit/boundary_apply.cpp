@@ -1,9 +1,11 @@
 #include "model/edit/boundary_apply.h"
 
 #include <cmath>
+#include <string>
 
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
+#include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -40,6 +42,13 @@ BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view
             "This range would generate about %.0f atoms, more than the %ld that can be built. "
             "The drawing range is left as it was.",
             estimate, kMaxGeneratedAtoms);
+        return BoundaryResult::TooLarge;
+    }
+    // The builder's own estimate of what the range costs, against the machine's memory.
+    const std::string why =
+        BuildCostRefusal(EstimateBuildCost(phase, range, scene.hbond_search), BuildMemoryBudget());
+    if (!why.empty()) {
+        zkLog::Error("%s The drawing range is left as it was.", why.c_str());
         return BoundaryResult::TooLarge;
     }
     float old[6];

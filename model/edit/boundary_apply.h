@@ -16,7 +16,7 @@ double EstimateBuildAtoms(Crystal& phase, const float range[6]);
 enum class BoundaryResult {
     Applied,
     Invalid,     // a minimum above its maximum, or a bad number: nothing changed
-    TooLarge,    // the estimate exceeds the builder's limit: nothing changed
+    TooLarge,    // the estimate exceeds the atom limit or the memory: nothing changed
     BuildFailed  // the builder refused after all: the old range was rebuilt
 };
 

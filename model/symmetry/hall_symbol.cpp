@@ -257,7 +257,8 @@ bool hall_to_positions(const std::string& hall, std::vector<_SYMMPOS>& out) {
                 return false;
             }
             if (used != v[k].size()) return false;
-            shift[k] = mod24(2 * value);  // twelfths to 24ths
+            // twelfths to 24ths; a whole cell is no shift, so reduce before doubling
+            shift[k] = mod24(2 * (value % (D / 2)));
         }
         text = text.substr(0, open);
     }

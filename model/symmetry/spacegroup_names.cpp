@@ -62,7 +62,7 @@ bool load_spgra() {
         int got = std::sscanf(line, "%3i%3i%3i%3i%3i%1s %4s %4s %4s", &number, &setting, &third,
                               &fourth, &n, w[0], w[1], w[2], w[3]);
         if (got < 6 || n < 0) {
-            std::fclose(f);
+            close_text_file(f);
             zkLog::Error("The file (%s) has a damaged record: %s", "spgra.dat", line);
             return false;
         }
@@ -82,7 +82,7 @@ bool load_spgra() {
             ++entry.nsetting;
         }
     }
-    std::fclose(f);
+    close_text_file(f);
     return load_ortho_group();
 }
 
@@ -99,7 +99,7 @@ bool load_ortho_group() {
         int got = std::fscanf(f, "%i %9s %9s %9s %9s %9s %9s\n", &number, s[0], s[1], s[2], s[3],
                               s[4], s[5]);
         if (got != 7 || number < 1 || number > SPGR_TABLE_SIZE) {
-            std::fclose(f);
+            close_text_file(f);
             zkLog::Error("The file (%s) has a damaged record (%d).\n", "spgro.dat", record + 1);
             return false;
         }
@@ -108,6 +108,6 @@ bool load_ortho_group() {
         entry.setting.clear();
         for (int k = 1; k < 6; ++k) entry.setting.push_back(spacedOrthoSymbol(s[k]));
     }
-    std::fclose(f);
+    close_text_file(f);
     return true;
 }

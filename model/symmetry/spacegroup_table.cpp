@@ -245,7 +245,7 @@ int get_group_name_and_XYZ(_CELLPARAM& cell, int& n) {
         centro = h.centro;
         break;
     }
-    std::fclose(f);
+    close_text_file(f);
     return centro;
 }
 
@@ -280,7 +280,7 @@ int get_group_number_and_XYZ(_CELLPARAM& cell, int& n) {
         centro = h.centro;
         break;
     }
-    std::fclose(f);
+    close_text_file(f);
     return centro;
 }
 
@@ -308,7 +308,7 @@ int get_non_standart_ortho(_CELLPARAM& cell) {
             break;
         }
     }
-    std::fclose(f);
+    close_text_file(f);
     return result;
 }
 

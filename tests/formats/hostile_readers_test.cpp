@@ -10,9 +10,12 @@
 #include <functional>
 #include <iterator>
 
+#include "formats/exporters.h"
 #include "formats/open_structure.h"
+#include "formats/project_writer.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
+#include "model/build/bond_search.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/text_io.h"
 #include "tests/formats/hostile_input.h"
@@ -270,15 +273,36 @@ TEST_F(HostileOpenPath, BadSitesAreSkippedByName) {
 
 // The inputs that once met undefined behaviour (the sanitizer run checks them).
 TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
-    // A coefficient of 1e300 makes no operator: the file's operators are unreadable,
-    // and the space group's own positions stand.
-    EXPECT_EQ(open(fixturePath("hostile/cif_huge_coefficient.cif")), 0) << log.log;
-    EXPECT_EQ(phase().n_symmpos, 1);
-    // The counts pass the largest site list: refused before any site is read.
-    EXPECT_EQ(open(fixturePath("hostile/vasp_count_overflow.vasp")), -1);
-    EXPECT_NE(reason.find("Number of Atoms out of range"), std::string::npos) << reason;
-    // The most negative count announces nothing readable.
-    EXPECT_EQ(open(fixturePath("hostile/cube_int64_min.cube")), -1);
+    const struct {
+        const char* fixture;
+        int result;
+        const char* reason;     // a piece of the refusal, or of the log when opened
+        int symmetryPositions;  // when opened
+    } cases[] = {
+        // A coefficient of 1e300 makes no operator: the file's operators are
+        // unreadable, and the space group's own positions stand.
+        {"hostile/cif_huge_coefficient.cif", 0, "", 1},
+        // The counts pass the largest site list: refused before any site is read.
+        {"hostile/vasp_count_overflow.vasp", -1, "Number of Atoms out of range", 0},
+        // The most negative count announces nothing readable.
+        {"hostile/cube_int64_min.cube", -1, "", 0},
+        // A multiplicity of 2^63 - 1 after a first site: refused by the count.
+        {"hostile/wien2k_mult_overflow.struct", -1, "Number of Atoms out of range", 0},
+        // An origin shift of 2^30 twelfths is 4/12: the inversion of -P 1 moves by
+        // 2/3 along a.
+        {"hostile/cif_hall_shift_overflow.cif", 0, "", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_EQ(open(fixturePath(c.fixture)), c.result) << log.log;
+        const std::string& said = c.result == 0 ? log.log : reason;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        if (c.result == 0) EXPECT_EQ(phase().n_symmpos, c.symmetryPositions) << log.log;
+    }
+    // The shifted inversion of the last case.
+    ASSERT_EQ(phase().n_symmpos, 2);
+    EXPECT_EQ(phase().symmpos[1].W[0], -1);
+    EXPECT_NEAR(phase().symmpos[1].t[0], 2.0 / 3.0, 1e-5);
 }
 
 TEST_F(HostileOpenPath, ProjectWithCellAndNoSitesOpens) {
@@ -302,24 +326,135 @@ TEST_F(HostileOpenPath, ProjectKeepsItsStructureWhenTheGridIsRefused) {
         Make make;
         std::string content;
         const char* message;
+        const char* typeLine;  // the grid's type as the project stores it ("" for none)
+        const char* ext;       // of the grid's file name
+        bool self;             // the project names itself as its grid
     };
     const std::vector<GridCase> cases = {
-        {"named pipe", Make::Fifo, "", "not a regular file"},
-        {"link to /dev/zero", Make::LinkZero, "", "not a regular file"},
-        {"2 GiB grid of two points", Make::Text, hugeMem, "fill at most"},
-        {"line over the limit", Make::Text, longLine, "Line 3 of"},
+        {"named pipe", Make::Fifo, "", "not a regular file", "101\n", "", false},
+        {"link to /dev/zero", Make::LinkZero, "", "not a regular file", "101\n", "", false},
+        {"2 GiB grid of two points", Make::Text, hugeMem, "fill at most", "101\n", "", false},
+        {"line over the limit", Make::Text, longLine, "Line 3 of", "101\n", "", false},
+        {"the project itself", Make::Text, "", "not a grid of a known kind", "", "", true},
+        {"a structure file", Make::Text, readFixture("hostile/cif_not_a_cell.cif"),
+         "not a grid of a known kind", "", ".cif", false},
     };
     int serial = 0;
     for (const GridCase& gc : cases) {
         SCOPED_TRACE(gc.name);
-        std::string grid = make("grid" + std::to_string(serial++), gc.make, gc.content);
-        std::string project =
-            write("p" + std::to_string(serial) + ".zlk",
-                  "IMPORT_DENSITY\n" + grid + "\n101\n\n" + std::string(kNaProject));
+        std::string name = "p" + std::to_string(serial + 1) + ".zlk";
+        std::string grid =
+            gc.self ? dir + "/" + name
+                    : make("grid" + std::to_string(serial) + gc.ext, gc.make, gc.content);
+        ++serial;
+        std::string project = write(
+            name, "IMPORT_DENSITY\n" + grid + "\n" + gc.typeLine + "\n" + std::string(kNaProject));
         EXPECT_EQ(open(project), 0) << log.log;
         EXPECT_NE(log.log.find(gc.message), std::string::npos) << log.log;
         EXPECT_EQ(phase().sites.size(), 1u);
         EXPECT_EQ(phase().density, nullptr);
+    }
+}
+
+// What the program saves it reopens: a structure opened, saved as a project or
+// exported as CIF, and the file opened again holds the same sites.
+TEST_F(HostileOpenPath, SavedFilesReopen) {
+    const std::string atLimit = "2\nt\nC -100000 -100000 -100000\nO 100000 100000 100000\n";
+    const std::string noSymbol =
+        "TITLE\nx\nGROUP\n1 1 P 1\nCELLP\n"
+        "  5.000000   5.000000   5.000000  90.000000  90.000000  90.000000\n"
+        "  0.000000   0.000000   0.000000   0.000000   0.000000   0.000000\n"
+        "STRUC\n  1 \"\"     Na1  1.0000   0.100000   0.200000   0.300000\n"
+        "                         0.000000   0.000000   0.000000\n"
+        "  2 Cl     \"\"  1.0000   0.500000   0.500000   0.500000\n"
+        "                         0.000000   0.000000   0.000000\n"
+        "  3 O    _O1  1.0000   0.700000   0.500000   0.500000\n"
+        "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\n";
+    const struct {
+        const char* name;
+        const char* file;
+        std::string content;
+        int exportIndex;  // -1: saved as a project
+    } cases[] = {
+        {"molecule 90,000 A wide", "wide.xyz", "2\nt\nC 0 0 0\nO 90000 0 0\n", -1},
+        {"molecule at the coordinate limit", "limit.xyz", atLimit, -1},
+        {"molecule at the coordinate limit as CIF", "limitc.xyz", atLimit, 0},
+        {"one atom", "one.xyz", "1\nt\nC 1 2 3\n", -1},
+        {"sites without symbol or label as CIF", "nosym.zlk", noSymbol, 0},
+    };
+    int serial = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string sub = std::to_string(serial++);
+        ASSERT_EQ(mkdir((dir + "/" + sub).c_str(), 0700), 0);
+        ASSERT_EQ(open(write(sub + "/" + c.file, c.content)), 0) << log.log;
+        const size_t sites = phase().sites.size();
+        auto separation = [&]() {
+            if (phase().atoms.size() < 2) return 0.0;
+            const ATOMX* a = phase().atoms[0];
+            const ATOMX* b = phase().atoms[1];
+            return std::sqrt(std::pow(a->x - b->x, 2.0) + std::pow(a->y - b->y, 2.0) +
+                             std::pow(a->z - b->z, 2.0));
+        };
+        const double before = separation();
+        std::string saved = dir + "/" + sub + (c.exportIndex < 0 ? "/saved.zlk" : "/saved.cif");
+        if (c.exportIndex < 0)
+            ASSERT_EQ(save_data(saved, *scene), 1) << log.log;
+        else
+            ASSERT_EQ(export_data(c.exportIndex, 0, saved, *scene), 1) << log.log;
+        std::ifstream in(saved, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        ASSERT_EQ(open(saved), 0) << reason << "\n" << text;
+        EXPECT_EQ(phase().sites.size(), sites) << log.log << "\n" << text;
+        EXPECT_NEAR(separation(), before, 1e-5 * before + 1e-3);
+    }
+}
+
+// Atoms crowded at one point (a frame of zeros, a damaged export) are built, and the
+// bond search leaves out those beyond what a cell of its grid holds, saying so.
+// Either way the open is answered at once, whatever the number.
+TEST_F(HostileOpenPath, CrowdedAtomsAreLeftOutOfTheBondSearch) {
+    const size_t n = kMaxCellAtoms + 1000;
+    std::string zeros = std::to_string(n) + "\nframe of zeros\n";
+    std::string cif =
+        "data_x\n_cell_length_a 5\n_cell_length_b 5\n_cell_length_c 5\n_cell_angle_alpha 90\n"
+        "_cell_angle_beta 90\n_cell_angle_gamma 90\n_symmetry_space_group_name_H-M 'P 1'\n"
+        "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+        "_atom_site_fract_y\n_atom_site_fract_z\nO1 O 0.5 0.5 0.5\n";
+    // 70,000 atoms in a cube of 10 A: each within the bond lengths of thousands.
+    std::string dense = "70000\ndense\n";
+    unsigned r = 12345u;
+    auto coordinate = [&r]() {
+        r = r * 1103515245u + 12345u;
+        return std::to_string(((r >> 8) % 100000) / 10000.0);
+    };
+    for (int i = 0; i < 70000; ++i)
+        dense += "C " + coordinate() + " " + coordinate() + " " + coordinate() + "\n";
+    for (size_t i = 0; i < n; ++i) {
+        zeros += i % 2 ? "O 0 0 0\n" : "Si 0 0 0\n";
+        cif += (i % 2 ? "O" : "Si") + std::to_string(i) + (i % 2 ? " O" : " Si") + " 0.2 0.5 0.5\n";
+    }
+    const struct {
+        const char* name;
+        const char* file;
+        std::string content;
+        size_t atoms;
+        const char* message;
+    } cases[] = {
+        {"XYZ frame of zeros", "zeros.xyz", zeros, n, "left out of the bond search"},
+        // A crystal builder hides the sites at the place of an earlier one.
+        {"CIF of coincident sites", "crowd.cif", cif, 2, "occupies their position"},
+        // Thousands of atoms within each bond length: no search, and no bond.
+        {"XYZ of atoms packed far too densely", "dense.xyz", dense, 0,
+         "The bonds were not searched"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(open(write(c.file, c.content)), 0) << reason;
+        if (c.atoms > 0) EXPECT_EQ(phase().atoms.size(), c.atoms);
+        if (c.atoms == 0) EXPECT_TRUE(phase().bonds.empty());
+        EXPECT_NE(log.log.find(c.message), std::string::npos) << log.log.substr(0, 2000);
     }
 }
 

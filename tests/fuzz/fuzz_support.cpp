@@ -9,6 +9,7 @@
 #include "model/core/elements.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
+#include "model/symmetry/spacegroup_names.h"
 
 namespace fuzz {
 namespace {
@@ -62,8 +63,10 @@ void load_program_data() {
     zkLog::setSink(&sink);
     reset_default_pref();
     progvar = std::string(ZELK_DATA_DIR) + "/";
-    if (loadDefPar() != 1) {
-        std::fprintf(stderr, "the element table in %s could not be read\n", ZELK_DATA_DIR);
+    prefvar = progvar + "ZELK_def.ini";  // a user without settings of his own
+    // What the program reads at start-up, so that the readers run in its state.
+    if (!loadDefPar() || !load_default_pref() || !load_spgra()) {
+        std::fprintf(stderr, "the program data in %s could not be read\n", ZELK_DATA_DIR);
         std::abort();
     }
 }

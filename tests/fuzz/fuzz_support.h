@@ -14,8 +14,8 @@ namespace fuzz {
 const std::string& scratch_dir();
 // Writes the input to name within the scratch directory; returns its path.
 std::string write_input(const std::string& name, const uint8_t* data, size_t size);
-// Element table and default settings from the program's data directory, and a log
-// sink that drops every message.
+// What the program loads at start-up from its data directory (element table,
+// default settings, space-group names), and a log sink that drops every message.
 void load_program_data();
 // The value of --key=value among the arguments, or fallback.
 std::string option(int argc, char** argv, const char* key, const char* fallback);

@@ -6,6 +6,7 @@
 
 #include "builders_fixtures.h"
 #include "model/build/polyhedra.h"
+#include "model/core/log_capture.h"
 
 using namespace builders_test;
 
@@ -193,3 +194,29 @@ TEST(OrderPolygonVertices, CollinearPointsGiveNoNaN) {
 }
 
 }  // namespace
+
+// Shells of points on a sphere: up to the limit each gets its hull; beyond it (atoms
+// packed far too densely) none, and the log says so.
+TEST_F(Shells, ShellsBeyondTheVertexLimitGetNone) {
+    zkLog::CaptureSink log;
+    zkLog::ScopedSink scoped(&log);
+    for (size_t n : {kMaxPolyhedronVertices, kMaxPolyhedronVertices + 1}) {
+        SCOPED_TRACE(n);
+        atoms.clear();
+        sites[0]->max_bonds = 0;
+        log.log.clear();
+        std::vector<std::array<float, 3>> L;
+        for (size_t k = 0; k < n; ++k) {  // a spiral over the sphere of radius 2
+            const double z = 1 - (2 * k + 1.0) / (double)n, r = std::sqrt(1 - z * z);
+            const double phi = 2.399963 * (double)k;
+            L.push_back(
+                {(float)(2 * r * std::cos(phi)), (float)(2 * r * std::sin(phi)), (float)(2 * z)});
+        }
+        const float c[3] = {0, 0, 0};
+        Centre(c, L);
+        Make();
+        const bool within = n <= kMaxPolyhedronVertices;
+        EXPECT_EQ(polyhedra.size(), within ? 1u : 0u);
+        EXPECT_EQ(log.log.find("without a polyhedron") == std::string::npos, within) << log.log;
+    }
+}

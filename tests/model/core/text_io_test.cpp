@@ -34,12 +34,12 @@ TEST(TextIoLineReaders, AllLineEndsGiveTheSameLines) {
         std::vector<std::string> got;
         std::string s;
         for (int i = 0; i < 4; ++i) {
-            int n = fgets(s, f);
+            int n = read_text_line(s, f);
             EXPECT_EQ(n, (int)s.size());
             got.push_back(s);
         }
         EXPECT_EQ(got, (std::vector<std::string>{"first", "", "third line", "x"}));
-        EXPECT_EQ(fgets(s, f), 0);
+        EXPECT_EQ(read_text_line(s, f), 0);
         EXPECT_TRUE(std::feof(f));
         std::fclose(f);
 
@@ -111,9 +111,9 @@ TEST(TextIoLineReaders, StringReaderTakesLinesOfAnyLength) {
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::string s;
-    EXPECT_EQ(fgets(s, f), 20000);
+    EXPECT_EQ(read_text_line(s, f), 20000);
     EXPECT_EQ(s, longLine);
-    EXPECT_EQ(fgets(s, f), 5);
+    EXPECT_EQ(read_text_line(s, f), 5);
     EXPECT_EQ(s, "short");
     std::fclose(f);
 }
@@ -136,7 +136,7 @@ TEST(TextIoLineReaders, LinesAcrossTheStreamBufferAndMixedReads) {
     ASSERT_NE(f, nullptr);
     std::string s;
     for (size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(fgets(s, f), static_cast<int>(lines[i].size())) << i;
+        ASSERT_EQ(read_text_line(s, f), static_cast<int>(lines[i].size())) << i;
         ASSERT_EQ(s, lines[i]) << i;
         if (i % 500 == 7) {  // a character looked at and given back
             int c = std::getc(f);
@@ -149,13 +149,13 @@ TEST(TextIoLineReaders, LinesAcrossTheStreamBufferAndMixedReads) {
     ASSERT_EQ(std::fscanf(f, "%d %lf", &n, &x), 2);
     EXPECT_EQ(n, 42);
     EXPECT_EQ(x, 7.5);
-    fgets(s, f);  // the rest of the number line
+    read_text_line(s, f);  // the rest of the number line
     EXPECT_EQ(s, "");
-    fgets(s, f);
+    read_text_line(s, f);
     EXPECT_EQ(s, "rest");
-    EXPECT_EQ(fgets(s, f), 0);
+    EXPECT_EQ(read_text_line(s, f), 0);
     EXPECT_TRUE(std::feof(f));
-    std::fclose(f);
+    close_text_file(f);
 }
 
 // A line over the limit ends the stream at once, for both readers, and the innermost
@@ -165,7 +165,7 @@ TEST(TextIoLineReaders, OverlongLineEndsTheStreamAndNamesTheLine) {
     const std::string text = "one\ntwo\n" + std::string(kMaxLineLength + 1, 'q') + "\nfour\n";
     std::string path = tmp.write("over", text);
     for (int reader = 0; reader < 2; ++reader) {
-        SCOPED_TRACE(reader == 0 ? "fgets" : "get_line");
+        SCOPED_TRACE(reader == 0 ? "read_text_line" : "get_line");
         LineLimitScope outer;
         {
             LineLimitScope inner;
@@ -174,10 +174,10 @@ TEST(TextIoLineReaders, OverlongLineEndsTheStreamAndNamesTheLine) {
             std::string s;
             char buf[64];
             int lines = 0;
-            while (reader == 0 ? (fgets(s, f), !(s.empty() && std::feof(f)))
+            while (reader == 0 ? (read_text_line(s, f), !(s.empty() && std::feof(f)))
                                : (get_line(buf, sizeof buf, f), buf[0] != '\0'))
                 ++lines;
-            std::fclose(f);
+            close_text_file(f);
             EXPECT_EQ(lines, 3);  // one, two and the cut line; "four" is never reached
             EXPECT_TRUE(inner.exceeded());
             EXPECT_NE(inner.message().find("Line 3 of (" + path + ")"), std::string::npos)
@@ -192,10 +192,10 @@ TEST(TextIoLineReaders, OverlongLineEndsTheStreamAndNamesTheLine) {
     FILE* f = open_text_file(exact);
     ASSERT_NE(f, nullptr);
     std::string s;
-    EXPECT_EQ(fgets(s, f), (int)kMaxLineLength);
-    fgets(s, f);
+    EXPECT_EQ(read_text_line(s, f), (int)kMaxLineLength);
+    read_text_line(s, f);
     EXPECT_EQ(s, "end");
-    std::fclose(f);
+    close_text_file(f);
     EXPECT_FALSE(scope.exceeded());
 }
 
@@ -211,12 +211,39 @@ TEST(TextIoOpen, OnlyRegularFilesOpen) {
         errno = 0;
         FILE* f = open_text_file(p);
         EXPECT_EQ(f, nullptr);
-        if (f) std::fclose(f);
+        if (f) close_text_file(f);
         EXPECT_NE(errno, 0);
     }
     FILE* f = open_text_file(tmp.write("plain", "x\n"));
     ASSERT_NE(f, nullptr);
-    std::fclose(f);
+    close_text_file(f);
+}
+
+// What is kept about an open stream goes with its close: opening files one after
+// another holds nothing beyond the streams open.
+TEST(TextIoOpen, ClosingForgetsTheStream) {
+    ScratchDir tmp;
+    const size_t before = open_text_file_count();
+    std::vector<FILE*> open;
+    for (int i = 0; i < 3; ++i) {
+        open.push_back(open_text_file(tmp.write("f" + std::to_string(i), "a\nb\n")));
+        ASSERT_NE(open.back(), nullptr);
+    }
+    EXPECT_EQ(open_text_file_count(), before + 3);
+    std::string s;
+    read_text_line(s, open[1]);  // the last lookup names a stream about to close
+    for (FILE* f : open) EXPECT_EQ(close_text_file(f), 0);
+    EXPECT_EQ(open_text_file_count(), before);
+    EXPECT_EQ(close_text_file(nullptr), 0);
+    // A stream opened at a freed address starts counting its lines afresh.
+    LineLimitScope scope;
+    FILE* f = open_text_file(tmp.write("long", "x\n" + std::string(kMaxLineLength + 1, 'q')));
+    ASSERT_NE(f, nullptr);
+    while (read_text_line(s, f) > 0 || !std::feof(f)) {
+    }
+    close_text_file(f);
+    EXPECT_NE(scope.message().find("Line 2 of"), std::string::npos) << scope.message();
+    EXPECT_EQ(open_text_file_count(), before);
 }
 
 struct PathCase {
