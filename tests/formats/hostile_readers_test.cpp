@@ -297,7 +297,9 @@ TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
         EXPECT_EQ(open(fixturePath(c.fixture)), c.result) << log.log;
         const std::string& said = c.result == 0 ? log.log : reason;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
-        if (c.result == 0) EXPECT_EQ(phase().n_symmpos, c.symmetryPositions) << log.log;
+        if (c.result == 0) {
+            EXPECT_EQ(phase().n_symmpos, c.symmetryPositions) << log.log;
+        }
     }
     // The shifted inversion of the last case.
     ASSERT_EQ(phase().n_symmpos, 2);
@@ -452,8 +454,11 @@ TEST_F(HostileOpenPath, CrowdedAtomsAreLeftOutOfTheBondSearch) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(open(write(c.file, c.content)), 0) << reason;
-        if (c.atoms > 0) EXPECT_EQ(phase().atoms.size(), c.atoms);
-        if (c.atoms == 0) EXPECT_TRUE(phase().bonds.empty());
+        if (c.atoms > 0) {
+            EXPECT_EQ(phase().atoms.size(), c.atoms);
+        } else {
+            EXPECT_TRUE(phase().bonds.empty());
+        }
         EXPECT_NE(log.log.find(c.message), std::string::npos) << log.log.substr(0, 2000);
     }
 }
