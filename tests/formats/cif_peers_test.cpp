@@ -28,29 +28,19 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
+#include "cell_points.h"
+
 namespace {
 
 const char* const kPython = "/usr/bin/python3";
 
-std::string peerScript() {
-    return std::string(ZELK_TEST_DIR) + "/formats/peers/cif_peers.py";
-}
-
-std::string run(const std::string& args) {
-    std::string cmd = std::string(kPython) + " '" + peerScript() + "' " + args + " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-    return out;
-}
-
-struct Point {
-    std::string el;
-    double x[3];
-};
+using cellpoints::expectSameCell;
+using cellpoints::fold;
+using cellpoints::peerScript;
+using cellpoints::Point;
+using cellpoints::programCell;
+using cellpoints::runPeers;
+using cellpoints::samePlace;
 
 // One file of a peer listing.
 struct Listing {
@@ -90,53 +80,6 @@ std::map<std::string, Listing> parse(const std::string& text) {
     return out;
 }
 
-double fold(double v) {
-    v -= std::floor(v);
-    return v > 1 - 1e-4 ? 0 : v;
-}
-
-bool samePlace(const Point& a, const Point& b, double tol) {
-    if (a.el != b.el) return false;
-    for (int k = 0; k < 3; ++k) {
-        double d = std::fabs(fold(a.x[k]) - fold(b.x[k]));
-        if (std::min(d, 1 - d) > tol) return false;
-    }
-    return true;
-}
-
-// The positions of the generated atoms, folded into the cell, each once.
-std::vector<Point> programCell(Crystal& c) {
-    std::vector<Point> out;
-    for (const ATOMX* a : c.atoms) {
-        Vector3f p(a->x, a->y, a->z), f;
-        Matrix3d::Transform(c.xyz_to_c, p, f);
-        Point q{c.sites[a->site]->symbol, {fold(f.x), fold(f.y), fold(f.z)}};
-        bool seen = false;
-        for (const Point& o : out) seen = seen || samePlace(o, q, 2e-4);
-        if (!seen) out.push_back(q);
-    }
-    return out;
-}
-
-// Every point of want has one in have and the other way round.
-void expectSameCell(const std::vector<Point>& have, const std::vector<Point>& want,
-                    const std::string& who) {
-    SCOPED_TRACE(who);
-    EXPECT_EQ(have.size(), want.size());
-    for (const Point& w : want) {
-        bool found = false;
-        for (const Point& h : have) found = found || samePlace(h, w, 3e-4);
-        EXPECT_TRUE(found) << w.el << " " << w.x[0] << " " << w.x[1] << " " << w.x[2]
-                           << " is missing";
-    }
-    for (const Point& h : have) {
-        bool found = false;
-        for (const Point& w : want) found = found || samePlace(h, w, 3e-4);
-        EXPECT_TRUE(found) << h.el << " " << h.x[0] << " " << h.x[1] << " " << h.x[2]
-                           << " is too many";
-    }
-}
-
 class CifPeers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -147,7 +90,7 @@ class CifPeers : public ::testing::Test {
         if (!peersReady_) return;
         char t[] = "/tmp/zelk_cifpeers_XXXXXX";
         dir_ = std::string(::mkdtemp(t)) + "/";
-        std::istringstream names(run("make '" + dir_ + "'"));
+        std::istringstream names(runPeers("make '" + dir_ + "'"));
         std::string n;
         std::string files;
         while (std::getline(names, n)) {
@@ -155,7 +98,7 @@ class CifPeers : public ::testing::Test {
             fixtures_.push_back(n);
             files += " '" + dir_ + n + ".cif'";
         }
-        gemmi_ = parse(run("expand" + files));
+        gemmi_ = parse(runPeers("expand" + files));
     }
     static void TearDownTestSuite() {
         if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -238,7 +181,7 @@ namespace {
 
 // Every Hall symbol gemmi tabulates gives gemmi's operations.
 TEST_F(CifPeers, HallSymbolsOfEveryTabulatedSetting) {
-    std::istringstream in(run("hall-table"));
+    std::istringstream in(runPeers("hall-table"));
     std::string line;
     int checked = 0;
     while (std::getline(in, line)) {
@@ -317,9 +260,9 @@ TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
                       std::string::npos);
         }
     }
-    auto gemmi = parse(run("gemmi" + files));
-    auto pymatgen = parse(run("pymatgen" + files));
-    auto ase = parse(run("ase-cif" + files));
+    auto gemmi = parse(runPeers("gemmi" + files));
+    auto pymatgen = parse(runPeers("pymatgen" + files));
+    auto ase = parse(runPeers("ase-cif" + files));
     for (const std::string& name : fixtures_) {
         SCOPED_TRACE(name);
         const Listing& g = gemmi["export_" + name];
@@ -361,7 +304,7 @@ TEST_F(CifPeers, AnisotropicBIsKeptAsU) {
     std::string text = readText(out);
     EXPECT_NE(text.find("Uani 0.0068  Fe"), std::string::npos) << text;
     EXPECT_NE(text.find("_atom_site_aniso_U_11"), std::string::npos);
-    auto g = parse(run("gemmi '" + out + "'"))["bani_out"];
+    auto g = parse(runPeers("gemmi '" + out + "'"))["bani_out"];
     ASSERT_EQ(g.u.count("Fe1"), 1u);
     EXPECT_NEAR(g.u["Fe1"][1], 0.56 / k, 6e-6);
     EXPECT_NEAR(g.u["Fe1"][5], 0.123 / k, 6e-6);
@@ -373,7 +316,7 @@ TEST_F(CifPeers, ExportedPdbReadsInAse) {
     const Crystal& c = *scene->crystals[0];
     std::string out = dir_ + "spinel.pdb";
     ASSERT_EQ(export_data(1, 0, out, *scene), 1);
-    std::istringstream in(run("ase-pdb '" + out + "'"));
+    std::istringstream in(runPeers("ase-pdb '" + out + "'"));
     std::string line;
     std::getline(in, line);
     ASSERT_EQ(line, "file spinel.pdb") << in.str();
@@ -443,7 +386,7 @@ std::vector<_SYMMPOS> builtOperations(Crystal& c) {
 // incomplete or one per centring coset: the phase builds with gemmi's operations
 // and names their group by its international number.
 TEST_F(CifPeers, NamesHallSymbolsAndOperatorsBuildGemmisOperations) {
-    std::istringstream in(run("name-cases"));
+    std::istringstream in(runPeers("name-cases"));
     std::string line;
     int checked = 0;
     while (std::getline(in, line)) {
@@ -539,8 +482,8 @@ TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
     };
     std::string files;
     for (const Case& c : cases) files += " '" + c.path + "'";
-    auto expanded = parse(run("expand" + files));
-    auto read = parse(run("gemmi" + files));
+    auto expanded = parse(runPeers("expand" + files));
+    auto read = parse(runPeers("gemmi" + files));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
         std::string name = k.path.substr(k.path.rfind('/') + 1);
@@ -616,7 +559,7 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
                                    std::to_string(k.number) + "\n"),
                       std::string::npos)
                 << written;
-            auto ase = parse(run("ase-cif '" + out + "'"));
+            auto ase = parse(runPeers("ase-cif '" + out + "'"));
             expectSameCell(ase["export_" + std::string(k.name)].points,
                            programCell(*scene->crystals[0]), "ASE");
         } else {
@@ -624,7 +567,7 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
             EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos)
                 << sink_.log;
         }
-        auto pymatgen = parse(run("pymatgen '" + out + "'"));
+        auto pymatgen = parse(runPeers("pymatgen '" + out + "'"));
         expectSameCell(pymatgen["export_" + std::string(k.name)].points,
                        programCell(*scene->crystals[0]), "pymatgen");
     }

@@ -27,26 +27,18 @@
 #include "model/symmetry/cell_transform.h"
 #include "model/symmetry/spacegroup_table.h"
 
+#include "cell_points.h"
+
 namespace {
 
 const char* const kPython = "/usr/bin/python3";
 
-std::string run(const std::string& args) {
-    std::string cmd = std::string(kPython) + " '" + ZELK_TEST_DIR +
-                      "/formats/peers/cif_peers.py' " + args + " 2>&1";
-    std::string out;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    ::pclose(p);
-    return out;
-}
-
-struct Point {
-    std::string el;
-    double x[3];
-};
+using cellpoints::expectSameCell;
+using cellpoints::fold;
+using cellpoints::Point;
+using cellpoints::programCell;
+using cellpoints::runPeers;
+using cellpoints::samePlace;
 
 // "file NAME" then "El x y z" lines, by file name without extension.
 std::map<std::string, std::vector<Point>> parse(const std::string& text) {
@@ -68,45 +60,6 @@ std::map<std::string, std::vector<Point>> parse(const std::string& text) {
         }
     }
     return out;
-}
-
-double fold(double v) {
-    v -= std::floor(v);
-    return v > 1 - 1e-4 ? 0 : v;
-}
-
-bool samePlace(const Point& a, const Point& b, double tol) {
-    if (a.el != b.el) return false;
-    for (int k = 0; k < 3; ++k) {
-        double d = std::fabs(fold(a.x[k]) - fold(b.x[k]));
-        if (std::min(d, 1 - d) > tol) return false;
-    }
-    return true;
-}
-
-std::vector<Point> programCell(Crystal& c) {
-    std::vector<Point> out;
-    for (const ATOMX* a : c.atoms) {
-        Vector3f p(a->x, a->y, a->z), f;
-        Matrix3d::Transform(c.xyz_to_c, p, f);
-        Point q{c.sites[a->site]->symbol, {fold(f.x), fold(f.y), fold(f.z)}};
-        bool seen = false;
-        for (const Point& o : out) seen = seen || samePlace(o, q, 2e-4);
-        if (!seen) out.push_back(q);
-    }
-    return out;
-}
-
-void expectSameCell(const std::vector<Point>& have, const std::vector<Point>& want,
-                    const std::string& who) {
-    SCOPED_TRACE(who);
-    EXPECT_EQ(have.size(), want.size());
-    for (const Point& w : want) {
-        bool found = false;
-        for (const Point& h : have) found = found || samePlace(h, w, 3e-4);
-        EXPECT_TRUE(found) << w.el << " " << w.x[0] << " " << w.x[1] << " " << w.x[2]
-                           << " is missing";
-    }
 }
 
 struct Site {
@@ -210,9 +163,9 @@ TEST(TransformedCif, ReadsBackAsTheSameCrystalInGemmiPymatgenAndAse) {
         text << in.rdbuf();
         numbered[c.name] = text.str().find("_space_group_IT_number") != std::string::npos;
     }
-    auto gemmi = parse(run("expand" + files));
-    auto pymatgen = parse(run("pymatgen" + files));
-    auto ase = parse(run("ase-cif" + files));
+    auto gemmi = parse(runPeers("expand" + files));
+    auto pymatgen = parse(runPeers("pymatgen" + files));
+    auto ase = parse(runPeers("ase-cif" + files));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         expectSameCell(gemmi[c.name], ours[c.name], "gemmi");
