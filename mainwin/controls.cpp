@@ -1,5 +1,7 @@
 #include "mainwin/controls.h"
 
+#include "mainwin/gtk_spin_input.h"
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -64,6 +66,22 @@ bool zkParseNumber(const char* text, double* result) {
     return true;
 }
 
+namespace {
+// A spin box's text is a number (blanks around it allowed); letters are not, nor are
+// "inf", "nan" and hexadecimal, which strtod would read.
+bool readNumberText(const char* text, double* value) {
+    char* end = nullptr;
+    const double x = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ' ') ++end;
+    for (const char* p = text; *p; ++p)
+        if (*p == 'x' || *p == 'X') return false;
+    if (*end != '\0' || !std::isfinite(x)) return false;
+    *value = x;
+    return true;
+}
+}  // namespace
+
 // ---- zkSpinCtrl ------------------------------------------------------------------------
 
 // clang-format off
@@ -71,7 +89,6 @@ wxBEGIN_EVENT_TABLE(zkSpinCtrl, wxSpinCtrl)
     EVT_SPINCTRL(wxID_ANY, zkSpinCtrl::OnSpinCtrl)
     EVT_TEXT_ENTER(wxID_ANY, zkSpinCtrl::OnNavigateWithEnter)
     EVT_KILL_FOCUS(zkSpinCtrl::OnFocusKill)
-    EVT_TEXT(wxID_ANY, zkSpinCtrl::OnText)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -80,6 +97,8 @@ zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
     : wxSpinCtrl(parent, id, wxEmptyString, pos, size, style, min, max, initial, name),
       pValue(value) {
     if (pValue) wxSpinCtrl::SetValue(*pValue);
+    // Letters typed must not become 0 when GTK reads the text.
+    zkReadSpinTextWith(this, readNumberText);
     // GTK 3 puts wide + and - buttons inside the box: narrower than its best width, the
     // digits or the buttons are hidden. A width asked for is only a minimum.
     const wxSize best = GetBestSize();
@@ -95,56 +114,27 @@ void zkSpinCtrl::SetValue(int v) {
     wxSpinCtrl::SetValue(v);
 }
 
-namespace {
-// A spin box's text is a number (blanks around it allowed); letters are not, nor are
-// "inf", "nan" and hexadecimal, which strtod would read.
-bool isNumberText(const std::string& text) {
-    const char* p = text.c_str();
-    char* end = nullptr;
-    const double x = std::strtod(p, &end);
-    while (end && *end == ' ') ++end;
-    const bool hex = text.find_first_of("xX") != std::string::npos;
-    return end != p && end && *end == '\0' && std::isfinite(x) && !hex;
-}
-}  // namespace
-
 bool zkSpinCtrl::RefuseUnreadableText() {
     // The text must be a number, else the bound value is shown again, as the text fields
-    // do.
-    if (isNumberText(GetTextValue().ToStdString(wxConvUTF8))) return false;
-    restoreBoundValue();
+    // do. (GTK refuses it too when it reads the text, but Enter reaches this control
+    // first.)
+    double x;
+    if (readNumberText(GetTextValue().ToStdString(wxConvUTF8).c_str(), &x)) return false;
+    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
     return true;
 }
 
-void zkSpinCtrl::restoreBoundValue() {
-    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
-    typedText = GetTextValue().ToStdString(wxConvUTF8);
-    previousText = typedText;
-}
-
-void zkSpinCtrl::OnText(wxCommandEvent& event) {
-    previousText = typedText;
-    typedText = event.GetString().ToStdString(wxConvUTF8);
-    event.Skip();
-}
-
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
-    // GTK reads the text on Enter and on focus loss before this control hears of it,
-    // letters as 0, and then shows the number it read: a change that comes with that
-    // rewrite of a text that was no number is refused.
-    const std::string shown = std::to_string(wxSpinCtrl::GetValue());
-    // (An empty text before is a deletion while typing, not a text GTK read.)
-    if (typedText == shown && !previousText.empty() && !isNumberText(previousText)) {
-        restoreBoundValue();
-        return;
-    }
     if (pValue) *pValue = wxSpinCtrl::GetValue();
     event.Skip();
 }
 
 void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
     RefuseUnreadableText();
-    if (pValue) *pValue = wxSpinCtrl::GetValue();
+    // The value read (within the range, whole) is shown as it is stored.
+    const int v = wxSpinCtrl::GetValue();
+    if (pValue) *pValue = v;
+    wxSpinCtrl::SetValue(v);
     if (event.GetEventObject() == this) Navigate();
 }
 

@@ -33,14 +33,9 @@ class zkSpinCtrl : public wxSpinCtrl {
     int* pValue;
 
   private:
-    void restoreBoundValue();
-    void OnText(wxCommandEvent& event);
     void OnSpinCtrl(wxSpinEvent& event);
     void OnNavigateWithEnter(wxCommandEvent& event);
     void OnFocusKill(wxFocusEvent& event);
-
-    // The last two texts the box showed, to tell the toolkit's rewrite of a typed text.
-    std::string typedText, previousText = "0";
 
     wxDECLARE_EVENT_TABLE();
 };

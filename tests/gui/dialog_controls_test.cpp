@@ -3,6 +3,7 @@
 // sight, and text typed into bound spin boxes and fields that is no number refused.
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -134,41 +135,56 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
                                 wxSP_ARROW_KEYS, 0, 100, 0, "wxSpinCtrl");
     auto* field = new zkTextCtrl(page, wxID_ANY, &field_bound, 2, wxDefaultPosition, wxDefaultSize,
                                  wxTE_PROCESS_ENTER);
-    enum Commit { ENTER, FOCUS_LOST };
+    GtkWidget* gtk_spin = spin->GetHandle();
+    ASSERT_TRUE(GTK_IS_SPIN_BUTTON(gtk_spin));
+    // Three ways a text is committed: Enter and focus loss as the controls hear of them, and
+    // GTK reading the text itself (it does on Enter, on focus loss and before a step, ahead
+    // of the control or without it).
+    enum Commit { ENTER, FOCUS_LOST, GTK_READS };
     struct Case {
         const char* typed;
-        Commit commit;
-        int spin_value;      // what the spin box's variable then holds (before: 40)
+        int spin_value;      // what the spin box's variable then holds (before: 40, 0 to 100)
         double field_value;  // the same for the text field (before: 2.5)
     } cases[] = {
-        // Texts that reach the box as typed (the toolkit's string setter parses numbers).
-        {"abc", FOCUS_LOST, 40, 2.5},  // letters: 0 before, the polyhedra then invisible
-        {"abc", ENTER, 40, 2.5},      {"", FOCUS_LOST, 40, 2.5}, {"e5", ENTER, 40, 2.5},
-        {".", FOCUS_LOST, 40, 2.5},   {"57", ENTER, 57, 57},     {"63", FOCUS_LOST, 63, 63},
+        {"abc", 40, 2.5},  // letters: 0 before, the polyhedra then invisible
+        {"", 40, 2.5},    {"-", 40, 2.5},     {"e5", 40, 2.5},   {".", 40, 2.5}, {"5a", 40, 2.5},
+        {"0x10", 40, 16}, {"inf", 40, 2.5},   {"57", 57, 57},    {"5", 5, 5},    {" 8", 8, 8},
+        {"0.5", 0, 0.5},  {"99.9", 99, 99.9}, {"150", 100, 150}, {"-3", 0, -3},
     };
-    for (const Case& c : cases) {
-        bound = 40;
-        spin->SetValue(40);
-        field->SetValue(2.5);
-        spin->wxSpinCtrl::SetValue(wxString(c.typed));  // the text as typed, unparsed
-        field->ChangeValue(c.typed);
-        for (wxWindow* w : std::initializer_list<wxWindow*>{spin, field}) {
-            if (c.commit == ENTER) {
-                wxCommandEvent e(wxEVT_TEXT_ENTER, w->GetId());
-                e.SetEventObject(w);
-                w->GetEventHandler()->ProcessEvent(e);
+    for (const Case& c : cases)
+        for (Commit commit : {ENTER, FOCUS_LOST, GTK_READS}) {
+            const std::string what = std::string("typed '") + c.typed + "', committed by " +
+                                     (commit == ENTER        ? "Enter"
+                                      : commit == FOCUS_LOST ? "focus loss"
+                                                             : "GTK");
+            bound = 40;
+            spin->SetValue(40);
+            field->SetValue(2.5);
+            if (commit == GTK_READS) {
+                // The text as typed, then read the way GTK reads it for itself.
+                gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);
+                gtk_spin_button_update(GTK_SPIN_BUTTON(gtk_spin));
             } else {
-                wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
-                e.SetEventObject(w);
-                w->GetEventHandler()->ProcessEvent(e);
+                gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);
+                field->ChangeValue(c.typed);
+                for (wxWindow* w : std::initializer_list<wxWindow*>{spin, field}) {
+                    if (commit == ENTER) {
+                        wxCommandEvent e(wxEVT_TEXT_ENTER, w->GetId());
+                        e.SetEventObject(w);
+                        w->GetEventHandler()->ProcessEvent(e);
+                    } else {
+                        wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
+                        e.SetEventObject(w);
+                        w->GetEventHandler()->ProcessEvent(e);
+                    }
+                }
+                EXPECT_DOUBLE_EQ(field_bound, c.field_value) << "field, " << what;
             }
+            flush();
+            EXPECT_EQ(bound, c.spin_value) << "spin box, " << what;
+            EXPECT_EQ(spin->GetValue(), c.spin_value) << "spin box shows, " << what;
+            EXPECT_EQ(spin->GetTextValue().ToStdString(), std::to_string(c.spin_value)) << what;
         }
-        flush();
-        EXPECT_EQ(bound, c.spin_value) << "spin box, typed '" << c.typed << "'";
-        EXPECT_EQ(spin->GetValue(), c.spin_value) << "spin box shows, typed '" << c.typed << "'";
-        EXPECT_EQ(spin->GetTextValue().ToStdString(), std::to_string(c.spin_value)) << c.typed;
-        EXPECT_DOUBLE_EQ(field_bound, c.field_value) << "field, typed '" << c.typed << "'";
-    }
     spin->Destroy();
     field->Destroy();
     press(d, wxID_CANCEL);
