@@ -1,9 +1,20 @@
 #include "properties/poly_mode_panel.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/image.h>
 
 #include "model/core/dialogs.h"
 #include "model/edit/poly_page_values.h"
+
+namespace {
+
+// The toolkit's disabled look only pales a picture, its colours stay: a style tile is
+// made grey first.
+wxBitmap greyed(const wxBitmap& tile) {
+    return wxBitmap(tile.ConvertToImage().ConvertToGreyscale().ConvertToDisabled());
+}
+
+}  // namespace
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PolyModePanel, wxWindow)
@@ -35,7 +46,7 @@ void PolyModePanel::OnPaint(wxPaintEvent&) {
     for (int i = 0; i < 6; ++i) {
         const wxBitmap& b = Dialogs::bmpPolyType[i];
         if (!b.IsOk()) continue;
-        dc.DrawBitmap(on ? b : b.ConvertToDisabled(), 64 * (i % 3), 64 * (i / 3), true);
+        dc.DrawBitmap(on ? b : greyed(b), 64 * (i % 3), 64 * (i / 3), true);
     }
 }
 
