@@ -160,12 +160,10 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
             bound = 40;
             spin->SetValue(40);
             field->SetValue(2.5);
+            gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);  // as typed, unread
             if (commit == GTK_READS) {
-                // The text as typed, then read the way GTK reads it for itself.
-                gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);
-                gtk_spin_button_update(GTK_SPIN_BUTTON(gtk_spin));
+                gtk_spin_button_update(GTK_SPIN_BUTTON(gtk_spin));  // read as GTK reads it
             } else {
-                gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);
                 field->ChangeValue(c.typed);
                 for (wxWindow* w : std::initializer_list<wxWindow*>{spin, field}) {
                     if (commit == ENTER) {
