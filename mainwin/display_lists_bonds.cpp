@@ -213,8 +213,10 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
         const UnitMesh& m = unitCylinder(res.first, res.second);
         // never thinner than a pixel across, so that no bond falls between the
-        // pixel centres and vanishes
-        const float r = px > 0 && px < kThinnestStickPx ? radius * kThinnestStickPx / px : radius;
+        // pixel centres and vanishes; an export n times the window's size keeps
+        // it n pixels across, as the screen shows it
+        const float thinnest = kThinnestStickPx * lineScale;
+        const float r = px > 0 && px < thinnest ? radius * thinnest / px : radius;
         if (v.style == 0) {
             batch.stick(m, a, rot, r, v.length, s.bond_color);
         } else {

@@ -72,8 +72,9 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_stacks = raise(keepStacks);
     s.atom_slices = raise(keepSlices);
     s.bond_slices = raise(keepBondSlices);
+    // a larger picture gets smooth lines; one of the window's size is the screen's
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
-    if (!smooth) {
+    if (!smooth && n > 1) {
         glEnable(GL_LINE_SMOOTH);
         glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     }
