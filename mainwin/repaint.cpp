@@ -19,6 +19,8 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (s.crystals.empty()) return;
     Crystal& c = *s.crystals[0];
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // smooth lines blend by their coverage in every frame, the first one too
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0, 0, -5);

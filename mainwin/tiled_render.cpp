@@ -1,7 +1,8 @@
 // Raster export larger than the window: the view drawn in tiles, each a part of
 // the view's frustum, read back into its place in the caller's image. The tiles
 // are as large as an offscreen buffer may be, so that a big picture costs few
-// redraws of the model; without offscreen buffers they are the window itself.
+// redraws of the model; without offscreen buffers, and for a picture of the
+// window's own size, they are the window itself.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -19,7 +20,8 @@ namespace {
 const long long kMaxTilePixels = 64LL << 20;
 
 // The projection of the part [x0, x1] x [y0, y1] of a picture of width x height
-// (from its lower left corner).
+// (from its lower left corner): the view's own, depth range included, so that
+// the picture clips and breaks depth ties where the screen does.
 void tileProjection(const Scene& s, double aspect, double x0, double x1, double y0, double y1,
                     double width, double height) {
     glMatrixMode(GL_PROJECTION);
@@ -29,7 +31,7 @@ void tileProjection(const Scene& s, double aspect, double x0, double x1, double 
                   (0.4 * y0 / height - 0.2) / aspect, (0.4 * y1 / height - 0.2) / aspect, 1, 10);
     else
         glOrtho(2.0 * x0 / width - 1, 2.0 * x1 / width - 1, (2.0 * y0 / height - 1) / aspect,
-                (2.0 * y1 / height - 1) / aspect, 1, 20);
+                (2.0 * y1 / height - 1) / aspect, 1, 10);
     glMatrixMode(GL_MODELVIEW);
 }
 
@@ -47,7 +49,10 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     OffscreenBuffer offscreen;
     TileGrid grid;
     bool large = false;
-    if (tileLimit >= 0) {
+    // a picture of the window's size is drawn where the screen's is, so that it is
+    // the screen's to the pixel (an offscreen buffer may rasterise lines and break
+    // depth ties a little differently)
+    if (tileLimit >= 0 && n > 1) {
         int side = offscreenMaxSide();
         if (tileLimit > 0) side = std::min(side, tileLimit);
         GLint depthBits = 24;

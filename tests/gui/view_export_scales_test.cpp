@@ -220,6 +220,37 @@ TEST(ViewExportScales, ExportsShowBallsAndSticksAsTheScreenDoes) {
     }
 }
 
+// Views whose lines lie on faces (cell edges along the polyhedron's), translucent
+// faces and smooth lines in both projections: the 1x export is the screen to the
+// pixel, also for the first frame a fresh view draws.
+TEST(ViewExportScales, TheWindowSizedExportIsTheScreensPicture) {
+    ZK_REQUIRE_DISPLAY();
+    for (int model : {0, 2})
+        for (int projection : {0, 1}) {
+            auto s = cubicScene();
+            s->model = model;
+            s->projection = projection;
+            s->show_cell = 1;
+            s->ucel_type = 0;
+            s->ucel_line_width = 2;
+            s->poly_tran = 0.5f;
+            s->poly_edges = 1;
+            s->rotation.RotateY(0.5);
+            s->rotation.RotateX(0.3);
+            View::get().show(s.get());
+            glBlendFunc(GL_ONE, GL_ZERO);  // what a new GL context starts with
+            const Picture screen = fromScreen(View::get().render());
+            const Picture one = exported(*s, 1, 0);
+            size_t differ = 0;
+            for (size_t i = 0; i < screen.rgb.size(); i += 3)
+                differ += std::abs(screen.rgb[i] - one.rgb[i]) > 2 ||
+                          std::abs(screen.rgb[i + 1] - one.rgb[i + 1]) > 2 ||
+                          std::abs(screen.rgb[i + 2] - one.rgb[i + 2]) > 2;
+            EXPECT_EQ(differ, 0u) << "model " << model << " projection " << projection;
+            View::get().clear();
+        }
+}
+
 // The small structure of the view tests, balls and bonds together, turned and
 // zoomed out until its balls are a few pixels across: the whole picture compared.
 TEST(ViewExportScales, ASmallStructureLooksTheSameInTheExports) {
