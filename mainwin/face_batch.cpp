@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -25,7 +27,77 @@ void FaceBatch::clear() {
     runs.clear();
     for (auto& l : lines) l.clear();
     for (auto& k : edgeKeys) k.clear();
+    for (auto& n : opaqueCount) n = 0;
+    for (auto& n : lineCount) n = 0;
     sorted = false;
+    sent = onGpu = sortSent = false;
+}
+
+void FaceBatch::releaseBuffers() {
+    faceVertices.release();
+    opaqueElements.release();
+    sortedElements.release();
+    for (auto& b : lineVertices) b.release();
+    sent = onGpu = sortSent = false;
+}
+
+void FaceBatch::forgetBuffers() {
+    faceVertices.forget();
+    opaqueElements.forget();
+    sortedElements.forget();
+    for (auto& b : lineVertices) b.forget();
+    sent = onGpu = sortSent = false;
+}
+
+namespace {
+template <class T>
+void freeVector(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// An address in client memory, or an offset into the bound buffer when base is null.
+const void* at(const void* base, size_t offset) {
+    return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offset);
+}
+}  // namespace
+
+void FaceBatch::send() {
+    if (sent) return;
+    sent = true;
+    std::vector<uint32_t> opaque;
+    opaque.reserve(opaqueCount[0] + opaqueCount[1] + opaqueCount[2]);
+    for (const auto& v : opaqueIndex) opaque.insert(opaque.end(), v.begin(), v.end());
+    bool ok = faceVertices.fill(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(Vertex));
+    ok = ok && opaqueElements.fill(GL_ELEMENT_ARRAY_BUFFER, opaque.data(),
+                                   opaque.size() * sizeof(uint32_t));
+    for (int k = 0; k < 2; ++k)
+        ok = ok && lineVertices[k].fill(GL_ARRAY_BUFFER, lines[k].data(),
+                                        lines[k].size() * sizeof(LineVertex));
+    GlBuffer::unbind(GL_ARRAY_BUFFER);
+    GlBuffer::unbind(GL_ELEMENT_ARRAY_BUFFER);
+    if (!ok) return;  // drawn from memory, as it was filled
+    onGpu = true;
+    // what is in the GL is not kept twice
+    freeVector(vertices);
+    for (auto& v : opaqueIndex) freeVector(v);
+    for (auto& l : lines) freeVector(l);
+    for (auto& k : edgeKeys) k.clear();
+}
+
+bool FaceBatch::sortedOnGpu() {
+    if (!onGpu) return false;
+    if (!sortSent) {
+        if (!sortedElements.fill(GL_ELEMENT_ARRAY_BUFFER, sortedIndex.data(),
+                                 sortedIndex.size() * sizeof(uint32_t), GL_DYNAMIC_DRAW)) {
+            GlBuffer::unbind(GL_ELEMENT_ARRAY_BUFFER);
+            return false;
+        }
+        sortSent = true;
+        freeVector(sortedIndex);
+        return true;
+    }
+    sortedElements.bind(GL_ELEMENT_ARRAY_BUFFER);
+    return true;
 }
 
 void FaceBatch::addFace(Kind kind, const Point* p, size_t n, const float* normal,
@@ -51,6 +123,7 @@ void FaceBatch::addFace(Kind kind, const Point* p, size_t n, const float* normal
             opaqueIndex[kind].push_back(f.first + i);
             opaqueIndex[kind].push_back(f.first + i + 1);
         }
+        opaqueCount[kind] = opaqueIndex[kind].size();
     } else {
         translucent.push_back((uint32_t)faces.size());
         sorted = false;
@@ -128,6 +201,7 @@ void FaceBatch::outline(int set, const float* origin, const float* const* points
             lines[set].push_back(v);
         }
     }
+    lineCount[set] = lines[set].size();
 }
 
 bool FaceBatch::sortedFor(const double* m) const {
@@ -139,6 +213,7 @@ void FaceBatch::sortFor(const double* m) {
     if (sortedFor(m)) return;
     sortRow[0] = m[2], sortRow[1] = m[6], sortRow[2] = m[10], sortRow[3] = m[14];
     sorted = true;
+    sortSent = false;
     if (translucent.empty()) return;
     std::vector<std::pair<float, uint32_t>> key(translucent.size());
     for (size_t i = 0; i < translucent.size(); ++i) {
@@ -165,36 +240,57 @@ void FaceBatch::sortFor(const double* m) {
     }
 }
 
-void FaceBatch::bindFaces() const {
+void FaceBatch::bindFaces() {
+    send();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), vertices.data()->p);
-    glNormalPointer(GL_FLOAT, sizeof(Vertex), vertices.data()->n);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), vertices.data()->c);
+    const void* v = nullptr;
+    if (onGpu)
+        faceVertices.bind(GL_ARRAY_BUFFER);
+    else
+        v = vertices.data();
+    glVertexPointer(3, GL_FLOAT, sizeof(Vertex), at(v, offsetof(Vertex, p)));
+    glNormalPointer(GL_FLOAT, sizeof(Vertex), at(v, offsetof(Vertex, n)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), at(v, offsetof(Vertex, c)));
+    GlBuffer::unbind(GL_ARRAY_BUFFER);
 }
 
-void FaceBatch::unbind() const {
+void FaceBatch::unbind() {
+    GlBuffer::unbind(GL_ELEMENT_ARRAY_BUFFER);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void FaceBatch::drawOpaque(Kind kind) const {
-    const auto& idx = opaqueIndex[kind];
-    if (idx.empty()) return;
+void FaceBatch::drawOpaque(Kind kind) {
+    if (!opaqueCount[kind]) return;
     bindFaces();
-    glDrawElements(GL_TRIANGLES, (GLsizei)idx.size(), GL_UNSIGNED_INT, idx.data());
+    const void* idx = opaqueIndex[kind].data();
+    if (onGpu) {
+        opaqueElements.bind(GL_ELEMENT_ARRAY_BUFFER);
+        size_t before = 0;
+        for (int k = 0; k < kind; ++k) before += opaqueCount[k];
+        idx = at(nullptr, before * sizeof(uint32_t));
+    }
+    glDrawElements(GL_TRIANGLES, (GLsizei)opaqueCount[kind], GL_UNSIGNED_INT, idx);
     unbind();
 }
 
-void FaceBatch::drawLines(int set) const {
-    if (set < 0 || set > 1 || lines[set].empty()) return;
+void FaceBatch::drawLines(int set) {
+    if (set < 0 || set > 1 || !lineCount[set]) return;
+    send();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
-    glVertexPointer(3, GL_FLOAT, sizeof(LineVertex), lines[set].data()->p);
-    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(LineVertex), lines[set].data()->c);
-    glDrawArrays(GL_LINES, 0, (GLsizei)lines[set].size());
+    const void* v = nullptr;
+    if (onGpu)
+        lineVertices[set].bind(GL_ARRAY_BUFFER);
+    else
+        v = lines[set].data();
+    glVertexPointer(3, GL_FLOAT, sizeof(LineVertex), at(v, offsetof(LineVertex, p)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(LineVertex), at(v, offsetof(LineVertex, c)));
+    GlBuffer::unbind(GL_ARRAY_BUFFER);
+    glDrawArrays(GL_LINES, 0, (GLsizei)lineCount[set]);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }

@@ -2,10 +2,11 @@
 // arrays, drawn with a few calls instead of a primitive per face. Opaque faces
 // are drawn as they come; translucent ones are kept in back-to-front order for
 // the rotation they were last sorted for, so that whatever lies behind a
-// translucent face shows through it from every side.
+// translucent face shows through it from every side. The vertices go to buffer
+// objects on the first draw and stay there; a new order sends only indices.
 #pragma once
 
-#include <GL/gl.h>
+#include "mainwin/gl_buffer.h"
 
 #include <array>
 #include <cstddef>
@@ -31,7 +32,12 @@ class FaceBatch {
     // lattice-plane material, or flat in its own colour (a selected polyhedron).
     enum Kind : uint8_t { POLY = 0, PLANE = 1, FLAT = 2 };
 
+    // Empties the batch; its buffer objects are kept for the next filling.
     void clear();
+    // Deletes the buffer objects (in their context, which must be current).
+    void releaseBuffers();
+    // Forgets them without a GL call (their context is not current).
+    void forgetBuffers();
     // A convex polygon through n points (each added to origin when it is given),
     // with one normal and one colour; alpha below 255 makes it translucent.
     // Translucent faces wider than maxEdge are cut into smaller pieces, each sorted
@@ -45,7 +51,7 @@ class FaceBatch {
     void outline(int set, const float* origin, const float* const* points, size_t n,
                  const uint8_t* rgba);
 
-    bool empty() const { return faces.empty() && lines[0].empty() && lines[1].empty(); }
+    bool empty() const { return faces.empty() && lineCount[0] == 0 && lineCount[1] == 0; }
     size_t translucentCount() const { return translucent.size(); }
     // Puts the translucent faces back to front for the rotation (column-major 4x4
     // of doubles, as the Scene keeps it); nothing to do when it has not changed.
@@ -55,19 +61,21 @@ class FaceBatch {
     bool isSorted() const { return sorted; }
 
     // Draws the opaque faces of a kind (vertex, normal and colour arrays).
-    void drawOpaque(Kind kind) const;
+    void drawOpaque(Kind kind);
     // Draws the lines of a set, colour and position only.
-    void drawLines(int set) const;
+    void drawLines(int set);
     // Draws the translucent faces in their order; setKind is called before each
     // run of faces of one kind (to set the material).
     template <class F>
-    void drawTranslucent(F setKind) const {
+    void drawTranslucent(F setKind) {
         if (translucent.empty()) return;
         bindFaces();
+        // offsets into the buffer of the order, or else addresses in memory
+        const uintptr_t base = sortedOnGpu() ? 0 : reinterpret_cast<uintptr_t>(sortedIndex.data());
         for (const Run& r : runs) {
             setKind((Kind)r.kind);
             glDrawElements(GL_TRIANGLES, (GLsizei)r.count, GL_UNSIGNED_INT,
-                           sortedIndex.data() + r.first);
+                           reinterpret_cast<const void*>(base + r.first * sizeof(uint32_t)));
         }
         unbind();
     }
@@ -90,19 +98,31 @@ class FaceBatch {
         size_t first, count;
         uint8_t kind;
     };
+    // Filled by polygon() and outline(); emptied once they are in buffer objects.
     std::vector<Vertex> vertices;
-    std::vector<Face> faces;
     std::vector<uint32_t> opaqueIndex[3];  // triangles by kind
-    std::vector<uint32_t> translucent;     // face numbers, back to front
-    std::vector<uint32_t> sortedIndex;     // their triangles in that order
-    std::vector<Run> runs;
     std::vector<LineVertex> lines[2];
     EdgeSet edgeKeys[2];
+    std::vector<Face> faces;
+    std::vector<uint32_t> translucent;  // face numbers, back to front
+    std::vector<uint32_t> sortedIndex;  // their triangles in that order, until sent
+    std::vector<Run> runs;
+    size_t opaqueCount[3] = {0, 0, 0};
+    size_t lineCount[2] = {0, 0};
     double sortRow[4] = {0, 0, 0, 0};  // the depth row of the last sort
     bool sorted = false;
 
+    // Buffer objects: the face vertices, the opaque triangles of the three kinds one
+    // after another, the translucent ones in their order, and the two line sets.
+    GlBuffer faceVertices, opaqueElements, sortedElements, lineVertices[2];
+    bool sent = false;      // send() has run since the batch was filled
+    bool onGpu = false;     // and put vertices, opaque triangles and lines in buffers
+    bool sortSent = false;  // the translucent order is in its buffer
+    bool sortedOnGpu();     // sends the order when it is new; false: draw from memory
+    void send();            // moves what was filled into buffer objects
+
     using Point = std::array<float, 3>;
     void addFace(Kind kind, const Point* p, size_t n, const float* normal, const uint8_t* rgba);
-    void bindFaces() const;
-    void unbind() const;
+    void bindFaces();
+    void unbind();
 };

@@ -70,6 +70,11 @@ zkGLCanvas::~zkGLCanvas() {
     // the font's texture belongs to this context: release it while it still exists
     if (font.ownsTexture && font.texture != 0 && MakeCurrent()) glDeleteTextures(1, &font.texture);
     font.texture = 0;
+    // so do the buffers of the face batch
+    if (MakeCurrent())
+        faceBatch.releaseBuffers();
+    else
+        faceBatch.forgetBuffers();
     delete context;
 }
 
