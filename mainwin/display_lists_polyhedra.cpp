@@ -121,8 +121,13 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
     glDisable(GL_BLEND);
 }
 
-void zkGLCanvas::CreatePolyList(Scene& s) {
+void zkGLCanvas::CreatePolyList(Scene&) {
     faceBatchStale = true;
+    polyListStale = true;
+}
+
+void zkGLCanvas::compilePolyList(Scene& s) {
+    polyListStale = false;
     glNewList(LIST_POLYHEDRA, GL_COMPILE);
     if (!drawsPolyhedra(s)) {
         glEndList();
@@ -135,8 +140,8 @@ void zkGLCanvas::CreatePolyList(Scene& s) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLuint base = (GLuint)(s.n_atoms + s.n_bonds);
-    // As on screen: the edges and the selected (opaque) polyhedra first, then the
-    // translucent faces without depth writes, so that they hide nothing behind them.
+    // As on screen: the selected (opaque) polyhedra first, their edges over them, then
+    // the translucent faces without depth writes, so that they hide nothing behind them.
     // Each pass names every polyhedron it draws.
     auto each = [&](int pass, auto draw) {
         for (size_t k = 0; k < s.poly_sort.size(); ++k) {
@@ -163,8 +168,14 @@ void zkGLCanvas::CreatePolyList(Scene& s) {
             glEnd();
         }
     };
+    // selected: opaque and flat
+    glDisable(GL_LIGHTING);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    each(1, faces);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
     if (s.poly_edges == 1) {
-        glDisable(GL_LIGHTING);
         EdgeSet drawn;
         each(0, [&](POLYHEDRON& p, ATOMTYPE&) {
             glColor4f(s.poly_color[0], s.poly_color[1], s.poly_color[2], 1);
@@ -184,14 +195,7 @@ void zkGLCanvas::CreatePolyList(Scene& s) {
             glEnd();
         });
     }
-    // selected: opaque and flat
-    glDisable(GL_LIGHTING);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
-    each(1, faces);
     glEnable(GL_LIGHTING);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     each(2, faces);
     glDepthMask(GL_TRUE);

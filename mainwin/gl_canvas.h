@@ -99,6 +99,8 @@ class zkGLCanvas : public wxGLCanvas {
     void create_Cell_List(Scene& s);
     void CreatAtomList(Scene& s);
     void CreatBondList(Scene& s);
+    // The polyhedra changed: their batch is built again for the next frame, list 4
+    // when something replays it.
     void CreatePolyList(Scene& s);
     void create_HKL_list(Scene& s);
     void create_Axis_List(Scene& s, float (*axisEnds)[3], int showAxis, int formatCode,
@@ -166,7 +168,11 @@ class zkGLCanvas : public wxGLCanvas {
     bool sortHeld() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
-    bool namedListsStale = false;                 // lists 2 and 3 predate the selection
+    bool namedListsStale = false;  // lists 2 and 3 predate the selection
+    // List 4 predates the polyhedra: frames drawn from batches never replay it, so it
+    // is compiled only for the list drawing and vector export.
+    bool polyListStale = true;
+    void compilePolyList(Scene& s);
     std::vector<const void*> polySelectionShown;  // selected polyhedra in list 4
     // The split of atoms (bonds) between the batches and the list of the rest.
     void compileAtomsRest(Scene& s);

@@ -79,6 +79,7 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         sortTranslucent(s);
         drawBatchedFaces(s, false);
     } else {
+        if (polyListStale) compilePolyList(s);
         set_material(2, s);
         glCallList(LIST_POLYHEDRA);
         set_material(3, s);

@@ -121,6 +121,30 @@ TEST_F(ViewBatched, PicksShowWithoutCompilingTheListsAnew) {
     EXPECT_LT(differing(before, View::get().render(), 24), 0.0005);
 }
 
+TEST_F(ViewBatched, ChangedPolyhedraShowInTheBatchAndInTheListDrawing) {
+    ZK_REQUIRE_DISPLAY();
+    scene->model = 2;
+    Shot before = draw(true);
+    zkGLCanvas* cv = View::get().canvas;
+    // more translucent faces, then the polyhedra selected (opaque and flat), as the
+    // Polyhedra page and the selection change them, without the lists made anew
+    for (bool opacity : {true, false}) {
+        if (opacity)
+            scene->poly_tran = 0.2f;
+        else
+            for (POLYHEDRON* p : scene->crystals[0]->polyhedra) p->flags |= 0x02;
+        cv->MakeCurrent();
+        cv->CreatePolyList(*scene);
+        cv->batchedDrawing = true;
+        Shot batches = View::get().render();
+        EXPECT_GT(differing(before, batches, 24), 0.002) << "opacity " << opacity;
+        cv->batchedDrawing = false;
+        Shot lists = View::get().render();
+        EXPECT_LT(differing(lists, batches, 24), 0.0005) << "opacity " << opacity;
+        before = batches;
+    }
+}
+
 // Area and brightness of what a ball or a stick covers on a white ground.
 struct Coverage {
     size_t pixels = 0;
