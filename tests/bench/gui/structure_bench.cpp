@@ -3,11 +3,15 @@
 // after a rotation step, and the peak resident set after the first picture.
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
-//                                [--lists] [--model N] [--shot OUT.ppm] [--save OUT.zlk]
+//                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
+//                                [--save OUT.zlk]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
 // polyhedral) instead of the file's.
+// --cells N shows N x N x N cells (boundary 0..N on each axis) instead of the file's
+// range: data/examples/forsterite.zlk --cells 15 is the large polyhedral case (103,417
+// atoms, 224,466 bonds, 41,911 polyhedra).
 // Frames: after a rotation key (translucent parts sorted again), during a drag or
 // the animation (order kept), and the frame that ends the drag (sorted again).
 // --save writes the built structure as a project file (to make large project inputs
@@ -71,11 +75,10 @@ void row(const char* phase, double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(
-            stderr,
-            "usage: %s FILE [--size WxH] [--frames N] [--lists] [--model N] [--shot OUT.ppm] "
-            "[--save OUT.zlk]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s FILE [--size WxH] [--frames N] [--lists] [--model N] [--cells N] "
+                     "[--shot OUT.ppm] [--save OUT.zlk]\n",
+                     argv[0]);
         return 2;
     }
     const std::string path = argv[1];
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     const char* shot = nullptr;
     bool lists = false;
     int model = -1;
+    int cells = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (i + 1 >= argc) break;
@@ -98,6 +102,8 @@ int main(int argc, char** argv) {
             saveTo = argv[++i];
         else if (!std::strcmp(argv[i], "--model"))
             model = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--cells"))
+            cells = std::atoi(argv[++i]);
     }
     progvar = std::string(ZELK_DATA_DIR) + "/";
     loadDefPar();
@@ -121,6 +127,11 @@ int main(int argc, char** argv) {
     row("read", secondsSince(t0));
     scene->model -= 1;
     if (model >= 0 && model <= 4) scene->model = model;
+    if (cells > 0 && !scene->crystals.empty())
+        for (int k = 0; k < 3; ++k) {
+            scene->crystals[0]->boundary[2 * k] = 0;
+            scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
+        }
     ProjectHooks hooks;
     t0 = Clock::now();
     Load::load_data(2, *scene, &hooks);
