@@ -5,10 +5,13 @@
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
-bool zkGLCanvas::sortHeld() const {
-    if (forceSort) return false;
+bool zkGLCanvas::turning() const {
     if (timer.IsRunning()) return true;
     return dragging && mouseMode == MOUSE_ROTATE && rotationMode == ROT_DRAG;
+}
+
+bool zkGLCanvas::sortHeld() const {
+    return !forceSort && turning();
 }
 
 void zkGLCanvas::sortTranslucent(Scene& s) {
