@@ -5,13 +5,10 @@
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
-bool zkGLCanvas::turning() const {
+bool zkGLCanvas::sortHeld() const {
+    if (forceSort) return false;
     if (timer.IsRunning()) return true;
     return dragging && mouseMode == MOUSE_ROTATE && rotationMode == ROT_DRAG;
-}
-
-bool zkGLCanvas::sortHeld() const {
-    return !forceSort && turning();
 }
 
 void zkGLCanvas::sortTranslucent(Scene& s) {

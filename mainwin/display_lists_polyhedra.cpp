@@ -13,9 +13,6 @@ bool drawsPolyhedra(const Scene& s) {
     return !s.crystals.empty() && s.model == 2 && s.poly_style != 0 && s.poly_style != 5;
 }
 
-// Polyhedron edges from which a turning view draws them unsmoothed.
-const size_t kPlainEdgesWhileTurning = 20000;
-
 uint8_t byte(float v) {
     return (uint8_t)std::lround(std::min(1.0f, std::max(0.0f, v)) * 255);
 }
@@ -103,13 +100,8 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
-        // Smoothed lines cost a software GL several times plain ones: while the view
-        // turns, the many polyhedron edges are drawn plain, smoothed once it stops.
-        const bool plain = smooth && turning() && faceBatch.edgeCount() > kPlainEdgesWhileTurning;
-        if (plain) glDisable(GL_LINE_SMOOTH);
         glLineWidth(s.poly_line_width);
         faceBatch.drawLines(0);
-        if (plain) glEnable(GL_LINE_SMOOTH);
         glLineWidth(s.hkl_line_width);
         faceBatch.drawLines(1);
         if (smooth) glDisable(GL_BLEND);

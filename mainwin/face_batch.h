@@ -53,8 +53,6 @@ class FaceBatch {
 
     bool empty() const { return faces.empty() && lineCount[0] == 0 && lineCount[1] == 0; }
     size_t translucentCount() const { return translucent.size(); }
-    // Lines of the polyhedron edges.
-    size_t edgeCount() const { return lineCount[0] / 2; }
     // Puts the translucent faces back to front for the rotation (column-major 4x4
     // of doubles, as the Scene keeps it); nothing to do when it has not changed.
     void sortFor(const double* rotation);

@@ -166,8 +166,6 @@ class zkGLCanvas : public wxGLCanvas {
     // While a drag or the animation turns the view the translucent order is kept;
     // every other frame puts it right for the rotation it shows.
     bool sortHeld() const;
-    // A drag or the animation is turning the view.
-    bool turning() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
     bool namedListsStale = false;  // lists 2 and 3 predate the selection
