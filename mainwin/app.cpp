@@ -16,6 +16,7 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/log_panel.h"
+#include "mainwin/test_probe.h"
 #include "model/core/elements.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
@@ -65,6 +66,7 @@ bool ZELK::OnInit() {
     wxImage::AddHandler(new wxTIFFHandler);
     Dialogs::ReadStaticImage();
     installDialogCloser();
+    probeKeysStart();
     zkLogPanel::attach(nullptr, nullptr);
 
     zkFrame* frame = new zkFrame(nullptr, "ZELK-II", wxPoint(window_x, window_y),
@@ -102,5 +104,6 @@ int ZELK::OnExit() {
     if (!save_default_pref())
         zkLog::Error("The settings could not be saved to %s.", prefvar.c_str());
     zkLogPanel::attach(nullptr, nullptr);
+    probeKeysEnd();
     return wxApp::OnExit();
 }

@@ -1,5 +1,7 @@
 #include "mainwin/test_probe.h"
 
+#include <wx/app.h>
+#include <wx/event.h>
 #include <wx/listctrl.h>
 
 #include <cstdio>
@@ -18,7 +20,38 @@ void probe(const std::string& line) {
     std::fclose(f);
 }
 
+// Sees every released key before it is handled and writes its line only after the events
+// already queued, the handling of the key itself included.
+class KeyProbe : public wxEventFilter {
+  public:
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP) {
+            const unsigned code = static_cast<wxKeyEvent&>(event).GetRawKeyCode();
+            wxTheApp->CallAfter([code] { probe("keyup " + std::to_string(code)); });
+        }
+        return Event_Skip;
+    }
+};
+
+KeyProbe*& keyProbe() {
+    static KeyProbe* filter = nullptr;
+    return filter;
+}
+
 }  // namespace
+
+void probeKeysStart() {
+    if (!std::getenv("ZELK_PROBE_LOG") || keyProbe()) return;
+    keyProbe() = new KeyProbe;
+    wxEvtHandler::AddFilter(keyProbe());
+}
+
+void probeKeysEnd() {
+    if (!keyProbe()) return;
+    wxEvtHandler::RemoveFilter(keyProbe());
+    delete keyProbe();
+    keyProbe() = nullptr;
+}
 
 void probeFrameFinished() {
     probe("frame");

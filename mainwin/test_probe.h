@@ -1,12 +1,16 @@
 // Lines for scripts that drive the program, appended to the file named by ZELK_PROBE_LOG:
 // "frame" for every finished frame of a view, so that a script waits for the picture an
 // action causes instead of guessing how long drawing takes, and the cells of a list as it
-// was filled, so that a script reads what the list shows. Without the variable nothing is
-// written.
+// was filled, so that a script reads what the list shows, and "keyup CODE" (the key's
+// X keysym) once the events that came before a released key have been handled, so that a
+// script knows its input was acted on. Without the variable nothing is written.
 #pragma once
 
 class wxListCtrl;
 
 void probeFrameFinished();
+// Start and end of the "keyup" lines; both do nothing without the variable.
+void probeKeysStart();
+void probeKeysEnd();
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

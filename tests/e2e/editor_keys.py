@@ -4,7 +4,6 @@ creation order, in which disabled fields are skipped."""
 
 import os
 import subprocess
-import time
 
 from zelk_e2e import Failure, run
 
@@ -12,9 +11,12 @@ GEMMI_PYTHON = "/usr/bin/python3"  # Debian's python3-gemmi
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 
 
-def keys(z, *k):
+def keys(z, *k, handled=True):
+    """Keys to the focused window. With handled, waits until the program has acted on
+    them; keys that open or close a window pass handled=False and wait for that window."""
     run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(k), z.env)
-    time.sleep(0.4)
+    if handled:
+        z.handled()
 
 
 def tabs(z, n, back=False):
@@ -23,7 +25,7 @@ def tabs(z, n, back=False):
 
 def type_text(z, text):
     run(["xdotool", "type", "--delay", "40", "--", text], z.env)
-    time.sleep(0.3)
+    z.handled()
 
 
 def replace_field(z, text):
@@ -32,10 +34,15 @@ def replace_field(z, text):
     type_text(z, text)
 
 
-def activate(z, wid):
+def activate(z, wid, box=False):
+    """Gives window wid the keyboard focus, through the window manager. A message box
+    (box) is the toolkit's own: it takes keys once it is drawn."""
     run(["xdotool", "windowactivate", "--sync", wid], z.env, check_rc=False)
     run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
-    time.sleep(0.5)
+    if box:
+        z.drawn(wid)
+    else:
+        z.handled()
 
 
 def shot(z, wid, name):
@@ -45,14 +52,7 @@ def shot(z, wid, name):
 
 
 def gone(z, pattern, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        out = run(["xdotool", "search", "--onlyvisible", "--name", pattern], z.env,
-                  check_rc=False)
-        if not out.split():
-            return
-        time.sleep(0.2)
-    raise Failure("window %r still open" % pattern)
+    z.wait_gone(pattern, timeout)
 
 
 def gemmi(script):
@@ -96,8 +96,8 @@ def quit_discarding(z, documents=1, timeout=30):
     z.key("ctrl+q")
     for _ in range(documents):
         box = z.wait_window("^Save changes to a file\\?$")
-        activate(z, box)
-        keys(z, "alt+n")
+        activate(z, box, box=True)
+        keys(z, "alt+n", handled=False)
     try:
         rc = z.proc.wait(timeout)
     except subprocess.TimeoutExpired:

@@ -12,7 +12,6 @@ import shutil
 import sys
 
 from editor_keys import STATS, activate, gemmi, gone, keys, replace_field, shot, tabs
-from test_save_export import answer_file_dialog
 from zelk_e2e import REPO, Zelk, check, main
 
 # The atoms of the cell from the operator loop, the cell volume and every distance
@@ -50,7 +49,7 @@ print(len(pts), round(cell.volume, 2), *sorted(dist))
 def export_cif(z, name):
     path = os.path.join(z.tmp, name)
     z.menu("alt+f", "e")
-    answer_file_dialog(z, "Export Data", path)
+    z.answer_file_dialog("Export Data", path)
     z.wait_log(r"^\[status\] The file was successfully saved to: .*%s\.cif$" % name)
     return gemmi(GEMMI_CELL % (path + ".cif",)).split()
 
@@ -71,27 +70,27 @@ def test(exe):
         ed = z.wait_window(r"^Structure - \(olivine\.zlk\)$")
         activate(z, ed)
         tabs(z, 6)
-        keys(z, "space")
+        keys(z, "space", handled=False)
         opt = z.wait_window("^Additional Lattice Settings$")
         activate(z, opt)
         tabs(z, 1)  # P(1,2): b' = a + b
         replace_field(z, "1")
         tabs(z, 1)
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         gone(z, "^Additional Lattice Settings$")
         # a group number out of range is refused and changes nothing
         activate(z, ed)
         tabs(z, 4, back=True)  # the focus came back to Option; back to Number
         replace_field(z, "231")
-        tabs(z, 1)
+        keys(z, "Tab", handled=False)  # leaving the field brings up a warning
         box = z.wait_window("^Warning !$")
-        activate(z, box)
-        keys(z, "Return")
+        activate(z, box, box=True)
+        keys(z, "Return", handled=False)
         gone(z, "^Warning !$")
         activate(z, ed)
         path = shot(z, ed, "editor_sheared")
         shutil.copy(path, os.path.join("/tmp", "zelk_editor_sheared.png"))
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         gone(z, r"^Structure - ")
         z.wait_log(STATS, count=2)
         log = z.log()
@@ -112,27 +111,27 @@ def test(exe):
         activate(z, ed)
         tabs(z, 8)
         replace_field(z, "0")
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         box = z.wait_window("^Warning !$")
-        activate(z, box)
-        keys(z, "Return")
+        activate(z, box, box=True)
+        keys(z, "Return", handled=False)
         gone(z, "^Warning !$")
         z.wait_window(r"^Structure - \(olivine\.zlk\)$")
 
         # the merge threshold prompt takes its value with Enter
         activate(z, ed)
         tabs(z, 9)  # from a; gamma and its esd are free in these axes
-        keys(z, "space")
+        keys(z, "space", handled=False)
         prompt = z.wait_window("^Threshold$")
         activate(z, prompt)
         shutil.copy(shot(z, prompt, "threshold"), os.path.join("/tmp", "zelk_threshold.png"))
         replace_field(z, "0.001")
-        keys(z, "Return")
+        keys(z, "Return", handled=False)
         gone(z, "^Threshold$")
 
         # Save As renames the main window and the open editor
         z.key("ctrl+shift+s")
-        answer_file_dialog(z, "Save As", os.path.join(z.tmp, "renamed"))
+        z.answer_file_dialog("Save As", os.path.join(z.tmp, "renamed"))
         z.wait_log(r"^\[status\] The file was successfully saved to: .*renamed\.zlk$")
         z.wait_title("renamed.zlk - ZELK-II")
         with open(os.path.join(z.tmp, "renamed.zlk")) as f:
@@ -141,9 +140,9 @@ def test(exe):
               abs(cell[2] - 4.756) < 1e-5, "saved cell %r" % (cell,))
         ed = z.wait_window(r"^Structure - \(renamed\.zlk\)$")
         activate(z, ed)
-        keys(z, "Escape")
+        keys(z, "Escape", handled=False)
         gone(z, r"^Structure - ")
-        keys(z, "ctrl+q")
+        keys(z, "ctrl+q", handled=False)
         check(z.proc.wait(30) == 0, "clean exit")
     finally:
         z.close()

@@ -54,14 +54,14 @@ def test(exe):
         click_tab(z, 1)
         z.wait_title("forsterite.cif - ZELK-II")
         activate(z, ed)
-        keys(z, "alt+a")
+        keys(z, "alt+a", handled=False)
         z.wait_log(STATS, count=3)
         z.wait_title("forsterite_extras.zlk - ZELK-II")
         check(re.search(r"^The rebuild cleared the vectors of 1 atom;", z.log(), re.M),
               "the dropped vector assignment is logged")
 
         activate(z, ed)
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         gone(z, r"^Structure - ")
         z.wait_log(STATS, count=4)
         check(re.search(r"^\s*3\s+Si\s+Si1\s+0\.10000\s", z.log(), re.M),
@@ -81,7 +81,7 @@ def test(exe):
         viewer = z.wait_window(r"^Equivalent Positions - \(forsterite_extras\.zlk\)$")
         activate(z, viewer)
         shot(z, viewer, "viewer")
-        keys(z, "Escape")
+        keys(z, "Escape", handled=False)
         gone(z, r"^Equivalent Positions - ")
         z.quit()
     finally:

@@ -79,7 +79,7 @@ def test(exe):
         activate(z, ed)
         tabs(z, 14)
         keys(z, "space")
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         gone(z, r"^Structure - ")
         z.wait_log(STATS, count=3)
         z.key("ctrl+s")
@@ -101,26 +101,26 @@ def test(exe):
         ed = z.wait_window(r"^Structure - \(olivine\.zlk\)$")
         activate(z, ed)
         tabs(z, 6)
-        keys(z, "space")
+        keys(z, "space", handled=False)
         opt = z.wait_window("^Additional Lattice Settings$")
         activate(z, opt)
         replace_field(z, "-1")  # P(1,1): the first field
         tabs(z, 1)
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         box = z.wait_window("^Warning !$")
-        activate(z, box)
-        keys(z, "alt+n")  # No: the dialog stays open
+        activate(z, box, box=True)
+        keys(z, "alt+n", handled=False)  # No: the dialog stays open
         gone(z, "^Warning !$")
         z.wait_window("^Additional Lattice Settings$")
         activate(z, opt)
-        keys(z, "Escape")
+        keys(z, "Escape", handled=False)
         gone(z, "^Additional Lattice Settings$")
 
         # setting 3 with the sites: cell (c, a, b), same atom count
         activate(z, ed)
         tabs(z, 2, back=True)  # the focus came back to Option
         keys(z, "Down", "Down")
-        keys(z, "alt+o")
+        keys(z, "alt+o", handled=False)
         gone(z, r"^Structure - ")
         stats = z.wait_log(STATS, count=4)
         log = z.log()
@@ -130,10 +130,10 @@ def test(exe):
               "cell permuted: " + log[-1200:])
         check(re.search(r"^\s*3\s+Si\s+Si1\s+0\.42620\s+0\.09400\s+0\.25000\s", log, re.M),
               "Si1 in the new axes")
-        keys(z, "ctrl+q")
+        keys(z, "ctrl+q", handled=False)
         box = z.wait_window("^Save changes to a file\\?$")
-        activate(z, box)
-        keys(z, "alt+n")
+        activate(z, box, box=True)
+        keys(z, "alt+n", handled=False)
         check(z.proc.wait(30) == 0, "clean exit")
     finally:
         z.close()

@@ -14,44 +14,30 @@ SPINS = [(160, 349), (277, 349), (394, 349)]  # the background row, from the dia
 
 def click_in(z, wid, x, y):
     run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], z.env)
-    time.sleep(0.15)
+    time.sleep(0.15)  # the toolkit takes a press only where it has seen the pointer enter
     run(["xdotool", "click", "1"], z.env)
-    time.sleep(0.3)
-
-
-def keys(z, *k):
-    run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(k), z.env)
-    time.sleep(0.3)
 
 
 def open_preferences(z):
     z.menu("alt+e", "Up", "Return")
     wid = z.wait_window("^Preferences$")
-    time.sleep(0.8)
+    z.drawn(wid)  # laid out, so that its fields are where the clicks go
     return wid
 
 
 def set_background(z, wid, value):
     for x, y in SPINS:
         click_in(z, wid, x, y)
-        keys(z, "ctrl+a")
+        run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
         run(["xdotool", "type", "--delay", "30", str(value)], z.env)
-        keys(z, "Tab")
+        run(["xdotool", "key", "Tab"], z.env)
+        z.handled()
 
 
 def press(z, wid, ok):
     _, _, w, h = z.geometry(wid)
     click_in(z, wid, w // 2 + (45 if ok else -45), h - 28)
-
-
-def answer_file_dialog(z, title, path):
-    wid = z.wait_window("^%s$" % title, timeout=30)
-    run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
-    time.sleep(0.5)
-    keys(z, "ctrl+a")
-    run(["xdotool", "type", "--delay", "20", path], z.env)
-    time.sleep(0.3)
-    keys(z, "Return")
+    z.wait_gone("^Preferences$")
 
 
 def black_share(img, region):
@@ -71,15 +57,14 @@ def test(exe):
         dlg = open_preferences(z)
         set_background(z, dlg, 0)
         press(z, dlg, ok=True)
-        time.sleep(0.5)
         check(z.alive(), "running after OK")
 
+        n = z.frames()
         z.key("ctrl+o")
-        answer_file_dialog(z, "Open", os.path.join(FIXTURES, "nacl_p1.cif"))
+        z.answer_file_dialog("Open", os.path.join(FIXTURES, "nacl_p1.cif"))
         z.wait_title("nacl_p1.cif - ZELK-II")
         z.wait_log(r"^2 atoms, ")
-        time.sleep(0.5)
-        img = z.screenshot("black")
+        img = z.settled_screenshot("black", since=n)
         x, y, w, h = z.geometry()
         share = black_share(img, (220, 80, w - 20, int(h * 0.6)))
         check(share > 0.5, "the new document's background is black (%.2f)" % share)
@@ -94,7 +79,6 @@ def test(exe):
             dlg = open_preferences(again)
             set_background(again, dlg, 255)
             press(again, dlg, ok=False)
-            time.sleep(0.5)
             again.quit()
             after = again.settings()
             check(after[:16] == saved[:16], "Cancel changed nothing:\n%r\n%r" %

@@ -4,35 +4,10 @@ and open the project again in a new run: the same counts come back."""
 import os
 import re
 import sys
-import time
 
 from zelk_e2e import FIXTURES, Zelk, check, main
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
-
-
-def answer_file_dialog(z, title, path):
-    wid = z.wait_window("^%s$" % title, timeout=30)
-    z_run(z, ["xdotool", "windowfocus", "--sync", wid])
-    time.sleep(0.5)
-    z_run(z, ["xdotool", "key", "--clearmodifiers", "ctrl+a"])
-    z_run(z, ["xdotool", "type", "--delay", "20", path])
-    time.sleep(0.3)
-    z_run(z, ["xdotool", "key", "Return"])
-
-
-def z_run(z, cmd):
-    from zelk_e2e import run
-    return run(cmd, z.env, check_rc=False)
-
-
-def wait_file(path, timeout=20):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if os.path.exists(path) and os.path.getsize(path) > 0:
-            return
-        time.sleep(0.2)
-    raise AssertionError(path)
 
 
 def test(exe):
@@ -44,7 +19,7 @@ def test(exe):
         counts = z.wait_log(STATS)[0]
         project = os.path.join(z.tmp, "olivine")
         z.key("ctrl+shift+s")
-        answer_file_dialog(z, "Save As", project)
+        z.answer_file_dialog("Save As", project)
         z.wait_log(r"^\[status\] The file was successfully saved to: .*olivine\.zlk$")
         check(os.path.exists(project + ".zlk"), "project written")
         with open(project + ".zlk") as f:
@@ -52,7 +27,7 @@ def test(exe):
 
         exported = os.path.join(z.tmp, "exported")
         z.menu("alt+f", "e")
-        answer_file_dialog(z, "Export Data", exported)
+        z.answer_file_dialog("Export Data", exported)
         z.wait_log(r"^\[status\] The file was successfully saved to: .*exported\.cif$")
         with open(exported + ".cif") as f:
             check("_cell_length_a" in f.read(), "CIF export holds the cell")

@@ -3,7 +3,6 @@ rotation modes: the lowest part of the panel, as a tall window shows it whole, a
 in the default-sized window once the panel is scrolled down with the mouse wheel."""
 
 import sys
-import time
 
 from zelk_e2e import Zelk, blobs, check, main, run
 
@@ -16,10 +15,13 @@ def rows(img):
     return [bytes(v for px in row[x0:x1] for v in px) for row in img]
 
 
-def resize(z, w, h):
+def resize(z, w, h, name):
+    """The window at w x h, and a screenshot of it once the view has drawn at that size
+    and nothing changes any more."""
+    n = z.frames()
     run(["xdotool", "windowsize", "--sync", z.wid, str(w), str(h)], z.env, check_rc=False)
-    time.sleep(1.0)
     check(z.geometry()[2:] == (w, h), "window is %dx%d" % z.geometry()[2:])
+    return z.settled_screenshot(name, since=n)
 
 
 def lowest_block(img, height=70):
@@ -43,7 +45,7 @@ def scroll_panel_down(z):
         run(["xdotool", "click", "5"], z.env)
     # away from the panel, so that no control is drawn highlighted under the pointer
     run(["xdotool", "mousemove", "--window", z.wid, "600", "300"], z.env)
-    time.sleep(1.0)
+    z.handled()
 
 
 def selected_radios(img):
@@ -63,8 +65,8 @@ def test(exe):
         check(default == (900, 700), "default size %r" % (default,))
         last_bottom = None
         for mode in ("Drag", "Animation"):
-            resize(z, *TALL)
-            tall = z.screenshot("tall_" + mode)
+            z.focus()
+            tall = resize(z, *TALL, "tall_" + mode)
             if mode == "Animation":
                 # the second lowest selected radio button is Drag; the next one down is Animation
                 radios = selected_radios(tall)
@@ -72,17 +74,17 @@ def test(exe):
                 y, x = radios[-2]
                 z.click(x, y)
                 z.key("Down", "space")
-                time.sleep(0.5)
-                tall = z.screenshot("tall_" + mode)
+                z.handled()
+                tall = z.settled_screenshot("tall_" + mode)
             block, bottom = lowest_block(tall)
             if last_bottom is not None:
                 check(bottom > last_bottom + 15,
                       "Animation adds its choice to the panel (%d, %d)" % (last_bottom, bottom))
             last_bottom = bottom
             check(bottom < TALL[1] - 100, "a tall window shows the whole panel")
-            resize(z, *default)
+            resize(z, *default, "default_" + mode)
             scroll_panel_down(z)
-            check(shows(z.screenshot("default_" + mode), block),
+            check(shows(z.settled_screenshot("default_" + mode), block),
                   "%s: the lowest controls of the panel are reachable at %dx%d" %
                   (mode, default[0], default[1]))
         z.quit()

@@ -30,16 +30,16 @@ def test(exe):
                                                                         (x2, y2, w2, h2)))
         z.wid = second
         z.key("ctrl+q")
-        time.sleep(1)
+        deadline = time.time() + 20
+        while second in z.shown("^ZELK-II$") and z.alive() and time.time() < deadline:
+            time.sleep(0.2)
         check(z.alive(), "the first window keeps the program running")
+        check(z.shown("^ZELK-II$") == [first], "only the first window is left")
         z.wid = first
+        z.focus()
+        z.handled()  # a program that was about to end would not answer
         z.key("ctrl+o")
-        wid = z.wait_window("^Open$")
-        run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
-        time.sleep(0.5)
-        run(["xdotool", "type", "--delay", "20", os.path.join(FIXTURES, "nacl_p1.cif")], z.env)
-        time.sleep(0.3)
-        run(["xdotool", "key", "Return"], z.env)
+        z.answer_file_dialog("Open", os.path.join(FIXTURES, "nacl_p1.cif"))
         z.wait_log(r"^2 atoms, ")
         z.wait_title("nacl_p1.cif - ZELK-II")
         z.quit()

@@ -7,7 +7,6 @@ import subprocess
 import sys
 import time
 
-from test_save_export import answer_file_dialog
 from zelk_e2e import FIXTURES, REPO, Zelk, blobs, check, main, parse_ppm, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
@@ -77,10 +76,10 @@ def export(exe, index, ext):
         screen = view_of(z.settled_screenshot("screen_" + ext, since=0))
         target = os.path.join(z.tmp, "compass")
         z.menu("alt+f", "v")
-        answer_file_dialog(z, "Export Vector Image", target)
+        z.answer_file_dialog("Export Vector Image", target)
         box = z.wait_window("^Export Vector Graphics$")
         run(["xdotool", "windowfocus", "--sync", box], z.env, check_rc=False)
-        time.sleep(0.3)
+        z.drawn(box)  # the toolkit's message box, ready for its key once drawn
         run(["xdotool", "key", "Return"], z.env)
         z.quit()
         path = target + "." + ext

@@ -5,7 +5,6 @@ Runs under a window manager, which activates the window as a desktop would."""
 import os
 import sys
 
-from test_save_export import answer_file_dialog
 from zelk_e2e import FIXTURES, Zelk, check, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
@@ -16,6 +15,8 @@ def press(z, *keys, redraws=True):
     the frame the keys draw (redraws), else until no frame comes for a moment."""
     since = z.frames() if redraws else None
     run(["xdotool", "key", "--delay", "80"] + list(keys), z.env)
+    if not redraws:
+        z.handled()  # a redraw the keys asked for would follow at once
     z.wait_frames(since)
 
 
@@ -57,8 +58,8 @@ def test(exe):
         press(z, "Left", redraws=False)
         check(changed(before, view(z, "log_focus_left")) == 0,
               "Left in the log leaves the view alone")
-        press(z, "ctrl+o", redraws=False)
-        answer_file_dialog(z, "Open", os.path.join(FIXTURES, "nacl_p1.cif"))
+        run(["xdotool", "key", "ctrl+o"], z.env)
+        z.answer_file_dialog("Open", os.path.join(FIXTURES, "nacl_p1.cif"))
         z.wait_title("nacl_p1.cif - ZELK-II")
         z.wait_log(STATS, count=2)
         opened = view(z, "opened")

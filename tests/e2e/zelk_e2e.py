@@ -262,6 +262,57 @@ class Zelk:
             last, n = img, self.wait_frames(timeout=max(1, deadline - time.time()))
         raise Failure("the picture did not settle for %s" % name)
 
+    # A key no control acts on: its "keyup" line comes once the program has handled all
+    # input sent before it.
+    MARKER, MARKER_LINE = "Shift_R", "keyup 65506"
+
+    def handled(self, timeout=30):
+        """Waits until the program has handled the input sent so far (keys, clicks, window
+        moves). The keyboard focus must be in one of its own windows: menus, message boxes
+        and file choosers are the toolkit's and report nothing."""
+        n = self.probe_lines().count(self.MARKER_LINE)
+        run(["xdotool", "key", self.MARKER], self.env)
+        deadline = time.time() + timeout
+        while self.probe_lines().count(self.MARKER_LINE) <= n:
+            check(self.alive(), "program ended: " + self.stderr_text())
+            if time.time() > deadline:
+                raise Failure("the program did not handle its input; log:\n" + self.log())
+            time.sleep(0.05)
+
+    def drawn(self, wid, timeout=30):
+        """Waits until window wid (a toolkit dialog too) looks the same in two shots in a
+        row, that is, it is drawn and nothing in it moves any more."""
+        deadline = time.time() + timeout
+        last = None
+        while time.time() < deadline:
+            img = run_bytes(["import", "-window", wid, "ppm:-"], self.env)
+            if img == last:
+                return
+            last = img
+        raise Failure("window %s keeps changing" % wid)
+
+    def shown(self, pattern):
+        """The ids of the visible windows whose title matches pattern."""
+        return run(["xdotool", "search", "--onlyvisible", "--name", pattern], self.env,
+                   check_rc=False).split()
+
+    def wait_gone(self, pattern, timeout=20):
+        deadline = time.time() + timeout
+        while self.shown(pattern):
+            if time.time() > deadline:
+                raise Failure("window %r still open" % pattern)
+            time.sleep(0.2)
+
+    def answer_file_dialog(self, title, path):
+        """Types path into the file chooser titled title and confirms it."""
+        wid = self.wait_window("^%s$" % title, timeout=30)
+        run(["xdotool", "windowfocus", "--sync", wid], self.env, check_rc=False)
+        self.drawn(wid)  # the chooser lists its folder before it takes a name
+        run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], self.env)
+        run(["xdotool", "type", "--delay", "20", path], self.env)
+        self.drawn(wid)  # the name field completes what was typed
+        run(["xdotool", "key", "Return"], self.env)
+
     def title(self, wid=None):
         return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()
 
@@ -292,7 +343,6 @@ class Zelk:
     def key(self, *keys):
         self.focus()
         run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(keys), self.env)
-        time.sleep(0.3)
 
     def menu(self, *keys):
         """Opens a menu with its Alt key, then picks items by their mnemonics."""
@@ -304,9 +354,8 @@ class Zelk:
 
     def click(self, x, y, button=1):
         run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y)], self.env)
-        time.sleep(0.1)
+        time.sleep(0.1)  # the toolkit takes a press only where it has seen the pointer enter
         run(["xdotool", "click", str(button)], self.env)
-        time.sleep(0.3)
 
     def geometry(self, wid=None):
         out = run(["xdotool", "getwindowgeometry", "--shell", wid or self.wid], self.env)
