@@ -5,12 +5,12 @@ screenshots of the view compared left of the dialog, and the project saved and r
 import os
 import re
 import shutil
-import time
 
 from zelk_e2e import REPO, Zelk, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
+CLOSING = ("Escape", "alt+o")  # keys that close a dialog: the caller waits for it to go
 
 
 def differing(a, b, right):
@@ -45,27 +45,51 @@ class ProjectSession:
         z.wait_log(STATS)
         z.wait_frames(since=0)
 
+    def activate(self, wid):
+        """Window wid active, through the window manager, and its focus taken."""
+        run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
+        self.z.handled()
+
+    def opened(self, wid, x, y):
+        """A dialog just shown, moved to x, y, active and drawn."""
+        run(["xdotool", "windowmove", "--sync", wid, str(x), str(y)], self.z.env,
+            check_rc=False)
+        self.activate(wid)
+        self.z.drawn(wid)
+        return wid
+
     def keys(self, *keys, wid=None):
+        """Keys to the focused window (to wid, made active first); then the program has
+        acted on them and drawn what they changed."""
         if wid:
-            run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
-            time.sleep(0.3)
+            self.activate(wid)
         run(["xdotool", "key", "--clearmodifiers", "--delay", "80"] + list(keys), self.z.env)
-        self.z.wait_frames()  # whatever the keys redraw
+        if not any(k in CLOSING for k in keys):
+            self.z.handled()
+        self.z.wait_frames()
+
+    def click(self, wid, x, y, handled=True):
+        """A click into window wid; with handled, once the program has acted on it."""
+        run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
+            self.z.env)
+        if handled:
+            self.z.handled()
 
     def dialog_gone(self, pattern=DIALOG, timeout=15):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            out = run(["xdotool", "search", "--onlyvisible", "--name", pattern], self.z.env,
-                      check_rc=False)
-            if not out.split():
-                return
-            time.sleep(0.2)
-        raise AssertionError("the Properties dialog is still shown")
+        self.z.wait_gone(pattern, timeout)
 
     def shot(self, name, since=None):
-        """The main window once its picture has settled (after frame `since`, if given)."""
+        """The main window once its picture has settled: after frame `since` when given,
+        else once the program has acted on the input so far and draws no more."""
         self.z.focus()
+        if since is None:
+            self.z.handled()
         return self.z.settled_screenshot(name, since)
+
+    def open_file(self, path):
+        """Ctrl+O and path typed into the chooser."""
+        self.z.key("ctrl+o")
+        self.z.answer_file_dialog("Open", path)
 
     def save(self, count):
         """Saves the project (the count-th save of the run) and returns its bytes."""

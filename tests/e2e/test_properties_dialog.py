@@ -7,7 +7,6 @@ quitting with a dialog open ends the program cleanly."""
 
 import os
 import sys
-import time
 
 from dialog_e2e import DIALOG, STATS, ProjectSession, read
 from dialog_e2e import differing as pixels_differing
@@ -35,10 +34,7 @@ class Session(ProjectSession):
         self.z.menu("alt+e", "p", "b")
         wid = self.z.wait_window(title, timeout=20)
         # Beside the main window, so that screenshots of the view see no dialog.
-        run(["xdotool", "windowmove", "--sync", wid, "880", "150"], self.z.env, check_rc=False)
-        run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
-        time.sleep(0.8)
-        return wid
+        return self.opened(wid, 880, 150)
 
     def type_radius(self, text, tabs=TABS_TO_RADIUS):
         self.keys(*(["Tab"] * tabs))
@@ -47,15 +43,6 @@ class Session(ProjectSession):
         n = self.z.frames()
         self.keys("Return")
         self.z.wait_frames(n)  # the view shows the new radius
-
-    def open_file(self, path):
-        self.z.key("ctrl+o")
-        fd = self.z.wait_window("^Open$", timeout=30)
-        run(["xdotool", "windowactivate", "--sync", fd], self.z.env, check_rc=False)
-        time.sleep(0.5)
-        run(["xdotool", "type", "--delay", "20", path], self.z.env)
-        time.sleep(0.3)
-        run(["xdotool", "key", "Return"], self.z.env)
 
 
 def test(exe):

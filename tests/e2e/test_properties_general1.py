@@ -51,10 +51,7 @@ class Session(ProjectSession):
         self.z.menu("alt+e", "p", *item)
         wid = self.z.wait_window(DIALOG, timeout=20)
         # Beside the main window, so that screenshots of the view see no dialog.
-        run(["xdotool", "windowmove", "--sync", wid, "880", "150"], self.z.env, check_rc=False)
-        run(["xdotool", "windowactivate", "--sync", wid], self.z.env, check_rc=False)
-        time.sleep(1.0)
-        return wid
+        return self.opened(wid, 880, 150)
 
     def dialog_shot(self, wid, name):
         png = os.path.join(self.z.tmp, name + ".png")
@@ -79,10 +76,6 @@ class Session(ProjectSession):
                     return x, y
         raise AssertionError("no ramp in the dialog")
 
-    def click(self, wid, x, y):
-        run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"], self.z.env)
-        time.sleep(0.5)
-
     def type_field(self, wid, x, y, text):
         self.click(wid, x, y)
         self.keys("ctrl+a")
@@ -92,6 +85,7 @@ class Session(ProjectSession):
     def drag_ball(self, wid, cx, cy):
         env = self.z.env
         n = self.z.frames()
+        # Paced as a hand drags: the toolkit merges motions that come at once.
         run(["xdotool", "mousemove", "--window", wid, str(cx), str(cy)], env)
         time.sleep(0.3)
         run(["xdotool", "mousedown", "1"], env)
@@ -168,7 +162,7 @@ def test(exe):
         # Opened on the Bonds page, then General 1 shown: the ball draws.
         wid = s.open(("b",))
         s.click(wid, 60, 22)
-        time.sleep(0.8)
+        z.drawn(wid)
         _, _, size = s.ball(wid, "ball_later")
         check(size > 500, "the ball is drawn when its page is first shown: %d" % size)
         s.keys("Escape", wid=wid)

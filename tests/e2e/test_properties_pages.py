@@ -57,28 +57,15 @@ class Session(ProjectSession):
         super().__init__(exe)
         self.wid = None
 
-    def pause(self, t=0.6):
-        time.sleep(t)
-
-    def activate(self):
-        run(["xdotool", "windowactivate", "--sync", self.wid], self.z.env, check_rc=False)
-        self.pause(0.3)
-
     def open_page(self, key, title=DIALOG):
         self.z.menu("alt+e", "p", key)
-        self.wid = self.z.wait_window(title, timeout=20)
-        run(["xdotool", "windowmove", "--sync", self.wid, str(DIALOG_X), "150"], self.z.env,
-            check_rc=False)
-        self.activate()
-        self.pause(0.5)
+        self.wid = self.opened(self.z.wait_window(title, timeout=20), DIALOG_X, 150)
 
-    def click(self, at):
+    def click(self, at, handled=True):
         x, y = at
         if y < 0:
             y += self.z.geometry(self.wid)[3]
-        run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1"],
-            self.z.env)
-        self.pause()
+        super().click(self.wid, x, y, handled)
 
     def type_into(self, at, text):
         self.click(at)
@@ -87,23 +74,39 @@ class Session(ProjectSession):
         self.keys("Return")
 
     def choose_next(self, at):
-        """Opens a choice and takes the entry below the selected one."""
-        self.click(at)
-        self.pause(0.5)
-        self.keys("Down", "Return")
+        """Opens a choice and takes the entry below the selected one. The choice's list is
+        the toolkit's own window: the keys wait for it to open and to close again."""
+        z = self.z
+        before = len(z.popups())
+        x, y = at
+        run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1"], z.env)
+        deadline = time.time() + 20
+        while len(z.popups()) <= before:
+            check(time.time() < deadline, "the choice did not open")
+            time.sleep(0.05)
+        run(["xdotool", "key", "--delay", "80", "Down", "Return"], z.env)
+        while len(z.popups()) > before:
+            check(time.time() < deadline, "the choice did not close")
+            time.sleep(0.05)
+        z.handled()
+        z.wait_frames()
 
     def close(self, key):
-        self.activate()
+        """Closes the dialog with key; returns the frame count from before."""
+        self.activate(self.wid)
+        n = self.z.frames()
         self.keys(key)
         self.dialog_gone(r"^Properties - ")
+        return n
 
 
 def atoms(s, base, saved_before):
     s.open_page("a")
     s.choose_next(RADII_CHOICE)  # Atomic -> Ionic
     check(differing(base, s.shot("ionic")) > 200, "the atoms change size at once")
-    s.close("Escape")
-    check(differing(base, s.shot("atoms_cancelled")) == 0, "Cancel gives the old picture")
+    n = s.close("Escape")
+    check(differing(base, s.shot("atoms_cancelled", since=n)) == 0,
+          "Cancel gives the old picture")
     check(s.save(2) == saved_before, "Cancel then Save: the project is byte-identical")
 
     s.open_page("a")
@@ -149,11 +152,16 @@ def planes(s, saved_before):
     with_plane = s.shot("plane_100")
     check(differing(base, with_plane) > 200, "the plane (1 0 0) appears")
     s.click(FIRST_ROW)
-    s.click(DELETE)
-    check(differing(base, s.shot("plane_deleted")) == 0, "the deleted plane goes")
+    n = s.z.frames()
+    # The button disables itself, and the toolkit then holds the keyboard until the pointer
+    # moves: the frame that follows shows the click was acted on.
+    s.click(DELETE, handled=False)
+    check(differing(base, s.shot("plane_deleted", since=n)) == 0, "the deleted plane goes")
     s.click(ADD)
-    s.close("Escape")
-    check(differing(base, s.shot("planes_cancelled")) == 0, "Cancel: the opening planes")
+    check(differing(base, s.shot("plane_again")) > 200, "the plane (1 0 0) again")
+    n = s.close("Escape")
+    check(differing(base, s.shot("planes_cancelled", since=n)) == 0,
+          "Cancel: the opening planes")
     check(s.save(5) == saved_before, "Cancel then Save: the project is byte-identical")
 
     s.open_page("l")
@@ -172,26 +180,19 @@ def planes(s, saved_before):
     s.click(PREVIEW)
     s.click(CLEAR)
     check(differing(shown, s.shot("cleared_waiting")) == 0, "without Preview nothing changes")
-    s.close("alt+o")
-    check(differing(base, s.shot("cleared")) == 0, "OK removes the planes")
+    n = s.close("alt+o")
+    check(differing(base, s.shot("cleared", since=n)) == 0, "OK removes the planes")
     check(section(s.save(7), "SPLAN") == [], "no plane is saved")
 
 
 def without_polyhedra(s):
     z = s.z
-    z.key("ctrl+o")
-    fd = z.wait_window("^Open$", timeout=30)
-    run(["xdotool", "windowactivate", "--sync", fd], z.env, check_rc=False)
-    time.sleep(0.5)
-    run(["xdotool", "type", "--delay", "20",
-         os.path.join(REPO, "data", "examples", "forsterite.cif")], z.env)
-    time.sleep(0.3)
-    run(["xdotool", "key", "Return"], z.env)
+    n = z.frames()
+    s.open_file(os.path.join(REPO, "data", "examples", "forsterite.cif"))
     z.wait_title("forsterite.cif - ZELK-II")
     counts = z.wait_log(STATS, count=2)
     check(counts[-1][2] == "0", "the CIF builds no polyhedra: %r" % (counts[-1],))
-    time.sleep(1.0)
-    base = s.shot("cif")
+    base = s.shot("cif", since=n)
     s.open_page("p", DIALOG_CIF)
     s.click(STYLE_TILE_4)  # the page is disabled
     s.close("alt+o")

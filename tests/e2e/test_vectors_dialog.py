@@ -13,15 +13,18 @@ from zelk_e2e import REPO, Zelk, check, main, run
 EXAMPLE = os.path.join(REPO, "data", "examples", "forsterite.zlk")
 
 
-def click_in(z, wid, x, y, *mods):
+def click_in(z, wid, x, y, *mods, handled=True):
+    """A click, with modifier keys held; with handled, once the program has acted on it
+    (a click that closes a window or disables its own button passes handled=False)."""
     run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], z.env)
-    time.sleep(0.15)
+    time.sleep(0.15)  # the toolkit takes a press only where it has seen the pointer enter
     if mods:
         run(["xdotool", "keydown"] + list(mods), z.env)
     run(["xdotool", "click", "1"], z.env)
     if mods:
         run(["xdotool", "keyup"] + list(mods), z.env)
-    time.sleep(0.4)
+    if handled:
+        z.handled()
 
 
 def type_radius(z, editor, text):
@@ -29,7 +32,7 @@ def type_radius(z, editor, text):
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
     run(["xdotool", "type", "--delay", "30", "--", text], z.env)
     run(["xdotool", "key", "Tab"], z.env)
-    time.sleep(0.3)
+    z.handled()
 
 
 def ok_of(z, wid):
@@ -63,7 +66,7 @@ def changed_pixels(a, b, region):
 def open_vectors(z):
     z.menu("alt+e", "v")
     wid = z.wait_window(r"^Vectors - \(")
-    time.sleep(0.8)
+    z.drawn(wid)  # laid out, so that the clicks find their places
     return wid
 
 
@@ -90,15 +93,13 @@ def test(exe):
         dlg = open_vectors(z)
         click_in(z, dlg, *NEW)
         ed = z.wait_window(r"^Create a New Vector$")
-        time.sleep(0.5)
+        z.drawn(ed)
         type_radius(z, ed, "-0.1")
         click_in(z, ed, *ok_of(z, ed))
-        time.sleep(0.5)
-        check(run(["xdotool", "search", "--onlyvisible", "--name", "^Create a New Vector$"],
-                  z.env, check_rc=False).split(), "a negative radius is refused")
+        check(z.shown("^Create a New Vector$"), "a negative radius is refused")
         type_radius(z, ed, "0.5")
-        click_in(z, ed, *ok_of(z, ed))
-        time.sleep(0.5)
+        click_in(z, ed, *ok_of(z, ed), handled=False)
+        z.wait_gone("^Create a New Vector$")
         click_in(z, dlg, *ROW(0))
         click_in(z, dlg, *ROW(2), "shift")
         click_in(z, dlg, *VECTOR_ROW)
@@ -106,7 +107,7 @@ def test(exe):
         z.screenshot("dialog_after_set")
         run(["import", "-window", "root", os.path.join(z.tmp, "root_after_set.png")], z.env)
         n = z.frames()
-        click_in(z, dlg, *ok_of(z, dlg))
+        click_in(z, dlg, *ok_of(z, dlg), handled=False)
         after, _ = view_region(z, since=n)
         n = changed_pixels(before, after, region)
         check(n > 30, "arrows appear in the view (%d pixels changed)" % n)
@@ -123,9 +124,9 @@ def test(exe):
         # Delete it, then Cancel: the record stays.
         dlg = open_vectors(z)
         click_in(z, dlg, *VECTOR_ROW)
-        click_in(z, dlg, *DELETE)
-        click_in(z, dlg, *cancel_of(z, dlg))
-        time.sleep(0.5)
+        click_in(z, dlg, *DELETE, handled=False)  # the button disables itself
+        click_in(z, dlg, *cancel_of(z, dlg), handled=False)
+        z.wait_gone(r"^Vectors - \(")
         check(z.alive(), "still running")
         z.quit()
         with open(project) as f:

@@ -29,11 +29,14 @@ def stats(z):
     return [tuple(int(v) for v in m) for m in re.findall(STATS, z.log(), re.M)]
 
 
-def click_in(z, wid, pos):
+def click_in(z, wid, pos, handled=True):
+    """A click; with handled, once the program has acted on it (clicks that close their
+    window, disable their own button or bring up a message box pass handled=False)."""
     run(["xdotool", "mousemove", "--window", wid, str(pos[0]), str(pos[1])], z.env)
-    time.sleep(0.1)
+    time.sleep(0.1)  # the toolkit takes a press only where it has seen the pointer enter
     run(["xdotool", "click", "1"], z.env)
-    time.sleep(0.4)
+    if handled:
+        z.handled()
 
 
 def type_into(z, wid, pos, text):
@@ -42,19 +45,22 @@ def type_into(z, wid, pos, text):
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
     run(["xdotool", "type", "--delay", "40", text], z.env)
     run(["xdotool", "key", "Tab"], z.env)
-    time.sleep(0.3)
+    z.handled()
 
 
 def dismiss_error_boxes(z):
     z.wait_window("^Error$", timeout=20)  # shown when the program is next idle
     for _ in range(20):
-        boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
-                    check_rc=False).split()
+        boxes = z.shown("^Error$")
         if not boxes:
             return
         run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
+        z.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
         run(["xdotool", "key", "Return"], z.env, check_rc=False)
-        time.sleep(0.3)
+        deadline = time.time() + 20
+        while boxes[0] in z.shown("^Error$"):
+            check(time.time() < deadline, "the error box stays")
+            time.sleep(0.1)
 
 
 def view_pixels(z, name):
@@ -87,13 +93,15 @@ def test(exe):
         z.key("ctrl+b")
         bonds = z.wait_window(r"^Bonds - \(forsterite\.zlk\)$", timeout=20)
         click_in(z, bonds, BONDS_FIRST_ROW)
-        click_in(z, bonds, BONDS_DELETE)
-        click_in(z, bonds, BONDS_APPLY)
+        click_in(z, bonds, BONDS_DELETE, handled=False)  # the button disables itself
+        click_in(z, bonds, BONDS_APPLY, handled=False)
         after = wait_stats(z, 2)
         check(after[1] < first[1] and after[2] < first[2],
               "fewer bonds and polyhedra without the Si-O rule: %r" % (after,))
-        click_in(z, bonds, BONDS_CANCEL)
-        z.wait_frames()
+        click_in(z, bonds, BONDS_CANCEL, handled=False)
+        z.wait_gone(r"^Bonds - ")
+        z.focus()
+        z.handled()
         check(len(stats(z)) == 2, "Cancel after Apply rebuilds nothing")
         z.save()
         rules = section(project, "SBOND", 2)
@@ -104,17 +112,23 @@ def test(exe):
         z.menu("alt+v", "b")
         rng = z.wait_window(r"^Boundary - \(forsterite\.zlk\)$", timeout=20)
         type_into(z, rng, RANGE_MAX[0], "2")
-        click_in(z, rng, RANGE_APPLY)
+        click_in(z, rng, RANGE_APPLY, handled=False)
         doubled = wait_stats(z, 3)
         check(1.5 * after[0] < doubled[0] < 2.1 * after[0],
               "about twice the atoms: %r after %r" % (doubled, after))
         for pos in RANGE_MAX:
             type_into(z, rng, pos, "1000")
-        click_in(z, rng, RANGE_APPLY)
+        click_in(z, rng, RANGE_APPLY, handled=False)
         z.wait_log(r"^\[error\] This range would generate about")
         dismiss_error_boxes(z)
+        # the dialog takes clicks again once the program is back from the box, which
+        # raised the main window over it
+        run(["xdotool", "windowraise", rng], z.env, check_rc=False)
+        run(["xdotool", "windowfocus", "--sync", rng], z.env, check_rc=False)
+        z.handled()
         check(len(stats(z)) == 3, "the refused range builds nothing")
-        click_in(z, rng, RANGE_CANCEL)
+        click_in(z, rng, RANGE_CANCEL, handled=False)
+        z.wait_gone(r"^Boundary - ")
         z.save()
         bound = [float(v) for v in section(project, "BOUND", 1)[0].split()]
         check(bound == [0, 2, 0, 1, 0, 1], "the applied range is saved: %r" % (bound,))
@@ -123,12 +137,12 @@ def test(exe):
         z.menu("alt+v", "o")
         orient = z.wait_window(r"^Orientation - \(forsterite\.zlk\)$", timeout=20)
         run(["xdotool", "windowmove", "--sync", orient, "900", "600"], z.env, check_rc=False)
-        time.sleep(0.5)
+        z.drawn(orient)
         before = view_pixels(z, "before")
         for pos, text in zip(ORIENT_PROJ, ("1", "0", "0")):
             type_into(z, orient, pos, text)
         n = z.frames()
-        click_in(z, orient, ORIENT_APPLY)
+        click_in(z, orient, ORIENT_APPLY, handled=False)
         z.wait_frames(n)
         turned = view_pixels(z, "turned")
         check(turned != before, "the view turns")
@@ -136,9 +150,7 @@ def test(exe):
         click_in(z, orient, ORIENT_APPLY)
         check(view_pixels(z, "zero") == turned, "a zero direction leaves the view")
         click_in(z, orient, ORIENT_OK)
-        time.sleep(0.5)
-        check(run(["xdotool", "search", "--onlyvisible", "--name", "^Orientation - "], z.env,
-                  check_rc=False).split() != [], "OK with a zero direction keeps the dialog")
+        check(z.shown("^Orientation - ") != [], "OK with a zero direction keeps the dialog")
         z.save()
         text = open(project).read().lower()
         check("nan" not in text and "inf" not in text, "no NaN in the saved project")
@@ -159,9 +171,12 @@ def test(exe):
             time.sleep(0.2)
         check(not left, "the dialogs close with their document")
         z.key("ctrl+o")
-        time.sleep(1.0)
+        chooser = z.wait_window("^Open$")
         check(z.alive(), "the program goes on")
-        z.key("Escape")
+        run(["xdotool", "windowfocus", "--sync", chooser], z.env, check_rc=False)
+        z.drawn(chooser)
+        run(["xdotool", "key", "Escape"], z.env)
+        z.wait_gone("^Open$")
         z.quit()
     finally:
         z.close()

@@ -253,13 +253,13 @@ class Zelk:
         `since` frames (when given), two shots in a row alike with no frame between."""
         deadline = time.time() + timeout
         n = self.wait_frames(since, timeout=timeout)
-        last = self.screenshot(name)
+        last = self.grab()
         while time.time() < deadline:
-            img = self.screenshot(name)
+            ppm = self.grab()
             m = self.frames()
-            if img == last and m == n:
-                return img
-            last, n = img, self.wait_frames(timeout=max(1, deadline - time.time()))
+            if ppm == last and m == n:
+                return self.keep(name, ppm)
+            last, n = ppm, self.wait_frames(timeout=max(1, deadline - time.time()))
         raise Failure("the picture did not settle for %s" % name)
 
     # A key no control acts on: its "keyup" line comes once the program has handled all
@@ -300,6 +300,8 @@ class Zelk:
         deadline = time.time() + timeout
         while self.shown(pattern):
             if time.time() > deadline:
+                run(["import", "-window", "root", os.path.join(self.tmp, "still_open.png")],
+                    self.env, check_rc=False)
                 raise Failure("window %r still open" % pattern)
             time.sleep(0.2)
 
@@ -345,12 +347,24 @@ class Zelk:
         run(["xdotool", "key", "--clearmodifiers", "--delay", "60"] + list(keys), self.env)
 
     def menu(self, *keys):
-        """Opens a menu with its Alt key, then picks items by their mnemonics."""
-        self.key(keys[0])
-        for k in keys[1:]:
-            time.sleep(0.7)
+        """Opens a menu with its Alt key, then picks items by their mnemonics. Before the
+        next key the menu, or the submenu a mnemonic opened, must be shown (its popup window
+        is new); arrow keys move within the shown menu."""
+        self.focus()
+        for i, k in enumerate(keys):
+            before = len(self.popups())
             run(["xdotool", "key", "--clearmodifiers", k], self.env)
-        time.sleep(0.3)
+            if i + 1 == len(keys) or k in ("Up", "Down", "Left", "Right"):
+                continue
+            deadline = time.time() + 20
+            while len(self.popups()) <= before:
+                check(time.time() < deadline, "no menu opened after %s" % k)
+                time.sleep(0.05)
+
+    def popups(self):
+        """The program's visible windows, menus included."""
+        return run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
+                   self.env, check_rc=False).split()
 
     def click(self, x, y, button=1):
         run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y)], self.env)
@@ -365,9 +379,19 @@ class Zelk:
     # -- pixels ----------------------------------------------------------------------
     def screenshot(self, name="shot"):
         """The window as rows of (r, g, b) tuples; also kept as a PNG beside the log."""
-        png = os.path.join(self.tmp, name + ".png")
-        run(["import", "-window", self.wid, png], self.env)
-        ppm = run_bytes(["convert", png, "-depth", "8", "ppm:-"], self.env)
+        return self.keep(name, self.grab())
+
+    def grab(self):
+        """The window's pixels as a binary PPM."""
+        return run_bytes(["import", "-window", self.wid, "-depth", "8", "ppm:-"], self.env)
+
+    def keep(self, name, ppm):
+        """Keeps a grabbed PPM as a PNG beside the log; returns its rows of pixels."""
+        r = subprocess.run(["convert", "ppm:-", os.path.join(self.tmp, name + ".png")],
+                           input=ppm, env=self.env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, timeout=30)
+        if r.returncode != 0:
+            raise Failure("convert failed: " + r.stderr.decode(errors="replace"))
         return parse_ppm(ppm)
 
 
