@@ -21,19 +21,16 @@ def test(exe):
         check(z.alive(), "program still running")
         # Dismiss the error box, then the program goes on as before. The box comes when the
         # program is next idle, after the log line: wait for it first.
-        seen = False
-        for _ in range(100):
-            boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
-                        check_rc=False).split()
-            if not boxes:
-                if seen:
-                    break
-                time.sleep(0.2)
-                continue
-            seen = True
+        boxes = [z.wait_window("^Error$", timeout=20)]
+        while boxes:
             run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
+            z.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
             run(["xdotool", "key", "Return"], z.env, check_rc=False)
-            time.sleep(0.3)
+            deadline = time.time() + 20
+            while boxes[0] in z.shown("^Error$"):
+                check(time.time() < deadline, "the error box stays")
+                time.sleep(0.1)
+            boxes = z.shown("^Error$")
         z.wait_title("ZELK-II")
         check(z.alive(), "program still running after the box")
         z.quit()

@@ -59,7 +59,8 @@ def start(z):
     z.start()
     z.wait_title("forsterite.zlk - ZELK-II")
     z.wait_log(STATS)
-    time.sleep(1.0)  # the menus take keys once the window is shown
+    z.focus()
+    z.handled()  # the menus take keys once the window has taken the focus
 
 
 def near(a, b, slack=2):

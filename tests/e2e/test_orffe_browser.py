@@ -53,7 +53,7 @@ def open_browser(z, tab):
     # Beside the view, tall enough for every row and some empty list below them.
     run(["xdotool", "windowmove", "--sync", d, "740", "0"], z.env, check_rc=False)
     run(["xdotool", "windowsize", "--sync", d, "540", "600"], z.env, check_rc=False)
-    time.sleep(0.5)
+    z.drawn(d)  # laid out at its new size
     return d
 
 
@@ -139,7 +139,7 @@ def test_browse_and_pick(exe):
         for cx, cy in reversed(spots):
             z.click(cx, cy)
         z.wait_log(r"^l\(O1-Si1\) = +1\.6\d{4}\(0\) Angstrom")
-        time.sleep(1)
+        z.handled()
         check(z.log().count(ROWS[1]) == 3, "the reverse pick selects no row")
         on(z, d, lambda: z.screenshot("browser_after_pick"))
 
@@ -181,12 +181,11 @@ def test_refused_listing(exe):
         dx, dy, dw, dh = z.geometry(d)
         on(z, d, lambda: z.click(dw - 60, 26))
         chooser = z.wait_window("^Open$")
-        time.sleep(1)
+        z.drawn(chooser)  # the chooser lists its folder before it takes a name
         on(z, chooser, lambda: z.key("ctrl+l"))
         run(["xdotool", "type", "--delay", "30", os.path.join(z.tmp, "fits.ffe")], z.env)
-        time.sleep(0.5)
+        z.drawn(chooser)  # the name field completes what was typed
         run(["xdotool", "key", "Return"], z.env)
-        time.sleep(1)
         expect_cells(z)
         on(z, d, lambda: z.click(100, 500))
         run(["xdotool", "key", "Home"], z.env)

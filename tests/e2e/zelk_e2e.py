@@ -5,10 +5,12 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FIXTURES = os.path.join(REPO, "tests", "fixtures", "e2e")
@@ -387,12 +389,23 @@ class Zelk:
 
     def keep(self, name, ppm):
         """Keeps a grabbed PPM as a PNG beside the log; returns its rows of pixels."""
-        r = subprocess.run(["convert", "ppm:-", os.path.join(self.tmp, name + ".png")],
-                           input=ppm, env=self.env, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.PIPE, timeout=30)
-        if r.returncode != 0:
-            raise Failure("convert failed: " + r.stderr.decode(errors="replace"))
-        return parse_ppm(ppm)
+        rows = parse_ppm(ppm)
+        write_png(os.path.join(self.tmp, name + ".png"), rows)
+        return rows
+
+
+def write_png(path, rows):
+    """An 8-bit RGB PNG of rows of (r, g, b) tuples (no filter, fast compression)."""
+    h, w = len(rows), len(rows[0]) if rows else 0
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
 
 def run_bytes(cmd, env):
@@ -422,7 +435,7 @@ def parse_ppm(data):
     rows = []
     for y in range(h):
         row = data[pos + y * w * 3: pos + (y + 1) * w * 3]
-        rows.append([tuple(row[i:i + 3]) for i in range(0, w * 3, 3)])
+        rows.append(list(zip(row[0::3], row[1::3], row[2::3])))
     return rows
 
 
