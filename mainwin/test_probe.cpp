@@ -53,8 +53,8 @@ void probeKeysEnd() {
     keyProbe() = nullptr;
 }
 
-void probeFrameFinished() {
-    probe("frame");
+void probeFrameFinished(const char* line) {
+    probe(line);
 }
 
 void probeListCells(const char* name, const wxListCtrl& list) {

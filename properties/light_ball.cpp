@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "mainwin/test_probe.h"
 #include "model/core/scene.h"
 #include "properties/property_page.h"
 
@@ -93,7 +94,10 @@ bool GLCanvasLight::Render() {
 
 void GLCanvasLight::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (Render()) SwapBuffers();
+    if (Render()) {
+        SwapBuffers();
+        probeFrameFinished("ball frame");
+    }
 }
 
 void GLCanvasLight::OnMouseEvent(wxMouseEvent& event) {

@@ -46,8 +46,13 @@ def red(p):
 
 
 class Session(ProjectSession):
+    def balls(self):
+        """How many pictures the light ball has drawn so far."""
+        return self.z.probe_lines().count("ball frame")
+
     def open(self, item):
         # "&General 1..." and "&General 2..." share their mnemonic: Return takes the first item.
+        self.since = self.balls()
         self.z.menu("alt+e", "p", *item)
         wid = self.z.wait_window(DIALOG, timeout=20)
         # Beside the main window, so that screenshots of the view see no dialog.
@@ -59,8 +64,14 @@ class Session(ProjectSession):
         from zelk_e2e import parse_ppm, run_bytes
         return parse_ppm(run_bytes(["convert", png, "-depth", "8", "ppm:-"], self.z.env))
 
-    def ball(self, wid, name):
-        """Centre of the ball in the dialog's pixels and the size of its grey blob."""
+    def ball(self, wid, name, since):
+        """Centre of the ball in the dialog's pixels and the size of its grey blob, once
+        the ball has drawn a picture after `since` ones."""
+        deadline = time.time() + 30
+        while self.balls() <= since:
+            check(time.time() < deadline, "the ball draws no picture (%s)" % name)
+            time.sleep(0.05)
+        self.z.drawn(wid)
         img = self.dialog_shot(wid, name)
         h, w = len(img), len(img[0])
         found = blobs(img, grey, (w // 2, 0, w, h // 2), step=2, min_size=200)
@@ -113,7 +124,7 @@ def test(exe):
 
         # The ball dragged: the view's shading turns at once; Cancel undoes it.
         wid = s.open(("Return",))
-        cx, cy, size = s.ball(wid, "ball_before")
+        cx, cy, size = s.ball(wid, "ball_before", s.since)
         s.drag_ball(wid, cx, cy)
         turned = s.shot("turned")
         check(differing(base, turned) > 500,
@@ -161,9 +172,9 @@ def test(exe):
 
         # Opened on the Bonds page, then General 1 shown: the ball draws.
         wid = s.open(("b",))
+        n = s.balls()
         s.click(wid, 60, 22)
-        z.drawn(wid)
-        _, _, size = s.ball(wid, "ball_later")
+        _, _, size = s.ball(wid, "ball_later", n)
         check(size > 500, "the ball is drawn when its page is first shown: %d" % size)
         s.keys("Escape", wid=wid)
         s.dialog_gone()
