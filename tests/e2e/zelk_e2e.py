@@ -389,15 +389,16 @@ class Zelk:
 
     def keep(self, name, ppm):
         """Keeps a grabbed PPM as a PNG beside the log; returns its rows of pixels."""
-        rows = parse_ppm(ppm)
-        write_png(os.path.join(self.tmp, name + ".png"), rows)
-        return rows
+        w, h, pixels = ppm_pixels(ppm)
+        write_png(os.path.join(self.tmp, name + ".png"), w, h, pixels)
+        return parse_ppm(ppm)
 
 
-def write_png(path, rows):
-    """An 8-bit RGB PNG of rows of (r, g, b) tuples (no filter, fast compression)."""
-    h, w = len(rows), len(rows[0]) if rows else 0
-    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+def write_png(path, w, h, pixels):
+    """An 8-bit RGB PNG of w x h pixels given as bytes r, g, b row by row (no filter, fast
+    compression)."""
+    stride = 3 * w
+    raw = b"".join(b"\0" + pixels[y * stride:(y + 1) * stride] for y in range(h))
 
     def chunk(kind, data):
         body = kind + data
@@ -416,7 +417,8 @@ def run_bytes(cmd, env):
     return r.stdout
 
 
-def parse_ppm(data):
+def ppm_pixels(data):
+    """Width, height and the r, g, b bytes of a binary PPM with 8-bit samples."""
     tokens = []
     pos = 0
     while len(tokens) < 4:
@@ -432,9 +434,14 @@ def parse_ppm(data):
         tokens.append(data[start:pos])
     pos += 1
     w, h = int(tokens[1]), int(tokens[2])
+    return w, h, data[pos:pos + 3 * w * h]
+
+
+def parse_ppm(data):
+    w, h, pixels = ppm_pixels(data)
     rows = []
     for y in range(h):
-        row = data[pos + y * w * 3: pos + (y + 1) * w * 3]
+        row = pixels[y * w * 3:(y + 1) * w * 3]
         rows.append(list(zip(row[0::3], row[1::3], row[2::3])))
     return rows
 
