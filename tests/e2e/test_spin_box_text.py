@@ -17,7 +17,8 @@ class Session(ProjectSession):
     def open_polyhedra(self):
         self.z.menu("alt+e", "p", "p")
         self.wid = self.z.wait_window(DIALOG, timeout=20)
-        run(["xdotool", "windowactivate", "--sync", self.wid], self.z.env, check_rc=False)
+        self.activate(self.wid)
+        self.z.drawn(self.wid)  # laid out, so that the click finds the box
 
     def enter(self, *steps):
         """Each step: keys that clear the box, the text typed, the key that leaves it."""
