@@ -84,14 +84,29 @@ void zkGLCanvas::set_display_List(Scene& s) {
     CreatAtomList(s);
     CreatBondList(s);
     CreatePolyList(s);
-    namedListsStale = false;
     polySelectionShown = selectedPolyhedra(s);
+}
+
+void zkGLCanvas::dropNamedLists() {
+    for (GLuint list : {LIST_ATOMS, LIST_BONDS, LIST_POLYHEDRA}) {
+        glNewList(list, GL_COMPILE);
+        glEndList();
+    }
+    namedListsStale = true;
+}
+
+void zkGLCanvas::compileNamedLists(Scene& s) {
+    if (!namedListsStale) return;
+    compileNamedAtoms(s);
+    compileNamedBonds(s);
+    compileNamedPolyhedra(s);
+    namedListsStale = false;
 }
 
 void zkGLCanvas::showSelection(Scene& s) {
     compileAtomsRest(s);
     compileBondsRest(s);
-    namedListsStale = true;
+    dropNamedLists();
     // selected polyhedra are drawn opaque and flat by their list
     std::vector<const void*> selected = selectedPolyhedra(s);
     if (selected != polySelectionShown) {

@@ -1,6 +1,6 @@
 // Display list 2: atoms in every model style, with their vectors and dot surfaces.
-// Plain lit balls are also drawn in batches (see batched_geometry.h); the list
-// keeps every atom under its name for picking and vector export.
+// Plain lit balls are drawn in batches (see batched_geometry.h); the full list,
+// every atom under its name, is compiled only for vector export and list drawing.
 #include <cstring>
 
 #include "mainwin/batched_geometry.h"
@@ -227,6 +227,11 @@ void zkGLCanvas::CreatAtomList(Scene& s) {
         drawSolidSphere(1.0f, ballSlices, ballStacks);
         glEndList();
     }
+    dropNamedLists();
+    compileAtomsRest(s);
+}
+
+void zkGLCanvas::compileNamedAtoms(Scene& s) {
     glNewList(LIST_ATOMS, GL_COMPILE);
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
@@ -237,7 +242,6 @@ void zkGLCanvas::CreatAtomList(Scene& s) {
         gluDeleteQuadric(q);
     }
     glEndList();
-    compileAtomsRest(s);
 }
 
 void zkGLCanvas::compileAtomsRest(Scene& s) {

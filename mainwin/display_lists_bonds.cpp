@@ -1,6 +1,6 @@
 // Display list 3: bonds as cylinders or lines, and hydrogen bonds. Lit cylinders
-// are also drawn in batches (see batched_geometry.h); the list keeps every bond
-// under its name for picking and vector export.
+// are drawn in batches (see batched_geometry.h); the full list, every bond under
+// its name, is compiled only for vector export and list drawing.
 #include <cmath>
 
 #include "mainwin/batched_geometry.h"
@@ -163,13 +163,17 @@ void zkGLCanvas::CreatBondList(Scene& s) {
         glEndList();
         gluDeleteQuadric(q);
     }
+    dropNamedLists();
+    compileBondsRest(s);
+}
+
+void zkGLCanvas::compileNamedBonds(Scene& s) {
     glNewList(LIST_BONDS, GL_COMPILE);
     if (!s.crystals.empty()) {
         const size_t n = s.crystals[0]->bonds.size();
         for (size_t j = 0; j < n; ++j) emitBond(s, j);
     }
     glEndList();
-    compileBondsRest(s);
 }
 
 void zkGLCanvas::compileBondsRest(Scene& s) {

@@ -1,5 +1,5 @@
 // Display list 4: translucent polyhedron faces in depth order, with their edges,
-// for picking and vector export; drawn frames take the same faces from a batch.
+// for vector export and list drawing; drawn frames take the same faces from a batch.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -121,13 +121,12 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
     glDisable(GL_BLEND);
 }
 
-void zkGLCanvas::CreatePolyList(Scene&) {
+void zkGLCanvas::CreatePolyList(Scene& /*s*/) {
     faceBatchStale = true;
-    polyListStale = true;
+    dropNamedLists();
 }
 
-void zkGLCanvas::compilePolyList(Scene& s) {
-    polyListStale = false;
+void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     glNewList(LIST_POLYHEDRA, GL_COMPILE);
     if (!drawsPolyhedra(s)) {
         glEndList();

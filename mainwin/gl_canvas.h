@@ -106,12 +106,18 @@ class zkGLCanvas : public wxGLCanvas {
     void create_Axis_List(Scene& s, float (*axisEnds)[3], int showAxis, int formatCode,
                           char (*labels)[2]);
     // Plain balls and lit sticks in vertex-array batches, each tessellated by its
-    // size on the screen; drawing only (selection and feedback replay lists 2, 3).
+    // size on the screen; drawing only (feedback and list drawing replay lists 2, 3).
     void drawBatchedAtoms(Scene& s);
     void drawBatchedBonds(Scene& s);
     // After a pick: the lists that show selected objects differently, compiled
     // anew; the named per-object lists only once something replays them.
     void showSelection(Scene& s);
+    // Lists 2, 3 and 4 (every atom, bond and polyhedron under its name, at full
+    // resolution) are compiled only when feedback or list drawing replays them:
+    // drawn frames take the same objects from the batches, and for a large
+    // structure the compiled lists hold hundreds of megabytes. Repaint calls this
+    // before it replays them.
+    void compileNamedLists(Scene& s);
     void set_lights(Scene& s);
     void set_material(int kind, Scene& s);
     // Sections, then the isosurface over them.
@@ -168,12 +174,13 @@ class zkGLCanvas : public wxGLCanvas {
     bool sortHeld() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
-    bool namedListsStale = false;  // lists 2 and 3 predate the selection
-    // List 4 predates the polyhedra: frames drawn from batches never replay it, so it
-    // is compiled only for the list drawing and vector export.
-    bool polyListStale = true;
-    void compilePolyList(Scene& s);
-    std::vector<const void*> polySelectionShown;  // selected polyhedra in list 4
+    bool namedListsStale = true;  // lists 2, 3 and 4 empty or older than the structure
+    // Empties lists 2, 3 and 4 (their memory goes back) until they are replayed.
+    void dropNamedLists();
+    void compileNamedAtoms(Scene& s);
+    void compileNamedBonds(Scene& s);
+    void compileNamedPolyhedra(Scene& s);
+    std::vector<const void*> polySelectionShown;  // selected polyhedra in the face batch
     // The split of atoms (bonds) between the batches and the list of the rest.
     void compileAtomsRest(Scene& s);
     void compileBondsRest(Scene& s);

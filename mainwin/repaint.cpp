@@ -52,12 +52,7 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     const bool batched = renderMode == GL_RENDER && batchedDrawing;
-    if (!batched && namedListsStale) {
-        // a pick changed the selection since the named lists were compiled
-        CreatAtomList(s);
-        CreatBondList(s);
-        namedListsStale = false;
-    }
+    if (!batched) compileNamedLists(s);
     set_material(0, s);
     if (batched) {
         glCallList(LIST_ATOMS_REST);
@@ -79,7 +74,6 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         sortTranslucent(s);
         drawBatchedFaces(s, false);
     } else {
-        if (polyListStale) compilePolyList(s);
         set_material(2, s);
         glCallList(LIST_POLYHEDRA);
         set_material(3, s);

@@ -163,6 +163,14 @@ TEST_F(ViewPick, MiddleBandOfASphereIsPickedAndListsReplayInFeedbackMode) {
         scene->atom_style = model == 0;  // ellipsoids in the first pass (no aniso: balls)
         c->MakeCurrent();
         c->set_display_List(*scene);
+        // Drawn frames hold no per-object list: only a replay compiles them.
+        for (int list : {LIST_ATOMS, LIST_BONDS, LIST_POLYHEDRA}) {
+            glFeedbackBuffer((GLsizei)fb.size(), GL_3D_COLOR, fb.data());
+            glRenderMode(GL_FEEDBACK);
+            glCallList(list);
+            EXPECT_EQ(glRenderMode(GL_RENDER), 0) << "list " << list << " model " << model;
+        }
+        c->compileNamedLists(*scene);  // as Repaint does before feedback replays them
         for (int list = LIST_CELL; list <= LIST_PLANES; ++list) {
             glFeedbackBuffer((GLsizei)fb.size(), GL_3D_COLOR, fb.data());
             glRenderMode(GL_FEEDBACK);

@@ -67,7 +67,8 @@ class ProjectHooks : public ViewHooks {
 };
 
 void row(const char* phase, double seconds) {
-    std::printf("%-22s %10.3f s   RSS %7.1f MB\n", phase, seconds, StatusKb("VmRSS:") / 1024.0);
+    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB\n", phase, seconds,
+                StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0);
     std::fflush(stdout);
 }
 
