@@ -36,6 +36,17 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
         return pts.data();
     };
     if (drawsPolyhedra(s)) {
+        // every face and vertex at once: a batch of millions grown by doubling
+        // would hold up to three copies while it is copied
+        size_t faceCount = c.planes.size(), vertexCount = 0;
+        for (POLYHEDRON* p : c.polyhedra)
+            if (p->flags & 0x01)
+                for (PolyFace* f : p->faces) {
+                    faceCount += 1;
+                    vertexCount += f->vertices.size();
+                }
+        for (_LATTICEPL* p : c.planes) vertexCount += p->vertices.size();
+        faceBatch.reserve(faceCount, vertexCount);
         const uint8_t edge[4] = {byte(s.poly_color[0]), byte(s.poly_color[1]),
                                  byte(s.poly_color[2]), 255};
         // in the phase's own order, which no depth sort changes
@@ -78,6 +89,7 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
             faceBatch.outline(1, nullptr, v, n, edge);
         }
     }
+    faceBatch.endOutlines();
 }
 
 void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {

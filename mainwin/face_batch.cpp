@@ -100,6 +100,11 @@ bool FaceBatch::sortedOnGpu() {
     return true;
 }
 
+void FaceBatch::reserve(size_t faceCount, size_t vertexCount) {
+    faces.reserve(faces.size() + faceCount);
+    vertices.reserve(vertices.size() + vertexCount);
+}
+
 void FaceBatch::addFace(Kind kind, const Point* p, size_t n, const float* normal,
                         const uint8_t* rgba) {
     Face f;
@@ -181,7 +186,28 @@ bool EdgeSet::insert(const float* a, const float* b) {
     uint64_t h = 1469598103934665603ULL;
     for (auto& e : q)
         for (int64_t v : e) h = (h ^ (uint64_t)v) * 1099511628211ULL;
-    return keys.insert(h).second;
+    return insertKey(h ? h : 1);
+}
+
+bool EdgeSet::insertKey(uint64_t key) {
+    if ((used + 1) * 10 > slots.size() * 7) {  // kept at most 70 % full
+        std::vector<uint64_t> old;
+        old.swap(slots);
+        bits = std::max(bits + 1, 10);
+        slots.assign((size_t)1 << bits, 0);
+        used = 0;
+        for (uint64_t k : old)
+            if (k) insertKey(k);
+    }
+    const size_t mask = slots.size() - 1;
+    for (size_t i = (size_t)((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));; i = (i + 1) & mask) {
+        if (slots[i] == key) return false;
+        if (!slots[i]) {
+            slots[i] = key;
+            ++used;
+            return true;
+        }
+    }
 }
 
 void FaceBatch::outline(int set, const float* origin, const float* const* points, size_t n,
@@ -225,7 +251,10 @@ void FaceBatch::sortFor(const double* m) {
     // whatever order an earlier sort left
     std::stable_sort(key.begin(), key.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
+    size_t triangles = 0;
+    for (uint32_t t : translucent) triangles += faces[t].count - 2;
     sortedIndex.clear();
+    sortedIndex.reserve(3 * triangles);
     runs.clear();
     for (size_t i = 0; i < key.size(); ++i) {
         const Face& f = faces[key[i].second];

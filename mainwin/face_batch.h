@@ -11,19 +11,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 // Edges met so far, each once whatever its direction: the sides that neighbouring
-// faces share are drawn once.
+// faces share are drawn once. The keys lie in one open-addressed table, two words
+// per edge at most, whose memory goes back to the system when the set is let go
+// (millions of small nodes would stay in the heap).
 class EdgeSet {
   public:
     // True when the edge from a to b (ends rounded to 1/1024 of a unit) is new.
     bool insert(const float* a, const float* b);
-    void clear() { keys.clear(); }
+    void clear() { *this = EdgeSet(); }
 
   private:
-    std::unordered_set<uint64_t> keys;
+    std::vector<uint64_t> slots;  // 0 marks a free slot; size a power of two
+    size_t used = 0;
+    int bits = 0;  // log2 of the size
+    bool insertKey(uint64_t key);
 };
 
 class FaceBatch {
@@ -38,6 +42,13 @@ class FaceBatch {
     void releaseBuffers();
     // Forgets them without a GL call (their context is not current).
     void forgetBuffers();
+    // Room for this many more faces and vertices, so that a large batch is not
+    // copied as it grows.
+    void reserve(size_t faceCount, size_t vertexCount);
+    // No more outlines to come: the sets of edges drawn so far are let go.
+    void endOutlines() {
+        for (auto& k : edgeKeys) k = EdgeSet();
+    }
     // A convex polygon through n points (each added to origin when it is given),
     // with one normal and one colour; alpha below 255 makes it translucent.
     // Translucent faces wider than maxEdge are cut into smaller pieces, each sorted
