@@ -19,10 +19,13 @@ struct BuildCost {
     double bytes = 0;  // the model and its drawing
 };
 
-// The bytes one object costs, in the model and in the drawing made from it.
-const double kBytesPerAtom = 400 + 300;
-const double kBytesPerBond = 48 + 250;
-const double kBytesPerPolyhedron = 900 + 1500;
+// The bytes one object costs, in the model and in the drawing made from it, as
+// forsterite over 30 cells takes them up to its first picture. Balls and sticks
+// are drawn from short lists of indices; a polyhedron's faces and edges are held
+// in vertex arrays, and for a moment twice, while they are sent to the GL.
+const double kBytesPerAtom = 400 + 50;
+const double kBytesPerBond = 48 + 25;
+const double kBytesPerPolyhedron = 900 + 1900;
 
 // The cost of building `boundary`, which holds `atoms` atoms (the builder's count
 // within the drawing range). The sites are not changed (the sample build works on
