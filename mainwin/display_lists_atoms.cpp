@@ -28,6 +28,10 @@ struct AtomStyle {
     }
 };
 
+// Balls up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings.
+const float kLargestImpostorBallPx = 8;
+
 bool isHydrogen(const ATOMTYPE* site) {
     return !std::strcmp(site->symbol, "H") || !std::strcmp(site->symbol, "D");
 }
@@ -276,13 +280,20 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     const AtomStyle st(s);
     const ScreenScale screen;
     TriangleBatch batch;
+    const bool shaded = impostorDrawing && impostorPrograms.ready();
+    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     float r;
     const float* rgb;
     for (uint32_t i : batchedAtoms) {
         if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
-        auto res = ballResolution(screen.radiusPx(r, centre), s.atom_slices, s.atom_stacks);
+        const float px = screen.radiusPx(r, centre);
+        if (shaded && px < kLargestImpostorBallPx) {
+            impostors.ball(centre, r, rgb);
+            continue;
+        }
+        auto res = ballResolution(px, s.atom_slices, s.atom_stacks);
         if (res != std::make_pair(s.atom_slices, s.atom_stacks)) {
             // below the settings only the half towards the eye is sent
             float towards[3];

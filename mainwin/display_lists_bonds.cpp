@@ -12,6 +12,9 @@ namespace {
 // Radius in pixels below which a stick is drawn that thick: six sides of it
 // are then just over a pixel across, seen from any side.
 const float kThinnestStickPx = 0.62f;
+// Sticks up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings.
+const float kThickestImpostorStickPx = 4;
 
 void stick(float radius, float length) {
     glPushMatrix();
@@ -200,6 +203,8 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     const float radius = 0.2f * s.bond_radius / c.cell.scale;
     const ScreenScale screen;
     TriangleBatch batch;
+    const bool shaded = impostorDrawing && impostorPrograms.ready();
+    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     BondView v;
     double rot[9];
     for (uint32_t j : batchedBonds) {
@@ -210,13 +215,23 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         const float centre[3] = {(float)(a[0] + rot[6] * half), (float)(a[1] + rot[7] * half),
                                  (float)(a[2] + rot[8] * half)};
         const float px = screen.radiusPx(radius, centre);
-        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
-        const UnitMesh& m = unitCylinder(res.first, res.second);
         // never thinner than a pixel across, so that no bond falls between the
         // pixel centres and vanishes; an export n times the window's size keeps
         // it n pixels across, as the screen shows it
         const float thinnest = kThinnestStickPx * lineScale;
         const float r = px > 0 && px < thinnest ? radius * thinnest / px : radius;
+        if (shaded && px < kThickestImpostorStickPx) {
+            const float b[3] = {(float)(a[0] + rot[6] * v.length),
+                                (float)(a[1] + rot[7] * v.length),
+                                (float)(a[2] + rot[8] * v.length)};
+            if (v.style == 0)
+                impostors.stick(a, b, r, v.length, s.bond_color, s.bond_color, rot, radius);
+            else
+                impostors.stick(a, b, r, v.split, v.sa->color, v.sb->color, rot, radius);
+            continue;
+        }
+        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
+        const UnitMesh& m = unitCylinder(res.first, res.second);
         if (v.style == 0) {
             batch.stick(m, a, rot, r, v.length, s.bond_color);
         } else {
