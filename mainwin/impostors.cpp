@@ -11,7 +11,9 @@
 
 namespace {
 
-const size_t kBatch = 1 << 15;  // objects per draw: bounded memory, amortised calls
+const size_t kBatch = 1 << 15;
+const int kMaxMesh = 256;  // as in the shaders: more slices or stacks are tessellated  // objects
+                           // per draw: bounded memory, amortised calls
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
 // context draws nothing without array 0).
@@ -24,6 +26,7 @@ enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5 };
 // of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
 // highlight would be brighter and sharper than the picture of the lists).
 const char* kCommon = R"(#version 130
+#define kMaxMesh 256
 #extension GL_ARB_conservative_depth : enable
 #ifdef GL_ARB_conservative_depth
 // the quads lie in front of their shapes: whatever they hide, the shapes hide
@@ -33,6 +36,10 @@ uniform vec4 viewport;
 uniform float fogOn;
 uniform vec2 mesh;  // slices and stacks of the tessellated shape
 uniform vec2 offset;  // the polygon offset's factor and units, when it applies
+// sine and cosine of the mesh's angles: rows[i] of pi i / stacks, turns[j] of
+// 2 pi j / slices (the last entries close the circle)
+uniform vec2 rows[kMaxMesh + 1];
+uniform vec2 turns[kMaxMesh + 1];
 const float PI = 3.14159265;
 void fragmentRay(out vec3 o, out vec3 d) {
     vec2 ndc = (gl_FragCoord.xy - viewport.xy) / viewport.zw * 2.0 - 1.0;
@@ -41,10 +48,11 @@ void fragmentRay(out vec3 o, out vec3 d) {
     o = n.xyz / n.w;
     d = f.xyz / f.w - o;
 }
-// lit colour of a vertex at eye position p with eye normal n, clamped as the
-// fixed-function pipeline clamps it before interpolating
-vec4 lit(vec3 p, vec3 n, vec4 c) {
-    vec3 rgb = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * c.rgb;
+// Light 0 at eye point p for a surface of colour c: what every vertex of the
+// facet there shares (the facet is a pixel or so across, so they share the point)
+vec3 base, diffuse, specular, toLight, halfway;
+float alpha;
+void lightAt(vec3 p, vec4 c) {
     vec4 lp = gl_LightSource[0].position;
     vec3 L = lp.xyz;
     float att = 1.0;
@@ -61,21 +69,25 @@ vec4 lit(vec3 p, vec3 n, vec4 c) {
         att *= sd < gl_LightSource[0].spotCosCutoff ? 0.0
                                                      : pow(max(sd, 0.0), gl_LightSource[0].spotExponent);
     }
-    vec3 term = gl_LightSource[0].ambient.rgb * c.rgb;
-    float nl = dot(n, L);
-    if (nl > 0.0) {
-        term += nl * gl_LightSource[0].diffuse.rgb * c.rgb;
-        float nh = max(dot(n, normalize(L + normalize(-p))), 0.0);
-        float sh = gl_FrontMaterial.shininess;
-        term += (sh > 0.0 ? pow(nh, sh) : 1.0) * gl_LightSource[0].specular.rgb *
-                gl_FrontMaterial.specular.rgb;
-    }
-    return vec4(clamp(rgb + att * term, 0.0, 1.0), c.a);
+    base = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * c.rgb +
+           att * gl_LightSource[0].ambient.rgb * c.rgb;
+    diffuse = att * gl_LightSource[0].diffuse.rgb * c.rgb;
+    specular = att * gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb;
+    toLight = L;
+    halfway = normalize(L + normalize(-p));
+    alpha = c.a;
 }
-// the vertex of the tessellated shape with model normal v, lit as if at eye
-// point e (the vertices of a facet are within a pixel or so of each other)
-vec4 litVertex(vec3 e, vec3 v, vec4 c) {
-    return lit(e, normalize(gl_NormalMatrix * v), c);
+// the lit colour of the vertex of the tessellated shape with model normal v,
+// clamped as the fixed-function pipeline clamps it before interpolating
+vec4 litVertex(vec3 v) {
+    vec3 n = normalize(gl_NormalMatrix * v);
+    vec3 rgb = base;
+    float nl = dot(n, toLight);
+    if (nl > 0.0) {
+        float sh = gl_FrontMaterial.shininess;
+        rgb += nl * diffuse + (sh > 0.0 ? pow(max(dot(n, halfway), 0.0), sh) : 1.0) * specular;
+    }
+    return vec4(clamp(rgb, 0.0, 1.0), alpha);
 }
 // The depth of the model point hit, offset as polygons are, or the fragment
 // dropped (after the depth, so that its slope is known across every 2 x 2 block,
@@ -134,12 +146,11 @@ const char* kBallFragment = R"(
 varying vec4 centre;
 varying vec4 col;
 vec3 meshVertex(float i, float j) {
-    float p = PI * i / mesh.y, t = 2.0 * PI * j / mesh.x;
-    return vec3(sin(p) * cos(t), sin(p) * sin(t), cos(p));
+    vec2 p = rows[int(i)], t = turns[int(j)];
+    return vec3(p.x * t.y, p.x * t.x, p.y);
 }
-vec3 eye;
 vec4 litAt(float i, float j) {
-    return litVertex(eye, meshVertex(i, j), col);
+    return litVertex(meshVertex(i, j));
 }
 void main() {
     vec3 o, d;
@@ -150,7 +161,8 @@ void main() {
     vec3 q = w + t0 * d;  // the ray's closest approach to the centre
     float h = centre.w * centre.w - dot(q, q);
     vec3 hit = o + (t0 - sqrt(max(h, 0.0) / a)) * d;
-    eye = place(hit, h >= 0.0);
+    vec3 eye = place(hit, h >= 0.0);
+    lightAt(eye, col);
     vec3 n = (hit - centre.xyz) / centre.w;
     // the facet of the sphere's mesh (rows from the +z pole) and where in it
     float row = acos(clamp(n.z, -1.0, 1.0)) / PI * mesh.y;
@@ -244,9 +256,10 @@ void main() {
     if (turn < 0.0) turn += 2.0 * PI;
     turn *= mesh.x / (2.0 * PI);
     float k = floor(turn);
-    float t1 = 2.0 * PI * k / mesh.x, t2 = 2.0 * PI * (k + 1.0) / mesh.x;
-    vec3 n1 = sin(t1) * x.xyz + cos(t1) * y, n2 = sin(t2) * x.xyz + cos(t2) * y;
-    paint(mix(litVertex(e, n1, c), litVertex(e, n2, c), turn - k), e);
+    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
+    vec3 n1 = t1.x * x.xyz + t1.y * y, n2 = t2.x * x.xyz + t2.y * y;
+    lightAt(e, c);
+    paint(mix(litVertex(n1), litVertex(n2), turn - k), e);
 }
 )";
 
@@ -322,8 +335,10 @@ bool ImpostorPrograms::ready() {
 
 ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks, int stickSlices)
     : programs(p),
-      ballMesh{(float)std::max(ballSlices, 3), (float)std::max(ballStacks, 2)},
-      stickMesh{(float)std::max(stickSlices, 3), 1} {}
+      // finer meshes than the tables hold shade as the finest they hold
+      ballMesh{(float)std::clamp(ballSlices, 3, kMaxMesh),
+               (float)std::clamp(ballStacks, 2, kMaxMesh)},
+      stickMesh{(float)std::clamp(stickSlices, 3, kMaxMesh), 1} {}
 
 ImpostorBatch::~ImpostorBatch() {
     flush();
@@ -369,6 +384,16 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     glUniform1f(glGetUniformLocation(program, "perspective"), proj[15] == 0 ? 1.0f : 0.0f);
     glUniform1f(glGetUniformLocation(program, "fogOn"), glIsEnabled(GL_FOG) ? 1.0f : 0.0f);
     glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
+    float rows[2 * (kMaxMesh + 1)] = {}, turns[2 * (kMaxMesh + 1)] = {};
+    const double pi = 3.14159265358979;
+    for (int i = 0; i <= (int)mesh[1] && i <= kMaxMesh; ++i)
+        rows[2 * i] = (float)std::sin(pi * i / mesh[1]),
+                 rows[2 * i + 1] = (float)std::cos(pi * i / mesh[1]);
+    for (int j = 0; j <= (int)mesh[0] && j <= kMaxMesh; ++j)
+        turns[2 * j] = (float)std::sin(2 * pi * j / mesh[0]),
+                  turns[2 * j + 1] = (float)std::cos(2 * pi * j / mesh[0]);
+    glUniform2fv(glGetUniformLocation(program, "rows"), kMaxMesh + 1, rows);
+    glUniform2fv(glGetUniformLocation(program, "turns"), kMaxMesh + 1, turns);
     GLfloat factor = 0, units = 0;
     if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
         glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
