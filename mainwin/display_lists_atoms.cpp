@@ -284,7 +284,12 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     float r;
     const float* rgb;
-    for (uint32_t i : batchedAtoms) {
+    auto eyeZ = [&](uint32_t i) {
+        const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
+        const float* m = screen.mv;
+        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+    };
+    for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
         if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};

@@ -207,7 +207,13 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     BondView v;
     double rot[9];
-    for (uint32_t j : batchedBonds) {
+    auto eyeZ = [&](uint32_t j) {
+        const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+        const ATOMX* a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
+        const float* m = screen.mv;
+        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+    };
+    for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
         if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
         const float a[3] = {v.A->x, v.A->y, v.A->z};
         bondRotation(c.bonds[j], v, rot);

@@ -138,6 +138,8 @@ class zkGLCanvas : public wxGLCanvas {
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
+    // Whether the impostor programs build in the view's context (made current).
+    bool impostorsAvailable() { return impostorPrograms.ready(); }
 
     // events
     void OnSize(wxSizeEvent& event);

@@ -6,9 +6,10 @@
 // (a click in Select mode, a distance and an angle pick, each timed from the click
 // to the log line and the redrawn picture) and the resident set after the first
 // picture.
-// Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only]
+// Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only [tess]]
 // With "only" just the largest grid within max atoms is measured (a fresh process
-// gives the resident set of that size alone).
+// gives the resident set of that size alone); "tess" draws the first picture with
+// tessellated shapes only, for the resident set without impostors.
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     }
     long maxAtoms = argc > 1 ? std::atol(argv[1]) : 200000;
     const bool only = argc > 2 && !std::strcmp(argv[2], "only");
+    const bool firstTess = argc > 3 && !std::strcmp(argv[3], "tess");
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     if (!wxEntryStart(wxArgc, argv)) return 1;
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
         canvas->set_display_List(*s);
         glFinish();
         double build = msSince(t0);
+        canvas->impostorDrawing = !firstTess;
         canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // the first picture
         canvas->SwapBuffers();
         glFinish();
