@@ -1,7 +1,6 @@
 // Display list 2: atoms in every model style, with their vectors and dot surfaces.
 // Plain lit balls are also drawn in batches (see batched_geometry.h); the list
 // keeps every atom under its name for picking and vector export.
-#include <cmath>
 #include <cstring>
 
 #include "mainwin/batched_geometry.h"
@@ -29,10 +28,9 @@ struct AtomStyle {
     }
 };
 
-// Balls of the space-filling style up to this radius in pixels are drawn as
-// impostors where possible (the size up to which the tessellated ones are coarser
-// than the settings); larger ones overlap their neighbours along curves that the
-// tessellated picture draws otherwise. Other styles draw all plain balls so.
+// Balls up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings. Larger ones
+// stay tessellated: per-pixel light would move the rounding of many more pixels.
 const float kLargestImpostorBallPx = 8;
 
 bool isHydrogen(const ATOMTYPE* site) {
@@ -284,7 +282,6 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     const ScreenScale screen;
     TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
-    const float largest = s.model == 1 ? kLargestImpostorBallPx : HUGE_VALF;
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     float r;
     const float* rgb;
@@ -298,7 +295,7 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
         const float px = screen.radiusPx(r, centre);
-        if (shaded && px < largest) {
+        if (shaded && px < kLargestImpostorBallPx) {
             impostors.ball(centre, r, rgb);
             continue;
         }

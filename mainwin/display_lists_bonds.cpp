@@ -205,6 +205,9 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
+    // sticks that the tessellation gives fewer sides are shaded as such
+    const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
+    ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest);
     BondView v;
     double rot[9];
     auto eyeZ = [&](uint32_t j) {
@@ -226,17 +229,21 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         // it n pixels across, as the screen shows it
         const float thinnest = kThinnestStickPx * lineScale;
         const float r = px > 0 && px < thinnest ? radius * thinnest / px : radius;
-        if (shaded && px < kThickestImpostorStickPx) {
+        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
+        // under perspective a sub-pixel stick stays a prism: the export at a
+        // multiple of the window's size draws it so, a shade darker than a tube
+        const bool sub = res.first != s.bond_slices;
+        if (shaded && px < kThickestImpostorStickPx && !(sub && s.projection == 0)) {
+            ImpostorBatch& into = sub ? thin : impostors;
             const float b[3] = {(float)(a[0] + rot[6] * v.length),
                                 (float)(a[1] + rot[7] * v.length),
                                 (float)(a[2] + rot[8] * v.length)};
             if (v.style == 0)
-                impostors.stick(a, b, r, v.length, s.bond_color, s.bond_color, rot, radius);
+                into.stick(a, b, r, v.length, s.bond_color, s.bond_color, rot, radius);
             else
-                impostors.stick(a, b, r, v.split, v.sa->color, v.sb->color, rot, radius);
+                into.stick(a, b, r, v.split, v.sa->color, v.sb->color, rot, radius);
             continue;
         }
-        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
         const UnitMesh& m = unitCylinder(res.first, res.second);
         if (v.style == 0) {
             batch.stick(m, a, rot, r, v.length, s.bond_color);
