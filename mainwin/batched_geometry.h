@@ -85,5 +85,31 @@ class TriangleBatch {
     void reserveFor(size_t nv);
 };
 
+// The items reordered nearest the eye first, in bands of depth: drawn in that
+// order, what lies behind is mostly dropped by the depth test before it is
+// shaded. eyeZ(item) is the item's eye-space z (larger is nearer).
+template <class EyeZ>
+std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
+    const int kBands = 256;
+    std::vector<float> z(items.size());
+    float lo = 0, hi = 0;
+    for (size_t k = 0; k < items.size(); ++k) {
+        z[k] = eyeZ(items[k]);
+        if (k == 0 || z[k] < lo) lo = z[k];
+        if (k == 0 || z[k] > hi) hi = z[k];
+    }
+    const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
+    auto band = [&](float v) {
+        const float b = (hi - v) * scale;
+        return b >= 0 && b < kBands ? (int)b : b >= kBands ? kBands - 1 : 0;  // NaN too
+    };
+    std::vector<uint32_t> start(kBands + 1, 0);
+    for (float v : z) ++start[1 + band(v)];
+    for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
+    std::vector<uint32_t> out(items.size());
+    for (size_t k = 0; k < items.size(); ++k) out[start[band(z[k])]++] = items[k];
+    return out;
+}
+
 // The rotation of glRotated(angleDeg, x, y, z) as a 3x3 column-major matrix.
 void rotationMatrix(double angleDeg, double x, double y, double z, double* rot);

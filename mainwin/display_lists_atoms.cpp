@@ -28,6 +28,11 @@ struct AtomStyle {
     }
 };
 
+// Balls up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings. Larger ones
+// stay tessellated: per-pixel light would move the rounding of many more pixels.
+const float kLargestImpostorBallPx = 8;
+
 bool isHydrogen(const ATOMTYPE* site) {
     return !std::strcmp(site->symbol, "H") || !std::strcmp(site->symbol, "D");
 }
@@ -280,13 +285,25 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     const AtomStyle st(s);
     const ScreenScale screen;
     TriangleBatch batch;
+    const bool shaded = impostorDrawing && impostorPrograms.ready();
+    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     float r;
     const float* rgb;
-    for (uint32_t i : batchedAtoms) {
+    auto eyeZ = [&](uint32_t i) {
+        const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
+        const float* m = screen.mv;
+        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+    };
+    for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
         if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
-        auto res = ballResolution(screen.radiusPx(r, centre), s.atom_slices, s.atom_stacks);
+        const float px = screen.radiusPx(r, centre);
+        if (shaded && px < kLargestImpostorBallPx) {
+            impostors.ball(centre, r, rgb);
+            continue;
+        }
+        auto res = ballResolution(px, s.atom_slices, s.atom_stacks);
         if (res != std::make_pair(s.atom_slices, s.atom_stacks)) {
             // below the settings only the half towards the eye is sent
             float towards[3];

@@ -12,6 +12,9 @@ namespace {
 // Radius in pixels below which a stick is drawn that thick: six sides of it
 // are then just over a pixel across, seen from any side.
 const float kThinnestStickPx = 0.62f;
+// Sticks up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings.
+const float kThickestImpostorStickPx = 4;
 
 void stick(float radius, float length) {
     glPushMatrix();
@@ -204,9 +207,20 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     const float radius = 0.2f * s.bond_radius / c.cell.scale;
     const ScreenScale screen;
     TriangleBatch batch;
+    const bool shaded = impostorDrawing && impostorPrograms.ready();
+    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
+    // sticks that the tessellation gives fewer sides are shaded as such
+    const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
+    ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest);
     BondView v;
     double rot[9];
-    for (uint32_t j : batchedBonds) {
+    auto eyeZ = [&](uint32_t j) {
+        const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+        const ATOMX* a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
+        const float* m = screen.mv;
+        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+    };
+    for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
         if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
         const float a[3] = {v.A->x, v.A->y, v.A->z};
         bondRotation(c.bonds[j], v, rot);
@@ -214,13 +228,27 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         const float centre[3] = {(float)(a[0] + rot[6] * half), (float)(a[1] + rot[7] * half),
                                  (float)(a[2] + rot[8] * half)};
         const float px = screen.radiusPx(radius, centre);
-        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
-        const UnitMesh& m = unitCylinder(res.first, res.second);
         // never thinner than a pixel across, so that no bond falls between the
         // pixel centres and vanishes; an export n times the window's size keeps
         // it n pixels across, as the screen shows it
         const float thinnest = kThinnestStickPx * lineScale;
         const float r = px > 0 && px < thinnest ? radius * thinnest / px : radius;
+        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
+        // under perspective a sub-pixel stick stays a prism: the export at a
+        // multiple of the window's size draws it so, a shade darker than a tube
+        const bool sub = res.first != s.bond_slices;
+        if (shaded && px < kThickestImpostorStickPx && !(sub && s.projection == 0)) {
+            ImpostorBatch& into = sub ? thin : impostors;
+            const float b[3] = {(float)(a[0] + rot[6] * v.length),
+                                (float)(a[1] + rot[7] * v.length),
+                                (float)(a[2] + rot[8] * v.length)};
+            if (v.style == 0)
+                into.stick(a, b, r, v.length, s.bond_color, s.bond_color, rot, radius);
+            else
+                into.stick(a, b, r, v.split, v.sa->color, v.sb->color, rot, radius);
+            continue;
+        }
+        const UnitMesh& m = unitCylinder(res.first, res.second);
         if (v.style == 0) {
             batch.stick(m, a, rot, r, v.length, s.bond_color);
         } else {

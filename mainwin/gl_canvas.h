@@ -14,6 +14,7 @@
 
 #include "mainwin/bitmap_font.h"
 #include "mainwin/face_batch.h"
+#include "mainwin/impostors.h"
 #include "model/math/matrix4d.h"
 
 class Scene;
@@ -142,6 +143,11 @@ class zkGLCanvas : public wxGLCanvas {
     // Drawn frames send plain balls and sticks in batches; false replays the
     // named per-object lists instead (the same picture at full resolution).
     bool batchedDrawing = true;
+    // Batched frames draw small balls and thin sticks as shaded impostors where the
+    // GL runs the programs; false tessellates them (tiled export does).
+    bool impostorDrawing = true;
+    // Whether the impostor programs build in the view's context (made current).
+    bool impostorsAvailable() { return impostorPrograms.ready(); }
 
     // events
     void OnSize(wxSizeEvent& event);
@@ -160,6 +166,7 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedAtoms;      // atoms drawn by drawBatchedAtoms
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
+    ImpostorPrograms impostorPrograms;
     // Polyhedron faces and lattice planes of drawn frames, with their edges; rebuilt
     // when their lists are, sorted again when a rotation has ended.
     FaceBatch faceBatch;

@@ -77,6 +77,10 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_stacks = raise(keepStacks);
     s.atom_slices = raise(keepSlices);
     s.bond_slices = raise(keepBondSlices);
+    // larger pictures are tessellated at the raised resolution throughout, as
+    // exports always were; one of the window's size is the screen's
+    const bool keepImpostors = impostorDrawing;
+    if (n > 1) impostorDrawing = false;
     // a larger picture gets smooth lines; one of the window's size is the screen's
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
     if (!smooth && n > 1) {
@@ -137,6 +141,7 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_stacks = keepStacks;
     s.atom_slices = keepSlices;
     s.bond_slices = keepBondSlices;
+    impostorDrawing = keepImpostors;
     if (!smooth) glDisable(GL_LINE_SMOOTH);
     set_display_List(s);
     return true;

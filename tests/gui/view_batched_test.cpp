@@ -99,6 +99,17 @@ TEST_F(ViewBatched, SmallBallsAreStillDrawnAndPickable) {
     EXPECT_EQ(scene->picks[0]->index[0], 8);
 }
 
+TEST_F(ViewBatched, ImpostorProgramsBuildWhereTheGLRunsThem) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    ASSERT_TRUE(cv->MakeCurrent());
+    int major = 0, minor = 0;
+    std::sscanf((const char*)glGetString(GL_VERSION), "%d.%d", &major, &minor);
+    if (major < 3 || (major == 3 && minor < 3)) GTEST_SKIP() << "GL older than 3.3";
+    // a shader that fails to compile would silently leave every ball tessellated
+    EXPECT_TRUE(cv->impostorsAvailable());
+}
+
 TEST_F(ViewBatched, PicksShowWithoutCompilingTheListsAnew) {
     ZK_REQUIRE_DISPLAY();
     Shot before = draw(true);
@@ -255,6 +266,20 @@ TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     EXPECT_EQ(stickResolution(0.5f, 16, 1).first, 6);
     EXPECT_EQ(stickResolution(1.5f, 16, 3), std::make_pair(16, 1));
     EXPECT_EQ(stickResolution(50, 16, 3), std::make_pair(16, 3));
+}
+
+TEST(BatchedGeometry, NearestFirstKeepsEveryItemAndPutsTheNearestFirst) {
+    const std::vector<float> z = {-3, 5, 0.5f, -10, 2, NAN, 5, -7};
+    std::vector<uint32_t> items = {0, 1, 2, 3, 4, 5, 6, 7};
+    auto out = nearestFirst(items, [&](uint32_t i) { return z[i]; });
+    std::vector<uint32_t> sorted = out;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, items);
+    std::vector<float> seen;
+    for (uint32_t i : out)
+        if (!std::isnan(z[i])) seen.push_back(z[i]);
+    EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));
+    EXPECT_TRUE(nearestFirst({}, [](uint32_t) { return 0.0f; }).empty());
 }
 
 TEST(BatchedGeometry, UnitSphereIsClosedWithOutwardTriangles) {

@@ -1,8 +1,15 @@
-// Figures of the 3-D view under the present GL driver: display-list build time and
-// frame time in ball-and-stick for 10^3, 10^4 and 10^5 atoms, and picks from 10^4
-// atoms up: a click in Select mode, a distance and an angle pick, each timed from
-// the click to the log line and the redrawn picture.
-// Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms]
+// Figures of the 3-D view under the present GL driver, ball-and-stick on a simple
+// cubic grid (rock-salt-like: every atom bonded to its six neighbours): the list
+// build, the frame time and the drag rate (frames per second while the view turns
+// by small steps) with tessellated balls and sticks only ("tess.") and with small
+// ones drawn as impostors where the GL allows ("shaded"), picks from 10^4 atoms up
+// (a click in Select mode, a distance and an angle pick, each timed from the click
+// to the log line and the redrawn picture) and the resident set after the first
+// picture.
+// Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only [tess]]
+// With "only" just the largest grid within max atoms is measured (a fresh process
+// gives the resident set of that size alone); "tess" draws the first picture with
+// tessellated shapes only, for the resident set without impostors.
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -18,6 +25,7 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/measure/measurements.h"
+#include "tests/bench/peak_memory.h"
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {
@@ -35,6 +43,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     long maxAtoms = argc > 1 ? std::atol(argv[1]) : 200000;
+    const bool only = argc > 2 && !std::strcmp(argv[2], "only");
+    const bool firstTess = argc > 3 && !std::strcmp(argv[3], "tess");
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     if (!wxEntryStart(wxArgc, argv)) return 1;
@@ -59,11 +69,17 @@ int main(int argc, char** argv) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
-    std::printf("%8s %8s %8s %12s %12s %12s %12s %12s\n", "atoms", "bonds", "res", "lists (ms)",
-                "frame (ms)", "select (ms)", "dist. (ms)", "angle (ms)");
+    std::printf("%8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s %8s\n", "atoms", "bonds", "res",
+                "lists ms", "tess. ms", "shaded ms", "tess. f/s", "shad. f/s", "select ms",
+                "dist. ms", "angle ms", "RSS MB");
 
-    for (int n : {10, 22, 47, 49}) {
+    const int sizes[] = {11, 23, 49, 65, 101};
+    int largest = 0;
+    for (int n : sizes)
+        if ((long)n * n * n <= maxAtoms) largest = n;
+    for (int n : sizes) {
         if ((long)n * n * n > maxAtoms) break;
+        if (only && n != largest) continue;
         auto s = gridScene(n, 1.5f);
         canvas->scene = s.get();
         canvas->InitCanvas();
@@ -72,17 +88,32 @@ int main(int argc, char** argv) {
         canvas->set_display_List(*s);
         glFinish();
         double build = msSince(t0);
-        const int frames = n < 40 ? 5 : 2;
-        canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // warm-up
+        canvas->impostorDrawing = !firstTess;
+        canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // the first picture
+        canvas->SwapBuffers();
         glFinish();
-        t0 = std::chrono::steady_clock::now();
-        for (int f = 0; f < frames; ++f) {
-            s->rotation.RotateY(0.05);
-            canvas->Repaint(*s, canvas->aspect, 0, canvas->font);
-            canvas->SwapBuffers();
+        const long rss = StatusKb("VmRSS:");
+        // frame time: a rotation key's step; drag rate: many small steps in a row
+        auto frames = [&](bool shaded, double step, int count) {
+            canvas->impostorDrawing = shaded;
+            canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // warm-up
             glFinish();
+            auto t1 = std::chrono::steady_clock::now();
+            for (int f = 0; f < count; ++f) {
+                s->rotation.RotateY(step);
+                canvas->Repaint(*s, canvas->aspect, 0, canvas->font);
+                canvas->SwapBuffers();
+                glFinish();
+            }
+            return msSince(t1) / count;
+        };
+        const int count = n <= 23 ? 20 : n <= 49 ? 5 : 2;
+        const double tess = frames(false, 0.05, count), shaded = frames(true, 0.05, count);
+        double dragTess = -1, dragShaded = -1;
+        if (n <= 23) {
+            dragTess = 1000 / frames(false, 0.01, 30);
+            dragShaded = 1000 / frames(true, 0.01, 30);
         }
-        double frame = msSince(t0) / frames;
         // as a click does: pick, log line, picture
         double pickOnly = -1;
         auto click = [&](int x, int y, int mode) {
@@ -107,7 +138,7 @@ int main(int argc, char** argv) {
             return msSince(t1);
         };
         double pick = -1, dist = -1, angle = -1;
-        if (n >= 22) {
+        if (n >= 23 && n <= 65) {
             pick = click(400, 300, MOUSE_SELECT);
             std::printf("(the pick itself, without the picture: %.1f ms)\n", pickOnly);
             s->reset_all_selected_objects();
@@ -119,8 +150,9 @@ int main(int argc, char** argv) {
             angle = click(410, 310, MOUSE_ANGLE);
             s->reset_all_selected_objects();
         }
-        std::printf("%8d %8d %5dx%-3d %12.1f %12.1f %12.1f %12.1f %12.1f\n", s->n_atoms, s->n_bonds,
-                    s->atom_slices, s->atom_stacks, build, frame, pick, dist, angle);
+        std::printf("%8d %8d %5dx%-3d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %8.0f\n",
+                    s->n_atoms, s->n_bonds, s->atom_slices, s->atom_stacks, build, tess, shaded,
+                    dragTess, dragShaded, pick, dist, angle, rss / 1024.0);
         std::fflush(stdout);
         canvas->scene = nullptr;
     }

@@ -1,0 +1,456 @@
+#define GL_GLEXT_PROTOTYPES
+#include "mainwin/impostors.h"
+
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const size_t kBatch = 1 << 15;
+const int kMaxMesh = 256;  // as in the shaders: more slices or stacks are tessellated  // objects
+                           // per draw: bounded memory, amortised calls
+
+// Attribute locations; the per-vertex corner must be 0 (a compatibility
+// context draws nothing without array 0).
+enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5 };
+
+// The ray through this fragment in model coordinates, from the near plane to the
+// far one; the lighting of light 0 as the fixed-function pipeline computes it per
+// vertex (colour material for ambient and diffuse, local viewer); linear fog by
+// eye depth. The shapes are shaded as the tessellated ones are: the lit colours
+// of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
+// highlight would be brighter and sharper than the picture of the lists).
+const char* kCommon = R"(#version 130
+#define kMaxMesh 256
+#extension GL_ARB_conservative_depth : enable
+#ifdef GL_ARB_conservative_depth
+// the quads lie in front of their shapes: whatever they hide, the shapes hide
+layout(depth_greater) out float gl_FragDepth;
+#endif
+uniform vec4 viewport;
+uniform float fogOn;
+uniform vec2 mesh;  // slices and stacks of the tessellated shape
+uniform vec2 offset;  // the polygon offset's factor and units, when it applies
+// sine and cosine of the mesh's angles: rows[i] of pi i / stacks, turns[j] of
+// 2 pi j / slices (the last entries close the circle)
+uniform vec2 rows[kMaxMesh + 1];
+uniform vec2 turns[kMaxMesh + 1];
+const float PI = 3.14159265;
+void fragmentRay(out vec3 o, out vec3 d) {
+    vec2 ndc = (gl_FragCoord.xy - viewport.xy) / viewport.zw * 2.0 - 1.0;
+    vec4 n = gl_ModelViewProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
+    vec4 f = gl_ModelViewProjectionMatrixInverse * vec4(ndc, 1.0, 1.0);
+    o = n.xyz / n.w;
+    d = f.xyz / f.w - o;
+}
+// Light 0 at eye point p for a surface of colour c: what every vertex of the
+// facet there shares (the facet is a pixel or so across, so they share the point)
+vec3 base, diffuse, specular, toLight, halfway;
+float alpha;
+void lightAt(vec3 p, vec4 c) {
+    vec4 lp = gl_LightSource[0].position;
+    vec3 L = lp.xyz;
+    float att = 1.0;
+    if (lp.w != 0.0) {
+        L = lp.xyz / lp.w - p;
+        float dist = length(L);
+        att = 1.0 / (gl_LightSource[0].constantAttenuation +
+                     dist * (gl_LightSource[0].linearAttenuation +
+                             dist * gl_LightSource[0].quadraticAttenuation));
+    }
+    L = normalize(L);
+    if (gl_LightSource[0].spotCutoff < 180.0) {
+        float sd = dot(-L, normalize(gl_LightSource[0].spotDirection));
+        att *= sd < gl_LightSource[0].spotCosCutoff ? 0.0
+                                                     : pow(max(sd, 0.0), gl_LightSource[0].spotExponent);
+    }
+    base = gl_FrontMaterial.emission.rgb + gl_LightModel.ambient.rgb * c.rgb +
+           att * gl_LightSource[0].ambient.rgb * c.rgb;
+    diffuse = att * gl_LightSource[0].diffuse.rgb * c.rgb;
+    specular = att * gl_LightSource[0].specular.rgb * gl_FrontMaterial.specular.rgb;
+    toLight = L;
+    halfway = normalize(L + normalize(-p));
+    alpha = c.a;
+}
+// the lit colour of the vertex of the tessellated shape with model normal v,
+// clamped as the fixed-function pipeline clamps it before interpolating
+vec4 litVertex(vec3 v) {
+    vec3 n = normalize(gl_NormalMatrix * v);
+    vec3 rgb = base;
+    float nl = dot(n, toLight);
+    if (nl > 0.0) {
+        float sh = gl_FrontMaterial.shininess;
+        rgb += nl * diffuse + (sh > 0.0 ? pow(max(dot(n, halfway), 0.0), sh) : 1.0) * specular;
+    }
+    return vec4(clamp(rgb, 0.0, 1.0), alpha);
+}
+// The depth of the model point hit, offset as polygons are, or the fragment
+// dropped (after the depth, so that its slope is known across every 2 x 2 block,
+// and before the costly lighting); returns the point in eye coordinates.
+vec3 place(vec3 hit, bool keep) {
+    vec4 e = gl_ModelViewMatrix * vec4(hit, 1.0);
+    vec4 clip = gl_ProjectionMatrix * e;
+    float z = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
+    if (!keep) discard;
+    gl_FragDepth = clamp(z + offset.x * slope + offset.y / 16777216.0, 0.0, 1.0);
+    return e.xyz;
+}
+// the colour, fogged by the eye depth
+void paint(vec4 colour, vec3 e) {
+    if (fogOn > 0.5)
+        colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(e.z)) * gl_Fog.scale, 0.0, 1.0));
+    gl_FragColor = colour;
+}
+)";
+
+// Vertex side: how far a quad about an eye-space point must reach to cover a
+// ball of eye radius rho there (under perspective the outline grows off-axis).
+const char* kReach = R"(#version 130
+uniform float perspective;
+float eyeScale() {
+    return length(vec3(gl_ModelViewMatrix[0][0], gl_ModelViewMatrix[1][0], gl_ModelViewMatrix[2][0]));
+}
+float reach(vec3 e, float rho) {
+    if (perspective < 0.5) return 1.05 * rho;
+    float d2 = dot(e, e);
+    return 1.2 * rho * sqrt(d2 / max(d2 - rho * rho, 1e-6 * d2));
+}
+)";
+
+const char* kBallVertex = R"(
+attribute vec2 corner;
+attribute vec4 ball;
+attribute vec4 colour;
+varying vec4 centre;
+varying vec4 col;
+float eyeScale();
+float reach(vec3 e, float rho);
+void main() {
+    centre = ball;
+    col = colour;
+    vec4 e = gl_ModelViewMatrix * vec4(ball.xyz, 1.0);
+    float rho = ball.w * eyeScale();
+    e.xy += corner * reach(e.xyz, rho);
+    e.z += rho;  // in front of the ball
+    gl_Position = gl_ProjectionMatrix * e;
+}
+)";
+
+const char* kBallFragment = R"(
+varying vec4 centre;
+varying vec4 col;
+vec3 meshVertex(float i, float j) {
+    vec2 p = rows[int(i)], t = turns[int(j)];
+    return vec3(p.x * t.y, p.x * t.x, p.y);
+}
+vec4 litAt(float i, float j) {
+    return litVertex(meshVertex(i, j));
+}
+void main() {
+    vec3 o, d;
+    fragmentRay(o, d);
+    vec3 w = o - centre.xyz;
+    float a = dot(d, d);
+    float t0 = -dot(w, d) / a;
+    vec3 q = w + t0 * d;  // the ray's closest approach to the centre
+    float h = centre.w * centre.w - dot(q, q);
+    vec3 hit = o + (t0 - sqrt(max(h, 0.0) / a)) * d;
+    vec3 eye = place(hit, h >= 0.0);
+    lightAt(eye, col);
+    vec3 n = (hit - centre.xyz) / centre.w;
+    // the facet of the sphere's mesh (rows from the +z pole) and where in it
+    float row = acos(clamp(n.z, -1.0, 1.0)) / PI * mesh.y;
+    float turn = atan(n.y, n.x);
+    if (turn < 0.0) turn += 2.0 * PI;
+    turn *= mesh.x / (2.0 * PI);
+    float i = min(floor(row), mesh.y - 1.0), j = floor(turn);
+    float fi = clamp(row - i, 0.0, 1.0), fj = clamp(turn - j, 0.0, 1.0);
+    vec4 c;
+    if (fi + fj <= 1.0) {
+        vec4 c00 = litAt(i, j);
+        c = c00 + fi * (litAt(i + 1.0, j) - c00) + fj * (litAt(i, j + 1.0) - c00);
+    } else {
+        vec4 c11 = litAt(i + 1.0, j + 1.0);
+        c = c11 + (1.0 - fi) * (litAt(i, j + 1.0) - c11) + (1.0 - fj) * (litAt(i + 1.0, j) - c11);
+    }
+    paint(c, eye);
+}
+)";
+
+const char* kStickVertex = R"(
+attribute vec2 corner;
+attribute vec4 endA;
+attribute vec4 endB;
+attribute vec4 colourA;
+attribute vec4 colourB;
+attribute vec4 frameX;
+varying vec4 a;
+varying vec4 b;
+varying vec4 cA;
+varying vec4 cB;
+varying vec4 x;
+float eyeScale();
+float reach(vec3 e, float rho);
+void main() {
+    a = endA;
+    b = endB;
+    cA = colourA;
+    cB = colourB;
+    x = frameX;
+    vec3 ea = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
+    vec3 eb = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
+    vec3 base = corner.x < 0.0 ? ea : eb;
+    vec3 view = perspective > 0.5 ? normalize(-base) : vec3(0.0, 0.0, 1.0);
+    // the axis as seen, and across it; a rim seen end-on needs only a square
+    vec3 axis = eb - ea;
+    vec3 along = axis - dot(axis, view) * view;
+    float len = length(along);
+    if (len > 1e-6 * length(axis))
+        along /= len;
+    else
+        along = normalize(cross(view, abs(view.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
+    vec3 side = cross(view, along);
+    float rho = endA.w * eyeScale();
+    vec3 p = base + (corner.x * along + corner.y * side) * reach(base, rho);
+    p.z += rho;  // in front of the tube
+    gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+}
+)";
+
+const char* kStickFragment = R"(
+varying vec4 a;
+varying vec4 b;
+varying vec4 cA;
+varying vec4 cB;
+varying vec4 x;
+void main() {
+    vec3 o, d;
+    fragmentRay(o, d);
+    vec3 axis = b.xyz - a.xyz;
+    float len = length(axis);
+    vec3 u = axis / len;
+    vec3 w = o - a.xyz;
+    vec3 wp = w - dot(w, u) * u;  // across the axis
+    vec3 dp = d - dot(d, u) * u;
+    float dd = max(dot(dp, dp), 1e-30);
+    float t0 = -dot(wp, dp) / dd;
+    vec3 q = wp + t0 * dp;
+    float h = a.w * a.w - dot(q, q);
+    float t = t0 - sqrt(max(h, 0.0) / dd);  // the side facing the eye: the tube's inside is culled
+    vec3 hit = o + t * d;
+    float s = dot(hit - a.xyz, u);
+    // a stick widened to stay visible keeps the depth of its true surface (or, beside
+    // it, of its axis): the widening must not lift it out of the balls it joins
+    vec3 e = place(o + (t0 - sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd)) * d,
+                   h >= 0.0 && s >= 0.0 && s <= len);
+    vec4 c = s < b.w ? cA : cB;
+    // the tube's sides as the cylinder's: vertex k at angle 2 pi k / slices from y towards x
+    vec3 n = (wp + t * dp) / a.w, y = cross(u, x.xyz);
+    float turn = atan(dot(n, x.xyz), dot(n, y));
+    if (turn < 0.0) turn += 2.0 * PI;
+    turn *= mesh.x / (2.0 * PI);
+    float k = floor(turn);
+    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
+    vec3 n1 = t1.x * x.xyz + t1.y * y, n2 = t2.x * x.xyz + t2.y * y;
+    lightAt(e, c);
+    paint(mix(litVertex(n1), litVertex(n2), turn - k), e);
+}
+)";
+
+GLuint compile(GLenum kind, const char* const* sources, int n) {
+    GLuint sh = glCreateShader(kind);
+    glShaderSource(sh, n, sources, nullptr);
+    glCompileShader(sh);
+    GLint ok = 0;
+    glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = "";
+        glGetShaderInfoLog(sh, sizeof log, nullptr, log);
+        std::fprintf(stderr, "impostor shader: %s\n", log);
+        glDeleteShader(sh);
+        return 0;
+    }
+    return sh;
+}
+
+GLuint link(const char* vertex, const char* fragment, const char* const* names, int nNames) {
+    // each stage one source, the shared functions first (they hold #version)
+    std::string v = std::string(kReach) + vertex, f = std::string(kCommon) + fragment;
+    const char* vsrc = v.c_str();
+    const char* fsrc = f.c_str();
+    GLuint a = compile(GL_VERTEX_SHADER, &vsrc, 1), b = compile(GL_FRAGMENT_SHADER, &fsrc, 1);
+    if (!a || !b) {
+        if (a) glDeleteShader(a);
+        if (b) glDeleteShader(b);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, a);
+    glAttachShader(p, b);
+    for (int i = 0; i < nNames; ++i) glBindAttribLocation(p, (GLuint)i, names[i]);
+    glLinkProgram(p);
+    glDeleteShader(a);
+    glDeleteShader(b);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+uint8_t byteOf(float v) {
+    return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255));
+}
+
+const float kCorners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
+
+}  // namespace
+
+bool ImpostorPrograms::ready() {
+    if (state) return state > 0;
+    state = -1;
+    // instanced arrays are core from 3.3, GLSL 1.30 from 3.0
+    const char* version = (const char*)glGetString(GL_VERSION);
+    int major = 0, minor = 0;
+    if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+    if (major < 3 || (major == 3 && minor < 3)) return false;
+    const char* ballNames[] = {"corner", "ball", "colour"};
+    const char* stickNames[] = {"corner", "endA", "endB", "colourA", "colourB", "frameX"};
+    ball = link(kBallVertex, kBallFragment, ballNames, 3);
+    stick = link(kStickVertex, kStickFragment, stickNames, 6);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (!ball || !stick) return false;
+    state = 1;
+    return true;
+}
+
+ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks, int stickSlices)
+    : programs(p),
+      // finer meshes than the tables hold shade as the finest they hold
+      ballMesh{(float)std::clamp(ballSlices, 3, kMaxMesh),
+               (float)std::clamp(ballStacks, 2, kMaxMesh)},
+      stickMesh{(float)std::clamp(stickSlices, 3, kMaxMesh), 1} {}
+
+ImpostorBatch::~ImpostorBatch() {
+    flush();
+}
+
+void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
+    balls.push_back({{c[0], c[1], c[2]}, r, {byteOf(rgb[0]), byteOf(rgb[1]), byteOf(rgb[2]), 255}});
+    if (balls.size() >= kBatch) flushBalls();
+}
+
+void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
+                          const float* cb, const double* x, float trueRadius) {
+    sticks.push_back({{a[0], a[1], a[2], r},
+                      {b[0], b[1], b[2], split},
+                      {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
+                      {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
+                      {(float)x[0], (float)x[1], (float)x[2], trueRadius}});
+    if (sticks.size() >= kBatch) flushSticks();
+}
+
+void ImpostorBatch::flush() {
+    flushBalls();
+    flushSticks();
+}
+
+void ImpostorBatch::begin(GLuint program, const float* mesh) {
+    // the conventional arrays a caller's batch may have enabled would be read too
+    const GLenum kinds[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
+    for (int i = 0; i < 3; ++i) {
+        arrays[i] = glIsEnabled(kinds[i]);
+        if (arrays[i]) glDisableClientState(kinds[i]);
+    }
+    // the quads face the eye whichever way their corners run
+    culling = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    GLfloat proj[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, proj);
+    glUniform4f(glGetUniformLocation(program, "viewport"), (float)vp[0], (float)vp[1], (float)vp[2],
+                (float)vp[3]);
+    glUniform1f(glGetUniformLocation(program, "perspective"), proj[15] == 0 ? 1.0f : 0.0f);
+    glUniform1f(glGetUniformLocation(program, "fogOn"), glIsEnabled(GL_FOG) ? 1.0f : 0.0f);
+    glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
+    float rows[2 * (kMaxMesh + 1)] = {}, turns[2 * (kMaxMesh + 1)] = {};
+    const double pi = 3.14159265358979;
+    for (int i = 0; i <= (int)mesh[1] && i <= kMaxMesh; ++i)
+        rows[2 * i] = (float)std::sin(pi * i / mesh[1]),
+                 rows[2 * i + 1] = (float)std::cos(pi * i / mesh[1]);
+    for (int j = 0; j <= (int)mesh[0] && j <= kMaxMesh; ++j)
+        turns[2 * j] = (float)std::sin(2 * pi * j / mesh[0]),
+                  turns[2 * j + 1] = (float)std::cos(2 * pi * j / mesh[0]);
+    glUniform2fv(glGetUniformLocation(program, "rows"), kMaxMesh + 1, rows);
+    glUniform2fv(glGetUniformLocation(program, "turns"), kMaxMesh + 1, turns);
+    GLfloat factor = 0, units = 0;
+    if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    }
+    glUniform2f(glGetUniformLocation(program, "offset"), factor, units);
+    glEnableVertexAttribArray(CORNER);
+    glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+}
+
+void ImpostorBatch::end() {
+    glDisableVertexAttribArray(CORNER);
+    glUseProgram(0);
+    if (culling) glEnable(GL_CULL_FACE);
+    const GLenum kinds[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
+    for (int i = 0; i < 3; ++i)
+        if (arrays[i]) glEnableClientState(kinds[i]);
+}
+
+void ImpostorBatch::flushBalls() {
+    if (balls.empty()) return;
+    begin(programs.ball, ballMesh);
+    const GLsizei stride = sizeof(Ball);
+    glEnableVertexAttribArray(FIRST);
+    glEnableVertexAttribArray(SECOND);
+    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, balls[0].centre);
+    glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, balls[0].rgb);
+    glVertexAttribDivisor(FIRST, 1);
+    glVertexAttribDivisor(SECOND, 1);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)balls.size());
+    glVertexAttribDivisor(FIRST, 0);
+    glVertexAttribDivisor(SECOND, 0);
+    glDisableVertexAttribArray(FIRST);
+    glDisableVertexAttribArray(SECOND);
+    end();
+    balls.clear();
+}
+
+void ImpostorBatch::flushSticks() {
+    if (sticks.empty()) return;
+    begin(programs.stick, stickMesh);
+    const GLsizei stride = sizeof(Stick);
+    const GLuint attrs[5] = {FIRST, SECOND, THIRD, FOURTH, FIFTH};
+    for (GLuint a : attrs) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].a);
+    glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].b);
+    glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, sticks[0].rgbA);
+    glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, sticks[0].rgbB);
+    glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].x);
+    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)sticks.size());
+    for (GLuint a : attrs) {
+        glVertexAttribDivisor(a, 0);
+        glDisableVertexAttribArray(a);
+    }
+    end();
+    sticks.clear();
+}
