@@ -11,9 +11,10 @@
 
 namespace {
 
+// objects per draw: bounded memory, amortised calls
 const size_t kBatch = 1 << 15;
-const int kMaxMesh = 256;  // as in the shaders: more slices or stacks are tessellated  // objects
-                           // per draw: bounded memory, amortised calls
+// as in the shaders: finer meshes are shaded as this one
+const int kMaxMesh = 256;
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
 // context draws nothing without array 0).
@@ -386,12 +387,14 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
     float rows[2 * (kMaxMesh + 1)] = {}, turns[2 * (kMaxMesh + 1)] = {};
     const double pi = 3.14159265358979;
-    for (int i = 0; i <= (int)mesh[1] && i <= kMaxMesh; ++i)
-        rows[2 * i] = (float)std::sin(pi * i / mesh[1]),
-                 rows[2 * i + 1] = (float)std::cos(pi * i / mesh[1]);
-    for (int j = 0; j <= (int)mesh[0] && j <= kMaxMesh; ++j)
-        turns[2 * j] = (float)std::sin(2 * pi * j / mesh[0]),
-                  turns[2 * j + 1] = (float)std::cos(2 * pi * j / mesh[0]);
+    for (int i = 0; i <= (int)mesh[1] && i <= kMaxMesh; ++i) {
+        rows[2 * i] = (float)std::sin(pi * i / mesh[1]);
+        rows[2 * i + 1] = (float)std::cos(pi * i / mesh[1]);
+    }
+    for (int j = 0; j <= (int)mesh[0] && j <= kMaxMesh; ++j) {
+        turns[2 * j] = (float)std::sin(2 * pi * j / mesh[0]);
+        turns[2 * j + 1] = (float)std::cos(2 * pi * j / mesh[0]);
+    }
     glUniform2fv(glGetUniformLocation(program, "rows"), kMaxMesh + 1, rows);
     glUniform2fv(glGetUniformLocation(program, "turns"), kMaxMesh + 1, turns);
     GLfloat factor = 0, units = 0;

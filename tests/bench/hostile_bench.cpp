@@ -21,19 +21,12 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "tests/bench/peak_memory.h"
+#include "tests/quiet_log.h"
 
 namespace {
 
-class QuietSink : public zkLog::Sink {
-  public:
-    void append(const std::string&) override {}
-    void status(const std::string&) override {}
-    void error(const std::string&) override {}
-    int scanf(const std::string&, const char*, void*) override { return 0; }
-};
-
 void LoadProgramData() {
-    static QuietSink sink;
+    static QuietLog sink;
     zkLog::setSink(&sink);
     reset_default_pref();
     progvar = std::string(ZELK_DATA_DIR) + "/";

@@ -20,16 +20,9 @@
 #include "model/core/scene.h"
 
 #include "tests/bench/peak_memory.h"
+#include "tests/quiet_log.h"
 
 namespace {
-
-// Keeps the log quiet while the benchmark runs.
-class NullSink : public zkLog::Sink {
-    void append(const std::string&) override {}
-    void status(const std::string&) override {}
-    void error(const std::string&) override {}
-    int scanf(const std::string&, const char*, void*) override { return 0; }
-};
 
 void FillGrid(Scene& s, int n) {
     Crystal& c = *s.crystals[0];
@@ -53,7 +46,7 @@ void FillGrid(Scene& s, int n) {
 }
 
 void BM_CreateIsosurface(benchmark::State& state) {
-    NullSink quiet;
+    QuietLog quiet;
     zkLog::Sink* old = zkLog::setSink(&quiet);
     const int n = (int)state.range(0);
     Scene s(1);
@@ -84,7 +77,7 @@ void BM_CreateIsosurface(benchmark::State& state) {
 }
 
 void BM_CreateSection(benchmark::State& state) {
-    NullSink quiet;
+    QuietLog quiet;
     zkLog::Sink* old = zkLog::setSink(&quiet);
     const int n = (int)state.range(0);
     Scene s(1);

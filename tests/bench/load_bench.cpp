@@ -11,16 +11,9 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/quiet_log.h"
 
 namespace {
-
-class QuietSink : public zkLog::Sink {
-  public:
-    void append(const std::string&) override {}
-    void status(const std::string&) override {}
-    void error(const std::string&) override {}
-    int scanf(const std::string&, const char*, void*) override { return 0; }
-};
 
 void addSite(Crystal& c, const char* sym, const char* label, float x, float y, float z) {
     ATOMTYPE* s = new ATOMTYPE;
@@ -68,7 +61,7 @@ void fillPerovskite(Scene& scene, float cells) {
 void BM_LoadPipeline(benchmark::State& state) {
     progvar = std::string(ZELK_DATA_DIR) + "/";
     loadDefPar();
-    QuietSink quiet;
+    QuietLog quiet;
     zkLog::Sink* old = zkLog::setSink(&quiet);
     Scene scene(1);
     fillPerovskite(scene, (float)state.range(0));

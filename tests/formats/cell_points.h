@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,13 @@ namespace cellpoints {
 
 inline std::string peerScript() {
     return std::string(ZELK_TEST_DIR) + "/formats/peers/cif_peers.py";
+}
+
+// The system Python with gemmi, pymatgen and ASE (scripts/install_deps.sh installs them).
+inline bool peersReady() {
+    return ::access("/usr/bin/python3", X_OK) == 0 &&
+           std::system("/usr/bin/python3 -c 'import gemmi, pymatgen.io.cif, ase.io' 2>/dev/null") ==
+               0;
 }
 
 // Runs the peer script with args under the system Python; its whole output.
@@ -80,6 +92,46 @@ inline void expectSameCell(const std::vector<Point>& have, const std::vector<Poi
         EXPECT_TRUE(found) << h.el << " " << h.x[0] << " " << h.x[1] << " " << h.x[2]
                            << " is too many";
     }
+}
+
+// One file of a peer listing: "file NAME", then "group ...", "U label Uiso U11..U23" and
+// "El x y z" lines.
+struct Listing {
+    std::string group;
+    std::vector<Point> points;
+    std::map<std::string, std::vector<double>> u;  // label: Uiso, U11..U23
+};
+
+// The listings by file name without extension.
+inline std::map<std::string, Listing> parseListing(const std::string& text) {
+    std::map<std::string, Listing> out;
+    std::istringstream in(text);
+    std::string line;
+    Listing* cur = nullptr;
+    while (std::getline(in, line)) {
+        std::istringstream w(line);
+        std::string head;
+        w >> head;
+        if (head == "file") {
+            std::string name;
+            w >> name;
+            cur = &out[name.substr(0, name.rfind('.'))];
+        } else if (!cur) {
+            continue;
+        } else if (head == "group") {
+            std::getline(w >> std::ws, cur->group);
+        } else if (head == "U") {
+            std::string label;
+            std::vector<double> v(7);
+            w >> label;
+            for (double& d : v) w >> d;
+            cur->u[label] = v;
+        } else {
+            Point p{head, {0, 0, 0}};
+            if (w >> p.x[0] >> p.x[1] >> p.x[2]) cur->points.push_back(p);
+        }
+    }
+    return out;
 }
 
 }  // namespace cellpoints

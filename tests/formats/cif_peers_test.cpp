@@ -32,61 +32,21 @@
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
 using cellpoints::expectSameCell;
 using cellpoints::fold;
+using cellpoints::Listing;
+using cellpoints::parseListing;
 using cellpoints::peerScript;
+using cellpoints::peersReady;
 using cellpoints::Point;
 using cellpoints::programCell;
 using cellpoints::runPeers;
 using cellpoints::samePlace;
 
-// One file of a peer listing.
-struct Listing {
-    std::string group;
-    std::vector<Point> points;
-    std::map<std::string, std::vector<double>> u;  // label: Uiso, U11..U23
-};
-
-std::map<std::string, Listing> parse(const std::string& text) {
-    std::map<std::string, Listing> out;
-    std::istringstream in(text);
-    std::string line;
-    Listing* cur = nullptr;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string head;
-        w >> head;
-        if (head == "file") {
-            std::string name;
-            w >> name;
-            cur = &out[name.substr(0, name.rfind('.'))];
-        } else if (!cur) {
-            continue;
-        } else if (head == "group") {
-            std::getline(w >> std::ws, cur->group);
-        } else if (head == "U") {
-            std::string label;
-            std::vector<double> v(7);
-            w >> label;
-            for (double& d : v) w >> d;
-            cur->u[label] = v;
-        } else {
-            Point p{head, {0, 0, 0}};
-            if (w >> p.x[0] >> p.x[1] >> p.x[2]) cur->points.push_back(p);
-        }
-    }
-    return out;
-}
-
 class CifPeers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        peersReady_ = ::access(kPython, X_OK) == 0 &&
-                      std::system((std::string(kPython) +
-                                   " -c 'import gemmi, pymatgen.io.cif, ase.io' 2>/dev/null")
-                                      .c_str()) == 0;
+        peersReady_ = peersReady();
         if (!peersReady_) return;
         char t[] = "/tmp/zelk_cifpeers_XXXXXX";
         dir_ = std::string(::mkdtemp(t)) + "/";
@@ -98,7 +58,7 @@ class CifPeers : public ::testing::Test {
             fixtures_.push_back(n);
             files += " '" + dir_ + n + ".cif'";
         }
-        gemmi_ = parse(runPeers("expand" + files));
+        gemmi_ = parseListing(runPeers("expand" + files));
     }
     static void TearDownTestSuite() {
         if (!dir_.empty()) std::system(("rm -rf '" + dir_ + "'").c_str());
@@ -260,9 +220,9 @@ TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
                       std::string::npos);
         }
     }
-    auto gemmi = parse(runPeers("gemmi" + files));
-    auto pymatgen = parse(runPeers("pymatgen" + files));
-    auto ase = parse(runPeers("ase-cif" + files));
+    auto gemmi = parseListing(runPeers("gemmi" + files));
+    auto pymatgen = parseListing(runPeers("pymatgen" + files));
+    auto ase = parseListing(runPeers("ase-cif" + files));
     for (const std::string& name : fixtures_) {
         SCOPED_TRACE(name);
         const Listing& g = gemmi["export_" + name];
@@ -304,7 +264,7 @@ TEST_F(CifPeers, AnisotropicBIsKeptAsU) {
     std::string text = readText(out);
     EXPECT_NE(text.find("Uani 0.0068  Fe"), std::string::npos) << text;
     EXPECT_NE(text.find("_atom_site_aniso_U_11"), std::string::npos);
-    auto g = parse(runPeers("gemmi '" + out + "'"))["bani_out"];
+    auto g = parseListing(runPeers("gemmi '" + out + "'"))["bani_out"];
     ASSERT_EQ(g.u.count("Fe1"), 1u);
     EXPECT_NEAR(g.u["Fe1"][1], 0.56 / k, 6e-6);
     EXPECT_NEAR(g.u["Fe1"][5], 0.123 / k, 6e-6);
@@ -482,8 +442,8 @@ TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
     };
     std::string files;
     for (const Case& c : cases) files += " '" + c.path + "'";
-    auto expanded = parse(runPeers("expand" + files));
-    auto read = parse(runPeers("gemmi" + files));
+    auto expanded = parseListing(runPeers("expand" + files));
+    auto read = parseListing(runPeers("gemmi" + files));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);
         std::string name = k.path.substr(k.path.rfind('/') + 1);
@@ -559,7 +519,7 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
                                    std::to_string(k.number) + "\n"),
                       std::string::npos)
                 << written;
-            auto ase = parse(runPeers("ase-cif '" + out + "'"));
+            auto ase = parseListing(runPeers("ase-cif '" + out + "'"));
             expectSameCell(ase["export_" + std::string(k.name)].points,
                            programCell(*scene->crystals[0]), "ASE");
         } else {
@@ -567,7 +527,7 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
             EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos)
                 << sink_.log;
         }
-        auto pymatgen = parse(runPeers("pymatgen '" + out + "'"));
+        auto pymatgen = parseListing(runPeers("pymatgen '" + out + "'"));
         expectSameCell(pymatgen["export_" + std::string(k.name)].points,
                        programCell(*scene->crystals[0]), "pymatgen");
     }

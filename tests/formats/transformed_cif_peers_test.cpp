@@ -31,36 +31,14 @@
 
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
-
 using cellpoints::expectSameCell;
 using cellpoints::fold;
+using cellpoints::parseListing;
+using cellpoints::peersReady;
 using cellpoints::Point;
 using cellpoints::programCell;
 using cellpoints::runPeers;
 using cellpoints::samePlace;
-
-// "file NAME" then "El x y z" lines, by file name without extension.
-std::map<std::string, std::vector<Point>> parse(const std::string& text) {
-    std::map<std::string, std::vector<Point>> out;
-    std::istringstream in(text);
-    std::string line;
-    std::vector<Point>* cur = nullptr;
-    while (std::getline(in, line)) {
-        std::istringstream w(line);
-        std::string head;
-        w >> head;
-        if (head == "file") {
-            std::string name;
-            w >> name;
-            cur = &out[name.substr(0, name.rfind('.'))];
-        } else if (cur && head != "group" && head != "U") {
-            Point p{head, {0, 0, 0}};
-            if (w >> p.x[0] >> p.x[1] >> p.x[2]) cur->push_back(p);
-        }
-    }
-    return out;
-}
 
 struct Site {
     const char* symbol;
@@ -77,12 +55,8 @@ struct Case {
 };
 
 TEST(TransformedCif, ReadsBackAsTheSameCrystalInGemmiPymatgenAndAse) {
-    bool ready = ::access(kPython, X_OK) == 0 &&
-                 std::system((std::string(kPython) +
-                              " -c 'import gemmi, pymatgen.io.cif, ase.io' 2>/dev/null")
-                                 .c_str()) == 0;
     // scripts/install_deps.sh installs the peers; without them this is no test.
-    ASSERT_TRUE(ready) << "python3-gemmi, python3-pymatgen and python3-ase are needed";
+    ASSERT_TRUE(peersReady()) << "python3-gemmi, python3-pymatgen and python3-ase are needed";
     progvar = std::string(ZELK_DATA_DIR) + "/";
     ASSERT_EQ(loadDefPar(), 1);
     zkLog::CaptureSink sink;
@@ -163,15 +137,15 @@ TEST(TransformedCif, ReadsBackAsTheSameCrystalInGemmiPymatgenAndAse) {
         text << in.rdbuf();
         numbered[c.name] = text.str().find("_space_group_IT_number") != std::string::npos;
     }
-    auto gemmi = parse(runPeers("expand" + files));
-    auto pymatgen = parse(runPeers("pymatgen" + files));
-    auto ase = parse(runPeers("ase-cif" + files));
+    auto gemmi = parseListing(runPeers("expand" + files));
+    auto pymatgen = parseListing(runPeers("pymatgen" + files));
+    auto ase = parseListing(runPeers("ase-cif" + files));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectSameCell(gemmi[c.name], ours[c.name], "gemmi");
-        expectSameCell(pymatgen[c.name], ours[c.name], "pymatgen");
+        expectSameCell(gemmi[c.name].points, ours[c.name], "gemmi");
+        expectSameCell(pymatgen[c.name].points, ours[c.name], "pymatgen");
         // ASE refuses a CIF that names no group, whatever its operators.
-        if (numbered[c.name]) expectSameCell(ase[c.name], ours[c.name], "ASE");
+        if (numbered[c.name]) expectSameCell(ase[c.name].points, ours[c.name], "ASE");
     }
     std::system(("rm -rf '" + dir + "'").c_str());
 }

@@ -10,18 +10,10 @@
 #include "model/core/log.h"
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
+#include "tests/quiet_log.h"
 
 namespace fuzz {
 namespace {
-
-// Drops everything; prompts are answered with nothing, as a closed box.
-class NullSink : public zkLog::Sink {
-  public:
-    void append(const std::string&) override {}
-    void status(const std::string&) override {}
-    void error(const std::string&) override {}
-    int scanf(const std::string&, const char*, void*) override { return 0; }
-};
 
 std::string g_dir;
 
@@ -59,7 +51,7 @@ std::string write_input(const std::string& name, const uint8_t* data, size_t siz
 }
 
 void load_program_data() {
-    static NullSink sink;
+    static QuietLog sink;
     zkLog::setSink(&sink);
     reset_default_pref();
     progvar = std::string(ZELK_DATA_DIR) + "/";

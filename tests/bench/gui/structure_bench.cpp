@@ -187,10 +187,23 @@ int main(int argc, char** argv) {
     canvas->set_display_List(*scene);
     glFinish();
     row("display lists", secondsSince(t0));
+    // One picture drawn, shown and finished.
+    auto drawFrame = [&] {
+        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
+        canvas->SwapBuffers();
+        glFinish();
+    };
+    // The mean time of a frame over n frames turned one rotation-key step each.
+    auto turnedFrames = [&](const char* what, int n) {
+        const auto start = Clock::now();
+        for (int f = 0; f < n; ++f) {
+            scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
+            drawFrame();
+        }
+        if (n > 0) row(what, secondsSince(start) / n);
+    };
     t0 = Clock::now();
-    canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
-    canvas->SwapBuffers();
-    glFinish();
+    drawFrame();
     row("first frame", secondsSince(t0));
     const long peak = StatusKb("VmHWM:");
     if (shot) {  // the first picture as a binary PPM
@@ -207,30 +220,14 @@ int main(int argc, char** argv) {
         }
     }
     // the frame after a rotation key: one step about y, no list rebuild
-    t0 = Clock::now();
-    for (int f = 0; f < frames; ++f) {
-        scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
-        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
-        canvas->SwapBuffers();
-        glFinish();
-    }
-    if (frames > 0) row("rotated frame", secondsSince(t0) / frames);
+    turnedFrames("rotated frame", frames);
     // a drag: the animation timer stands for it (never firing here), so the
     // translucent order is kept while it runs and put right when it stops
     canvas->timer.Start(1 << 30);
-    t0 = Clock::now();
-    for (int f = 0; f < frames; ++f) {
-        scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
-        canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
-        canvas->SwapBuffers();
-        glFinish();
-    }
-    if (frames > 0) row("drag frame", secondsSince(t0) / frames);
+    turnedFrames("drag frame", frames);
     canvas->timer.Stop();
     t0 = Clock::now();
-    canvas->Repaint(*scene, canvas->aspect, 0, canvas->font);
-    canvas->SwapBuffers();
-    glFinish();
+    drawFrame();
     row("frame after the drag", secondsSince(t0));
     std::printf("peak RSS after the first picture %.1f MB\n", peak / 1024.0);
 
