@@ -157,7 +157,10 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     EXPECT_EQ(d->page->atom_list->GetItemCount(), (int)d->page->crystal->sites.size());
     press(d, wxID_OK);
     ASSERT_EQ(scene->crystals[0]->symop.size(), 1u);
-    select(v->list, 7);  // a line of the old list: ignored, nothing read past the list
+    // A line of the old list, while the viewer still shows it: ignored, nothing read
+    // past the operations. (The toolkit may have activated the viewer when the editor
+    // went and remade its lines at once.)
+    if (v->list->GetItemCount() > 7) select(v->list, 7);
     // The rebuild is still to be seen, unless the viewer was activated when the editor
     // went (the toolkit may do so at once) and remade its lines then.
     EXPECT_TRUE(v->SceneRebuilt() || v->list->GetItemCount() == 1);

@@ -1,6 +1,7 @@
 // Entry point of the GUI tests: starts the toolkit once (only when a display is
 // there, since GTK crashes without one) and routes its log to standard error so
-// that no modal box waits for a click that never comes.
+// that no modal box waits for a click that never comes; a failed toolkit assertion
+// fails the test that made it, instead of opening a box that would hang the run.
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/toplevel.h>
@@ -13,6 +14,12 @@
 namespace {
 bool displayReady = false;
 
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg) {
+    ADD_FAILURE() << "toolkit assertion " << cond.utf8_str() << " in " << func.utf8_str() << " ("
+                  << file.utf8_str() << ":" << line << "): " << msg.utf8_str();
+}
+
 class WxEnvironment : public ::testing::Environment {
   public:
     WxEnvironment(int argc, char** argv) : argc(argc), argv(argv) {}
@@ -23,6 +30,7 @@ class WxEnvironment : public ::testing::Environment {
         if (!wxEntryStart(argc, argv)) return;
         wxTheApp->CallOnInit();
         delete wxLog::SetActiveTarget(new wxLogStderr);
+        wxSetAssertHandler(failOnAssert);
         displayReady = true;
     }
     void TearDown() override {
