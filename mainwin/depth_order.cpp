@@ -7,7 +7,10 @@
 
 bool zkGLCanvas::sortHeld() const {
     if (forceSort) return false;
-    if (timer.IsRunning()) return true;
+    return timer.IsRunning() || dragTurning();
+}
+
+bool zkGLCanvas::dragTurning() const {
     return dragging && mouseMode == MOUSE_ROTATE && rotationMode == ROT_DRAG;
 }
 

@@ -30,7 +30,10 @@ struct AtomStyle {
 
 // Balls up to this radius in pixels are drawn as impostors where possible: the
 // size up to which the tessellated ones are coarser than the settings. Larger ones
-// stay tessellated: per-pixel light would move the rounding of many more pixels.
+// stay tessellated in a still picture, whose outline and crossings are then the
+// mesh's to the pixel; while a drag turns the view every ball is an impostor (the
+// mesh's outline lies within a fraction of a pixel of the circle), the settings'
+// vertices for every ball being what slowed such frames.
 const float kLargestImpostorBallPx = 8;
 
 bool isHydrogen(const ATOMTYPE* site) {
@@ -286,6 +289,7 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     const ScreenScale screen;
     TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
+    const bool turning = dragTurning();
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
     float r;
     const float* rgb;
@@ -299,7 +303,7 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
         const float px = screen.radiusPx(r, centre);
-        if (shaded && px < kLargestImpostorBallPx) {
+        if (shaded && (px < kLargestImpostorBallPx || turning)) {
             impostors.ball(centre, r, rgb);
             continue;
         }

@@ -179,6 +179,8 @@ class zkGLCanvas : public wxGLCanvas {
     // While a drag or the animation turns the view the translucent order is kept;
     // every other frame puts it right for the rotation it shows.
     bool sortHeld() const;
+    // A drag is turning the view; its release draws the still picture.
+    bool dragTurning() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
     bool namedListsStale = true;  // lists 2, 3 and 4 empty or older than the structure

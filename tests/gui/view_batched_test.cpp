@@ -73,6 +73,37 @@ TEST_F(ViewBatched, LargeBallsAndSticksLookAsTheNamedLists) {
     }
 }
 
+TEST_F(ViewBatched, ADragShowsLargeBallsAsShadedSpheresAndTheReleaseTheMesh) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    ASSERT_TRUE(cv->MakeCurrent());
+    if (!cv->impostorsAvailable()) GTEST_SKIP() << "no impostor programs in this GL";
+    const int mode = cv->mouseMode, rotation = cv->rotationMode;
+    for (int model : {0, 1}) {  // ball-and-stick, and space-filling with crossing balls
+        scene->model = model;
+        Shot lists = draw(false), still = draw(true);
+        cv->dragging = 1;
+        cv->mouseMode = MOUSE_ROTATE;
+        cv->rotationMode = ROT_DRAG;
+        Shot turning = View::get().render();
+        cv->dragging = 0;
+        Shot released = View::get().render();
+        // the drag frame is the picture of true spheres: not the mesh's to the
+        // pixel (else nothing was gained), yet nothing a user could tell apart
+        EXPECT_GT(differing(still, turning, 0), 0.0) << "model " << model;
+        EXPECT_LT(differing(still, turning, 24), 0.005) << "model " << model;
+        // the centre ball's blue, of some 140 pixels between the sticks, within a few
+        const double blueStill = (double)count(still, blue),
+                     blueTurning = (double)count(turning, blue);
+        EXPECT_NEAR(blueTurning / blueStill, 1.0, 0.05) << "model " << model;
+        // the frame after the release is the still picture again
+        EXPECT_LT(differing(lists, released, 24), 0.0005) << "model " << model;
+        EXPECT_EQ(differing(still, released, 0), 0.0) << "model " << model;
+    }
+    cv->mouseMode = mode;
+    cv->rotationMode = rotation;
+}
+
 TEST_F(ViewBatched, SelectedAndPartialAtomsKeepTheirListDrawing) {
     ZK_REQUIRE_DISPLAY();
     Crystal& c = *scene->crystals[0];

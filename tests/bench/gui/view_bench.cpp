@@ -6,10 +6,12 @@
 // (a click in Select mode, a distance and an angle pick, each timed from the click
 // to the log line and the redrawn picture) and the resident set after the first
 // picture.
-// Needs an X display: xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only [tess]]
+// Needs an X display:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only [tess]]
 // With "only" just the largest grid within max atoms is measured (a fresh process
 // gives the resident set of that size alone); "tess" draws the first picture with
-// tessellated shapes only, for the resident set without impostors.
+// tessellated shapes only, for the resident set without impostors. The drag rate
+// is measured with the view in a mouse drag's state, as the program draws a drag.
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -111,8 +113,13 @@ int main(int argc, char** argv) {
         const double tess = frames(false, 0.05, count), shaded = frames(true, 0.05, count);
         double dragTess = -1, dragShaded = -1;
         if (n <= 23) {
+            // as a drag with the mouse turns the view
+            canvas->dragging = 1;
+            canvas->mouseMode = MOUSE_ROTATE;
+            canvas->rotationMode = ROT_DRAG;
             dragTess = 1000 / frames(false, 0.01, 30);
             dragShaded = 1000 / frames(true, 0.01, 30);
+            canvas->dragging = 0;
         }
         // as a click does: pick, log line, picture
         double pickOnly = -1;
