@@ -105,6 +105,12 @@ ScreenScale::ScreenScale() {
     const float s = std::sqrt(mv[0] * mv[0] + mv[4] * mv[4] + mv[8] * mv[8]);
     perspective = p[15] == 0;
     pixelsPerUnit = s * std::fabs(p[0]) * vp[2] / 2;
+    for (int i = 0; i < 4; ++i) {
+        viewport[i] = (float)vp[i];
+        for (int j = 0; j < 4; ++j)
+            mvp[4 * j + i] = p[i] * mv[4 * j] + p[4 + i] * mv[4 * j + 1] +
+                             p[8 + i] * mv[4 * j + 2] + p[12 + i] * mv[4 * j + 3];
+    }
     // inverse of the 3x3 part by cofactors
     const double a = mv[0], b = mv[4], c = mv[8], d = mv[1], e = mv[5], f = mv[9], g = mv[2],
                  h = mv[6], k = mv[10];
@@ -133,6 +139,15 @@ void ScreenScale::towardsEye(const float* p, float* d) const {
         for (double& x : v) x /= n > 0 ? n : 1;
     }
     for (int i = 0; i < 3; ++i) d[i] = (float)v[i];
+}
+
+bool ScreenScale::toWindow(const float* q, float& x, float& y) const {
+    const float* m = mvp;
+    const float w = m[3] * q[0] + m[7] * q[1] + m[11] * q[2] + m[15];
+    if (!(w > 0)) return false;
+    x = viewport[0] + viewport[2] * ((m[0] * q[0] + m[4] * q[1] + m[8] * q[2] + m[12]) / w + 1) / 2;
+    y = viewport[1] + viewport[3] * ((m[1] * q[0] + m[5] * q[1] + m[9] * q[2] + m[13]) / w + 1) / 2;
+    return true;
 }
 
 float ScreenScale::radiusPx(float radius, const float* c) const {

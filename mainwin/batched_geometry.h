@@ -39,8 +39,12 @@ struct ScreenScale {
     float radiusPx(float radius, const float* p) const;
     // Unit vector from p towards the eye, in model coordinates.
     void towardsEye(const float* p, float* d) const;
+    // Window position of model point p (pixels); false behind the eye.
+    bool toWindow(const float* p, float& x, float& y) const;
 
   private:
+    float mvp[16];  // projection x modelview
+    float viewport[4];
     double inv[9];     // inverse of the modelview's 3x3 part, column-major
     double eye[3];     // the eye in model coordinates (perspective)
     double facing[3];  // the direction to the eye (parallel projection)

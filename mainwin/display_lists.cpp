@@ -4,6 +4,9 @@
 #include <cstring>
 #include <vector>
 
+#include <algorithm>
+#include <iterator>
+
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
@@ -64,6 +67,7 @@ bool isLatticeFormat(int code) {
 }  // namespace
 
 void zkGLCanvas::set_display_List(Scene& s) {
+    contentChanged = true;
     if (s.crystals.empty()) return;
     Crystal& c = *s.crystals[0];
     create_Cell_List(s);
@@ -104,14 +108,24 @@ void zkGLCanvas::compileNamedLists(Scene& s) {
 }
 
 void zkGLCanvas::showSelection(Scene& s) {
+    const std::vector<uint32_t> atomsBefore = selectedAtomsShown, bondsBefore = selectedBondsShown;
     compileAtomsRest(s);
     compileBondsRest(s);
     dropNamedLists();
+    // what the next frame must draw anew: atoms and bonds selected or no longer so
+    std::set_symmetric_difference(atomsBefore.begin(), atomsBefore.end(),
+                                  selectedAtomsShown.begin(), selectedAtomsShown.end(),
+                                  std::back_inserter(changedAtoms));
+    std::set_symmetric_difference(bondsBefore.begin(), bondsBefore.end(),
+                                  selectedBondsShown.begin(), selectedBondsShown.end(),
+                                  std::back_inserter(changedBonds));
+    selectionOnly = true;
     // selected polyhedra are drawn opaque and flat by their list
     std::vector<const void*> selected = selectedPolyhedra(s);
     if (selected != polySelectionShown) {
         CreatePolyList(s);
         polySelectionShown.swap(selected);
+        contentChanged = true;
     }
 }
 

@@ -254,6 +254,7 @@ void zkGLCanvas::compileNamedAtoms(Scene& s) {
 
 void zkGLCanvas::compileAtomsRest(Scene& s) {
     batchedAtoms.clear();
+    selectedAtomsShown.clear();
     std::vector<uint32_t> rest;
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
@@ -261,6 +262,7 @@ void zkGLCanvas::compileAtomsRest(Scene& s) {
         float r;
         const float* rgb;
         for (size_t i = 0; i < c.atoms.size(); ++i) {
+            if (c.atoms[i] && (c.atoms[i]->flags & 0x02)) selectedAtomsShown.push_back((uint32_t)i);
             if (plainBall(s, c, st, i, r, rgb))
                 batchedAtoms.push_back((uint32_t)i);
             else if (shownSite(s, c, i))
@@ -302,6 +304,7 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
         if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
         ATOMX* a = c.atoms[i];
         const float centre[3] = {a->x, a->y, a->z};
+        if (partialOn && !inPartial(screen, centre, centre, r)) continue;
         const float px = screen.radiusPx(r, centre);
         if (shaded && (px < kLargestImpostorBallPx || turning)) {
             impostors.ball(centre, r, rgb);

@@ -181,11 +181,13 @@ void zkGLCanvas::compileNamedBonds(Scene& s) {
 
 void zkGLCanvas::compileBondsRest(Scene& s) {
     batchedBonds.clear();
+    selectedBondsShown.clear();
     std::vector<uint32_t> rest;
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
         BondView v;
         for (size_t j = 0; j < c.bonds.size(); ++j) {
+            if (c.bonds[j] && (c.bonds[j]->flags & 0x02)) selectedBondsShown.push_back((uint32_t)j);
             if (!viewOf(s, c, j, v)) continue;
             if (v.lit && (v.style == 0 || v.style == 1))
                 batchedBonds.push_back((uint32_t)j);
@@ -199,6 +201,17 @@ void zkGLCanvas::compileBondsRest(Scene& s) {
     glNewList(LIST_BONDS_REST, GL_COMPILE);
     for (uint32_t j : rest) emitBond(s, j);
     glEndList();
+}
+
+bool zkGLCanvas::bondInPartial(const Scene&, const Crystal& c, const ScreenScale& screen, size_t j,
+                               float radius) const {
+    // before anything else about the bond: most lie outside
+    const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+    if (!b || (size_t)b->a >= c.atoms.size() || (size_t)b->b >= c.atoms.size()) return true;
+    const ATOMX *A = c.atoms[(size_t)b->a], *B = c.atoms[(size_t)b->b];
+    if (!A || !B) return true;
+    const float pa[3] = {A->x, A->y, A->z}, pb[3] = {B->x, B->y, B->z};
+    return inPartial(screen, pa, pb, radius);
 }
 
 void zkGLCanvas::drawBatchedBonds(Scene& s) {
@@ -221,6 +234,7 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
     };
     for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
+        if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
         if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
         const float a[3] = {v.A->x, v.A->y, v.A->z};
         bondRotation(c.bonds[j], v, rot);

@@ -71,10 +71,12 @@ zkGLCanvas::~zkGLCanvas() {
     if (font.ownsTexture && font.texture != 0 && MakeCurrent()) glDeleteTextures(1, &font.texture);
     font.texture = 0;
     // so do the buffers of the face batch
-    if (MakeCurrent())
+    if (MakeCurrent()) {
         faceBatch.releaseBuffers();
-    else
+        keptFrame.release();
+    } else {
         faceBatch.forgetBuffers();
+    }
     delete context;
 }
 
@@ -185,8 +187,9 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);  // the toolkit needs it even though GL draws everything
     if (!MakeCurrent()) return;
     if (HasContent()) {
-        Repaint(*scene, aspect, mouseMode, font);
+        paintFrame();
     } else {
+        keptFrame.forget();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         font.Print(-64.0f / width, 16.0f / width, "ZELK-II");
         font.Print(-370.0f / width, -32.0f / width, "Open a file or drop one here");

@@ -15,10 +15,13 @@
 #include "mainwin/bitmap_font.h"
 #include "mainwin/face_batch.h"
 #include "mainwin/impostors.h"
+#include "mainwin/kept_frame.h"
 #include "model/math/matrix4d.h"
 
 class Scene;
+class Crystal;
 class PickGeometry;
+struct ScreenScale;
 class zkNotebook;
 class SidePanel;
 class DlgArrow;
@@ -148,6 +151,15 @@ class zkGLCanvas : public wxGLCanvas {
     bool impostorDrawing = true;
     // Whether the impostor programs build in the view's context (made current).
     bool impostorsAvailable() { return impostorPrograms.ready(); }
+    // Draws the present picture into the back buffer, as OnPaint shows it. Where
+    // only the selection changed since the last frame of a large structure, just
+    // the part of the window it touches is drawn again, over a copy of that frame.
+    void paintFrame();
+    // Structures of at least this many batched balls and sticks keep their frames.
+    size_t keepFramesFrom = 20000;
+    // The window part (x, y, width, height) the last paintFrame drew anew; all zero
+    // when it drew the whole window.
+    int lastPartial[4] = {0, 0, 0, 0};
 
     // events
     void OnSize(wxSizeEvent& event);
@@ -167,6 +179,27 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
     ImpostorPrograms impostorPrograms;
+    // The last frame of a large structure, and what changed since: see paintFrame.
+    KeptFrame keptFrame;
+    std::vector<double> keptView;  // the view it shows
+    bool contentChanged = true;    // more than the selection changed since
+    bool selectionOnly = false;    // the selection changed since
+    std::vector<uint32_t> selectedAtomsShown, selectedBondsShown;  // as last compiled
+    std::vector<uint32_t> changedAtoms, changedBonds;              // since the kept frame
+    float pickLinesShown[4] = {0, 0, 0, 0};  // window box of the pick lines drawn
+    bool pickLinesWereShown = false;
+    bool partialOn = false;              // the batches leave out what lies outside partialBox
+    float partialBox[4] = {0, 0, 0, 0};  // x0, y0, x1, y1 in window pixels
+    std::vector<double> viewKey(const Scene& s) const;
+    // The window box that the selection's change touches; false if it is not known
+    // or not worth a partial frame.
+    bool selectionDamage(Scene& s, const ScreenScale& screen, float* box);
+    // The window box of the pick lines Repaint draws; false when it draws none.
+    bool pickLinesBox(Scene& s, const ScreenScale& screen, float* box) const;
+    // Whether a ball (stick ends) of radius r reaches into partialBox.
+    bool inPartial(const ScreenScale& screen, const float* a, const float* b, float r) const;
+    bool bondInPartial(const Scene& s, const Crystal& c, const ScreenScale& screen, size_t j,
+                       float radius) const;
     // Polyhedron faces and lattice planes of drawn frames, with their edges; rebuilt
     // when their lists are, sorted again when a rotation has ended.
     FaceBatch faceBatch;

@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             auto t1 = std::chrono::steady_clock::now();
             for (int f = 0; f < count; ++f) {
                 s->rotation.RotateY(step);
-                canvas->Repaint(*s, canvas->aspect, 0, canvas->font);
+                canvas->paintFrame();  // as the window paints
                 canvas->SwapBuffers();
                 glFinish();
             }
@@ -124,6 +124,11 @@ int main(int argc, char** argv) {
         // as a click does: pick, log line, picture
         double pickOnly = -1;
         auto click = [&](int x, int y, int mode) {
+            if (canvas->mouseMode != mode) {  // the picture before the click, in its mode
+                canvas->mouseMode = mode;
+                canvas->paintFrame();
+                canvas->SwapBuffers();
+            }
             auto t1 = std::chrono::steady_clock::now();
             if (mode == MOUSE_SELECT) s->reset_all_selected_objects();
             canvas->PickUpObj(x, y, 1, 1, *s, canvas->aspect, mode, 0, canvas->font);
@@ -139,7 +144,7 @@ int main(int argc, char** argv) {
                 Load::CalcAtomAngle(*s, p.index[0], p.phase[0], p.index[1], p.phase[1], p.index[2],
                                     p.phase[2], 0);
             }
-            canvas->Repaint(*s, canvas->aspect, mode, canvas->font);
+            canvas->paintFrame();  // as the window paints after a click
             canvas->SwapBuffers();
             glFinish();
             return msSince(t1);
