@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
         glFinish();
         double build = msSince(t0);
         canvas->impostorDrawing = !firstTess;
-        canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // the first picture
+        canvas->paintFrame();  // the first picture, as the window paints it
         canvas->SwapBuffers();
         glFinish();
         const long rss = StatusKb("VmRSS:");
