@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "mainwin/batched_geometry.h"
+#include "tests/bench/gui/grid_scene.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;
@@ -277,6 +278,40 @@ TEST(ViewSmallShapes, BallsAndSticksAsLargeAndBrightAsTheNamedLists) {
         }
         View::get().clear();
     }
+}
+
+TEST(ViewSmallShapes, NoRowOrColumnOfThinBondsVanishesInADenseGrid) {
+    ZK_REQUIRE_DISPLAY();
+    // sticks a fraction of a pixel thick, rows and columns of them a few pixels
+    // apart and lined up with the pixel grid: where they fell between pixel
+    // centres whole rows vanished (a moire)
+    const int n = 24;
+    auto s = gridScene(n, 1.5f);
+    for (float zoom : {0.55f, 0.8f}) {
+        s->zoom = zoom;
+        View::get().show(s.get());
+        const Shot shot = View::get().render();
+        const unsigned char* bg = shot.at(0, 0);
+        auto shown = [&](float x, float y) {  // anything but the background next to it
+            int px, py;
+            project(*s, x, y, 0, px, py);
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const unsigned char* p = shot.at(px + dx, py + dy);
+                    if (p[0] != bg[0] || p[1] != bg[1] || p[2] != bg[2]) return true;
+                }
+            return false;
+        };
+        int missing = 0;
+        const float d = 2.5f;  // the grid's spacing
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j + 1 < n; ++j) {
+                missing += !shown((j + 0.5f) * d, i * d);  // bonds along x
+                missing += !shown(i * d, (j + 0.5f) * d);  // and along y
+            }
+        EXPECT_EQ(missing, 0) << "zoom " << zoom;
+    }
+    View::get().clear();
 }
 
 TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
