@@ -88,6 +88,13 @@ std::pair<int, int> ballResolution(float r, int slices, int stacks) {
     return {std::min(slices, sides), std::min(stacks, r >= 3 ? 8 : 6)};
 }
 
+float inscribedShare(int slices, int stacks) {
+    // a facet's corners lie within half its diagonal (as angles) of its middle;
+    // a little less than that for the triangles the quads are cut into
+    const double rows = M_PI / std::max(stacks, 2), turns = 2 * M_PI / std::max(slices, 3);
+    return (float)(0.97 * std::cos(std::sqrt(rows * rows + turns * turns) / 2));
+}
+
 std::pair<int, int> stickResolution(float r, int slices, int stacks) {
     // a tube costs two rings of vertices: the settings' sides down to a pixel,
     // below it six, never fewer (a thinner prism is visibly thinner and darker)

@@ -19,6 +19,9 @@ struct UnitMesh {
     std::vector<uint32_t> indices;
 };
 const UnitMesh& unitSphere(int slices, int stacks);
+// Share of the radius that the unit sphere's mesh holds whole (the ball inside
+// all its facets).
+float inscribedShare(int slices, int stacks);
 // Unit cylinder as gluCylinder(q, 1, 1, 1, slices, stacks) makes it: vertices
 // (sin, cos, z), normals (sin, cos, 0).
 const UnitMesh& unitCylinder(int slices, int stacks);
@@ -91,11 +94,13 @@ class TriangleBatch {
 
 // The items reordered nearest the eye first, in bands of depth: drawn in that
 // order, what lies behind is mostly dropped by the depth test before it is
-// shaded. eyeZ(item) is the item's eye-space z (larger is nearer).
+// shaded. eyeZ(item) is the item's eye-space z (larger is nearer). Into out,
+// with z as scratch (both keep their memory from frame to frame).
 template <class EyeZ>
-std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
+void nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ, std::vector<uint32_t>& out,
+                  std::vector<float>& z) {
     const int kBands = 256;
-    std::vector<float> z(items.size());
+    z.resize(items.size());
     float lo = 0, hi = 0;
     for (size_t k = 0; k < items.size(); ++k) {
         z[k] = eyeZ(items[k]);
@@ -107,11 +112,18 @@ std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ
         const float b = (hi - v) * scale;
         return b >= 0 && b < kBands ? (int)b : b >= kBands ? kBands - 1 : 0;  // NaN too
     };
-    std::vector<uint32_t> start(kBands + 1, 0);
+    uint32_t start[kBands + 1] = {};
     for (float v : z) ++start[1 + band(v)];
     for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
-    std::vector<uint32_t> out(items.size());
+    out.resize(items.size());
     for (size_t k = 0; k < items.size(); ++k) out[start[band(z[k])]++] = items[k];
+}
+
+template <class EyeZ>
+std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
+    std::vector<uint32_t> out;
+    std::vector<float> z;
+    nearestFirst(items, eyeZ, out, z);
     return out;
 }
 

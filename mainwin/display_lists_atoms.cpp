@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/batched_plans.h"
 #include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
@@ -284,40 +285,59 @@ void zkGLCanvas::compileAtomsRest(Scene& s) {
     batchCrystal = s.crystals.empty() ? nullptr : s.crystals[0];
 }
 
+bool planBall(const Scene& s, const Crystal& c, size_t i, const ScreenScale& screen, bool shaded,
+              bool turning, BallPlan& p) {
+    if (i >= c.atoms.size() || !plainBall(s, c, AtomStyle(s), i, p.r, p.rgb)) return false;
+    const ATOMX* a = c.atoms[i];
+    p.centre[0] = a->x, p.centre[1] = a->y, p.centre[2] = a->z;
+    p.px = screen.radiusPx(p.r, p.centre);
+    if (shaded && (p.px < kLargestImpostorBallPx || turning))
+        p.form = BallPlan::Shaded;
+    else
+        p.form = ballResolution(p.px, s.atom_slices, s.atom_stacks) ==
+                         std::make_pair(s.atom_slices, s.atom_stacks)
+                     ? BallPlan::Mesh
+                     : BallPlan::Cap;
+    return true;
+}
+
 void zkGLCanvas::drawBatchedAtoms(Scene& s) {
-    if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedAtoms.empty()) return;
+    culledLastFrame = 0;
+    hiddenAtoms.clear();
+    hiddenBonds.clear();
+    if (s.crystals.empty() || s.crystals[0] != batchCrystal) return;
     Crystal& c = *s.crystals[0];
-    const AtomStyle st(s);
     const ScreenScale screen;
-    TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     const bool turning = dragTurning();
+    // a partial frame draws few shapes anyway
+    if (!partialOn) markHidden(s, screen, shaded, turning);
+    if (batchedAtoms.empty()) return;
+    TriangleBatch batch;
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
-    float r;
-    const float* rgb;
     auto eyeZ = [&](uint32_t i) {
         const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
         const float* m = screen.mv;
         return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
     };
-    for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
-        if (i >= c.atoms.size() || !plainBall(s, c, st, i, r, rgb)) continue;
-        ATOMX* a = c.atoms[i];
-        const float centre[3] = {a->x, a->y, a->z};
-        if (partialOn && !inPartial(screen, centre, centre, r)) continue;
-        const float px = screen.radiusPx(r, centre);
-        if (shaded && (px < kLargestImpostorBallPx || turning)) {
-            impostors.ball(centre, r, rgb);
-            continue;
-        }
-        auto res = ballResolution(px, s.atom_slices, s.atom_stacks);
-        if (res != std::make_pair(s.atom_slices, s.atom_stacks)) {
-            // below the settings only the half towards the eye is sent
-            float towards[3];
-            screen.towardsEye(centre, towards);
-            batch.cap(facingCap(res.first, res.second), centre, r, towards, rgb);
+    BallPlan p;
+    // nearest first lets the depth test drop what lies behind; once the hidden
+    // shapes are left out, the order in memory is the quicker one
+    std::vector<uint32_t> order;
+    if (hiddenAtoms.empty()) order = nearestFirst(batchedAtoms, eyeZ);
+    for (uint32_t i : hiddenAtoms.empty() ? order : batchedAtoms) {
+        if (hidden(i, true) || !planBall(s, c, i, screen, shaded, turning, p)) continue;
+        if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
+        if (p.form == BallPlan::Shaded) {
+            impostors.ball(p.centre, p.r, p.rgb);
+        } else if (p.form == BallPlan::Mesh) {
+            batch.ball(unitSphere(s.atom_slices, s.atom_stacks), p.centre, p.r, p.rgb);
         } else {
-            batch.ball(unitSphere(res.first, res.second), centre, r, rgb);
+            // below the settings only the half towards the eye is sent
+            auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
+            float towards[3];
+            screen.towardsEye(p.centre, towards);
+            batch.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
         }
     }
 }

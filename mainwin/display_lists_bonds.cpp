@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/batched_plans.h"
 #include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
@@ -214,6 +215,37 @@ bool zkGLCanvas::bondInPartial(const Scene&, const Crystal& c, const ScreenScale
     return inPartial(screen, pa, pb, radius);
 }
 
+bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& screen, bool shaded,
+               int lineScale, StickPlan& p) {
+    BondView v;
+    if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) return false;
+    p.a[0] = v.A->x, p.a[1] = v.A->y, p.a[2] = v.A->z;
+    bondRotation(c.bonds[j], v, p.rot);
+    const double* rot = p.rot;
+    const float half = v.length / 2;
+    const float centre[3] = {(float)(p.a[0] + rot[6] * half), (float)(p.a[1] + rot[7] * half),
+                             (float)(p.a[2] + rot[8] * half)};
+    for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + rot[6 + k] * v.length);
+    p.radius = 0.2f * s.bond_radius / c.cell.scale;
+    p.px = screen.radiusPx(p.radius, centre);
+    // never thinner than a pixel across, so that no bond falls between the
+    // pixel centres and vanishes; an export n times the window's size keeps
+    // it n pixels across, as the screen shows it
+    const float thinnest = kThinnestStickPx * lineScale;
+    p.r = p.px > 0 && p.px < thinnest ? p.radius * thinnest / p.px : p.radius;
+    auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
+    p.slices = res.first, p.stacks = res.second;
+    // under perspective a sub-pixel stick stays a prism: the export at a
+    // multiple of the window's size draws it so, a shade darker than a tube
+    p.sub = res.first != s.bond_slices;
+    p.shaded = shaded && p.px < kThickestImpostorStickPx && !(p.sub && s.projection == 0);
+    p.length = v.length;
+    p.split = v.style == 0 ? v.length : v.split;
+    p.rgbA = v.style == 0 ? s.bond_color : v.sa->color;
+    p.rgbB = v.style == 0 ? s.bond_color : v.sb->color;
+    return true;
+}
+
 void zkGLCanvas::drawBatchedBonds(Scene& s) {
     if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty()) return;
     Crystal& c = *s.crystals[0];
@@ -225,52 +257,33 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     // sticks that the tessellation gives fewer sides are shaded as such
     const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
     ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest);
-    BondView v;
-    double rot[9];
     auto eyeZ = [&](uint32_t j) {
         const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
         const ATOMX* a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
         const float* m = screen.mv;
         return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
     };
-    for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
+    StickPlan p;
+    // nearest first lets the depth test drop what lies behind; once the hidden
+    // shapes are left out, the order in memory is the quicker one
+    std::vector<uint32_t> order;
+    if (hiddenBonds.empty()) order = nearestFirst(batchedBonds, eyeZ);
+    for (uint32_t j : hiddenBonds.empty() ? order : batchedBonds) {
+        if (hidden(j, false)) continue;
         if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
-        if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) continue;
-        const float a[3] = {v.A->x, v.A->y, v.A->z};
-        bondRotation(c.bonds[j], v, rot);
-        const float half = v.length / 2;
-        const float centre[3] = {(float)(a[0] + rot[6] * half), (float)(a[1] + rot[7] * half),
-                                 (float)(a[2] + rot[8] * half)};
-        const float px = screen.radiusPx(radius, centre);
-        // never thinner than a pixel across, so that no bond falls between the
-        // pixel centres and vanishes; an export n times the window's size keeps
-        // it n pixels across, as the screen shows it
-        const float thinnest = kThinnestStickPx * lineScale;
-        const float r = px > 0 && px < thinnest ? radius * thinnest / px : radius;
-        auto res = stickResolution(px, s.bond_slices, s.bond_stacks);
-        // under perspective a sub-pixel stick stays a prism: the export at a
-        // multiple of the window's size draws it so, a shade darker than a tube
-        const bool sub = res.first != s.bond_slices;
-        if (shaded && px < kThickestImpostorStickPx && !(sub && s.projection == 0)) {
-            ImpostorBatch& into = sub ? thin : impostors;
-            const float b[3] = {(float)(a[0] + rot[6] * v.length),
-                                (float)(a[1] + rot[7] * v.length),
-                                (float)(a[2] + rot[8] * v.length)};
-            if (v.style == 0)
-                into.stick(a, b, r, v.length, s.bond_color, s.bond_color, rot, radius);
-            else
-                into.stick(a, b, r, v.split, v.sa->color, v.sb->color, rot, radius);
+        if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
+        if (p.shaded) {
+            ImpostorBatch& into = p.sub ? thin : impostors;
+            into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius);
             continue;
         }
-        const UnitMesh& m = unitCylinder(res.first, res.second);
-        if (v.style == 0) {
-            batch.stick(m, a, rot, r, v.length, s.bond_color);
-        } else {
-            batch.stick(m, a, rot, r, v.split, v.sa->color);
-            const float mid[3] = {(float)(a[0] + rot[6] * v.split),
-                                  (float)(a[1] + rot[7] * v.split),
-                                  (float)(a[2] + rot[8] * v.split)};
-            batch.stick(m, mid, rot, r, v.length - v.split, v.sb->color);
+        const UnitMesh& m = unitCylinder(p.slices, p.stacks);
+        batch.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
+        if (p.split < p.length) {
+            const float mid[3] = {(float)(p.a[0] + p.rot[6] * p.split),
+                                  (float)(p.a[1] + p.rot[7] * p.split),
+                                  (float)(p.a[2] + p.rot[8] * p.split)};
+            batch.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
         }
     }
 }

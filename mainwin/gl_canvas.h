@@ -16,6 +16,7 @@
 #include "mainwin/face_batch.h"
 #include "mainwin/impostors.h"
 #include "mainwin/kept_frame.h"
+#include "mainwin/occlusion_map.h"
 #include "model/math/matrix4d.h"
 
 class Scene;
@@ -151,6 +152,11 @@ class zkGLCanvas : public wxGLCanvas {
     bool impostorDrawing = true;
     // Whether the impostor programs build in the view's context (made current).
     bool impostorsAvailable() { return impostorPrograms.ready(); }
+    // Batched frames of large structures leave out the balls and sticks that the
+    // nearer ones are sure to hide (the picture is the same); false sends them all.
+    bool cullHidden = true;
+    // Balls and sticks left out of the last batched frame as hidden.
+    size_t culledLastFrame = 0;
     // Draws the present picture into the back buffer, as OnPaint shows it. Where
     // only the selection changed since the last frame of a large structure, just
     // the part of the window it touches is drawn again, over a copy of that frame.
@@ -179,6 +185,15 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
     ImpostorPrograms impostorPrograms;
+    // What the nearer balls and sticks of a frame hide (by atom and bond index).
+    OcclusionMap occlusion;
+    std::vector<uint8_t> hiddenAtoms, hiddenBonds;
+    struct {
+        std::vector<uint32_t> items, order;
+        std::vector<float> z;
+    } cullScratch;  // kept from frame to frame: fresh pages each frame cost more than the pass
+    void markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning);
+    bool hidden(size_t index, bool atom) const;
     // The last frame of a large structure, and what changed since: see paintFrame.
     KeptFrame keptFrame;
     std::vector<double> keptView;  // the view it shows

@@ -339,10 +339,18 @@ ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks
       // finer meshes than the tables hold shade as the finest they hold
       ballMesh{(float)std::clamp(ballSlices, 3, kMaxMesh),
                (float)std::clamp(ballStacks, 2, kMaxMesh)},
-      stickMesh{(float)std::clamp(stickSlices, 3, kMaxMesh), 1} {}
+      stickMesh{(float)std::clamp(stickSlices, 3, kMaxMesh), 1} {
+    balls.swap(programs.ballStore);
+    sticks.swap(programs.stickStore);
+    balls.clear();
+    sticks.clear();
+}
 
 ImpostorBatch::~ImpostorBatch() {
     flush();
+    // the larger memory is kept for the next batch
+    if (balls.capacity() > programs.ballStore.capacity()) balls.swap(programs.ballStore);
+    if (sticks.capacity() > programs.stickStore.capacity()) sticks.swap(programs.stickStore);
 }
 
 void ImpostorBatch::ball(const float* c, float r, const float* rgb) {

@@ -12,12 +12,27 @@
 #include <cstdint>
 #include <vector>
 
+// One ball or stick as the programs read it.
+struct ImpostorBall {
+    float centre[3], radius;
+    uint8_t rgb[4];
+};
+struct ImpostorStick {
+    float a[4], b[4];  // a's w the radius, b's w the split
+    uint8_t rgbA[4], rgbB[4];
+    float x[4];  // w the true radius
+};
+
 // The two programs of one GL context, compiled on first use.
 class ImpostorPrograms {
   public:
     // Whether the programs could be built in the current context (tried once).
     bool ready();
     GLuint ball = 0, stick = 0;
+    // The batches' memory, kept from one frame to the next (fresh pages each frame
+    // cost a software GL's frame more than filling them).
+    std::vector<ImpostorBall> ballStore;
+    std::vector<ImpostorStick> stickStore;
 
   private:
     int state = 0;  // 0 not tried, 1 ready, -1 unavailable
@@ -41,15 +56,8 @@ class ImpostorBatch {
     void flush();
 
   private:
-    struct Ball {
-        float centre[3], radius;
-        uint8_t rgb[4];
-    };
-    struct Stick {
-        float a[4], b[4];  // a's w the radius, b's w the split
-        uint8_t rgbA[4], rgbB[4];
-        float x[4];  // w the true radius
-    };
+    using Ball = ImpostorBall;
+    using Stick = ImpostorStick;
     ImpostorPrograms& programs;
     float ballMesh[2], stickMesh[2];
     std::vector<Ball> balls;

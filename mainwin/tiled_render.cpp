@@ -79,8 +79,8 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.bond_slices = raise(keepBondSlices);
     // larger pictures are tessellated at the raised resolution throughout, as
     // exports always were; one of the window's size is the screen's
-    const bool keepImpostors = impostorDrawing;
-    if (n > 1) impostorDrawing = false;
+    const bool keepImpostors = impostorDrawing, keepCulling = cullHidden;
+    if (n > 1) impostorDrawing = cullHidden = false;
     // a larger picture gets smooth lines; one of the window's size is the screen's
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
     if (!smooth && n > 1) {
@@ -142,6 +142,7 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_slices = keepSlices;
     s.bond_slices = keepBondSlices;
     impostorDrawing = keepImpostors;
+    cullHidden = keepCulling;
     if (!smooth) glDisable(GL_LINE_SMOOTH);
     set_display_List(s);
     return true;

@@ -2,7 +2,9 @@
 // cubic grid (rock-salt-like: every atom bonded to its six neighbours): the list
 // build, the frame time and the drag rate (frames per second while the view turns
 // by small steps) with tessellated balls and sticks only ("tess.") and with small
-// ones drawn as impostors where the GL allows ("shaded"), picks from 10^4 atoms up
+// ones drawn as impostors where the GL allows, every shape sent ("all") and those
+// hidden behind nearer ones left out as the program draws ("shaded"), picks from
+// 10^4 atoms up
 // (a click in Select mode, a distance and an angle pick, each timed from the click
 // to the log line and the redrawn picture) and the resident set after the first
 // picture.
@@ -71,9 +73,9 @@ int main(int argc, char** argv) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1, 1);
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
-    std::printf("%8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s %8s\n", "atoms", "bonds", "res",
-                "lists ms", "tess. ms", "shaded ms", "tess. f/s", "shad. f/s", "select ms",
-                "dist. ms", "angle ms", "RSS MB");
+    std::printf("%8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %8s\n", "atoms", "bonds", "res",
+                "lists ms", "tess. ms", "all ms", "shaded ms", "tess. f/s", "shad. f/s",
+                "select ms", "dist. ms", "angle ms", "RSS MB");
 
     const int sizes[] = {11, 23, 49, 65, 101};
     int largest = 0;
@@ -110,7 +112,11 @@ int main(int argc, char** argv) {
             return msSince(t1) / count;
         };
         const int count = n <= 23 ? 20 : n <= 49 ? 5 : 2;
-        const double tess = frames(false, 0.05, count), shaded = frames(true, 0.05, count);
+        const double tess = frames(false, 0.05, count);
+        canvas->cullHidden = false;  // every shape sent, hidden or not
+        const double all = frames(true, 0.05, count);
+        canvas->cullHidden = true;
+        const double shaded = frames(true, 0.05, count);
         double dragTess = -1, dragShaded = -1;
         if (n <= 23) {
             // as a drag with the mouse turns the view
@@ -162,9 +168,10 @@ int main(int argc, char** argv) {
             angle = click(410, 310, MOUSE_ANGLE);
             s->reset_all_selected_objects();
         }
-        std::printf("%8d %8d %5dx%-3d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %8.0f\n",
-                    s->n_atoms, s->n_bonds, s->atom_slices, s->atom_stacks, build, tess, shaded,
-                    dragTess, dragShaded, pick, dist, angle, rss / 1024.0);
+        std::printf(
+            "%8d %8d %5dx%-3d %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %9.1f %8.0f\n",
+            s->n_atoms, s->n_bonds, s->atom_slices, s->atom_stacks, build, tess, all, shaded,
+            dragTess, dragShaded, pick, dist, angle, rss / 1024.0);
         std::fflush(stdout);
         canvas->scene = nullptr;
     }

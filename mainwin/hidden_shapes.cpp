@@ -1,0 +1,85 @@
+// The pass before the batches of a frame that finds the balls and sticks hidden
+// behind others (see occlusion_map.h): all of them, nearest first, tested against
+// what the nearer ones cover and, when not hidden, marked as covering.
+#include <algorithm>
+
+#include "mainwin/batched_geometry.h"
+#include "mainwin/batched_plans.h"
+#include "mainwin/gl_canvas.h"
+#include "model/core/scene.h"
+
+namespace {
+// Below this many batched shapes a frame is quick anyway.
+const size_t kFewest = 5000;
+}  // namespace
+
+bool zkGLCanvas::hidden(size_t index, bool atom) const {
+    const std::vector<uint8_t>& h = atom ? hiddenAtoms : hiddenBonds;
+    return index < h.size() && h[index];
+}
+
+void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning) {
+    hiddenAtoms.clear();
+    hiddenBonds.clear();
+    Crystal& c = *s.crystals[0];
+    if (!cullHidden || batchedAtoms.size() + batchedBonds.size() < kFewest) return;
+    float p[16];
+    GLint vp[4];
+    GLfloat factor = 0, units = 0;
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) {
+        glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+        glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
+    }
+    occlusion.reset(screen.mv, p, vp, factor, units);
+    if (!occlusion.on()) return;
+    hiddenAtoms.assign(c.atoms.size(), 0);
+    hiddenBonds.assign(c.bonds.size(), 0);
+
+    // balls and sticks in one order, nearest first: items below the number of
+    // balls are balls, the rest sticks
+    const size_t nBalls = batchedAtoms.size();
+    std::vector<uint32_t>& items = cullScratch.items;
+    items.resize(nBalls + batchedBonds.size());
+    for (size_t k = 0; k < items.size(); ++k) items[k] = (uint32_t)k;
+    const float* m = screen.mv;
+    auto eyeZ = [&](uint32_t k) {
+        const ATOMX* a = nullptr;
+        if (k < nBalls) {
+            a = batchedAtoms[k] < c.atoms.size() ? c.atoms[batchedAtoms[k]] : nullptr;
+        } else {
+            const uint32_t j = batchedBonds[k - nBalls];
+            const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+            a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
+        }
+        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+    };
+    // the settings' mesh holds the sphere of this share of its radius
+    const float meshInner = inscribedShare(s.atom_slices, s.atom_stacks);
+    BallPlan ball;
+    StickPlan stick;
+    nearestFirst(items, eyeZ, cullScratch.order, cullScratch.z);
+    for (uint32_t k : cullScratch.order) {
+        if (k < nBalls) {
+            const uint32_t i = batchedAtoms[k];
+            if (!planBall(s, c, i, screen, shaded, turning, ball)) continue;
+            if (occlusion.ballHidden(ball.centre, ball.r)) {
+                hiddenAtoms[i] = 1;
+                ++culledLastFrame;
+            } else if (ball.form != BallPlan::Cap) {
+                occlusion.coverBall(ball.centre, ball.r,
+                                    ball.form == BallPlan::Shaded ? 1 : meshInner);
+            }
+        } else {
+            const uint32_t j = batchedBonds[k - nBalls];
+            if (!planStick(s, c, j, screen, shaded, lineScale, stick)) continue;
+            if (occlusion.stickHidden(stick.a, stick.b, stick.r)) {
+                hiddenBonds[j] = 1;
+                ++culledLastFrame;
+            } else if (stick.shaded && !stick.sub) {
+                occlusion.coverStick(stick.a, stick.b, stick.r);
+            }
+        }
+    }
+}
