@@ -29,6 +29,8 @@ struct StickPlan {
     bool shaded, sub;  // an impostor; fewer sides than the settings
     int slices, stacks;
 };
-// False when bond j is not drawn as a lit stick now.
+// False when bond j is not drawn as a lit stick now. Without the turn, rot is left
+// unset and b found from the ends' positions (no angles: quicker, for the pass
+// that only needs the ends).
 bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& screen, bool shaded,
-               int lineScale, StickPlan& p);
+               int lineScale, StickPlan& p, bool turn = true);

@@ -216,16 +216,23 @@ bool zkGLCanvas::bondInPartial(const Scene&, const Crystal& c, const ScreenScale
 }
 
 bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& screen, bool shaded,
-               int lineScale, StickPlan& p) {
+               int lineScale, StickPlan& p, bool turn) {
     BondView v;
     if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) return false;
     p.a[0] = v.A->x, p.a[1] = v.A->y, p.a[2] = v.A->z;
-    bondRotation(c.bonds[j], v, p.rot);
-    const double* rot = p.rot;
+    double axis[3] = {v.B->x - p.a[0], v.B->y - p.a[1], v.B->z - p.a[2]};
+    if (turn) {
+        bondRotation(c.bonds[j], v, p.rot);
+        for (int k = 0; k < 3; ++k) axis[k] = p.rot[6 + k];
+    } else {
+        // the turn takes the cylinder's axis onto the direction from A to B
+        const double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        for (double& x : axis) x = n > 0 ? x / n : 0;
+    }
     const float half = v.length / 2;
-    const float centre[3] = {(float)(p.a[0] + rot[6] * half), (float)(p.a[1] + rot[7] * half),
-                             (float)(p.a[2] + rot[8] * half)};
-    for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + rot[6 + k] * v.length);
+    const float centre[3] = {(float)(p.a[0] + axis[0] * half), (float)(p.a[1] + axis[1] * half),
+                             (float)(p.a[2] + axis[2] * half)};
+    for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + axis[k] * v.length);
     p.radius = 0.2f * s.bond_radius / c.cell.scale;
     p.px = screen.radiusPx(p.radius, centre);
     // never thinner than a pixel across, so that no bond falls between the

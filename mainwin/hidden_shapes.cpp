@@ -73,7 +73,7 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
             }
         } else {
             const uint32_t j = batchedBonds[k - nBalls];
-            if (!planStick(s, c, j, screen, shaded, lineScale, stick)) continue;
+            if (!planStick(s, c, j, screen, shaded, lineScale, stick, false)) continue;
             if (occlusion.stickHidden(stick.a, stick.b, stick.r)) {
                 hiddenBonds[j] = 1;
                 ++culledLastFrame;

@@ -111,6 +111,12 @@ float OcclusionMap::outlinePx(const Eye& e, float reach) const {
 bool OcclusionMap::covered(float x0, float y0, float x1, float y1, float rad, float nearest) const {
     const int j0 = std::max(0, (int)std::floor(std::min(y0, y1) - rad - 0.5f));
     const int j1 = std::min(height - 1, (int)std::ceil(std::max(y0, y1) + rad - 0.5f));
+    // most shapes that show do so at their middle: one look settles them (the
+    // pixel holding the middle is the shape's own when rad reaches its corners)
+    const int ci = (int)std::floor((x0 + x1) / 2), cj = (int)std::floor((y0 + y1) / 2);
+    if (rad > 0.75f && ci >= 0 && ci < width && cj >= 0 && cj < height &&
+        !(depth[(size_t)cj * width + ci] < nearest))
+        return false;
     const float dx = x1 - x0, dy = y1 - y0;
     const bool point = dx * dx + dy * dy <= 1e-12f;
     for (int j = j0; j <= j1; ++j) {
