@@ -1,11 +1,10 @@
 // The fixed display lists of the view: rebuild order, unit cell, compass and
 // lattice planes, and the polyhedral role codes of atoms.
 #include <cmath>
-#include <cstring>
-#include <vector>
-
 #include <algorithm>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
@@ -119,7 +118,7 @@ void zkGLCanvas::showSelection(Scene& s) {
     std::set_symmetric_difference(bondsBefore.begin(), bondsBefore.end(),
                                   selectedBondsShown.begin(), selectedBondsShown.end(),
                                   std::back_inserter(changedBonds));
-    selectionOnly = true;
+    selectionOnly = selectionRefresh = true;
     // selected polyhedra are drawn opaque and flat by their list
     std::vector<const void*> selected = selectedPolyhedra(s);
     if (selected != polySelectionShown) {

@@ -157,6 +157,9 @@ class zkGLCanvas : public wxGLCanvas {
     bool cullHidden = true;
     // Balls and sticks left out of the last batched frame as hidden.
     size_t culledLastFrame = 0;
+    // Every request to paint again but the one a change of the selection makes is
+    // taken as a change of more than the selection (see paintFrame).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
     // Draws the present picture into the back buffer, as OnPaint shows it. Where
     // only the selection changed since the last frame of a large structure, just
     // the part of the window it touches is drawn again, over a copy of that frame.
@@ -196,9 +199,10 @@ class zkGLCanvas : public wxGLCanvas {
     bool hidden(size_t index, bool atom) const;
     // The last frame of a large structure, and what changed since: see paintFrame.
     KeptFrame keptFrame;
-    std::vector<double> keptView;  // the view it shows
-    bool contentChanged = true;    // more than the selection changed since
-    bool selectionOnly = false;    // the selection changed since
+    std::vector<double> keptView;   // the view it shows
+    bool contentChanged = true;     // more than the selection changed since
+    bool selectionOnly = false;     // the selection changed since
+    bool selectionRefresh = false;  // the next Refresh is the selection's
     std::vector<uint32_t> selectedAtomsShown, selectedBondsShown;  // as last compiled
     std::vector<uint32_t> changedAtoms, changedBonds;              // since the kept frame
     float pickLinesShown[4] = {0, 0, 0, 0};  // window box of the pick lines drawn

@@ -144,6 +144,12 @@ bool zkGLCanvas::inPartial(const ScreenScale& screen, const float* a, const floa
            std::min(ya, yb) - reach <= partialBox[3] && std::max(ya, yb) + reach >= partialBox[1];
 }
 
+void zkGLCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
+    if (!selectionRefresh) contentChanged = true;
+    selectionRefresh = false;
+    wxGLCanvas::Refresh(eraseBackground, rect);
+}
+
 void zkGLCanvas::paintFrame() {
     std::fill(lastPartial, lastPartial + 4, 0);
     Scene& s = *scene;
@@ -162,7 +168,7 @@ void zkGLCanvas::paintFrame() {
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     if (partial) partial = keptFrame.restore(vp[2], vp[3]);
-    selectionOnly = contentChanged = false;
+    selectionOnly = contentChanged = selectionRefresh = false;
     changedAtoms.clear();
     changedBonds.clear();
     if (partial) {

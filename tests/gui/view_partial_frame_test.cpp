@@ -84,6 +84,17 @@ TEST(ViewPartialFrame, SelectionChangesRedrawTheirPartAsTheWholeFrameWould) {
     // a pick that selects and deselects single atoms is drawn in part
     EXPECT_GE(partials, 5);
 
+    // any other request to paint, as a dialog makes after changing a light or a
+    // colour: the whole frame
+    s->reset_all_selected_objects();
+    s->picks.push_back(new PICKOBJ(0));
+    cv->mouseMode = MOUSE_SELECT;
+    cv->PickUpObj(cx, cy, 1, 1, *s, cv->aspect, MOUSE_SELECT, 0, cv->font);
+    cv->Refresh(false);  // the selection's own
+    cv->Refresh(false);  // someone else's
+    painted();
+    EXPECT_FALSE(partial());
+
     // a turn of the view in between: the whole frame again
     s->reset_all_selected_objects();
     s->picks.push_back(new PICKOBJ(0));
