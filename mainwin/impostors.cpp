@@ -20,11 +20,10 @@ const int kMaxMesh = 256;
 // context draws nothing without array 0).
 enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5 };
 
-// The ray through this fragment in model coordinates, from the near plane to the
-// far one; the lighting of light 0 as the fixed-function pipeline computes it per
-// vertex (colour material for ambient and diffuse, local viewer); linear fog by
-// eye depth. The shapes are shaded as the tessellated ones are: the lit colours
-// of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
+// The ray through each fragment comes from the vertices (see kReach); the lighting of light 0 as
+// the fixed-function pipeline computes it per vertex (colour material for ambient and diffuse,
+// local viewer); linear fog by eye depth. The shapes are shaded as the tessellated ones are: the
+// lit colours of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
 // highlight would be brighter and sharper than the picture of the lists).
 const char* kCommon = R"(#version 130
 #define kMaxMesh 256
@@ -33,7 +32,6 @@ const char* kCommon = R"(#version 130
 // the quads lie in front of their shapes: whatever they hide, the shapes hide
 layout(depth_greater) out float gl_FragDepth;
 #endif
-uniform vec4 viewport;
 uniform float fogOn;
 uniform vec2 mesh;  // slices and stacks of the tessellated shape
 uniform vec2 offset;  // the polygon offset's factor and units, when it applies
@@ -42,13 +40,6 @@ uniform vec2 offset;  // the polygon offset's factor and units, when it applies
 uniform vec2 rows[kMaxMesh + 1];
 uniform vec2 turns[kMaxMesh + 1];
 const float PI = 3.14159265;
-void fragmentRay(out vec3 o, out vec3 d) {
-    vec2 ndc = (gl_FragCoord.xy - viewport.xy) / viewport.zw * 2.0 - 1.0;
-    vec4 n = gl_ModelViewProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
-    vec4 f = gl_ModelViewProjectionMatrixInverse * vec4(ndc, 1.0, 1.0);
-    o = n.xyz / n.w;
-    d = f.xyz / f.w - o;
-}
 // Light 0 at eye point p for a surface of colour c: what every vertex of the
 // facet there shares (the facet is a pixel or so across, so they share the point)
 vec3 base, diffuse, specular, toLight, halfway;
@@ -122,16 +113,29 @@ float reach(vec3 e, float rho) {
     float d2 = dot(e, e);
     return 1.2 * rho * sqrt(d2 / max(d2 - rho * rho, 1e-6 * d2));
 }
+// The model points on the near and far planes seen at the window position of clip
+// point c (whose w may be negative: the divisions cancel its sign). Both are affine
+// in window position under a parallel projection and under a frustum alike, so
+// interpolated without perspective they give each fragment its ray exactly.
+void rayThrough(vec4 c, out vec3 near, out vec3 far) {
+    vec4 n = gl_ModelViewProjectionMatrixInverse * vec4(c.xy, -c.w, c.w);
+    vec4 f = gl_ModelViewProjectionMatrixInverse * vec4(c.xy, c.w, c.w);
+    near = n.xyz / n.w;
+    far = f.xyz / f.w;
+}
 )";
 
 const char* kBallVertex = R"(
 attribute vec2 corner;
 attribute vec4 ball;
 attribute vec4 colour;
-varying vec4 centre;
-varying vec4 col;
+flat out vec4 centre;
+flat out vec4 col;
+noperspective out vec3 rayO;  // from the centre
+noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
+void rayThrough(vec4 c, out vec3 near, out vec3 far);
 void main() {
     centre = ball;
     col = colour;
@@ -140,31 +144,32 @@ void main() {
     e.xy += corner * reach(e.xyz, rho);
     e.z += rho;  // in front of the ball
     gl_Position = gl_ProjectionMatrix * e;
+    vec3 near, far;
+    rayThrough(gl_Position, near, far);
+    rayO = near - ball.xyz;
+    rayD = far - near;
 }
 )";
 
 const char* kBallFragment = R"(
-varying vec4 centre;
-varying vec4 col;
-vec3 meshVertex(float i, float j) {
-    vec2 p = rows[int(i)], t = turns[int(j)];
-    return vec3(p.x * t.y, p.x * t.x, p.y);
-}
-vec4 litAt(float i, float j) {
-    return litVertex(meshVertex(i, j));
+flat in vec4 centre;
+flat in vec4 col;
+noperspective in vec3 rayO;
+noperspective in vec3 rayD;
+// the lit colour of the mesh vertex on row sine and cosine p and turn t
+vec4 litAt(vec2 p, vec2 t) {
+    return litVertex(vec3(p.x * t.y, p.x * t.x, p.y));
 }
 void main() {
-    vec3 o, d;
-    fragmentRay(o, d);
-    vec3 w = o - centre.xyz;
+    vec3 w = rayO, d = rayD;
     float a = dot(d, d);
     float t0 = -dot(w, d) / a;
     vec3 q = w + t0 * d;  // the ray's closest approach to the centre
     float h = centre.w * centre.w - dot(q, q);
-    vec3 hit = o + (t0 - sqrt(max(h, 0.0) / a)) * d;
-    vec3 eye = place(hit, h >= 0.0);
+    vec3 rel = w + (t0 - sqrt(max(h, 0.0) / a)) * d;  // the hit, from the centre
+    vec3 eye = place(centre.xyz + rel, h >= 0.0);
     lightAt(eye, col);
-    vec3 n = (hit - centre.xyz) / centre.w;
+    vec3 n = rel / centre.w;
     // the facet of the sphere's mesh (rows from the +z pole) and where in it
     float row = acos(clamp(n.z, -1.0, 1.0)) / PI * mesh.y;
     float turn = atan(n.y, n.x);
@@ -172,15 +177,17 @@ void main() {
     turn *= mesh.x / (2.0 * PI);
     float i = min(floor(row), mesh.y - 1.0), j = floor(turn);
     float fi = clamp(row - i, 0.0, 1.0), fj = clamp(turn - j, 0.0, 1.0);
-    vec4 c;
-    if (fi + fj <= 1.0) {
-        vec4 c00 = litAt(i, j);
-        c = c00 + fi * (litAt(i + 1.0, j) - c00) + fj * (litAt(i, j + 1.0) - c00);
-    } else {
-        vec4 c11 = litAt(i + 1.0, j + 1.0);
-        c = c11 + (1.0 - fi) * (litAt(i, j + 1.0) - c11) + (1.0 - fj) * (litAt(i + 1.0, j) - c11);
-    }
-    paint(c, eye);
+    // The facet's triangle: from the corner (i, j) towards (i + 1, j) and (i, j + 1),
+    // or beyond the diagonal from (i + 1, j + 1) towards (i, j + 1) and (i + 1, j).
+    // Chosen per fragment rather than branched on: neighbouring fragments would
+    // run both branches.
+    vec2 row0 = rows[int(i)], row1 = rows[int(i) + 1];
+    vec2 turn0 = turns[int(j)], turn1 = turns[int(j) + 1];
+    bool beyond = fi + fj > 1.0;
+    vec2 cornerRow = beyond ? row1 : row0, cornerTurn = beyond ? turn1 : turn0;
+    vec4 c0 = litAt(cornerRow, cornerTurn);
+    vec4 cRow = litAt(beyond ? row0 : row1, cornerTurn), cTurn = litAt(cornerRow, beyond ? turn0 : turn1);
+    paint(c0 + (beyond ? 1.0 - fi : fi) * (cRow - c0) + (beyond ? 1.0 - fj : fj) * (cTurn - c0), eye);
 }
 )";
 
@@ -191,19 +198,25 @@ attribute vec4 endB;
 attribute vec4 colourA;
 attribute vec4 colourB;
 attribute vec4 frameX;
-varying vec4 a;
-varying vec4 b;
-varying vec4 cA;
-varying vec4 cB;
-varying vec4 x;
+flat out vec4 a;     // w the radius
+flat out vec4 axis;  // the unit axis, w the length
+flat out vec4 x;     // w the true radius
+flat out vec4 y;     // w the split
+flat out vec4 cA;
+flat out vec4 cB;
+noperspective out vec3 rayO;  // from a
+noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
+void rayThrough(vec4 c, out vec3 near, out vec3 far);
 void main() {
     a = endA;
-    b = endB;
+    float span = length(endB.xyz - endA.xyz);
+    axis = vec4((endB.xyz - endA.xyz) / span, span);
+    x = frameX;
+    y = vec4(cross(axis.xyz, frameX.xyz), endB.w);
     cA = colourA;
     cB = colourB;
-    x = frameX;
     vec3 ea = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
     vec3 eb = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
     vec3 base = corner.x < 0.0 ? ea : eb;
@@ -221,22 +234,25 @@ void main() {
     vec3 p = base + (corner.x * along + corner.y * side) * reach(base, rho);
     p.z += rho;  // in front of the tube
     gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
+    vec3 near, far;
+    rayThrough(gl_Position, near, far);
+    rayO = near - endA.xyz;
+    rayD = far - near;
 }
 )";
 
 const char* kStickFragment = R"(
-varying vec4 a;
-varying vec4 b;
-varying vec4 cA;
-varying vec4 cB;
-varying vec4 x;
+flat in vec4 a;
+flat in vec4 axis;
+flat in vec4 x;
+flat in vec4 y;
+flat in vec4 cA;
+flat in vec4 cB;
+noperspective in vec3 rayO;
+noperspective in vec3 rayD;
 void main() {
-    vec3 o, d;
-    fragmentRay(o, d);
-    vec3 axis = b.xyz - a.xyz;
-    float len = length(axis);
-    vec3 u = axis / len;
-    vec3 w = o - a.xyz;
+    vec3 u = axis.xyz, w = rayO, d = rayD;
+    float len = axis.w;
     vec3 wp = w - dot(w, u) * u;  // across the axis
     vec3 dp = d - dot(d, u) * u;
     float dd = max(dot(dp, dp), 1e-30);
@@ -244,21 +260,20 @@ void main() {
     vec3 q = wp + t0 * dp;
     float h = a.w * a.w - dot(q, q);
     float t = t0 - sqrt(max(h, 0.0) / dd);  // the side facing the eye: the tube's inside is culled
-    vec3 hit = o + t * d;
-    float s = dot(hit - a.xyz, u);
+    float s = dot(w + t * d, u);
     // a stick widened to stay visible keeps the depth of its true surface (or, beside
     // it, of its axis): the widening must not lift it out of the balls it joins
-    vec3 e = place(o + (t0 - sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd)) * d,
+    vec3 e = place(a.xyz + w + (t0 - sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd)) * d,
                    h >= 0.0 && s >= 0.0 && s <= len);
-    vec4 c = s < b.w ? cA : cB;
+    vec4 c = s < y.w ? cA : cB;
     // the tube's sides as the cylinder's: vertex k at angle 2 pi k / slices from y towards x
-    vec3 n = (wp + t * dp) / a.w, y = cross(u, x.xyz);
-    float turn = atan(dot(n, x.xyz), dot(n, y));
+    vec3 n = (wp + t * dp) / a.w;
+    float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
     if (turn < 0.0) turn += 2.0 * PI;
     turn *= mesh.x / (2.0 * PI);
     float k = floor(turn);
     vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
-    vec3 n1 = t1.x * x.xyz + t1.y * y, n2 = t2.x * x.xyz + t2.y * y;
+    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
     lightAt(e, c);
     paint(mix(litVertex(n1), litVertex(n2), turn - k), e);
 }
@@ -384,12 +399,8 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
     glUseProgram(program);
-    GLint vp[4];
-    glGetIntegerv(GL_VIEWPORT, vp);
     GLfloat proj[16];
     glGetFloatv(GL_PROJECTION_MATRIX, proj);
-    glUniform4f(glGetUniformLocation(program, "viewport"), (float)vp[0], (float)vp[1], (float)vp[2],
-                (float)vp[3]);
     glUniform1f(glGetUniformLocation(program, "perspective"), proj[15] == 0 ? 1.0f : 0.0f);
     glUniform1f(glGetUniformLocation(program, "fogOn"), glIsEnabled(GL_FOG) ? 1.0f : 0.0f);
     glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
