@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
@@ -92,15 +93,20 @@ class TriangleBatch {
     void reserveFor(size_t nv);
 };
 
+// Which of 256 bands of depth, nearest first, eye z falls in between hi and the
+// farthest (scale: bands per unit of z); NaN in the first.
+inline int depthBand(float z, float hi, float scale) {
+    const float b = (hi - z) * scale;
+    return b >= 0 && b < 256 ? (int)b : b >= 256 ? 255 : 0;
+}
+
 // The items reordered nearest the eye first, in bands of depth: drawn in that
 // order, what lies behind is mostly dropped by the depth test before it is
-// shaded. eyeZ(item) is the item's eye-space z (larger is nearer). Into out,
-// with z as scratch (both keep their memory from frame to frame).
+// shaded. eyeZ(item) is the item's eye-space z (larger is nearer).
 template <class EyeZ>
-void nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ, std::vector<uint32_t>& out,
-                  std::vector<float>& z) {
+std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
     const int kBands = 256;
-    z.resize(items.size());
+    std::vector<float> z(items.size());
     float lo = 0, hi = 0;
     for (size_t k = 0; k < items.size(); ++k) {
         z[k] = eyeZ(items[k]);
@@ -108,23 +114,40 @@ void nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ, std::vector<uin
         if (k == 0 || z[k] > hi) hi = z[k];
     }
     const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
-    auto band = [&](float v) {
-        const float b = (hi - v) * scale;
-        return b >= 0 && b < kBands ? (int)b : b >= kBands ? kBands - 1 : 0;  // NaN too
-    };
-    uint32_t start[kBands + 1] = {};
+    auto band = [&](float v) { return depthBand(v, hi, scale); };
+    std::vector<uint32_t> start(kBands + 1, 0);
     for (float v : z) ++start[1 + band(v)];
     for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
-    out.resize(items.size());
+    std::vector<uint32_t> out(items.size());
     for (size_t k = 0; k < items.size(); ++k) out[start[band(z[k])]++] = items[k];
+    return out;
 }
 
+// The numbers 0 .. n-1 so reordered into out, with a byte per number as scratch:
+// both kept from frame to frame by the caller (fresh pages each frame cost more
+// than the sort), and small, for lists of millions.
 template <class EyeZ>
-std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
-    std::vector<uint32_t> out;
-    std::vector<float> z;
-    nearestFirst(items, eyeZ, out, z);
-    return out;
+void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector<uint8_t>& bands) {
+    const int kBands = 256;
+    out.resize(n);
+    bands.resize(n);
+    float lo = 0, hi = 0;
+    for (size_t k = 0; k < n; ++k) {  // out holds the depths for a while
+        const float z = eyeZ((uint32_t)k);
+        std::memcpy(&out[k], &z, sizeof z);
+        if (k == 0 || z < lo) lo = z;
+        if (k == 0 || z > hi) hi = z;
+    }
+    const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
+    uint32_t start[kBands + 1] = {};
+    for (size_t k = 0; k < n; ++k) {
+        float z;
+        std::memcpy(&z, &out[k], sizeof z);
+        bands[k] = (uint8_t)depthBand(z, hi, scale);
+        ++start[1 + bands[k]];
+    }
+    for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
+    for (size_t k = 0; k < n; ++k) out[start[bands[k]]++] = (uint32_t)k;
 }
 
 // The rotation of glRotated(angleDeg, x, y, z) as a 3x3 column-major matrix.

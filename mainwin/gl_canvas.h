@@ -192,8 +192,8 @@ class zkGLCanvas : public wxGLCanvas {
     OcclusionMap occlusion;
     std::vector<uint8_t> hiddenAtoms, hiddenBonds;
     struct {
-        std::vector<uint32_t> items, order;
-        std::vector<float> z;
+        std::vector<uint32_t> order;
+        std::vector<uint8_t> bands;
     } cullScratch;  // kept from frame to frame: fresh pages each frame cost more than the pass
     void markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning);
     bool hidden(size_t index, bool atom) const;

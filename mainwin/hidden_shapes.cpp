@@ -40,9 +40,6 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
     // balls and sticks in one order, nearest first: items below the number of
     // balls are balls, the rest sticks
     const size_t nBalls = batchedAtoms.size();
-    std::vector<uint32_t>& items = cullScratch.items;
-    items.resize(nBalls + batchedBonds.size());
-    for (size_t k = 0; k < items.size(); ++k) items[k] = (uint32_t)k;
     const float* m = screen.mv;
     auto eyeZ = [&](uint32_t k) {
         const ATOMX* a = nullptr;
@@ -59,7 +56,7 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
     const float meshInner = inscribedShare(s.atom_slices, s.atom_stacks);
     BallPlan ball;
     StickPlan stick;
-    nearestFirst(items, eyeZ, cullScratch.order, cullScratch.z);
+    nearestFirstOf(nBalls + batchedBonds.size(), eyeZ, cullScratch.order, cullScratch.bands);
     for (uint32_t k : cullScratch.order) {
         if (k < nBalls) {
             const uint32_t i = batchedAtoms[k];

@@ -346,6 +346,15 @@ TEST(BatchedGeometry, NearestFirstKeepsEveryItemAndPutsTheNearestFirst) {
         if (!std::isnan(z[i])) seen.push_back(z[i]);
     EXPECT_TRUE(std::is_sorted(seen.rbegin(), seen.rend()));
     EXPECT_TRUE(nearestFirst({}, [](uint32_t) { return 0.0f; }).empty());
+    // the numbered form gives the same order in its reused buffers
+    std::vector<uint32_t> numbered = {9, 9};
+    std::vector<uint8_t> bands;
+    nearestFirstOf(
+        z.size(), [&](uint32_t i) { return z[i]; }, numbered, bands);
+    EXPECT_EQ(numbered, out);
+    nearestFirstOf(
+        0, [&](uint32_t i) { return z[i]; }, numbered, bands);
+    EXPECT_TRUE(numbered.empty());
 }
 
 TEST(BatchedGeometry, UnitSphereIsClosedWithOutwardTriangles) {
