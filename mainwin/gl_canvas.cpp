@@ -198,6 +198,12 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
     // rectangle is drawn in GL before the swap instead.
     if (dragging && banding) drawRubberBand();
     SwapBuffers();
+    if (lastPartial[2] > 0) {  // scripts check that a click drew only its part
+        char part[64];
+        std::snprintf(part, sizeof part, "part %d %d %d %d", lastPartial[0], lastPartial[1],
+                      lastPartial[2], lastPartial[3]);
+        probeFrameFinished(part);
+    }
     probeFrameFinished();
 }
 

@@ -203,6 +203,7 @@ class zkGLCanvas : public wxGLCanvas {
     bool contentChanged = true;     // more than the selection changed since
     bool selectionOnly = false;     // the selection changed since
     bool selectionRefresh = false;  // the next Refresh is the selection's
+    bool bandRefresh = false;       // a Refresh for the rubber band alone (drawn over the frame)
     std::vector<uint32_t> selectedAtomsShown, selectedBondsShown;  // as last compiled
     std::vector<uint32_t> changedAtoms, changedBonds;              // since the kept frame
     float pickLinesShown[4] = {0, 0, 0, 0};  // window box of the pick lines drawn

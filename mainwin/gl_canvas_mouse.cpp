@@ -211,7 +211,9 @@ void zkGLCanvas::OnMouseEvent(wxMouseEvent& event) {
             rubberBand[2] = std::min(mousePos.y, prevPos.y);
             rubberBand[3] = std::abs(mousePos.y - prevPos.y);
         }
+        bandRefresh = true;  // the band is drawn over the picture, which stays as it is
         Refresh(false);
+        bandRefresh = false;
     };
 
     if (!event.LeftIsDown()) {  // right button alone

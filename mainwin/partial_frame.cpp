@@ -145,8 +145,10 @@ bool zkGLCanvas::inPartial(const ScreenScale& screen, const float* a, const floa
 }
 
 void zkGLCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
-    if (!selectionRefresh) contentChanged = true;
-    selectionRefresh = false;
+    if (!bandRefresh) {
+        if (!selectionRefresh) contentChanged = true;
+        selectionRefresh = false;
+    }
     wxGLCanvas::Refresh(eraseBackground, rect);
 }
 
@@ -158,11 +160,12 @@ void zkGLCanvas::paintFrame() {
     const std::vector<double> key = viewKey(s);
     float box[4] = {0, 0, 0, 0}, lines[4];
     bool partial = false, linesNow = false;
+    const bool kept = large && !contentChanged && keptFrame.holds() && key == keptView;
     {
         ModelView model(s);
         const ScreenScale screen;
-        if (large && selectionOnly && !contentChanged && keptFrame.holds() && key == keptView)
-            partial = selectionDamage(s, screen, box);
+        // nothing changed at all (the rubber band, a window uncovered): an empty box
+        if (kept) partial = !selectionOnly || selectionDamage(s, screen, box);
         linesNow = pickLinesBox(s, screen, lines);
     }
     GLint vp[4];
@@ -171,18 +174,22 @@ void zkGLCanvas::paintFrame() {
     selectionOnly = contentChanged = selectionRefresh = false;
     changedAtoms.clear();
     changedBonds.clear();
+    // the box lies within the viewport, or is empty: nothing changed on screen, and
+    // the copy put back is the picture
+    const bool empty = !(box[2] > box[0] && box[3] > box[1]);
+    if (partial && empty) return;
     if (partial) {
         const int x0 = (int)std::floor(box[0]), y0 = (int)std::floor(box[1]);
         const int x1 = (int)std::ceil(box[2]), y1 = (int)std::ceil(box[3]);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        glScissor(x0, y0, x1 - x0, y1 - y0);
         std::copy(box, box + 4, partialBox);
         partialOn = true;
         Repaint(s, aspect, mouseMode, font);
         partialOn = false;
         glDisable(GL_SCISSOR_TEST);
-        lastPartial[0] = x0, lastPartial[1] = y0;
-        lastPartial[2] = std::max(x1 - x0, 1), lastPartial[3] = std::max(y1 - y0, 1);
+        lastPartial[0] = x0, lastPartial[1] = y0, lastPartial[2] = x1 - x0,
+        lastPartial[3] = y1 - y0;
     } else {
         Repaint(s, aspect, mouseMode, font);
     }

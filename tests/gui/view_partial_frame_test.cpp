@@ -62,6 +62,7 @@ TEST(ViewPartialFrame, SelectionChangesRedrawTheirPartAsTheWholeFrameWould) {
         {"select the atom under the centre", MOUSE_SELECT, cx, cy, true},
         {"select another one", MOUSE_SELECT, cx + 40, cy + 25, true},
         {"click on nothing: none selected", MOUSE_SELECT, 5, 5, true},
+        {"and again: nothing changes", MOUSE_SELECT, 5, 5, true},
         {"first atom of a distance", MOUSE_DISTANCE, cx, cy, true},
         {"second atom: the pick line", MOUSE_DISTANCE, cx + 60, cy - 30, false},
         {"angle picks", MOUSE_ANGLE, cx - 30, cy + 20, true},
