@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "mainwin/batched_geometry.h"
 
 class Scene;
 class Crystal;
@@ -34,3 +38,19 @@ struct StickPlan {
 // that only needs the ends).
 bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& screen, bool shaded,
                int lineScale, StickPlan& p, bool turn = true);
+
+// Eye-space z (larger is nearer) of atom i, and of bond j's first end, under the
+// modelview mv; 0 for an index out of range. The depth the batches are ordered by.
+float atomEyeZ(const Crystal& c, const float* mv, uint32_t i);
+float bondEyeZ(const Crystal& c, const float* mv, uint32_t j);
+
+// The order a frame sends items in: nearest first (into scratch), so that the depth
+// test drops what lies behind, or, once the hidden ones have been left out, as they
+// are, memory order being the quicker one.
+template <class EyeZ>
+const std::vector<uint32_t>& sendingOrder(const std::vector<uint32_t>& items, bool culled,
+                                          EyeZ eyeZ, std::vector<uint32_t>& scratch) {
+    if (culled) return items;
+    scratch = nearestFirst(items, eyeZ);
+    return scratch;
+}

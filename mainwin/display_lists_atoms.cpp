@@ -301,6 +301,11 @@ bool planBall(const Scene& s, const Crystal& c, size_t i, const ScreenScale& scr
     return true;
 }
 
+float atomEyeZ(const Crystal& c, const float* m, uint32_t i) {
+    const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
+    return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+}
+
 void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     culledLastFrame = 0;
     hiddenAtoms.clear();
@@ -315,17 +320,10 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     if (batchedAtoms.empty()) return;
     TriangleBatch batch;
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
-    auto eyeZ = [&](uint32_t i) {
-        const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
-        const float* m = screen.mv;
-        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
-    };
+    auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
     BallPlan p;
-    // nearest first lets the depth test drop what lies behind; once the hidden
-    // shapes are left out, the order in memory is the quicker one
     std::vector<uint32_t> order;
-    if (hiddenAtoms.empty()) order = nearestFirst(batchedAtoms, eyeZ);
-    for (uint32_t i : hiddenAtoms.empty() ? order : batchedAtoms) {
+    for (uint32_t i : sendingOrder(batchedAtoms, !hiddenAtoms.empty(), eyeZ, order)) {
         if (hidden(i, true) || !planBall(s, c, i, screen, shaded, turning, p)) continue;
         if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
         if (p.form == BallPlan::Shaded) {

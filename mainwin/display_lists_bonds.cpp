@@ -253,6 +253,11 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     return true;
 }
 
+float bondEyeZ(const Crystal& c, const float* mv, uint32_t j) {
+    const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+    return b ? atomEyeZ(c, mv, (uint32_t)b->a) : 0.0f;
+}
+
 void zkGLCanvas::drawBatchedBonds(Scene& s) {
     if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty()) return;
     Crystal& c = *s.crystals[0];
@@ -264,18 +269,10 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     // sticks that the tessellation gives fewer sides are shaded as such
     const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
     ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest);
-    auto eyeZ = [&](uint32_t j) {
-        const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
-        const ATOMX* a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
-        const float* m = screen.mv;
-        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
-    };
+    auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
-    // nearest first lets the depth test drop what lies behind; once the hidden
-    // shapes are left out, the order in memory is the quicker one
     std::vector<uint32_t> order;
-    if (hiddenBonds.empty()) order = nearestFirst(batchedBonds, eyeZ);
-    for (uint32_t j : hiddenBonds.empty() ? order : batchedBonds) {
+    for (uint32_t j : sendingOrder(batchedBonds, !hiddenBonds.empty(), eyeZ, order)) {
         if (hidden(j, false)) continue;
         if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;

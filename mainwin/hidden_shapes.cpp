@@ -40,17 +40,9 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
     // balls and sticks in one order, nearest first: items below the number of
     // balls are balls, the rest sticks
     const size_t nBalls = batchedAtoms.size();
-    const float* m = screen.mv;
     auto eyeZ = [&](uint32_t k) {
-        const ATOMX* a = nullptr;
-        if (k < nBalls) {
-            a = batchedAtoms[k] < c.atoms.size() ? c.atoms[batchedAtoms[k]] : nullptr;
-        } else {
-            const uint32_t j = batchedBonds[k - nBalls];
-            const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
-            a = b && (size_t)b->a < c.atoms.size() ? c.atoms[(size_t)b->a] : nullptr;
-        }
-        return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+        return k < nBalls ? atomEyeZ(c, screen.mv, batchedAtoms[k])
+                          : bondEyeZ(c, screen.mv, batchedBonds[k - nBalls]);
     };
     // the settings' mesh holds the sphere of this share of its radius
     const float meshInner = inscribedShare(s.atom_slices, s.atom_stacks);
