@@ -319,7 +319,8 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     if (!partialOn) markHidden(s, screen, shaded, turning);
     if (batchedAtoms.empty()) return;
     TriangleBatch batch;
-    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices);
+    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
+                            batchedAtoms.size());
     auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
     BallPlan p;
     std::vector<uint32_t> order;

@@ -11,10 +11,18 @@
 
 namespace {
 
-// objects per draw: bounded memory, amortised calls
-const size_t kBatch = 1 << 15;
 // as in the shaders: finer meshes are shaded as this one
 const int kMaxMesh = 256;
+
+// A batch of up to kQuadsUpTo objects draws each as four vertices carrying its
+// values, in runs of kRun handed over one by one: a software GL bins everything
+// sent before its threads draw any of it, so each run is drawn while the next is
+// prepared, and what is binned stays small. Its vertex stage is then a quarter of
+// the frame's cost it was with instances (which it runs one by one). Larger batches
+// send instances of one quad, kInstances per draw, and hand over nothing: there the
+// many hand-overs (each a pass of the threads over the window) cost more time and
+// memory than they save.
+const size_t kRun = 4096, kQuadsUpTo = 1 << 19, kInstances = 1 << 15;
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
 // context draws nothing without array 0).
@@ -349,8 +357,11 @@ bool ImpostorPrograms::ready() {
     return true;
 }
 
-ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks, int stickSlices)
+ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks, int stickSlices,
+                             size_t most)
     : programs(p),
+      quads(most <= kQuadsUpTo),
+      run(quads ? kRun : kInstances),
       // finer meshes than the tables hold shade as the finest they hold
       ballMesh{(float)std::clamp(ballSlices, 3, kMaxMesh),
                (float)std::clamp(ballStacks, 2, kMaxMesh)},
@@ -370,7 +381,7 @@ ImpostorBatch::~ImpostorBatch() {
 
 void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
     balls.push_back({{c[0], c[1], c[2]}, r, {byteOf(rgb[0]), byteOf(rgb[1]), byteOf(rgb[2]), 255}});
-    if (balls.size() >= kBatch) flushBalls();
+    if (balls.size() >= run) flushBalls();
 }
 
 void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
@@ -380,7 +391,7 @@ void ImpostorBatch::stick(const float* a, const float* b, float r, float split, 
                       {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
                       {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
                       {(float)x[0], (float)x[1], (float)x[2], trueRadius}});
-    if (sticks.size() >= kBatch) flushSticks();
+    if (sticks.size() >= run) flushSticks();
 }
 
 void ImpostorBatch::flush() {
@@ -423,7 +434,6 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     }
     glUniform2f(glGetUniformLocation(program, "offset"), factor, units);
     glEnableVertexAttribArray(CORNER);
-    glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
 }
 
 void ImpostorBatch::end() {
@@ -435,19 +445,74 @@ void ImpostorBatch::end() {
         if (arrays[i]) glEnableClientState(kinds[i]);
 }
 
+namespace {
+
+// The indices of kRun quads (16-bit), each two triangles of a fan about its first
+// corner.
+const uint16_t* quadIndices() {
+    static const std::vector<uint16_t> indices = [] {
+        std::vector<uint16_t> v(6 * kRun);
+        for (size_t q = 0; q < kRun; ++q) {
+            const uint16_t b = (uint16_t)(4 * q);
+            const uint16_t tri[6] = {b, (uint16_t)(b + 1), (uint16_t)(b + 2),
+                                     b, (uint16_t)(b + 2), (uint16_t)(b + 3)};
+            std::copy(tri, tri + 6, &v[6 * q]);
+        }
+        return v;
+    }();
+    return indices.data();
+}
+
+// One object's values at each of its quad's four corners.
+template <class T>
+struct Corner {
+    float corner[2];
+    T object;
+};
+
+// Draws `objects`, as quads (copied to their corners in `scratch`) or as instances;
+// `point(first, stride)` sets the pointers of the object attributes 1 to nAttributes.
+template <class T, class SetPointers>
+void drawObjects(const std::vector<T>& objects, bool quads, std::vector<unsigned char>& scratch,
+                 GLuint nAttributes, SetPointers point) {
+    if (!quads) {
+        glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
+        point(objects.data(), (GLsizei)sizeof(T));
+        for (GLuint a = 1; a <= nAttributes; ++a) glVertexAttribDivisor(a, 1);
+        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)objects.size());
+        for (GLuint a = 1; a <= nAttributes; ++a) glVertexAttribDivisor(a, 0);
+        return;
+    }
+    const GLsizei stride = sizeof(Corner<T>);
+    for (size_t first = 0; first < objects.size(); first += kRun) {
+        const size_t n = std::min(kRun, objects.size() - first);
+        if (scratch.size() < 4 * n * sizeof(Corner<T>)) scratch.resize(4 * n * sizeof(Corner<T>));
+        auto* out = reinterpret_cast<Corner<T>*>(scratch.data());
+        for (size_t i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k) {
+                Corner<T>& c = out[4 * i + k];
+                c.corner[0] = kCorners[2 * k];
+                c.corner[1] = kCorners[2 * k + 1];
+                c.object = objects[first + i];
+            }
+        glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, stride, out->corner);
+        point(&out->object, stride);
+        glDrawElements(GL_TRIANGLES, (GLsizei)(6 * n), GL_UNSIGNED_SHORT, quadIndices());
+        glFlush();
+    }
+}
+
+}  // namespace
+
 void ImpostorBatch::flushBalls() {
     if (balls.empty()) return;
     begin(programs.ball, ballMesh);
-    const GLsizei stride = sizeof(Ball);
     glEnableVertexAttribArray(FIRST);
     glEnableVertexAttribArray(SECOND);
-    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, balls[0].centre);
-    glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, balls[0].rgb);
-    glVertexAttribDivisor(FIRST, 1);
-    glVertexAttribDivisor(SECOND, 1);
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)balls.size());
-    glVertexAttribDivisor(FIRST, 0);
-    glVertexAttribDivisor(SECOND, 0);
+    drawObjects(balls, quads, programs.quadStore, 2, [](const Ball* b, GLsizei stride) {
+        glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, b->centre);
+        glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, b->rgb);
+    });
     glDisableVertexAttribArray(FIRST);
     glDisableVertexAttribArray(SECOND);
     end();
@@ -457,22 +522,16 @@ void ImpostorBatch::flushBalls() {
 void ImpostorBatch::flushSticks() {
     if (sticks.empty()) return;
     begin(programs.stick, stickMesh);
-    const GLsizei stride = sizeof(Stick);
     const GLuint attrs[5] = {FIRST, SECOND, THIRD, FOURTH, FIFTH};
-    for (GLuint a : attrs) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribDivisor(a, 1);
-    }
-    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].a);
-    glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].b);
-    glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, sticks[0].rgbA);
-    glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, sticks[0].rgbB);
-    glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, sticks[0].x);
-    glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)sticks.size());
-    for (GLuint a : attrs) {
-        glVertexAttribDivisor(a, 0);
-        glDisableVertexAttribArray(a);
-    }
+    for (GLuint a : attrs) glEnableVertexAttribArray(a);
+    drawObjects(sticks, quads, programs.quadStore, 5, [](const Stick* t, GLsizei stride) {
+        glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, t->a);
+        glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, t->b);
+        glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
+        glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
+        glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
+    });
+    for (GLuint a : attrs) glDisableVertexAttribArray(a);
     end();
     sticks.clear();
 }

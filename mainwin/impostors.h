@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -33,17 +34,20 @@ class ImpostorPrograms {
     // cost a software GL's frame more than filling them).
     std::vector<ImpostorBall> ballStore;
     std::vector<ImpostorStick> stickStore;
+    std::vector<unsigned char> quadStore;  // a run of objects at their quads' corners
 
   private:
     int state = 0;  // 0 not tried, 1 ready, -1 unavailable
 };
 
-// Collects balls and sticks and draws them in instanced batches.
+// Collects balls and sticks and draws them in batches.
 class ImpostorBatch {
   public:
     // Shaded as the tessellated balls (slices x stacks about the model's z axis)
-    // and sticks (stickSlices sides) of the named lists are.
-    ImpostorBatch(ImpostorPrograms& programs, int ballSlices, int ballStacks, int stickSlices);
+    // and sticks (stickSlices sides) of the named lists are; `most` bounds the
+    // number of objects the batch will be given.
+    ImpostorBatch(ImpostorPrograms& programs, int ballSlices, int ballStacks, int stickSlices,
+                  size_t most);
     ~ImpostorBatch();
     // A ball of radius r (model units) about centre.
     void ball(const float* centre, float r, const float* rgb);
@@ -59,6 +63,8 @@ class ImpostorBatch {
     using Ball = ImpostorBall;
     using Stick = ImpostorStick;
     ImpostorPrograms& programs;
+    const bool quads;  // each object as a quad of its own, or as an instance of one
+    const size_t run;  // objects per draw
     float ballMesh[2], stickMesh[2];
     std::vector<Ball> balls;
     std::vector<Stick> sticks;

@@ -407,3 +407,54 @@ TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
     }
 }
 }  // namespace
+
+// Small batches send each ball and stick as a quad of its own, in runs; large ones
+// as instances of one quad. Both must give the same picture, across runs.
+TEST_F(ViewBatched, QuadsAndInstancesGiveTheSamePicture) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    View::get().show(scene.get());
+    ASSERT_TRUE(cv->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    auto shot = [&](size_t most) {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_FOG);
+        glDisable(GL_BLEND);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-2, 2, -1.5, 1.5, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(25, 1, 1, 0);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        {
+            ImpostorBatch batch(programs, 24, 16, 8, most);
+            // more balls and sticks than one run holds
+            for (int i = 0; i < 80; ++i)
+                for (int j = 0; j < 64; ++j) {
+                    const float c[3] = {-2 + 0.05f * i, -1.6f + 0.05f * j, 0.01f * (i % 7)};
+                    const float rgb[3] = {(i % 5) / 4.0f, (j % 3) / 2.0f, 0.5f};
+                    batch.ball(c, 0.02f, rgb);
+                    if (i + 1 < 80) {
+                        const float d[3] = {c[0] + 0.05f, c[1], 0.01f * ((i + 1) % 7)};
+                        const double x[3] = {0, 1, 0};
+                        batch.stick(c, d, 0.008f, 0.025f, rgb, rgb, x, 0.008f);
+                    }
+                }
+        }
+        glFinish();
+        std::vector<unsigned char> rgb((size_t)kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    const std::vector<unsigned char> quads = shot(100), instances = shot(size_t(1) << 22);
+    EXPECT_GT(std::count_if(quads.begin(), quads.end(), [](unsigned char v) { return v > 0; }),
+              (long)quads.size() / 4);
+    EXPECT_TRUE(quads == instances);
+}
