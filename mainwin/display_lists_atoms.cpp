@@ -320,7 +320,7 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     if (batchedAtoms.empty()) return;
     TriangleBatch batch;
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
-                            batchedAtoms.size());
+                            batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
     BallPlan p;
     std::vector<uint32_t> order;

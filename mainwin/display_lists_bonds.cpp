@@ -266,10 +266,11 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
-                            batchedBonds.size());
+                            batchedAtoms.size() + batchedBonds.size());
     // sticks that the tessellation gives fewer sides are shaded as such
     const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
-    ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest, batchedBonds.size());
+    ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest,
+                       batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
     std::vector<uint32_t> order;

@@ -45,7 +45,7 @@ class ImpostorBatch {
   public:
     // Shaded as the tessellated balls (slices x stacks about the model's z axis)
     // and sticks (stickSlices sides) of the named lists are; `most` bounds the
-    // number of objects the batch will be given.
+    // number of objects the frame sends.
     ImpostorBatch(ImpostorPrograms& programs, int ballSlices, int ballStacks, int stickSlices,
                   size_t most);
     ~ImpostorBatch();
