@@ -18,9 +18,9 @@ const int kMaxMesh = 256;
 // its values, in runs of kRun handed over one by one: a software GL bins everything
 // sent before its threads draw any of it, so each run is drawn while the next is
 // prepared, and its vertex stage takes half the time it took with instances (which
-// it runs one by one). Larger frames send instances of one quad,
-// kInstances per draw, and hand over nothing: there the many hand-overs (each a
-// pass of the threads over the window) cost more than they save.
+// it runs one by one). Larger frames send instances of one quad, kInstances per
+// draw, and hand over nothing: there the many hand-overs (each a pass of the
+// threads over the window) cost more than they save.
 const size_t kRun = 4096, kQuadsUpTo = 1 << 17, kInstances = 1 << 15;
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
