@@ -408,7 +408,7 @@ TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
 }
 }  // namespace
 
-// Small batches send each ball and stick as a quad of its own, in runs; large ones
+// Small frames send each ball and stick as a quad of its own, in runs; large ones
 // as instances of one quad. Both must give the same picture, across runs.
 TEST_F(ViewBatched, QuadsAndInstancesGiveTheSamePicture) {
     ZK_REQUIRE_DISPLAY();
