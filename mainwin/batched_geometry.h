@@ -100,32 +100,10 @@ inline int depthBand(float z, float hi, float scale) {
     return b >= 0 && b < 256 ? (int)b : b >= 256 ? 255 : 0;
 }
 
-// The items reordered nearest the eye first, in bands of depth: drawn in that
-// order, what lies behind is mostly dropped by the depth test before it is
-// shaded. eyeZ(item) is the item's eye-space z (larger is nearer).
-template <class EyeZ>
-std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
-    const int kBands = 256;
-    std::vector<float> z(items.size());
-    float lo = 0, hi = 0;
-    for (size_t k = 0; k < items.size(); ++k) {
-        z[k] = eyeZ(items[k]);
-        if (k == 0 || z[k] < lo) lo = z[k];
-        if (k == 0 || z[k] > hi) hi = z[k];
-    }
-    const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
-    auto band = [&](float v) { return depthBand(v, hi, scale); };
-    std::vector<uint32_t> start(kBands + 1, 0);
-    for (float v : z) ++start[1 + band(v)];
-    for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
-    std::vector<uint32_t> out(items.size());
-    for (size_t k = 0; k < items.size(); ++k) out[start[band(z[k])]++] = items[k];
-    return out;
-}
-
-// The numbers 0 .. n-1 so reordered into out, with a byte per number as scratch:
-// both kept from frame to frame by the caller (fresh pages each frame cost more
-// than the sort), and small, for lists of millions.
+// The numbers 0 .. n-1 reordered nearest the eye first (eyeZ(k) the eye-space z
+// of number k) into out, with a byte per number as scratch: both kept from frame
+// to frame by the caller (fresh pages each frame cost more than the sort), and
+// small, for lists of millions.
 template <class EyeZ>
 void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector<uint8_t>& bands) {
     const int kBands = 256;
@@ -148,6 +126,19 @@ void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector
     }
     for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
     for (size_t k = 0; k < n; ++k) out[start[bands[k]]++] = (uint32_t)k;
+}
+
+// The items reordered nearest the eye first, in bands of depth: drawn in that
+// order, what lies behind is mostly dropped by the depth test before it is
+// shaded. eyeZ(item) is the item's eye-space z (larger is nearer).
+template <class EyeZ>
+std::vector<uint32_t> nearestFirst(const std::vector<uint32_t>& items, EyeZ eyeZ) {
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> bands;
+    auto itemZ = [&](uint32_t k) { return eyeZ(items[k]); };
+    nearestFirstOf(items.size(), itemZ, out, bands);
+    for (uint32_t& k : out) k = items[k];
+    return out;
 }
 
 // The rotation of glRotated(angleDeg, x, y, z) as a 3x3 column-major matrix.

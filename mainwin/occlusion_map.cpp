@@ -108,6 +108,11 @@ float OcclusionMap::outlinePx(const Eye& e, float reach) const {
     return std::max(kx, ky) * e.d * t * (1 + off * off) / (1 - off * t) + kPerspectiveSlack;
 }
 
+void OcclusionMap::columns(float lo, float hi, int& i0, int& i1) const {
+    i0 = std::max(0, (int)std::ceil(lo - 0.5f));
+    i1 = std::min(width - 1, (int)std::floor(hi - 0.5f));
+}
+
 bool OcclusionMap::covered(float x0, float y0, float x1, float y1, float rad, float nearest) const {
     const int j0 = std::max(0, (int)std::floor(std::min(y0, y1) - rad - 0.5f));
     const int j1 = std::min(height - 1, (int)std::ceil(std::max(y0, y1) + rad - 0.5f));
@@ -132,8 +137,8 @@ bool OcclusionMap::covered(float x0, float y0, float x1, float y1, float rad, fl
             if (l2 <= h2) lo = std::min(lo, l2), hi = std::max(hi, h2);
         }
         if (lo > hi) continue;
-        const int i0 = std::max(0, (int)std::ceil(lo - 0.5f));
-        const int i1 = std::min(width - 1, (int)std::floor(hi - 0.5f));
+        int i0, i1;
+        columns(lo, hi, i0, i1);
         const float* row = depth.data() + (size_t)j * width;
         for (int i = i0; i <= i1; ++i)
             if (!(row[i] < nearest)) return false;
@@ -205,8 +210,8 @@ void OcclusionMap::coverBall(const float* c, float r, float inner) {
         float lo, hi;
         discSpan(wx, wy, rad, j + 0.5f, lo, hi);
         if (lo > hi) continue;
-        const int i0 = std::max(0, (int)std::ceil(lo - 0.5f));
-        const int i1 = std::min(width - 1, (int)std::floor(hi - 0.5f));
+        int i0, i1;
+        columns(lo, hi, i0, i1);
         float* row = depth.data() + (size_t)j * width;
         for (int i = i0; i <= i1; ++i) {
             const float dx = i + 0.5f - wx, u2 = (dx * dx + dy * dy) * inv2;
@@ -251,8 +256,8 @@ void OcclusionMap::coverStick(const float* pa, const float* pb, float r) {
         float lo, hi;
         bandSpan(ax, ay, dx, dy, end, 1 - end, w, j + 0.5f, lo, hi);
         if (lo > hi) continue;
-        const int i0 = std::max(0, (int)std::ceil(lo - 0.5f));
-        const int i1 = std::min(width - 1, (int)std::floor(hi - 0.5f));
+        int i0, i1;
+        columns(lo, hi, i0, i1);
         float* row = depth.data() + (size_t)j * width;
         for (int i = i0; i <= i1; ++i) row[i] = std::min(row[i], d);
     }

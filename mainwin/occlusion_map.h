@@ -20,7 +20,6 @@ class OcclusionMap {
     // for a projection it does not know or a viewport too large to hold.
     void reset(const float* modelview, const float* projection, const int* viewport,
                float offsetFactor, float offsetUnits);
-    void off() { active = false; }
     bool on() const { return active; }
 
     // Whether a ball of radius r (model units) about c is hidden.
@@ -59,6 +58,8 @@ class OcclusionMap {
     // Radius in pixels that the outline of a ball of eye radius reach about e
     // cannot exceed.
     float outlinePx(const Eye& e, float reach) const;
+    // The columns i0 .. i1 of the viewport whose pixel centres lie in [lo, hi].
+    void columns(float lo, float hi, int& i0, int& i1) const;
     // Whether every pixel whose centre lies within rad of the segment from
     // (x0, y0) to (x1, y1) holds a depth below nearest.
     bool covered(float x0, float y0, float x1, float y1, float rad, float nearest) const;

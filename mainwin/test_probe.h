@@ -1,7 +1,8 @@
 // Lines for scripts that drive the program, appended to the file named by ZELK_PROBE_LOG:
 // "frame" for every finished frame of a view ("ball frame" for the light ball of the
-// Properties dialog; "part X Y W H" before a frame drawn only in that window box), so that a script waits for the picture an action causes instead of
-// guessing how long drawing takes, and the cells of a list as it
+// Properties dialog; "part X Y W H" before a frame drawn only in that window box), so
+// that a script waits for the picture an action causes instead of guessing how long
+// drawing takes, and the cells of a list as it
 // was filled, so that a script reads what the list shows, and "keyup CODE" (the key's
 // X keysym) once the events that came before a released key have been handled, so that a
 // script knows its input was acted on. Without the variable nothing is written.

@@ -15,14 +15,7 @@ namespace {
 
 // Share of pixels whose channels differ by more than tol.
 double differing(const Shot& a, const Shot& b, int tol) {
-    size_t bad = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(a.rgb[i + k] - b.rgb[i + k]) > tol) {
-                ++bad;
-                break;
-            }
-    return (double)bad / (a.rgb.size() / 3);
+    return (double)differingPixels(a, b, tol) / (a.rgb.size() / 3);
 }
 
 size_t count(const Shot& s, bool (*pred)(const unsigned char*)) {

@@ -129,6 +129,17 @@ bool Shot::isColour(int x, int y, int r, int g, int b, int tol) const {
     return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
 }
 
+size_t differingPixels(const Shot& a, const Shot& b, int tol) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.rgb.size(); i += 3)
+        for (int k = 0; k < 3; ++k)
+            if (std::abs(a.rgb[i + k] - b.rgb[i + k]) > tol) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
 View& View::get() {
     static View* view = new View;  // destroyed with the toolkit's windows
     return *view;

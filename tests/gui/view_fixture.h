@@ -38,6 +38,8 @@ struct Shot {
     }
     bool isColour(int x, int y, int r, int g, int b, int tol = 6) const;
 };
+// Pixels of two shots of one size whose channels differ by more than tol.
+size_t differingPixels(const Shot& a, const Shot& b, int tol = 0);
 
 // The shared canvas, shown in its frame with the main window's GL set-up.
 class View {

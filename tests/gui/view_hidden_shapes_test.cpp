@@ -8,17 +8,6 @@
 
 using namespace viewtest;
 
-namespace {
-
-size_t differing(const Shot& a, const Shot& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-    return n;
-}
-
-}  // namespace
-
 TEST(ViewHiddenShapes, LeavingOutHiddenShapesKeepsThePicture) {
     ZK_REQUIRE_DISPLAY();
     View& v = View::get();
@@ -64,7 +53,7 @@ TEST(ViewHiddenShapes, LeavingOutHiddenShapesKeepsThePicture) {
         const size_t left = cv->culledLastFrame, shapes = (size_t)(s->n_atoms + s->n_bonds);
         cv->dragging = 0;
         cv->mouseMode = 0;
-        EXPECT_EQ(differing(all, culled), 0u) << k.what;
+        EXPECT_EQ(differingPixels(all, culled), 0u) << k.what;
         EXPECT_GE(left, k.leftOut * shapes) << k.what;
         std::printf("%-50s %zu of %zu left out\n", k.what, left, shapes);
         v.clear();

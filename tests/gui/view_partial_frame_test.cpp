@@ -25,13 +25,6 @@ Shot painted() {
     return shot;
 }
 
-size_t differing(const Shot& a, const Shot& b) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-    return n;
-}
-
 bool partial() {
     const int* r = View::get().canvas->lastPartial;
     return r[2] > 0 && r[3] > 0 && r[2] * r[3] < kWidth * kHeight / 2;
@@ -80,7 +73,7 @@ TEST(ViewPartialFrame, SelectionChangesRedrawTheirPartAsTheWholeFrameWould) {
         Shot quick = painted();
         partials += partial();
         Shot whole = v.render(st.mode);
-        EXPECT_EQ(differing(quick, whole), 0u) << st.what;
+        EXPECT_EQ(differingPixels(quick, whole), 0u) << st.what;
     }
     // a pick that selects and deselects single atoms is drawn in part
     EXPECT_GE(partials, 5);
@@ -103,7 +96,7 @@ TEST(ViewPartialFrame, SelectionChangesRedrawTheirPartAsTheWholeFrameWould) {
     s->rotation.RotateY(0.1);
     Shot turned = painted();
     EXPECT_FALSE(partial());
-    EXPECT_EQ(differing(turned, v.render(cv->mouseMode)), 0u);
+    EXPECT_EQ(differingPixels(turned, v.render(cv->mouseMode)), 0u);
 
     cv->keepFramesFrom = keep;
     cv->mouseMode = 0;

@@ -31,18 +31,6 @@ int diff(const Shot& a, const Shot& b, int x, int y) {
     return d;
 }
 
-// Pixels whose channels differ by more than tol.
-size_t differing(const Shot& a, const Shot& b, int tol) {
-    size_t n = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(a.rgb[i + k] - b.rgb[i + k]) > tol) {
-                ++n;
-                break;
-            }
-    return n;
-}
-
 _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
     _LATTICEPL* p = new _LATTICEPL();
     p->l = 1;
@@ -205,7 +193,7 @@ TEST_F(ViewTranslucency, WhatIsBehindATranslucentFaceShowsFromBothSides) {
         project(*both, 2, 0.9f, 0, x, y);
         if (c.back) x = kWidth - 1 - x;
         EXPECT_GE(diff(all, alone, x, y), 20) << c.what << ": the far face does not show";
-        EXPECT_LE(differing(all, other, 3), 10u) << c.what << ": the list order shows";
+        EXPECT_LE(differingPixels(all, other, 3), 10u) << c.what << ": the list order shows";
     }
 }
 
@@ -244,13 +232,13 @@ TEST_F(ViewTranslucency, EveryRotationLeavesTheTranslucentOrderRight) {
         dump(turned, std::string(c.what) + " turned");
         dump(resorted, std::string(c.what) + " resorted");
         EXPECT_NEAR(s->rotation(0, 0), -1, 1e-6) << c.what;
-        EXPECT_LE(differing(turned, resorted, 3), 20u) << c.what;
+        EXPECT_LE(differingPixels(turned, resorted, 3), 20u) << c.what;
         // and the picture of the same view shown afresh
         auto fresh = twoCubes();
         std::memcpy(fresh->rotation.m, s->rotation.m, sizeof fresh->rotation.m);
         Shot shown = draw(*fresh);
         dump(shown, std::string(c.what) + " fresh");
-        EXPECT_LE(differing(turned, shown, 3), 20u) << c.what;
+        EXPECT_LE(differingPixels(turned, shown, 3), 20u) << c.what;
     }
 }
 

@@ -4,10 +4,9 @@
 // by small steps) with tessellated balls and sticks only ("tess.") and with small
 // ones drawn as impostors where the GL allows, every shape sent ("all") and those
 // hidden behind nearer ones left out as the program draws ("shaded"), picks from
-// 10^4 atoms up
-// (a click in Select mode, a distance and an angle pick, each timed from the click
-// to the log line and the redrawn picture) and the resident set after the first
-// picture.
+// 10^4 atoms up (a click in Select mode, a distance and an angle pick, each timed
+// from the click to the log line and the redrawn picture) and the resident set
+// after the first picture.
 // Needs an X display:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_view [max atoms] [only [tess]]
 // With "only" just the largest grid within max atoms is measured (a fresh process
