@@ -1,10 +1,12 @@
-// The program's entry point: keeps the command line as given and hands control to the
-// toolkit, which creates the application object.
+// The program's entry point: sets the allocator's policy, keeps the command line as given
+// and hands control to the toolkit, which creates the application object.
 #include "mainwin/app.h"
+#include "mainwin/heap_policy.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZELK);
 
 int main(int argc, char** argv) {
+    keepFreedHeapForFrames();
     setRawCommandLine(argc, argv);
     return wxEntry(argc, argv);
 }

@@ -32,6 +32,7 @@
 #include "formats/project_writer.h"
 #include "formats/read_dispatch.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/heap_policy.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -75,6 +76,7 @@ void row(const char* phase, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedHeapForFrames();  // as the program does
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s FILE [--size WxH] [--frames N] [--lists] [--model N] [--cells N] "

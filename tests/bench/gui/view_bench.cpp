@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/heap_policy.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/measure/measurements.h"
@@ -40,6 +41,7 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedHeapForFrames();  // as the program does
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         std::fprintf(stderr, "bench_view needs an X display (run under xvfb-run)\n");
