@@ -308,25 +308,16 @@ float atomEyeZ(const Crystal& c, const float* m, uint32_t i) {
 
 void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     culledLastFrame = 0;
-    hiddenAtoms.clear();
     hiddenBonds.clear();
     if (s.crystals.empty() || s.crystals[0] != batchCrystal) return;
     Crystal& c = *s.crystals[0];
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     const bool turning = dragTurning();
-    // a partial frame draws few shapes anyway
-    if (!partialOn) markHidden(s, screen, shaded, turning);
-    if (batchedAtoms.empty()) return;
     TriangleBatch batch;
     ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
                             batchedAtoms.size() + batchedBonds.size());
-    auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
-    BallPlan p;
-    std::vector<uint32_t> order;
-    for (uint32_t i : sendingOrder(batchedAtoms, !hiddenAtoms.empty(), eyeZ, order)) {
-        if (hidden(i, true) || !planBall(s, c, i, screen, shaded, turning, p)) continue;
-        if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
+    auto send = [&](const BallPlan& p) {
         if (p.form == BallPlan::Shaded) {
             impostors.ball(p.centre, p.r, p.rgb);
         } else if (p.form == BallPlan::Mesh) {
@@ -338,5 +329,14 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
             screen.towardsEye(p.centre, towards);
             batch.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
         }
+    };
+    // a partial frame draws few shapes anyway
+    if (!partialOn && markHidden(s, screen, shaded, turning, send)) return;
+    auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
+    BallPlan p;
+    for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
+        if (!planBall(s, c, i, screen, shaded, turning, p)) continue;
+        if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
+        send(p);
     }
 }

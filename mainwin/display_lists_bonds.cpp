@@ -275,7 +275,7 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     StickPlan p;
     std::vector<uint32_t> order;
     for (uint32_t j : sendingOrder(batchedBonds, !hiddenBonds.empty(), eyeZ, order)) {
-        if (hidden(j, false)) continue;
+        if (bondHidden(j)) continue;
         if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
         if (p.shaded) {

@@ -10,6 +10,7 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "mainwin/bitmap_font.h"
@@ -23,6 +24,7 @@ class Scene;
 class Crystal;
 class PickGeometry;
 struct ScreenScale;
+struct BallPlan;
 class zkNotebook;
 class SidePanel;
 class DlgArrow;
@@ -188,15 +190,19 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
     ImpostorPrograms impostorPrograms;
-    // What the nearer balls and sticks of a frame hide (by atom and bond index).
+    // What the nearer balls and sticks of a frame hide: the map, and the sticks hidden
+    // (by bond index; the hidden balls are never sent).
     OcclusionMap occlusion;
-    std::vector<uint8_t> hiddenAtoms, hiddenBonds;
+    std::vector<uint8_t> hiddenBonds;
     struct {
         std::vector<uint32_t> order;
         std::vector<uint8_t> bands;
     } cullScratch;  // kept from frame to frame: fresh pages each frame cost more than the pass
-    void markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning);
-    bool hidden(size_t index, bool atom) const;
+    // Finds the hidden balls and sticks and hands each shown ball to sendBall, nearest
+    // first; false (and nothing handed over) when the frame is drawn without the pass.
+    bool markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
+                    const std::function<void(const BallPlan&)>& sendBall);
+    bool bondHidden(size_t j) const;
     // The last frame of a large structure, and what changed since: see paintFrame.
     KeptFrame keptFrame;
     std::vector<double> keptView;   // the view it shows

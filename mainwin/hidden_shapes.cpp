@@ -1,6 +1,8 @@
 // The pass before the batches of a frame that finds the balls and sticks hidden
 // behind others (see occlusion_map.h): all of them, nearest first, tested against
-// what the nearer ones cover and, when not hidden, marked as covering.
+// what the nearer ones cover and, when not hidden, marked as covering. The shown
+// balls go to the GL as the pass finds them, so that its threads draw them while
+// the pass goes on.
 #include <algorithm>
 
 #include "mainwin/batched_geometry.h"
@@ -13,16 +15,15 @@ namespace {
 const size_t kFewest = 5000;
 }  // namespace
 
-bool zkGLCanvas::hidden(size_t index, bool atom) const {
-    const std::vector<uint8_t>& h = atom ? hiddenAtoms : hiddenBonds;
-    return index < h.size() && h[index];
+bool zkGLCanvas::bondHidden(size_t j) const {
+    return j < hiddenBonds.size() && hiddenBonds[j];
 }
 
-void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning) {
-    hiddenAtoms.clear();
+bool zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
+                            const std::function<void(const BallPlan&)>& sendBall) {
     hiddenBonds.clear();
     Crystal& c = *s.crystals[0];
-    if (!cullHidden || batchedAtoms.size() + batchedBonds.size() < kFewest) return;
+    if (!cullHidden || batchedAtoms.size() + batchedBonds.size() < kFewest) return false;
     float p[16];
     GLint vp[4];
     GLfloat factor = 0, units = 0;
@@ -33,8 +34,7 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
         glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
     }
     occlusion.reset(screen.mv, p, vp, factor, units);
-    if (!occlusion.on()) return;
-    hiddenAtoms.assign(c.atoms.size(), 0);
+    if (!occlusion.on()) return false;
     hiddenBonds.assign(c.bonds.size(), 0);
 
     // balls and sticks in one order, nearest first: items below the number of
@@ -54,12 +54,13 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
             const uint32_t i = batchedAtoms[k];
             if (!planBall(s, c, i, screen, shaded, turning, ball)) continue;
             if (occlusion.ballHidden(ball.centre, ball.r)) {
-                hiddenAtoms[i] = 1;
                 ++culledLastFrame;
-            } else if (ball.form != BallPlan::Cap) {
+                continue;
+            }
+            if (ball.form != BallPlan::Cap)
                 occlusion.coverBall(ball.centre, ball.r,
                                     ball.form == BallPlan::Shaded ? 1 : meshInner);
-            }
+            sendBall(ball);
         } else {
             const uint32_t j = batchedBonds[k - nBalls];
             if (!planStick(s, c, j, screen, shaded, lineScale, stick, false)) continue;
@@ -71,4 +72,5 @@ void zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
             }
         }
     }
+    return true;
 }
