@@ -214,13 +214,15 @@ const FacingCap& facingCap(int slices, int stacks) {
     return it->second;
 }
 
+void applyMaterial(const float* m) {
+    glMaterialfv(GL_FRONT, GL_SPECULAR, m + 8);
+    glMaterialf(GL_FRONT, GL_SHININESS, m[12]);
+}
+
 TriangleBatch::TriangleBatch() {
     pos.reserve(3 * kBatchVertices);
     nrm.reserve(3 * kBatchVertices);
     col.reserve(3 * kBatchVertices);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
 }
 
 TriangleBatch::~TriangleBatch() {
@@ -308,6 +310,11 @@ void TriangleBatch::stick(const UnitMesh& m, const float* o, const double* R, fl
 
 void TriangleBatch::flush() {
     if (!idx.empty()) {
+        if (material) applyMaterial(material);
+        // set for each draw: another batch may have ended in between
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glNormalPointer(GL_FLOAT, 0, nrm.data());
         glColorPointer(3, GL_FLOAT, 0, col.data());

@@ -71,6 +71,10 @@ struct FacingCap {
 // The cap standing for a ball of the given resolution (from ballResolution).
 const FacingCap& facingCap(int slices, int stacks);
 
+// Sets the front faces' specular colour and shininess from a material as the scene
+// keeps it (specular at 8, shininess at 12; ambient and diffuse follow the colour).
+void applyMaterial(const float* m);
+
 // Collects triangles with per-vertex normal and colour and sends them in batches.
 class TriangleBatch {
   public:
@@ -86,6 +90,9 @@ class TriangleBatch {
     void stick(const UnitMesh& m, const float* origin, const double* rot, float radius,
                float length, const float* rgb);
     void flush();
+    // The material (specular colour at 8, shininess at 12, as the scene keeps it) set
+    // before each draw; none: the one in force.
+    const float* material = nullptr;
 
   private:
     std::vector<float> pos, nrm, col;
@@ -100,12 +107,19 @@ inline int depthBand(float z, float hi, float scale) {
     return b >= 0 && b < 256 ? (int)b : b >= 256 ? 255 : 0;
 }
 
+// The bands of one ordering: which band eye z falls in.
+struct DepthBands {
+    float hi = 0, scale = 0;
+    int of(float z) const { return depthBand(z, hi, scale); }
+};
+
 // The numbers 0 .. n-1 reordered nearest the eye first (eyeZ(k) the eye-space z
-// of number k) into out, with a byte per number as scratch: both kept from frame
+// of number k) into out, with each number's band in bands: both kept from frame
 // to frame by the caller (fresh pages each frame cost more than the sort), and
-// small, for lists of millions.
+// small, for lists of millions. The bands used go to used, when given.
 template <class EyeZ>
-void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector<uint8_t>& bands) {
+void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector<uint8_t>& bands,
+                    DepthBands* used = nullptr) {
     const int kBands = 256;
     out.resize(n);
     bands.resize(n);
@@ -117,6 +131,7 @@ void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector
         if (k == 0 || z > hi) hi = z;
     }
     const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
+    if (used) used->hi = hi, used->scale = scale;
     uint32_t start[kBands + 1] = {};
     for (size_t k = 0; k < n; ++k) {
         float z;

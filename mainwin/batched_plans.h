@@ -43,14 +43,3 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
 // modelview mv; 0 for an index out of range. The depth the batches are ordered by.
 float atomEyeZ(const Crystal& c, const float* mv, uint32_t i);
 float bondEyeZ(const Crystal& c, const float* mv, uint32_t j);
-
-// The order a frame sends items in: nearest first (into scratch), so that the depth
-// test drops what lies behind, or, once the hidden ones have been left out, as they
-// are, memory order being the quicker one.
-template <class EyeZ>
-const std::vector<uint32_t>& sendingOrder(const std::vector<uint32_t>& items, bool culled,
-                                          EyeZ eyeZ, std::vector<uint32_t>& scratch) {
-    if (culled) return items;
-    scratch = nearestFirst(items, eyeZ);
-    return scratch;
-}

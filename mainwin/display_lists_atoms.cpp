@@ -7,6 +7,7 @@
 #include "mainwin/batched_plans.h"
 #include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/shape_batches.h"
 #include "model/core/scene.h"
 #include "model/symmetry/symmetry.h"
 
@@ -308,35 +309,23 @@ float atomEyeZ(const Crystal& c, const float* m, uint32_t i) {
 
 void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     culledLastFrame = 0;
-    hiddenBonds.clear();
+    sticksSent = false;
     if (s.crystals.empty() || s.crystals[0] != batchCrystal) return;
     Crystal& c = *s.crystals[0];
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     const bool turning = dragTurning();
-    TriangleBatch batch;
-    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
-                            batchedAtoms.size() + batchedBonds.size());
-    auto send = [&](const BallPlan& p) {
-        if (p.form == BallPlan::Shaded) {
-            impostors.ball(p.centre, p.r, p.rgb);
-        } else if (p.form == BallPlan::Mesh) {
-            batch.ball(unitSphere(s.atom_slices, s.atom_stacks), p.centre, p.r, p.rgb);
-        } else {
-            // below the settings only the half towards the eye is sent
-            auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
-            float towards[3];
-            screen.towardsEye(p.centre, towards);
-            batch.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
-        }
-    };
+    BallBatches balls(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
     // a partial frame draws few shapes anyway
-    if (!partialOn && markHidden(s, screen, shaded, turning, send)) return;
+    if (!partialOn && sendShown(s, screen, shaded, turning, balls)) {
+        sticksSent = true;
+        return;
+    }
     auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
     BallPlan p;
     for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
         if (!planBall(s, c, i, screen, shaded, turning, p)) continue;
         if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
-        send(p);
+        balls.send(p);
     }
 }

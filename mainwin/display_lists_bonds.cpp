@@ -7,6 +7,7 @@
 #include "mainwin/batched_plans.h"
 #include "mainwin/drawn_shapes.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/shape_batches.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -259,37 +260,18 @@ float bondEyeZ(const Crystal& c, const float* mv, uint32_t j) {
 }
 
 void zkGLCanvas::drawBatchedBonds(Scene& s) {
-    if (s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty()) return;
+    if (sticksSent || s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty())
+        return;
     Crystal& c = *s.crystals[0];
     const float radius = 0.2f * s.bond_radius / c.cell.scale;
     const ScreenScale screen;
-    TriangleBatch batch;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
-    ImpostorBatch impostors(impostorPrograms, s.atom_slices, s.atom_stacks, s.bond_slices,
-                            batchedAtoms.size() + batchedBonds.size());
-    // sticks that the tessellation gives fewer sides are shaded as such
-    const int fewest = stickResolution(0, s.bond_slices, s.bond_stacks).first;
-    ImpostorBatch thin(impostorPrograms, s.atom_slices, s.atom_stacks, fewest,
-                       batchedAtoms.size() + batchedBonds.size());
+    StickBatches sticks(impostorPrograms, s, batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
-    std::vector<uint32_t> order;
-    for (uint32_t j : sendingOrder(batchedBonds, !hiddenBonds.empty(), eyeZ, order)) {
-        if (bondHidden(j)) continue;
+    for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
         if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
-        if (p.shaded) {
-            ImpostorBatch& into = p.sub ? thin : impostors;
-            into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius);
-            continue;
-        }
-        const UnitMesh& m = unitCylinder(p.slices, p.stacks);
-        batch.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
-        if (p.split < p.length) {
-            const float mid[3] = {(float)(p.a[0] + p.rot[6] * p.split),
-                                  (float)(p.a[1] + p.rot[7] * p.split),
-                                  (float)(p.a[2] + p.rot[8] * p.split)};
-            batch.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
-        }
+        sticks.send(p);
     }
 }

@@ -10,7 +10,6 @@
 #include <GL/glu.h>
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "mainwin/bitmap_font.h"
@@ -24,7 +23,7 @@ class Scene;
 class Crystal;
 class PickGeometry;
 struct ScreenScale;
-struct BallPlan;
+class BallBatches;
 class zkNotebook;
 class SidePanel;
 class DlgArrow;
@@ -190,19 +189,19 @@ class zkGLCanvas : public wxGLCanvas {
     std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
     const void* batchCrystal = nullptr;      // the phase the two belong to
     ImpostorPrograms impostorPrograms;
-    // What the nearer balls and sticks of a frame hide: the map, and the sticks hidden
-    // (by bond index; the hidden balls are never sent).
+    // What the nearer balls and sticks of a frame hide.
     OcclusionMap occlusion;
-    std::vector<uint8_t> hiddenBonds;
     struct {
         std::vector<uint32_t> order;
         std::vector<uint8_t> bands;
+        std::vector<uint32_t> shown;              // the shown shapes, as the pass hands them over
+        std::vector<std::vector<uint32_t>> held;  // shown sticks, by the band they wait for
     } cullScratch;  // kept from frame to frame: fresh pages each frame cost more than the pass
-    // Finds the hidden balls and sticks and hands each shown ball to sendBall, nearest
-    // first; false (and nothing handed over) when the frame is drawn without the pass.
-    bool markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
-                    const std::function<void(const BallPlan&)>& sendBall);
-    bool bondHidden(size_t j) const;
+    bool sticksSent = false;  // this frame's sticks went with its balls
+    // Sends the balls (into balls) and sticks that no nearer ones hide, nearest first;
+    // false (and nothing sent) when the frame is drawn without looking for hidden ones.
+    bool sendShown(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
+                   BallBatches& balls);
     // The last frame of a large structure, and what changed since: see paintFrame.
     KeptFrame keptFrame;
     std::vector<double> keptView;   // the view it shows

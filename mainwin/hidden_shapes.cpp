@@ -1,27 +1,31 @@
-// The pass before the batches of a frame that finds the balls and sticks hidden
-// behind others (see occlusion_map.h): all of them, nearest first, tested against
-// what the nearer ones cover and, when not hidden, marked as covering. The shown
-// balls go to the GL as the pass finds them, so that its threads draw them while
-// the pass goes on.
+// The pass that finds the balls and sticks of a frame hidden behind others (see
+// occlusion_map.h): all of them, nearest first, tested against what the nearer
+// ones cover and, when not hidden, marked as covering. It runs on a thread of its
+// own and hands the shown shapes over as it finds them; the drawing thread sends
+// them to the GL meanwhile, so that the GL's vertex work and the pass go on side by
+// side and the GL's threads draw from the start of the frame.
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "mainwin/batched_geometry.h"
 #include "mainwin/batched_plans.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/hand_off.h"
+#include "mainwin/shape_batches.h"
 #include "model/core/scene.h"
 
 namespace {
 // Below this many batched shapes a frame is quick anyway.
 const size_t kFewest = 5000;
+// Shown shapes handed over at a time.
+const size_t kChunk = 256;
+// Shown sticks held back at most (see sendShown).
+const size_t kHeldSticks = 4096;
 }  // namespace
 
-bool zkGLCanvas::bondHidden(size_t j) const {
-    return j < hiddenBonds.size() && hiddenBonds[j];
-}
-
-bool zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
-                            const std::function<void(const BallPlan&)>& sendBall) {
-    hiddenBonds.clear();
+bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
+                           BallBatches& balls) {
     Crystal& c = *s.crystals[0];
     if (!cullHidden || batchedAtoms.size() + batchedBonds.size() < kFewest) return false;
     float p[16];
@@ -35,42 +39,101 @@ bool zkGLCanvas::markHidden(Scene& s, const ScreenScale& screen, bool shaded, bo
     }
     occlusion.reset(screen.mv, p, vp, factor, units);
     if (!occlusion.on()) return false;
-    hiddenBonds.assign(c.bonds.size(), 0);
 
     // balls and sticks in one order, nearest first: items below the number of
     // balls are balls, the rest sticks
-    const size_t nBalls = batchedAtoms.size();
+    const size_t nBalls = batchedAtoms.size(), nItems = nBalls + batchedBonds.size();
     auto eyeZ = [&](uint32_t k) {
         return k < nBalls ? atomEyeZ(c, screen.mv, batchedAtoms[k])
                           : bondEyeZ(c, screen.mv, batchedBonds[k - nBalls]);
     };
     // the settings' mesh holds the sphere of this share of its radius
     const float meshInner = inscribedShare(s.atom_slices, s.atom_stacks);
-    BallPlan ball;
-    StickPlan stick;
-    nearestFirstOf(nBalls + batchedBonds.size(), eyeZ, cullScratch.order, cullScratch.bands);
-    for (uint32_t k : cullScratch.order) {
-        if (k < nBalls) {
-            const uint32_t i = batchedAtoms[k];
-            if (!planBall(s, c, i, screen, shaded, turning, ball)) continue;
-            if (occlusion.ballHidden(ball.centre, ball.r)) {
-                ++culledLastFrame;
-                continue;
+    cullScratch.shown.resize(nItems);
+    HandOff<uint32_t> shown(cullScratch.shown, kChunk);
+    std::exception_ptr failure;
+    std::thread pass([&] {
+        try {
+            BallPlan ball;
+            StickPlan stick;
+            DepthBands bands;
+            nearestFirstOf(nItems, eyeZ, cullScratch.order, cullScratch.bands, &bands);
+            // A stick goes after the balls at both its ends, as in a frame without the
+            // pass (all balls first): where a stick enters a ball, the one drawn last
+            // takes the pixels whose depths tie. So a stick whose far end lies in a
+            // later band waits until the pass is past that band.
+            auto& held = cullScratch.held;
+            held.resize(256);
+            int passed = 0;  // the bands the pass is past
+            auto release = [&](int upTo) {
+                for (; passed < upTo; ++passed) {
+                    for (uint32_t k : held[passed]) shown.put(k);
+                    held[passed].clear();
+                }
+            };
+            for (uint32_t k : cullScratch.order) {
+                const int band = cullScratch.bands[k];
+                release(band);
+                if (k < nBalls) {
+                    if (!planBall(s, c, batchedAtoms[k], screen, shaded, turning, ball)) continue;
+                    if (occlusion.ballHidden(ball.centre, ball.r)) {
+                        ++culledLastFrame;
+                        continue;
+                    }
+                    if (ball.form != BallPlan::Cap)
+                        occlusion.coverBall(ball.centre, ball.r,
+                                            ball.form == BallPlan::Shaded ? 1 : meshInner);
+                } else {
+                    const uint32_t j = batchedBonds[k - nBalls];
+                    if (!planStick(s, c, j, screen, shaded, lineScale, stick, false)) continue;
+                    if (occlusion.stickHidden(stick.a, stick.b, stick.r)) {
+                        ++culledLastFrame;
+                        continue;
+                    }
+                    if (stick.shaded && !stick.sub) occlusion.coverStick(stick.a, stick.b, stick.r);
+                    // the near end's ball came before: the sticks follow the balls of a band
+                    const int far = bands.of(atomEyeZ(c, screen.mv, (uint32_t)c.bonds[j]->b));
+                    if (far > band) {
+                        held[far].push_back(k);
+                        continue;
+                    }
+                }
+                shown.put(k);
             }
-            if (ball.form != BallPlan::Cap)
-                occlusion.coverBall(ball.centre, ball.r,
-                                    ball.form == BallPlan::Shaded ? 1 : meshInner);
-            sendBall(ball);
-        } else {
-            const uint32_t j = batchedBonds[k - nBalls];
-            if (!planStick(s, c, j, screen, shaded, lineScale, stick, false)) continue;
-            if (occlusion.stickHidden(stick.a, stick.b, stick.r)) {
-                hiddenBonds[j] = 1;
-                ++culledLastFrame;
-            } else if (stick.shaded && !stick.sub) {
-                occlusion.coverStick(stick.a, stick.b, stick.r);
-            }
+            release(256);
+        } catch (...) {
+            failure = std::current_exception();
         }
+        shown.finish();
+    });
+    try {
+        StickBatches sticks(impostorPrograms, s, nItems);
+        BallPlan ball;
+        StickPlan stick;
+        // The batches draw when they are full, each on its own: a stick waits here until
+        // the balls sent before it are drawn, so that it comes after its ends' balls.
+        std::vector<uint32_t> waiting;
+        auto sendWaiting = [&] {
+            balls.flush();
+            for (uint32_t k : waiting)
+                if (planStick(s, c, batchedBonds[k - nBalls], screen, shaded, lineScale, stick))
+                    sticks.send(stick);
+            waiting.clear();
+        };
+        shown.drain([&](uint32_t k) {
+            if (k >= nBalls) {
+                waiting.push_back(k);
+                if (waiting.size() >= kHeldSticks) sendWaiting();
+            } else if (planBall(s, c, batchedAtoms[k], screen, shaded, turning, ball)) {
+                balls.send(ball);
+            }
+        });
+        sendWaiting();
+    } catch (...) {
+        pass.join();  // the pass never waits: it ends on its own
+        throw;
     }
+    pass.join();
+    if (failure) std::rethrow_exception(failure);
     return true;
 }

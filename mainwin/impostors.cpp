@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "mainwin/batched_geometry.h"
+
 namespace {
 
 // as in the shaders: finer meshes are shaded as this one
@@ -408,6 +410,7 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     // the quads face the eye whichever way their corners run
     culling = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
+    if (material) applyMaterial(material);
     glUseProgram(program);
     GLfloat proj[16];
     glGetFloatv(GL_PROJECTION_MATRIX, proj);

@@ -58,6 +58,8 @@ class ImpostorBatch {
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
                const float* rgbB, const double* x, float trueRadius);
     void flush();
+    // The material set before each draw (see applyMaterial); none: the one in force.
+    const float* material = nullptr;
 
   private:
     using Ball = ImpostorBall;

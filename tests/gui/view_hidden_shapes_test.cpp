@@ -18,6 +18,10 @@ TEST(ViewHiddenShapes, LeavingOutHiddenShapesKeepsThePicture) {
         float zoom, turnY, turnX;
         bool fog, selected, dragging;
         double leftOut;  // the least share of the shapes left out
+        // Pixels that may differ: a frame that leaves shapes out sends the rest in
+        // another order, and where sticks of one width meet at an atom their surfaces
+        // cross at equal depths, the one drawn last taking the pixel.
+        size_t ties = 0;
     } cases[] = {
         {"ball-and-stick down an axis", 20, 0, 1, 1, 0, 0, false, false, false, 0.2},
         {"ball-and-stick turned", 20, 0, 1, 1, 0.35f, 0.2f, false, false, false, 0.1},
@@ -27,7 +31,7 @@ TEST(ViewHiddenShapes, LeavingOutHiddenShapesKeepsThePicture) {
         {"zoomed in: depth squashed, large balls as meshes", 12, 0, 1, 5, 0.3f, 0.2f, false, false,
          false, 0.5},
         {"space-filling", 18, 1, 1, 1, 0.4f, 0.3f, false, false, false, 0.15},
-        {"sticks", 20, 4, 1, 1, 0.3f, 0.1f, false, false, false, 0.05},
+        {"sticks", 20, 4, 1, 1, 0.3f, 0.1f, false, false, false, 0.05, 4},
         {"depth-cued, some atoms selected", 20, 0, 1, 1, 0.2f, 0.4f, true, true, false, 0.05},
         {"a drag: every ball shaded", 12, 0, 1, 2.5f, 0.3f, 0.2f, false, false, true, 0.3},
     };
@@ -53,7 +57,8 @@ TEST(ViewHiddenShapes, LeavingOutHiddenShapesKeepsThePicture) {
         const size_t left = cv->culledLastFrame, shapes = (size_t)(s->n_atoms + s->n_bonds);
         cv->dragging = 0;
         cv->mouseMode = 0;
-        EXPECT_EQ(differingPixels(all, culled), 0u) << k.what;
+        EXPECT_LE(differingPixels(all, culled), k.ties) << k.what;
+        EXPECT_EQ(differingPixels(all, culled, 12), 0u) << k.what;
         EXPECT_GE(left, k.leftOut * shapes) << k.what;
         std::printf("%-50s %zu of %zu left out\n", k.what, left, shapes);
         v.clear();

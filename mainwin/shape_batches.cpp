@@ -1,0 +1,51 @@
+#include "mainwin/shape_batches.h"
+
+#include "model/core/scene.h"
+
+BallBatches::BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
+                         size_t most)
+    : s(s), screen(screen), impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most) {
+    mesh.material = impostors.material = s.atom_mat;
+}
+
+void BallBatches::send(const BallPlan& p) {
+    if (p.form == BallPlan::Shaded) {
+        impostors.ball(p.centre, p.r, p.rgb);
+    } else if (p.form == BallPlan::Mesh) {
+        mesh.ball(unitSphere(s.atom_slices, s.atom_stacks), p.centre, p.r, p.rgb);
+    } else {
+        // below the settings only the half towards the eye is sent
+        auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
+        float towards[3];
+        screen.towardsEye(p.centre, towards);
+        mesh.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
+    }
+}
+
+void BallBatches::flush() {
+    impostors.flush();
+    mesh.flush();
+}
+
+StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, size_t most)
+    : impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
+      thin(programs, s.atom_slices, s.atom_stacks,
+           stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
+    mesh.material = impostors.material = thin.material = s.bond_mat;
+}
+
+void StickBatches::send(const StickPlan& p) {
+    if (p.shaded) {
+        ImpostorBatch& into = p.sub ? thin : impostors;
+        into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius);
+        return;
+    }
+    const UnitMesh& m = unitCylinder(p.slices, p.stacks);
+    mesh.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
+    if (p.split < p.length) {
+        const float mid[3] = {(float)(p.a[0] + p.rot[6] * p.split),
+                              (float)(p.a[1] + p.rot[7] * p.split),
+                              (float)(p.a[2] + p.rot[8] * p.split)};
+        mesh.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
+    }
+}
