@@ -100,11 +100,14 @@ class TriangleBatch {
     void reserveFor(size_t nv);
 };
 
-// Which of 256 bands of depth, nearest first, eye z falls in between hi and the
+// The bands of depth that the nearest-first orders sort into.
+const int kDepthBands = 256;
+
+// Which of the bands of depth, nearest first, eye z falls in between hi and the
 // farthest (scale: bands per unit of z); NaN in the first.
 inline int depthBand(float z, float hi, float scale) {
     const float b = (hi - z) * scale;
-    return b >= 0 && b < 256 ? (int)b : b >= 256 ? 255 : 0;
+    return b >= 0 && b < kDepthBands ? (int)b : b >= kDepthBands ? kDepthBands - 1 : 0;
 }
 
 // The bands of one ordering: which band eye z falls in.
@@ -120,7 +123,6 @@ struct DepthBands {
 template <class EyeZ>
 void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector<uint8_t>& bands,
                     DepthBands* used = nullptr) {
-    const int kBands = 256;
     out.resize(n);
     bands.resize(n);
     float lo = 0, hi = 0;
@@ -130,16 +132,16 @@ void nearestFirstOf(size_t n, EyeZ eyeZ, std::vector<uint32_t>& out, std::vector
         if (k == 0 || z < lo) lo = z;
         if (k == 0 || z > hi) hi = z;
     }
-    const float scale = hi > lo ? (kBands - 1) / (hi - lo) : 0;
+    const float scale = hi > lo ? (kDepthBands - 1) / (hi - lo) : 0;
     if (used) used->hi = hi, used->scale = scale;
-    uint32_t start[kBands + 1] = {};
+    uint32_t start[kDepthBands + 1] = {};
     for (size_t k = 0; k < n; ++k) {
         float z;
         std::memcpy(&z, &out[k], sizeof z);
         bands[k] = (uint8_t)depthBand(z, hi, scale);
         ++start[1 + bands[k]];
     }
-    for (int b = 0; b < kBands; ++b) start[b + 1] += start[b];
+    for (int b = 0; b < kDepthBands; ++b) start[b + 1] += start[b];
     for (size_t k = 0; k < n; ++k) out[start[bands[k]]++] = (uint32_t)k;
 }
 

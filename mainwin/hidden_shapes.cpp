@@ -63,7 +63,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
             // takes the pixels whose depths tie. So a stick whose far end lies in a
             // later band waits until the pass is past that band.
             auto& held = cullScratch.held;
-            held.resize(256);
+            held.resize(kDepthBands);
             int passed = 0;  // the bands the pass is past
             auto release = [&](int upTo) {
                 for (; passed < upTo; ++passed) {
@@ -91,7 +91,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                         continue;
                     }
                     if (stick.shaded && !stick.sub) occlusion.coverStick(stick.a, stick.b, stick.r);
-                    // the near end's ball came before: the sticks follow the balls of a band
+                    // its first end's ball is in this band, and a band sends its balls first
                     const int far = bands.of(atomEyeZ(c, screen.mv, (uint32_t)c.bonds[j]->b));
                     if (far > band) {
                         held[far].push_back(k);
@@ -100,7 +100,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                 }
                 shown.put(k);
             }
-            release(256);
+            release(kDepthBands);
         } catch (...) {
             failure = std::current_exception();
         }
