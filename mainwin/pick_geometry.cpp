@@ -132,6 +132,21 @@ double PickGeometry::hitAtom(const AtomShape& s) const {
     return -1;  // behind the eye or cut open by the near plane (its back is culled)
 }
 
+bool PickGeometry::passesNear(const float* c, double r) const {
+    const double o[3] = {origin[0] - c[0], origin[1] - c[1], origin[2] - c[2]};
+    const double a = dot(dir, dir), b = dot(o, dir);
+    if (a <= 0) return true;
+    const double miss2 = std::max(0.0, dot(o, o) - b * b / a);
+    // half a pixel at the farthest depth in the ball (it grows with the depth)
+    double depth = 1;
+    if (perspective) {
+        const double along = std::sqrt(mv[2] * mv[2] + mv[6] * mv[6] + mv[10] * mv[10]);
+        depth = -(mv[2] * c[0] + mv[6] * c[1] + mv[10] * c[2] + mv[14]) + r * along;
+    }
+    const double reach = r + 0.5 * std::max(depth, 1e-6) / unitScale;
+    return miss2 <= reach * reach;
+}
+
 double PickGeometry::hitBond(const BondShape& s) const {
     const double u[3] = {s.axis[0], s.axis[1], s.axis[2]};
     const double w0[3] = {origin[0] - s.from[0], origin[1] - s.from[1], origin[2] - s.from[2]};

@@ -17,6 +17,9 @@ class PickGeometry {
     // or -1. Spheres and cylinders are solid; lines are hit within half a pixel.
     double hitAtom(const AtomShape& a) const;
     double hitBond(const BondShape& b) const;
+    // Whether the ray passes within r of model point c, plus the half pixel that the
+    // hits allow anywhere in that ball: false when nothing inside it can be hit.
+    bool passesNear(const float* c, double r) const;
     // A flat convex polygon of n vertices (x, y, z each, plus `offset`), either side.
     double hitPolygon(const float* const* vertices, int n, const float* offset) const;
 
