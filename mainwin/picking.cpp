@@ -36,10 +36,11 @@ bool nearRay(const PickGeometry& g, const Crystal& c, size_t j, double stickRadi
     if (!A || !B) return true;
     const double d[3] = {B->x - A->x, B->y - A->y, B->z - A->z};
     const double reach =
-        std::max((double)b->length, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
-    if (!std::isfinite(reach)) return true;
+        std::max((double)b->length, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])) +
+        std::max(stickRadius, 0.0);
+    if (!std::isfinite(reach)) return true;  // let the shape decide
     const float a[3] = {A->x, A->y, A->z};
-    return g.passesNear(a, reach + std::max(stickRadius, 0.0));
+    return g.passesNear(a, reach);
 }
 
 // Whether polyhedron k of the depth order is drawn, and its colour site.
