@@ -214,9 +214,9 @@ const FacingCap& facingCap(int slices, int stacks) {
     return it->second;
 }
 
-void applyMaterial(const float* m) {
-    glMaterialfv(GL_FRONT, GL_SPECULAR, m + 8);
-    glMaterialf(GL_FRONT, GL_SHININESS, m[12]);
+void applyMaterial(const float* m, GLenum face) {
+    glMaterialfv(face, GL_SPECULAR, m + 8);
+    glMaterialf(face, GL_SHININESS, m[12]);
 }
 
 TriangleBatch::TriangleBatch() {

@@ -71,9 +71,9 @@ struct FacingCap {
 // The cap standing for a ball of the given resolution (from ballResolution).
 const FacingCap& facingCap(int slices, int stacks);
 
-// Sets the front faces' specular colour and shininess from a material as the scene
-// keeps it (specular at 8, shininess at 12; ambient and diffuse follow the colour).
-void applyMaterial(const float* m);
+// Sets the faces' specular colour and shininess from a material as the scene keeps it
+// (specular at 8, shininess at 12; ambient and diffuse follow the colour).
+void applyMaterial(const float* m, GLenum face = GL_FRONT);
 
 // Collects triangles with per-vertex normal and colour and sends them in batches.
 class TriangleBatch {

@@ -1,4 +1,5 @@
 // Light 0 and the specular part of the materials.
+#include "mainwin/batched_geometry.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
 
@@ -35,7 +36,5 @@ void zkGLCanvas::set_material(int kind, Scene& s) {
         default:
             return;
     }
-    // ambient and diffuse follow the current colour (colour material)
-    glMaterialfv(face, GL_SPECULAR, m + 8);
-    glMaterialf(face, GL_SHININESS, m[12]);
+    applyMaterial(m, face);
 }

@@ -70,6 +70,7 @@ PickGeometry::PickGeometry(const double* modelview, const double* projection, co
     // across the line of sight the view scales x and y alike (depth may be squashed)
     const double rowX = std::sqrt(mv[0] * mv[0] + mv[4] * mv[4] + mv[8] * mv[8]);
     unitScale = rowX * vp[2] / 2.0 * std::fabs(pj[0]);
+    depthScale = std::sqrt(mv[2] * mv[2] + mv[6] * mv[6] + mv[10] * mv[10]);
 }
 
 void PickGeometry::aim(double wx, double wy) {
@@ -139,10 +140,8 @@ bool PickGeometry::passesNear(const float* c, double r) const {
     const double miss2 = std::max(0.0, dot(o, o) - b * b / a);
     // half a pixel at the farthest depth in the ball (it grows with the depth)
     double depth = 1;
-    if (perspective) {
-        const double along = std::sqrt(mv[2] * mv[2] + mv[6] * mv[6] + mv[10] * mv[10]);
-        depth = -(mv[2] * c[0] + mv[6] * c[1] + mv[10] * c[2] + mv[14]) + r * along;
-    }
+    if (perspective)
+        depth = -(mv[2] * c[0] + mv[6] * c[1] + mv[10] * c[2] + mv[14]) + r * depthScale;
     const double reach = r + 0.5 * std::max(depth, 1e-6) / unitScale;
     return miss2 <= reach * reach;
 }

@@ -39,7 +39,8 @@ class PickGeometry {
     double mv[16], pj[16], all[16];
     int vp[4];
     bool perspective;
-    double unitScale;  // pixels per eye unit at eye depth 1 (or everywhere when parallel)
+    double unitScale;   // pixels per eye unit at eye depth 1 (or everywhere when parallel)
+    double depthScale;  // eye depth per model unit along the line of sight
     double origin[3], dir[3];
     double halfPixel(const double* p) const;
 };
