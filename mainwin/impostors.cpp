@@ -16,14 +16,17 @@ namespace {
 // as in the shaders: finer meshes are shaded as this one
 const int kMaxMesh = 256;
 
-// In a frame of up to kQuadsUpTo objects, each is drawn as four vertices carrying
-// its values, in runs of kRun handed over one by one: a software GL bins everything
-// sent before its threads draw any of it, so each run is drawn while the next is
-// prepared, and its vertex stage takes half the time it took with instances (which
-// it runs one by one). Larger frames send instances of one quad, kInstances per
-// draw, and hand over nothing: there the many hand-overs (each a pass of the
-// threads over the window) cost more than they save.
-const size_t kRun = 4096, kQuadsUpTo = 1 << 17, kInstances = 1 << 15;
+// Each object is drawn as four vertices carrying its values (a software GL runs
+// instances one by one, and its vertex stage took twice as long with them), in
+// runs of kRun. A software GL bins everything sent before its threads draw any of
+// it: in a frame of up to kHandOverUpTo objects each run is handed over as it is
+// sent, so that it is drawn while the next is prepared. In larger frames these
+// many hand-overs (each a pass of the threads over the window) would cost more
+// than they save; there the backlog cuts the frame into parts, from estimates of
+// what the GL bins per object (per triangle, three planes and three coefficients
+// of each shader input).
+const size_t kRun = 4096, kHandOverUpTo = 1 << 17;
+const double kBallBytes = 720, kStickBytes = 1100;
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
 // context draws nothing without array 0).
@@ -342,11 +345,11 @@ const float kCorners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
 bool ImpostorPrograms::ready() {
     if (state) return state > 0;
     state = -1;
-    // instanced arrays are core from 3.3, GLSL 1.30 from 3.0
+    // GLSL 1.30 is core from 3.0, fences from 3.2
     const char* version = (const char*)glGetString(GL_VERSION);
     int major = 0, minor = 0;
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
-    if (major < 3 || (major == 3 && minor < 3)) return false;
+    if (major < 3 || (major == 3 && minor < 2)) return false;
     const char* ballNames[] = {"corner", "ball", "colour"};
     const char* stickNames[] = {"corner", "endA", "endB", "colourA", "colourB", "frameX"};
     ball = link(kBallVertex, kBallFragment, ballNames, 3);
@@ -361,8 +364,7 @@ bool ImpostorPrograms::ready() {
 ImpostorBatch::ImpostorBatch(ImpostorPrograms& p, int ballSlices, int ballStacks, int stickSlices,
                              size_t most)
     : programs(p),
-      quads(most <= kQuadsUpTo),
-      run(quads ? kRun : kInstances),
+      handOverRuns(most <= kHandOverUpTo),
       // finer meshes than the tables hold shade as the finest they hold
       ballMesh{(float)std::clamp(ballSlices, 3, kMaxMesh),
                (float)std::clamp(ballStacks, 2, kMaxMesh)},
@@ -382,7 +384,7 @@ ImpostorBatch::~ImpostorBatch() {
 
 void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
     balls.push_back({{c[0], c[1], c[2]}, r, {byteOf(rgb[0]), byteOf(rgb[1]), byteOf(rgb[2]), 255}});
-    if (balls.size() >= run) flushBalls();
+    if (balls.size() >= kRun) flushBalls();
 }
 
 void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
@@ -392,7 +394,7 @@ void ImpostorBatch::stick(const float* a, const float* b, float r, float split, 
                       {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
                       {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
                       {(float)x[0], (float)x[1], (float)x[2], trueRadius}});
-    if (sticks.size() >= run) flushSticks();
+    if (sticks.size() >= kRun) flushSticks();
 }
 
 void ImpostorBatch::flush() {
@@ -472,19 +474,13 @@ struct Corner {
     T object;
 };
 
-// Draws `objects`, as quads (copied to their corners in `scratch`) or as instances;
-// `point(first, stride)` sets the pointers of the object attributes 1 to nAttributes.
+// Draws `objects` as quads (copied to their corners in `scratch`), each run handed
+// over or told to `backlog` (`bytes` each); `point(first, stride)` sets the pointers
+// of the object attributes.
 template <class T, class SetPointers>
-void drawObjects(const std::vector<T>& objects, bool quads, std::vector<unsigned char>& scratch,
-                 GLuint nAttributes, SetPointers point) {
-    if (!quads) {
-        glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, 0, kCorners);
-        point(objects.data(), (GLsizei)sizeof(T));
-        for (GLuint a = 1; a <= nAttributes; ++a) glVertexAttribDivisor(a, 1);
-        glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, (GLsizei)objects.size());
-        for (GLuint a = 1; a <= nAttributes; ++a) glVertexAttribDivisor(a, 0);
-        return;
-    }
+void drawObjects(const std::vector<T>& objects, bool handOverRuns,
+                 std::vector<unsigned char>& scratch, GlBacklog& backlog, double bytes,
+                 SetPointers point) {
     const GLsizei stride = sizeof(Corner<T>);
     for (size_t first = 0; first < objects.size(); first += kRun) {
         const size_t n = std::min(kRun, objects.size() - first);
@@ -500,7 +496,10 @@ void drawObjects(const std::vector<T>& objects, bool quads, std::vector<unsigned
         glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, stride, out->corner);
         point(&out->object, stride);
         glDrawElements(GL_TRIANGLES, (GLsizei)(6 * n), GL_UNSIGNED_SHORT, quadIndices());
-        glFlush();
+        if (handOverRuns)
+            glFlush();
+        else
+            backlog.sent(n * bytes);
     }
 }
 
@@ -511,10 +510,11 @@ void ImpostorBatch::flushBalls() {
     begin(programs.ball, ballMesh);
     glEnableVertexAttribArray(FIRST);
     glEnableVertexAttribArray(SECOND);
-    drawObjects(balls, quads, programs.quadStore, 2, [](const Ball* b, GLsizei stride) {
-        glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, b->centre);
-        glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, b->rgb);
-    });
+    drawObjects(balls, handOverRuns, programs.quadStore, programs.backlog, kBallBytes,
+                [](const Ball* b, GLsizei stride) {
+                    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, b->centre);
+                    glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, b->rgb);
+                });
     glDisableVertexAttribArray(FIRST);
     glDisableVertexAttribArray(SECOND);
     end();
@@ -526,13 +526,14 @@ void ImpostorBatch::flushSticks() {
     begin(programs.stick, stickMesh);
     const GLuint attrs[5] = {FIRST, SECOND, THIRD, FOURTH, FIFTH};
     for (GLuint a : attrs) glEnableVertexAttribArray(a);
-    drawObjects(sticks, quads, programs.quadStore, 5, [](const Stick* t, GLsizei stride) {
-        glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, t->a);
-        glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, t->b);
-        glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
-        glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
-        glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
-    });
+    drawObjects(sticks, handOverRuns, programs.quadStore, programs.backlog, kStickBytes,
+                [](const Stick* t, GLsizei stride) {
+                    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, t->a);
+                    glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, t->b);
+                    glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
+                    glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
+                    glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
+                });
     for (GLuint a : attrs) glDisableVertexAttribArray(a);
     end();
     sticks.clear();

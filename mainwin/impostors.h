@@ -3,8 +3,8 @@
 // lights as the fixed-function light 0 and the materials do, fogs and writes the
 // depth of. Four vertices per object instead of tens: the single-threaded vertex
 // stage of a software GL was what bounded the frames of large structures.
-// Drawing only; without GLSL 1.30 and instanced arrays nothing is drawn here and
-// the callers keep their tessellated shapes.
+// Drawing only; without GLSL 1.30 and fences nothing is drawn here and the callers
+// keep their tessellated shapes.
 #pragma once
 
 #include <GL/gl.h>
@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "mainwin/gl_backlog.h"
 
 // One ball or stick as the programs read it.
 struct ImpostorBall {
@@ -35,6 +37,8 @@ class ImpostorPrograms {
     std::vector<ImpostorBall> ballStore;
     std::vector<ImpostorStick> stickStore;
     std::vector<unsigned char> quadStore;  // a run of objects at their quads' corners
+    // how much of a large frame the GL holds at once
+    GlBacklog backlog;
 
   private:
     int state = 0;  // 0 not tried, 1 ready, -1 unavailable
@@ -65,8 +69,9 @@ class ImpostorBatch {
     using Ball = ImpostorBall;
     using Stick = ImpostorStick;
     ImpostorPrograms& programs;
-    const bool quads;  // each object as a quad of its own, or as an instance of one
-    const size_t run;  // objects per draw
+    // each run handed to the GL's threads as it is sent, or the frame cut into
+    // parts by the backlog
+    const bool handOverRuns;
     float ballMesh[2], stickMesh[2];
     std::vector<Ball> balls;
     std::vector<Stick> sticks;

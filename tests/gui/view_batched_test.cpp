@@ -401,9 +401,10 @@ TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
 }
 }  // namespace
 
-// Small frames send each ball and stick as a quad of its own, in runs; large ones
-// as instances of one quad. Both must give the same picture, across runs.
-TEST_F(ViewBatched, QuadsAndInstancesGiveTheSamePicture) {
+// Small frames hand each run of balls and sticks to the GL as it is sent; large
+// ones are cut into parts the GL draws before the frame ends. Both must give the
+// same picture, across runs and parts.
+TEST_F(ViewBatched, HandedOverRunsAndPartsGiveTheSamePicture) {
     ZK_REQUIRE_DISPLAY();
     zkGLCanvas* cv = View::get().canvas;
     View::get().show(scene.get());
@@ -427,18 +428,22 @@ TEST_F(ViewBatched, QuadsAndInstancesGiveTheSamePicture) {
         glEnable(GL_LIGHT0);
         {
             ImpostorBatch batch(programs, 24, 16, 8, most);
-            // more balls and sticks than one run holds
-            for (int i = 0; i < 80; ++i)
-                for (int j = 0; j < 64; ++j) {
-                    const float c[3] = {-2 + 0.05f * i, -1.6f + 0.05f * j, 0.01f * (i % 7)};
-                    const float rgb[3] = {(i % 5) / 4.0f, (j % 3) / 2.0f, 0.5f};
-                    batch.ball(c, 0.02f, rgb);
-                    if (i + 1 < 80) {
-                        const float d[3] = {c[0] + 0.05f, c[1], 0.01f * ((i + 1) % 7)};
-                        const double x[3] = {0, 1, 0};
-                        batch.stick(c, d, 0.008f, 0.025f, rgb, rgb, x, 0.008f);
+            // more balls and sticks than one run holds, and more than one part:
+            // layers behind each other, each hiding the next in part
+            for (int layer = 0; layer < 4; ++layer)
+                for (int i = 0; i < 80; ++i)
+                    for (int j = 0; j < 64; ++j) {
+                        const float c[3] = {-2 + 0.05f * i + 0.013f * layer, -1.6f + 0.05f * j,
+                                            0.01f * (i % 7) - 0.3f * layer};
+                        const float rgb[3] = {(i % 5) / 4.0f, (j % 3) / 2.0f, 0.5f};
+                        batch.ball(c, 0.02f, rgb);
+                        if (i + 1 < 80) {
+                            const float d[3] = {c[0] + 0.05f, c[1],
+                                                c[2] + 0.01f * ((i + 1) % 7 - i % 7)};
+                            const double x[3] = {0, 1, 0};
+                            batch.stick(c, d, 0.008f, 0.025f, rgb, rgb, x, 0.008f);
+                        }
                     }
-                }
         }
         glFinish();
         std::vector<unsigned char> rgb((size_t)kWidth * kHeight * 3);
@@ -446,8 +451,8 @@ TEST_F(ViewBatched, QuadsAndInstancesGiveTheSamePicture) {
         glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         return rgb;
     };
-    const std::vector<unsigned char> quads = shot(100), instances = shot(size_t(1) << 22);
-    EXPECT_GT(std::count_if(quads.begin(), quads.end(), [](unsigned char v) { return v > 0; }),
-              (long)quads.size() / 4);
-    EXPECT_TRUE(quads == instances);
+    const std::vector<unsigned char> runs = shot(100), parts = shot(size_t(1) << 22);
+    EXPECT_GT(std::count_if(runs.begin(), runs.end(), [](unsigned char v) { return v > 0; }),
+              (long)runs.size() / 4);
+    EXPECT_TRUE(runs == parts);
 }
