@@ -1,4 +1,7 @@
+#define GL_GLEXT_PROTOTYPES
 #include "mainwin/face_batch.h"
+
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +13,11 @@ namespace {
 
 // Pieces per side of a translucent triangle cut for sorting, at most.
 const int kMaxCuts = 64;
+
+// Lines per draw. A software GL sends smooth lines through a small vertex buffer,
+// and at each flush of that buffer it walks every vertex of the draw: one draw of
+// all edges took a fifth of a polyhedral frame. Many short draws go in one call.
+const size_t kLinesPerDraw = 32;
 
 float distance(const float* a, const float* b) {
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -319,7 +327,13 @@ void FaceBatch::drawLines(int set) {
     glVertexPointer(3, GL_FLOAT, sizeof(LineVertex), at(v, offsetof(LineVertex, p)));
     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(LineVertex), at(v, offsetof(LineVertex, c)));
     GlBuffer::unbind(GL_ARRAY_BUFFER);
-    glDrawArrays(GL_LINES, 0, (GLsizei)lineCount[set]);
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    for (size_t first = 0; first < lineCount[set]; first += 2 * kLinesPerDraw) {
+        firsts.push_back((GLint)first);
+        counts.push_back((GLsizei)std::min(2 * kLinesPerDraw, lineCount[set] - first));
+    }
+    glMultiDrawArrays(GL_LINES, firsts.data(), counts.data(), (GLsizei)firsts.size());
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
 }

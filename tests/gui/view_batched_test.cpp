@@ -1,11 +1,13 @@
 // Balls and sticks sent in vertex-array batches: the picture of the named lists
 // where balls are large, full geometry for picking, and coarser balls only when small.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/face_batch.h"
 #include "tests/bench/gui/grid_scene.h"
 #include "tests/gui/view_fixture.h"
 
@@ -455,4 +457,71 @@ TEST_F(ViewBatched, HandedOverRunsAndPartsGiveTheSamePicture) {
     EXPECT_GT(std::count_if(runs.begin(), runs.end(), [](unsigned char v) { return v > 0; }),
               (long)runs.size() / 4);
     EXPECT_TRUE(runs == parts);
+}
+
+// The edges of many polyhedra go to the GL in short draws; smooth and blended as
+// the view draws them, they must come out as the same lines sent one by one.
+TEST_F(ViewBatched, EdgesInShortDrawsAsInOneRun) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    // 30 by 20 small squares, 2,400 edges, in changing colours
+    std::vector<std::array<float, 3>> corners;
+    std::vector<std::array<uint8_t, 4>> colours;
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < 20; ++j) {
+            const float x = -1.9f + 0.13f * i, y = -1.4f + 0.14f * j, d = 0.05f + 0.002f * i;
+            for (int k = 0; k < 4; ++k)
+                corners.push_back(
+                    {x + (k == 1 || k == 2 ? d : 0), y + (k >= 2 ? d : 0), 0.01f * j});
+            colours.push_back({(uint8_t)(40 * (i % 6)), (uint8_t)(60 * (j % 4)), 200, 255});
+        }
+    auto shot = [&](bool batch) {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_LIGHTING);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-2, 2, -1.5, 1.5, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glRotatef(20, 1, 1, 0);
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glLineWidth(1.5f);
+        const float origin[3] = {0, 0, 0};
+        if (batch) {
+            FaceBatch faces;
+            for (size_t q = 0; q < colours.size(); ++q) {
+                const float* pts[4] = {corners[4 * q].data(), corners[4 * q + 1].data(),
+                                       corners[4 * q + 2].data(), corners[4 * q + 3].data()};
+                faces.outline(0, origin, pts, 4, colours[q].data());
+            }
+            faces.drawLines(0);
+            faces.releaseBuffers();
+        } else {
+            glBegin(GL_LINES);
+            for (size_t q = 0; q < colours.size(); ++q) {
+                glColor4ubv(colours[q].data());
+                for (int k = 0; k < 4; ++k) {
+                    glVertex3fv(corners[4 * q + k].data());
+                    glVertex3fv(corners[4 * q + (k + 1) % 4].data());
+                }
+            }
+            glEnd();
+        }
+        glDisable(GL_BLEND);
+        glDisable(GL_LINE_SMOOTH);
+        glFinish();
+        Shot s;
+        s.rgb.resize((size_t)kWidth * kHeight * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+        return s;
+    };
+    const Shot one = shot(false), pieces = shot(true);
+    EXPECT_GT(differingPixels(one, Shot{std::vector<unsigned char>(one.rgb.size(), 255)}, 0),
+              5000u);
+    EXPECT_EQ(differingPixels(one, pieces, 0), 0u);
 }
