@@ -401,6 +401,30 @@ TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
         }
     }
 }
+
+// A cleared window under a fixed parallel view, turned about (1, 1, 0).
+void fixedView(float degrees, float ground) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(ground, ground, ground, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(degrees, 1, 1, 0);
+}
+
+// What the GL has drawn, once it has drawn it.
+Shot finished() {
+    glFinish();
+    Shot s;
+    s.rgb.resize((size_t)kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+    return s;
+}
+
 }  // namespace
 
 // Small frames hand each run of balls and sticks to the GL as it is sent; large
@@ -414,18 +438,10 @@ TEST_F(ViewBatched, HandedOverRunsAndPartsGiveTheSamePicture) {
     ImpostorPrograms programs;
     if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
     auto shot = [&](size_t most) {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        fixedView(25, 0);
         glEnable(GL_DEPTH_TEST);
         glDisable(GL_FOG);
         glDisable(GL_BLEND);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -1.5, 1.5, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(25, 1, 1, 0);
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         {
@@ -447,16 +463,13 @@ TEST_F(ViewBatched, HandedOverRunsAndPartsGiveTheSamePicture) {
                         }
                     }
         }
-        glFinish();
-        std::vector<unsigned char> rgb((size_t)kWidth * kHeight * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
+        return finished();
     };
-    const std::vector<unsigned char> runs = shot(100), parts = shot(size_t(1) << 22);
-    EXPECT_GT(std::count_if(runs.begin(), runs.end(), [](unsigned char v) { return v > 0; }),
-              (long)runs.size() / 4);
-    EXPECT_TRUE(runs == parts);
+    const Shot runs = shot(100), parts = shot(size_t(1) << 22);
+    EXPECT_GT(
+        std::count_if(runs.rgb.begin(), runs.rgb.end(), [](unsigned char v) { return v > 0; }),
+        (long)runs.rgb.size() / 4);
+    EXPECT_TRUE(runs.rgb == parts.rgb);
 }
 
 // The edges of many polyhedra go to the GL in short draws; smooth and blended as
@@ -476,16 +489,8 @@ TEST_F(ViewBatched, EdgesInShortDrawsAsInOneRun) {
             colours.push_back({(uint8_t)(40 * (i % 6)), (uint8_t)(60 * (j % 4)), 200, 255});
         }
     auto shot = [&](bool batch) {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        fixedView(20, 1);
         glDisable(GL_LIGHTING);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-2, 2, -1.5, 1.5, -10, 10);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glRotatef(20, 1, 1, 0);
         glEnable(GL_LINE_SMOOTH);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -513,12 +518,7 @@ TEST_F(ViewBatched, EdgesInShortDrawsAsInOneRun) {
         }
         glDisable(GL_BLEND);
         glDisable(GL_LINE_SMOOTH);
-        glFinish();
-        Shot s;
-        s.rgb.resize((size_t)kWidth * kHeight * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
-        return s;
+        return finished();
     };
     const Shot one = shot(false), pieces = shot(true);
     EXPECT_GT(differingPixels(one, Shot{std::vector<unsigned char>(one.rgb.size(), 255)}, 0),
