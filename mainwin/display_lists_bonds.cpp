@@ -205,17 +205,6 @@ void zkGLCanvas::compileBondsRest(Scene& s) {
     glEndList();
 }
 
-bool zkGLCanvas::bondInPartial(const Scene&, const Crystal& c, const ScreenScale& screen, size_t j,
-                               float radius) const {
-    // before anything else about the bond: most lie outside
-    const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
-    if (!b || (size_t)b->a >= c.atoms.size() || (size_t)b->b >= c.atoms.size()) return true;
-    const ATOMX *A = c.atoms[(size_t)b->a], *B = c.atoms[(size_t)b->b];
-    if (!A || !B) return true;
-    const float pa[3] = {A->x, A->y, A->z}, pb[3] = {B->x, B->y, B->z};
-    return inPartial(screen, pa, pb, radius);
-}
-
 bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& screen, bool shaded,
                int lineScale, StickPlan& p, bool turn) {
     BondView v;
@@ -269,8 +258,10 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     StickBatches sticks(impostorPrograms, s, batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
+    std::vector<AtomInWindow> placed;
+    if (partialOn) placeAtoms(c, screen, radius, placed);
     for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
-        if (partialOn && !bondInPartial(s, c, screen, j, radius)) continue;
+        if (partialOn && !bondInPartial(c, placed, j)) continue;
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
         sticks.send(p);
     }

@@ -223,8 +223,17 @@ class zkGLCanvas : public wxGLCanvas {
     bool pickLinesBox(Scene& s, const ScreenScale& screen, float* box) const;
     // Whether a ball (stick ends) of radius r reaches into partialBox.
     bool inPartial(const ScreenScale& screen, const float* a, const float* b, float r) const;
-    bool bondInPartial(const Scene& s, const Crystal& c, const ScreenScale& screen, size_t j,
-                       float radius) const;
+    // The same from window positions: the ends' and how far around them is drawn.
+    bool inPartial(float xa, float ya, float xb, float yb, float reach) const;
+    // Each atom's window position and the radius there of a stick of radius r,
+    // found once for the sticks of a partial frame (each atom ends several).
+    struct AtomInWindow {
+        float x, y, stickPx;
+        bool placed;  // in front of the eye
+    };
+    static void placeAtoms(const Crystal& c, const ScreenScale& screen, float r,
+                           std::vector<AtomInWindow>& out);
+    bool bondInPartial(const Crystal& c, const std::vector<AtomInWindow>& atoms, size_t j) const;
     // Polyhedron faces and lattice planes of drawn frames, with their edges; rebuilt
     // when their lists are, sorted again when a rotation has ended.
     FaceBatch faceBatch;

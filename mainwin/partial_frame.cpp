@@ -139,9 +139,37 @@ bool zkGLCanvas::inPartial(const ScreenScale& screen, const float* a, const floa
                            float r) const {
     float xa, ya, xb, yb;
     if (!screen.toWindow(a, xa, ya) || !screen.toWindow(b, xb, yb)) return true;
-    const float reach = std::max(screen.radiusPx(r, a), screen.radiusPx(r, b)) + kMargin;
+    return inPartial(xa, ya, xb, yb, std::max(screen.radiusPx(r, a), screen.radiusPx(r, b)));
+}
+
+bool zkGLCanvas::inPartial(float xa, float ya, float xb, float yb, float reach) const {
+    reach += kMargin;
     return std::min(xa, xb) - reach <= partialBox[2] && std::max(xa, xb) + reach >= partialBox[0] &&
            std::min(ya, yb) - reach <= partialBox[3] && std::max(ya, yb) + reach >= partialBox[1];
+}
+
+void zkGLCanvas::placeAtoms(const Crystal& c, const ScreenScale& screen, float r,
+                            std::vector<AtomInWindow>& out) {
+    out.resize(c.atoms.size());
+    for (size_t i = 0; i < c.atoms.size(); ++i) {
+        AtomInWindow& w = out[i];
+        const ATOMX* a = c.atoms[i];
+        w.placed = false;
+        if (!a) continue;
+        const float p[3] = {a->x, a->y, a->z};
+        w.placed = screen.toWindow(p, w.x, w.y);
+        w.stickPx = screen.radiusPx(r, p);
+    }
+}
+
+bool zkGLCanvas::bondInPartial(const Crystal& c, const std::vector<AtomInWindow>& atoms,
+                               size_t j) const {
+    const _ATOMBONDS* b = j < c.bonds.size() ? c.bonds[j] : nullptr;
+    if (!b || (size_t)b->a >= atoms.size() || (size_t)b->b >= atoms.size()) return true;
+    const AtomInWindow &A = atoms[(size_t)b->a], &B = atoms[(size_t)b->b];
+    // an atom missing or behind the eye: left to the scissor
+    if (!A.placed || !B.placed) return true;
+    return inPartial(A.x, A.y, B.x, B.y, std::max(A.stickPx, B.stickPx));
 }
 
 void zkGLCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
