@@ -22,11 +22,10 @@ void ball(float r) {
 struct AtomStyle {
     float ballFactor, dotFactor, stickRadius;
     explicit AtomStyle(const Scene& s) {
-        const float sc = s.crystals[0]->cell.scale;
         const bool vdw = s.radii_type == 2;
         ballFactor = s.model == 1 ? (vdw ? 1.0f : 1.3f) : (vdw ? 0.25f : 0.4f);
         dotFactor = vdw ? 4.0f : 3.25f;
-        stickRadius = 0.2f * s.bond_radius / sc;
+        stickRadius = ::stickRadius(s, *s.crystals[0]);
     }
 };
 

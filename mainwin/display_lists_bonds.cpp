@@ -78,6 +78,10 @@ void bondRotation(const _ATOMBONDS* b, const BondView& v, double* rot) {
 }
 }  // namespace
 
+float stickRadius(const Scene& s, const Crystal& c) {
+    return 0.2f * s.bond_radius / c.cell.scale;
+}
+
 bool bondShape(const Scene& s, size_t j, BondShape& shape) {
     shape.kind = BondShape::None;
     if (s.crystals.empty()) return false;
@@ -91,7 +95,7 @@ bool bondShape(const Scene& s, size_t j, BondShape& shape) {
         shape.kind = BondShape::Cylinder;
         for (int k = 0; k < 3; ++k) shape.axis[k] = (float)rot[6 + k];
         shape.length = v.length;
-        shape.radius = 0.2f * s.bond_radius / c.cell.scale;
+        shape.radius = stickRadius(s, c);
     } else {
         const float d[3] = {v.B->x - v.A->x, v.B->y - v.A->y, v.B->z - v.A->z};
         const float L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
@@ -107,7 +111,7 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
     BondView v;
     if (!viewOf(s, c, j, v)) return;
     _ATOMBONDS* b = c.bonds[j];
-    const float radius = 0.2f * s.bond_radius / c.cell.scale;
+    const float radius = stickRadius(s, c);
     ATOMX *A = v.A, *B = v.B;
     if (!v.lit) glDisable(GL_LIGHTING);
     glLoadName((GLuint)(s.n_atoms + j + 1));
@@ -223,7 +227,7 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     const float centre[3] = {(float)(p.a[0] + axis[0] * half), (float)(p.a[1] + axis[1] * half),
                              (float)(p.a[2] + axis[2] * half)};
     for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + axis[k] * v.length);
-    p.radius = 0.2f * s.bond_radius / c.cell.scale;
+    p.radius = stickRadius(s, c);
     p.px = screen.radiusPx(p.radius, centre);
     // never thinner than a pixel across, so that no bond falls between the
     // pixel centres and vanishes; an export n times the window's size keeps
@@ -252,7 +256,7 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     if (sticksSent || s.crystals.empty() || s.crystals[0] != batchCrystal || batchedBonds.empty())
         return;
     Crystal& c = *s.crystals[0];
-    const float radius = 0.2f * s.bond_radius / c.cell.scale;
+    const float radius = stickRadius(s, c);
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     StickBatches sticks(impostorPrograms, s, batchedAtoms.size() + batchedBonds.size());

@@ -5,6 +5,10 @@
 #include <cstddef>
 
 class Scene;
+class Crystal;
+
+// The radius of a bond's stick in the model's units, as every style draws it.
+float stickRadius(const Scene& s, const Crystal& c);
 
 struct AtomShape {
     enum Kind { None, Sphere, Ellipsoid } kind = None;

@@ -29,7 +29,7 @@ enum Kind { kAtom, kBond, kPolyhedron, kNothing };
 // Whether bond j may be hit: all of its stick or line lies within its length (as
 // stored, or as its ends lie) and the stick's radius of its first atom, and most
 // bonds lie far from the line of sight. Finding its shape costs far more.
-bool nearRay(const PickGeometry& g, const Crystal& c, size_t j, double stickRadius) {
+bool nearRay(const PickGeometry& g, const Crystal& c, size_t j, double radius) {
     const _ATOMBONDS* b = c.bonds[j];
     if (!b || (size_t)b->a >= c.atoms.size() || (size_t)b->b >= c.atoms.size()) return true;
     const ATOMX *A = c.atoms[(size_t)b->a], *B = c.atoms[(size_t)b->b];
@@ -37,7 +37,7 @@ bool nearRay(const PickGeometry& g, const Crystal& c, size_t j, double stickRadi
     const double d[3] = {B->x - A->x, B->y - A->y, B->z - A->z};
     const double reach =
         std::max((double)b->length, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])) +
-        std::max(stickRadius, 0.0);
+        std::max(radius, 0.0);
     if (!std::isfinite(reach)) return true;  // let the shape decide
     const float a[3] = {A->x, A->y, A->z};
     return g.passesNear(a, reach);
@@ -162,9 +162,9 @@ int zkGLCanvas::PickUpObj(int x, int y, int w, int h, Scene& s, double aspect, i
     for (size_t i = 0; i < c.atoms.size(); ++i)
         if (atomShape(s, i, as)) take(g.hitAtom(as), kAtom, i);
     if (anyKind) {
-        const double stickRadius = 0.2 * s.bond_radius / c.cell.scale;  // as drawn
+        const double radius = stickRadius(s, c);
         for (size_t j = 0; j < c.bonds.size(); ++j)
-            if (nearRay(g, c, j, stickRadius) && bondShape(s, j, bs)) take(g.hitBond(bs), kBond, j);
+            if (nearRay(g, c, j, radius) && bondShape(s, j, bs)) take(g.hitBond(bs), kBond, j);
         for (size_t k = 0; k < s.poly_sort.size(); ++k) {
             POLYHEDRON* p = s.poly_sort[k];
             if (!drawnPolyhedron(s, c, p)) continue;
