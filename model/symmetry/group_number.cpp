@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@
 namespace {
 
 using Key = std::array<int, 12>;  // W column by column, t in 24ths
+using Rot = std::array<int, 9>;
 
 int in24(double t) {
     long v = std::lround(t * 24.0) % 24;
+    return (int)(v < 0 ? v + 24 : v);
+}
+
+int mod24(long v) {
+    v %= 24;
     return (int)(v < 0 ? v + 24 : v);
 }
 
@@ -30,14 +37,16 @@ std::vector<Key> keys_of(const _SYMMPOS* pos, int n) {
     return std::vector<Key>(s.begin(), s.end());
 }
 
-std::vector<std::array<int, 9>> rotations(const std::vector<Key>& keys) {
-    std::set<std::array<int, 9>> s;
-    for (const Key& k : keys) {
-        std::array<int, 9> w;
-        std::copy(k.begin(), k.begin() + 9, w.begin());
-        s.insert(w);
-    }
-    return std::vector<std::array<int, 9>>(s.begin(), s.end());
+Rot rotation_of(const Key& k) {
+    Rot w;
+    std::copy(k.begin(), k.begin() + 9, w.begin());
+    return w;
+}
+
+std::vector<Rot> rotations(const std::vector<Key>& keys) {
+    std::set<Rot> s;
+    for (const Key& k : keys) s.insert(rotation_of(k));
+    return std::vector<Rot>(s.begin(), s.end());
 }
 
 // The operations with the origin moved to s (24ths): t' = t + s - W s.
@@ -48,7 +57,7 @@ std::vector<Key> shifted(const std::vector<Key>& keys, const int s[3]) {
         for (int r = 0; r < 3; ++r) {
             int ws = 0;
             for (int c = 0; c < 3; ++c) ws += k[r + 3 * c] * s[c];
-            k[9 + r] = (((k[9 + r] + s[r] - ws) % 24) + 24) % 24;
+            k[9 + r] = mod24(k[9 + r] + s[r] - ws);
         }
         out.push_back(k);
     }
@@ -56,26 +65,192 @@ std::vector<Key> shifted(const std::vector<Key>& keys, const int s[3]) {
     return out;
 }
 
+Rot product(const Rot& a, const Rot& b) {
+    Rot p;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            int s = 0;
+            for (int k = 0; k < 3; ++k) s += a[r + 3 * k] * b[k + 3 * c];
+            p[r + 3 * c] = s;
+        }
+    return p;
+}
+
+// A table setting: its operations and those of them whose rotations generate all
+// its rotations. With the pure translations, they generate the group.
+struct Entry {
+    int number;
+    std::vector<Key> keys;
+    std::vector<Rot> rots;
+    std::vector<Key> generators;
+};
+
+std::vector<Key> generators_of(const std::vector<Key>& keys) {
+    std::vector<Key> gens;
+    std::set<Rot> group = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    for (const Key& k : keys) {
+        Rot w = rotation_of(k);
+        if (group.count(w)) continue;
+        gens.push_back(k);
+        // The closure of the rotations so far (at most 48 of them).
+        std::vector<Rot> todo(group.begin(), group.end());
+        todo.push_back(w);
+        group.insert(w);
+        while (!todo.empty()) {
+            Rot a = todo.back();
+            todo.pop_back();
+            for (const Key& g : gens) {
+                Rot p = product(a, rotation_of(g));
+                if (group.insert(p).second) todo.push_back(p);
+            }
+        }
+    }
+    return gens;
+}
+
+// Parsed once: the Hall symbols of the table take far longer to expand than one
+// search takes.
+const std::vector<Entry>& table() {
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        std::set<std::string> tried;
+        for (int i = 0; i < kHallNameCount; ++i) {
+            if (!tried.insert(kHallNames[i].hall).second) continue;
+            std::vector<_SYMMPOS> ops;
+            if (!hall_to_positions(kHallNames[i].hall, ops)) continue;
+            Entry e;
+            e.number = kHallNames[i].number;
+            e.keys = keys_of(ops.data(), (int)ops.size());
+            // A table setting lists each operation once.
+            if (e.keys.size() != ops.size()) continue;
+            e.rots = rotations(e.keys);
+            e.generators = generators_of(e.keys);
+            out.push_back(std::move(e));
+        }
+        return out;
+    }();
+    return entries;
+}
+
+// One solution (mod 24) of the congruences A x = b (mod 24); false when there is
+// none. A is brought to diagonal form by row and column operations that are
+// invertible modulo 24, the column operations kept in V so that x = V y.
+bool solve_mod24(std::vector<std::vector<int>> A, std::vector<int> b, size_t n,
+                 std::vector<int>& x) {
+    const size_t rows = A.size();
+    std::vector<std::vector<int>> V(n, std::vector<int>(n, 0));
+    for (size_t i = 0; i < n; ++i) V[i][i] = 1;
+    size_t rank = 0;
+    for (bool more = true; more && rank < rows && rank < n;) {
+        for (;;) {
+            // The smallest entry left as the pivot: each pass leaves remainders below it.
+            size_t pi = rows, pj = n;
+            for (size_t i = rank; i < rows; ++i)
+                for (size_t j = rank; j < n; ++j)
+                    if (A[i][j] != 0 && (pi == rows || A[i][j] < A[pi][pj])) pi = i, pj = j;
+            if (pi == rows) {
+                more = false;  // what is left is zero
+                break;
+            }
+            std::swap(A[rank], A[pi]);
+            std::swap(b[rank], b[pi]);
+            for (size_t i = 0; i < rows; ++i) std::swap(A[i][rank], A[i][pj]);
+            for (size_t i = 0; i < n; ++i) std::swap(V[i][rank], V[i][pj]);
+            const int p = A[rank][rank];
+            bool clean = true;
+            for (size_t i = rank + 1; i < rows; ++i) {
+                int q = A[i][rank] / p;
+                for (size_t j = rank; j < n; ++j) A[i][j] = mod24(A[i][j] - (long)q * A[rank][j]);
+                b[i] = mod24(b[i] - (long)q * b[rank]);
+                clean = clean && A[i][rank] == 0;
+            }
+            for (size_t j = rank + 1; j < n; ++j) {
+                int q = A[rank][j] / p;
+                for (size_t i = rank; i < rows; ++i)
+                    A[i][j] = mod24(A[i][j] - (long)q * A[i][rank]);
+                for (size_t i = 0; i < n; ++i) V[i][j] = mod24(V[i][j] - (long)q * V[i][rank]);
+                clean = clean && A[rank][j] == 0;
+            }
+            if (clean) {
+                ++rank;
+                break;
+            }
+        }
+    }
+    std::vector<int> y(n, 0);
+    for (size_t t = 0; t < rows; ++t) {
+        if (t >= rank) {
+            if (b[t] != 0) return false;
+            continue;
+        }
+        // d y = b (mod 24): solvable when gcd(d, 24) divides b.
+        int d = A[t][t], g = 24;
+        for (int a = d; a != 0;) {
+            int r = g % a;
+            g = a;
+            a = r;
+        }
+        if (b[t] % g != 0) return false;
+        const int m = 24 / g;
+        int inverse = 0;
+        while ((d / g * inverse) % m != 1 % m) ++inverse;
+        y[t] = (b[t] / g * inverse) % m;
+    }
+    x.assign(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        long s = 0;
+        for (size_t j = 0; j < n; ++j) s += (long)V[i][j] * y[j];
+        x[i] = mod24(s);
+    }
+    return true;
+}
+
+// The origin shift s (24ths) that moves e's generators onto operations of want, as
+// the congruences (I - W) s = t' - t + c (mod 24) of each generator (W, t), with t'
+// a translation of want for W and c any of want's pure translations; false when
+// none does. The shift of a generator onto want fixes it modulo the pure
+// translations only, hence the unknown multiples of these.
+bool origin_shift(const Entry& e, const std::vector<Key>& want, int s[3]) {
+    std::map<Rot, std::array<int, 3>> first;
+    std::vector<std::array<int, 3>> pure;
+    static const Rot kI = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (const Key& k : want) {
+        Rot w = rotation_of(k);
+        first.emplace(w, std::array<int, 3>{k[9], k[10], k[11]});
+        if (w == kI && (k[9] || k[10] || k[11])) pure.push_back({k[9], k[10], k[11]});
+    }
+    const size_t n = 3 + e.generators.size() * pure.size();
+    std::vector<std::vector<int>> A;
+    std::vector<int> b;
+    for (size_t g = 0; g < e.generators.size(); ++g) {
+        const Key& k = e.generators[g];
+        auto it = first.find(rotation_of(k));
+        if (it == first.end()) return false;
+        for (int r = 0; r < 3; ++r) {
+            std::vector<int> row(n, 0);
+            for (int c = 0; c < 3; ++c) row[c] = mod24((r == c ? 1 : 0) - k[r + 3 * c]);
+            for (size_t j = 0; j < pure.size(); ++j)
+                row[3 + g * pure.size() + j] = mod24(-pure[j][r]);
+            A.push_back(row);
+            b.push_back(mod24(it->second[r] - k[9 + r]));
+        }
+    }
+    std::vector<int> x;
+    if (!solve_mod24(A, b, n, x)) return false;
+    for (int r = 0; r < 3; ++r) s[r] = x[r];
+    return true;
+}
+
 }  // namespace
 
 int international_number(const _SYMMPOS* pos, int n) {
     if (!pos || n <= 0 || n > 192) return 0;
     std::vector<Key> want = keys_of(pos, n);
-    std::vector<std::array<int, 9>> wantRot = rotations(want);
-    std::set<std::string> tried;
-    for (int i = 0; i < kHallNameCount; ++i) {
-        if (!tried.insert(kHallNames[i].hall).second) continue;
-        std::vector<_SYMMPOS> ops;
-        if (!hall_to_positions(kHallNames[i].hall, ops)) continue;
-        if (ops.size() != want.size()) continue;
-        std::vector<Key> have = keys_of(ops.data(), (int)ops.size());
-        if (rotations(have) != wantRot) continue;
-        for (int x = 0; x < 24; ++x)
-            for (int y = 0; y < 24; ++y)
-                for (int z = 0; z < 24; ++z) {
-                    const int s[3] = {x, y, z};
-                    if (shifted(have, s) == want) return kHallNames[i].number;
-                }
+    std::vector<Rot> wantRot = rotations(want);
+    for (const Entry& e : table()) {
+        if (e.keys.size() != want.size() || e.rots != wantRot) continue;
+        int s[3];
+        if (origin_shift(e, want, s) && shifted(e.keys, s) == want) return e.number;
     }
     return 0;
 }
