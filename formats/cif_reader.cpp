@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -128,6 +129,26 @@ bool ends_loop(const std::string& l) {
 bool is_atom_site_header(const std::string& l) {
     return contains(l, "_atom_site_") && !contains(l, "_geom") && !contains(l, "_component") &&
            !contains(l, "_cgraph") && !contains(l, "_aniso_");
+}
+
+// A coordinate that is no finite number ("?", ".", a word, NaN) is not read as 0: it
+// stays no number, and the check of the read skips the site.
+void coordinate(const char* text, float& value, float& esd) {
+    if (!read_coordinate(text, value, esd)) value = std::nanf("");
+}
+
+// The value of an optional item (occupancy, displacement): false for "?" and "."
+// (unknown or the default, as the CIF rules have it) and for text that is no number,
+// which leave the default; an explicit NaN or infinity is kept as it stands, so that
+// the check of the read skips the site instead of reading the default.
+bool read_optional(const char* text, float& value, float& esd) {
+    if (read_value_esd(text, value, esd)) return true;
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (end == text || std::isfinite(v)) return false;
+    value = (float)v;
+    esd = 0;
+    return true;
 }
 
 bool is_symop_header(const std::string& l) {
@@ -419,7 +440,10 @@ class CifReader {
                 case N_GAMMA: {
                     float* dst[6] = {&cell.a,     &cell.b,    &cell.c,
                                      &cell.alpha, &cell.beta, &cell.gamma};
-                    read_value_esd(first_word(v).c_str(), *dst[n], cell.esd[n]);
+                    // A cell value is never optional: one that is no number ("?", a
+                    // word, NaN) makes no cell, which the check of the read refuses.
+                    if (!read_value_esd(first_word(v).c_str(), *dst[n], cell.esd[n]))
+                        *dst[n] = std::nanf("");
                     break;
                 }
                 case N_NUMBER: {
@@ -650,23 +674,23 @@ class CifReader {
                         copyText(a->symbol, symbol_from_label(t));
                         break;
                     case C_OCC:
-                        if (scan_float(t, v)) a->occ = v;
+                        if (read_optional(t, v, e)) a->occ = v;
                         break;
                     case C_X:
-                        read_coordinate(t, a->x, a->esd[0]);
+                        coordinate(t, a->x, a->esd[0]);
                         break;
                     case C_Y:
-                        read_coordinate(t, a->y, a->esd[1]);
+                        coordinate(t, a->y, a->esd[1]);
                         break;
                     case C_Z:
-                        read_coordinate(t, a->z, a->esd[2]);
+                        coordinate(t, a->z, a->esd[2]);
                         break;
                     case C_DISPLACE:
                         if (std::strstr(t, "Uani")) c_.aniso_type = 0;
                         if (std::strstr(t, "Bani")) c_.aniso_type = 1;
                         break;
                     case C_ISO:
-                        if (read_value_esd(t, v, e)) a->biso = v;
+                        if (read_optional(t, v, e)) a->biso = v;
                         break;
                     default:
                         break;
@@ -729,7 +753,7 @@ class CifReader {
                 ATOMTYPE* a = c_.sites[it->second];
                 for (size_t k = 0; k < row.size() && k < loop.comp.size(); ++k) {
                     float v, e;
-                    if (loop.comp[k] >= 0 && read_value_esd(row[k].c_str(), v, e))
+                    if (loop.comp[k] >= 0 && read_optional(row[k].c_str(), v, e))
                         a->aniso[loop.comp[k]] = v * loop.factor[k];
                 }
             }

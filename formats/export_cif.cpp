@@ -8,6 +8,7 @@
 
 #include "formats/exporters.h"
 #include "formats/label_element.h"
+#include "formats/read_checks.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -193,10 +194,19 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     const char* names[6] = {"_cell_length_a",    "_cell_length_b",   "_cell_length_c",
                             "_cell_angle_alpha", "_cell_angle_beta", "_cell_angle_gamma"};
     float* par = c.cell.params();
+    std::string texts[6];
+    _CELLPARAM back = c.cell;
+    for (int i = 0; i < 6; ++i) {
+        texts[i] = cellText(par[i], c.cell.esd[i], i >= 3);
+        back.params()[i] = (float)std::strtod(texts[i].c_str(), nullptr);
+    }
+    // A value rounded to its esd may make no cell (an edge of 0.04(90) is 0.0(9)):
+    // the values then go out without esds, as the cell they are.
+    if (is_cell(c.cell) && !is_cell(back))
+        for (int i = 0; i < 6; ++i) texts[i] = cellText(par[i], 0, i >= 3);
     for (int i = 0; i < 6; ++i) {
         int pad = 39 - (int)std::strlen(names[i]);
-        std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ',
-                     cellText(par[i], c.cell.esd[i], i >= 3).c_str());
+        std::fprintf(f, "%s%*c%s\n", names[i], pad, ' ', texts[i].c_str());
     }
     // Readers take the name before the operators, so it carries the setting in full,
     // under the old and the current data names. Operators of no table setting stand

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -30,7 +31,8 @@ void rescale_to_cubic_cell(objVector<ATOMTYPE>& sites, _CELLPARAM& cell) {
     for (int k = 0; k < 3; ++k)
         if (hi[k] - lo[k] > extent) extent = hi[k] - lo[k];
     // One atom, or all at one point, has no extent: use a 1 A cube rather than divide by 0.
-    float edge = extent > 1e-6f ? extent / kMoleculeBoxFill : 1.0f;
+    // A cube narrower than a cell may be would not reopen.
+    float edge = extent > 1e-6f ? std::max(extent / kMoleculeBoxFill, kMinCellEdge) : 1.0f;
     for (ATOMTYPE* s : sites) {
         float* p[3] = {&s->x, &s->y, &s->z};
         for (int k = 0; k < 3; ++k) *p[k] = (*p[k] - (lo[k] + hi[k]) / 2) / edge + 0.5f;

@@ -1,5 +1,6 @@
 #include "formats/project_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -221,15 +222,18 @@ class ProjectReader {
     // -1 after a limit error; 0 otherwise.
     int run() {
         std::string l;
-        while (in_.line(l)) {
+        int result = 0;
+        while (result == 0 && in_.line(l)) {
             Key k = keyword_of(l);
             if (k == K_NONE) continue;
-            any_ = true;
+            // The version line alone is no project: the writer never stops after it.
+            if (k != K_VERSION) any_ = true;
             in_.section_ = kKeywords[k];
-            if (section(k, l) < 0) return -1;
-            if (in_.truncated()) return 0;
+            if (section(k, l) < 0) result = -1;
+            if (in_.truncated()) break;
         }
-        return 0;
+        apply_iso_defaults();
+        return result;
     }
     bool any() const { return any_; }
     long delob_sum() const { return delob_sum_; }
@@ -274,11 +278,22 @@ class ProjectReader {
                 for (int i = 0; i < n; ++i) c.cell.P.m[slot[i]] = t[i];
                 break;
             }
-            case K_CELLP:
-                in_.nums<float>({&c.cell.a, &c.cell.b, &c.cell.c, &c.cell.alpha, &c.cell.beta,
-                                 &c.cell.gamma, &c.cell.esd[0], &c.cell.esd[1], &c.cell.esd[2],
-                                 &c.cell.esd[3], &c.cell.esd[4], &c.cell.esd[5]});
+            case K_CELLP: {
+                int n =
+                    in_.nums<float>({&c.cell.a, &c.cell.b, &c.cell.c, &c.cell.alpha, &c.cell.beta,
+                                     &c.cell.gamma, &c.cell.esd[0], &c.cell.esd[1], &c.cell.esd[2],
+                                     &c.cell.esd[3], &c.cell.esd[4], &c.cell.esd[5]});
+                // The writer always gives all twelve numbers; a record cut short would
+                // leave the default lengths in a cell the file meant otherwise.
+                if (n < 12 && !in_.truncated()) {
+                    zkLog::Printf(
+                        "The CELLP record of the file (%s) is cut short: %i of its 12 numbers "
+                        "can be read. The file is not opened.\n",
+                        path_.c_str(), n);
+                    return -1;
+                }
                 break;
+            }
             case K_STRUC:
                 return sites();
             case K_THERI:
@@ -557,21 +572,51 @@ class ProjectReader {
         int v;
         if (keyword_value(l, v)) c_.iso_type = (v == 0 || v == 1) ? v : 0;
         size_t nsites = c_.sites.size();
+        iso_set_at_.resize(nsites, 0);
         size_t read = 0;
         std::vector<std::string_view> tok;
         int number;
         while (read < nsites) {
             if (!next_record(in_, tok, number)) {
                 // The sites the list stopped short of get the default value.
-                if (!in_.truncated() && number == 0)
-                    for (size_t i = read; i < nsites; ++i) c_.sites[i]->biso = 1.0f;
+                if (!in_.truncated() && number == 0) default_iso(read, nsites);
                 return;
             }
             size_t vi = tok.size() == 2 ? 1 : 2;
-            if (number >= 1 && (size_t)number <= nsites)
-                c_.sites[number - 1]->biso = fnum(tok, vi, c_.sites[number - 1]->biso);
+            if (number >= 1 && (size_t)number <= nsites) {
+                size_t i = (size_t)number - 1;
+                c_.sites[i]->biso = fnum(tok, vi, iso_defaulted(i) ? 1.0f : c_.sites[i]->biso);
+                iso_set_at_[i] = ++iso_clock_;
+            }
             ++read;
         }
+    }
+
+    // The isotropic defaults of short THERI lists are kept as ranges of sites and
+    // applied once the file is read: a file of many short lists then costs no more
+    // than its records. A newer range replaces every older one that starts within it
+    // (sites only ever grow in number), so the ranges kept start ever later.
+    struct IsoDefault {
+        size_t from, to;
+        long at;  // the clock when the list ended
+    };
+    void default_iso(size_t from, size_t to) {
+        while (!iso_defaults_.empty() && iso_defaults_.back().from >= from)
+            iso_defaults_.pop_back();
+        iso_defaults_.push_back({from, to, ++iso_clock_});
+    }
+    // Whether a range given after the site's last own value covers site i.
+    bool iso_defaulted(size_t i) const {
+        auto after =
+            std::upper_bound(iso_defaults_.begin(), iso_defaults_.end(), i,
+                             [](size_t site, const IsoDefault& d) { return site < d.from; });
+        if (after == iso_defaults_.begin()) return false;
+        const IsoDefault& d = *(after - 1);
+        return i < d.to && d.at > iso_set_at_[i];
+    }
+    void apply_iso_defaults() {
+        for (size_t i = 0; i < iso_set_at_.size() && i < c_.sites.size(); ++i)
+            if (iso_defaulted(i)) c_.sites[i]->biso = 1.0f;
     }
 
     void therm() {
@@ -688,6 +733,9 @@ class ProjectReader {
     Crystal& c_;
     Input& in_;
     bool any_ = false;
+    std::vector<IsoDefault> iso_defaults_;
+    std::vector<long> iso_set_at_;  // per site: the clock when a record last set it
+    long iso_clock_ = 0;
     long delob_sum_ = 0;
     int arrows_ = 0;
 };

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "model/build/build_crystal.h"
@@ -25,11 +26,13 @@ bool usable(float v, float limit) {
     return std::isfinite(v) && std::fabs(v) <= limit;
 }
 
-bool isCell(const _CELLPARAM& c) {
+}  // namespace
+
+bool is_cell(const _CELLPARAM& c) {
     const float edges[3] = {c.a, c.b, c.c};
     const float angles[3] = {c.alpha, c.beta, c.gamma};
     for (float e : edges)
-        if (!std::isfinite(e) || e <= 0 || e > kMaxCellEdge) return false;
+        if (!(e >= kMinCellEdge && e <= kMaxCellEdge)) return false;
     double cs[3];
     for (int i = 0; i < 3; ++i) {
         if (!std::isfinite(angles[i]) || angles[i] <= 0 || angles[i] >= 180) return false;
@@ -38,6 +41,16 @@ bool isCell(const _CELLPARAM& c) {
     // The squared volume of the unit parallelepiped of these angles.
     double v2 = 1 - cs[0] * cs[0] - cs[1] * cs[1] - cs[2] * cs[2] + 2 * cs[0] * cs[1] * cs[2];
     return v2 > 1e-6;
+}
+
+namespace {
+
+// The first isotropic or tensor value that is no finite number, or null.
+const float* firstNonFinite(const ATOMTYPE& s) {
+    if (!std::isfinite(s.biso)) return &s.biso;
+    for (const float& u : s.aniso)
+        if (!std::isfinite(u)) return &u;
+    return nullptr;
 }
 
 bool hasElementSymbol(const ATOMTYPE& s) {
@@ -78,12 +91,12 @@ int check_read_structure(Scene& scene, int kind) {
     if (scene.crystals.empty()) return -1;
     Crystal& c = *scene.crystals[0];
     const bool cartesian = isCartesianKind(kind);
-    if (!cartesian && !isCell(c.cell)) {
+    if (!cartesian && !is_cell(c.cell)) {
         zkLog::Printf(
             "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
-            "must be positive and its angles must make a cell.\n",
+            "must be numbers from %g to %g A and its angles must make a cell.\n",
             (double)c.cell.a, (double)c.cell.b, (double)c.cell.c, (double)c.cell.alpha,
-            (double)c.cell.beta, (double)c.cell.gamma);
+            (double)c.cell.beta, (double)c.cell.gamma, (double)kMinCellEdge, (double)kMaxCellEdge);
         return -1;
     }
     const float limit = cartesian ? kMaxCartesian : kMaxFractional;
@@ -91,16 +104,26 @@ int check_read_structure(Scene& scene, int kind) {
     for (size_t i = 0; i < c.sites.size(); ++i) {
         ATOMTYPE* s = c.sites[i];
         const char* why = nullptr;
-        if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit))
+        char values[96];
+        std::snprintf(values, sizeof values, "%g, %g, %g", (double)s->x, (double)s->y,
+                      (double)s->z);
+        const float* bad = firstNonFinite(*s);
+        if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit)) {
             why = "its coordinates are not usable numbers";
-        else if (kind != 0 && !hasElementSymbol(*s))
+        } else if (!(s->occ >= 0) || !std::isfinite(s->occ)) {
+            why = "its occupancy is not a usable number";
+            std::snprintf(values, sizeof values, "%g", (double)s->occ);
+        } else if (bad) {
+            why = "its displacement parameters are not usable numbers";
+            std::snprintf(values, sizeof values, "%g", (double)*bad);
+        } else if (kind != 0 && !hasElementSymbol(*s)) {
             why = "it has no element symbol";
+        }
         if (!why) {
             c.sites[kept++] = s;
             continue;
         }
-        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%g, %g, %g).\n", i + 1, s->label, why,
-                      (double)s->x, (double)s->y, (double)s->z);
+        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%s).\n", i + 1, s->label, why, values);
         delete s;
         ++dropped;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 class Scene;
+struct _CELLPARAM;
 
 // Cartesian coordinates (A) beyond this are no molecule's: the drawing of such a
 // cluster would be a few points in an empty cube.
@@ -16,6 +17,13 @@ const float kMoleculeBoxFill = 0.8f;
 // Cell edges beyond this (A) are no crystal's. It is the cube of the widest molecule
 // that reads, so that every molecule the program saves reopens.
 const float kMaxCellEdge = 2.0f * kMaxCartesian / kMoleculeBoxFill;
+// Cell edges below this (A) are no crystal's either, and the writers could not keep
+// them: the CIF gives five decimals, which keep such an edge to within 0.5 %.
+const float kMinCellEdge = 1.0e-3f;
+
+// Whether the six values make a cell that may be opened: finite edges from
+// kMinCellEdge to kMaxCellEdge, and angles that make a parallelepiped.
+bool is_cell(const _CELLPARAM& c);
 
 // True when path names a regular file that can be opened; otherwise logs why not
 // (missing, a directory, a pipe or device, no permission) and returns false.
@@ -27,8 +35,10 @@ int probe_readable_file(const std::string& path);
 
 // Checks phase 0 of a Scene a reader has filled. kind is the format code the
 // document is built as (molecule codes keep Cartesian coordinates and get their cell
-// from the atoms). Sites with non-finite or absurd coordinates, or (outside project
-// files, which keep what the editor allowed) without an element symbol, are dropped, each with a
-// log line; a cell that is not a cell, or no site left (except in a project file, which may hold a
-// cell alone), fails with a message. 0 when the Scene may be opened, -1 otherwise.
+// from the atoms). Sites with non-finite or absurd coordinates, an occupancy that is
+// negative or no finite number, displacement values that are no finite numbers, or
+// (outside project files, which keep what the editor allowed) without an element
+// symbol, are dropped, each with a log line; a cell that is not a cell, or no site left (except in
+// a project file, which may hold a cell alone), fails with a message. 0 when the Scene may be
+// opened, -1 otherwise.
 int check_read_structure(Scene& scene, int kind);

@@ -143,6 +143,14 @@ int readVASPfile(const std::string& path, Scene& scene) {
             char* end = nullptr;
             long long c = std::strtoll(w.c_str(), &end, 10);
             if (end == w.c_str()) break;
+            // Taken as none, it would hand its coordinate lines to the next species.
+            if (c < 0) {
+                zkLog::Printf(
+                    "The file (%s) gives the atom count %s for %s: a count cannot be "
+                    "negative, and the file is not read.\n",
+                    path.c_str(), w.c_str(), names[counts.size()].c_str());
+                return -1;
+            }
             // Each count and the sum stay just past the largest site list, so that the
             // sum cannot overflow and a huge count is refused below.
             const long long cap = (long long)MAX_ATOMS_IN_ASYMM + 1;

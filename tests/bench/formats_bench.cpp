@@ -132,7 +132,7 @@ void BM_CifRead10MShortLines(benchmark::State& state) {
 }
 BENCHMARK(BM_CifRead10MShortLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-std::string big_project() {
+std::string big_project(int sites = 100000) {
     Scene s(1);
     Crystal& c = *s.crystals[0];
     c.n_symmpos = 1;
@@ -140,7 +140,7 @@ std::string big_project() {
     c.cell.a = c.cell.b = c.cell.c = 100.f;
     c.use_aniso = 1;
     const int n = 47;
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0; i < sites; ++i) {
         ATOMTYPE* a = new ATOMTYPE();
         char label[8];
         std::snprintf(label, sizeof label, "%s%d", kElements[i % 8], i % 10000);
@@ -203,6 +203,36 @@ void BM_ProjectReadAndBuild100k(benchmark::State& state) {
     std::remove(path.c_str());
 }
 BENCHMARK(BM_ProjectReadAndBuild100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A project of N sites followed by N THERI lists of one record each: every list stops
+// short, and so gives every later site the default value. The read stays linear in
+// the size of the file (MB_per_s about the same for both sizes).
+void BM_ProjectReadShortTheriLists(benchmark::State& state) {
+    setup();
+    zkLog::CaptureSink sink;
+    zkLog::ScopedSink scoped(&sink);
+    const int n = (int)state.range(0);
+    std::string path = big_project(n);
+    FILE* f = std::fopen(path.c_str(), "a");
+    for (int i = 0; i < n; ++i)
+        std::fprintf(f, "THERI 0\n  %d     Si1  0.800000\n  0 0 0\n", i + 1);
+    long bytes = std::ftell(f);
+    std::fclose(f);
+    for (auto _ : state) {
+        Scene s(1);
+        if (readdata(0, path, 0, s) != 0) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(s.crystals[0]->sites.size());
+    }
+    state.counters["file_MB"] = bytes / 1048576.0;
+    state.counters["MB_per_s"] = benchmark::Counter(bytes / 1048576.0 * (double)state.iterations(),
+                                                    benchmark::Counter::kIsRate);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ProjectReadShortTheriLists)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

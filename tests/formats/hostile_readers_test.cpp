@@ -505,6 +505,9 @@ TEST_F(HostileOpenPath, OnlyCellsPassTheCellCheck) {
         {{5, 5, NAN, 90, 90, 90}, false},
         {{5, 5, INFINITY, 90, 90, 90}, false},
         {{1e30f, 5, 5, 90, 90, 90}, false},
+        {{1e-30f, 5, 5, 90, 90, 90}, false},  // written as 0 by every writer
+        {{5, 5, 9e-4f, 90, 90, 90}, false},
+        {{1e-3f, 5, 5, 90, 90, 90}, true},  // the smallest edge the writers keep
         {{5, 5, 5, 0, 90, 90}, false},
         {{5, 5, 5, 90, 180, 90}, false},
         {{5, 5, 5, 60, 60, 150}, false},    // the three angles close no corner

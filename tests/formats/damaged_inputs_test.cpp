@@ -1,0 +1,144 @@
+// Damaged files opened as File > Open does: a value that is no usable number never
+// becomes a default in silence. The site it belongs to is skipped with a message, or
+// the file is refused with one; what CIF leaves unknown on purpose ("?" or "." in an
+// optional item) keeps its default.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "formats/open_structure.h"
+#include "model/build/load_pipeline.h"
+#include "tests/formats/reader_test_support.h"
+
+namespace {
+
+// A two-site CIF with the given texts in the second site's row, its aniso row and
+// the cell.
+struct CifParts {
+    std::string a = "5.64", gamma = "90", occ = "1.0", x = "0.5", uiso = "0.02", u11 = "0.01";
+};
+
+std::string cif(const CifParts& p) {
+    return "data_damaged\n_cell_length_a " + p.a +
+           "\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
+           "_cell_angle_beta 90\n_cell_angle_gamma " +
+           p.gamma +
+           "\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+           "_atom_site_occupancy\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
+           "_atom_site_U_iso_or_equiv\nNa1 1.0 0 0 0 0.02\nCl1 " +
+           p.occ + " " + p.x + " 0.5 0.5 " + p.uiso +
+           "\nloop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+           "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+           "_atom_site_aniso_U_23\nNa1 0.01 0.01 0.01 0 0 0\nCl1 " +
+           p.u11 + " 0.01 0.01 0 0 0\n";
+}
+
+CifParts with(std::string CifParts::*field, const std::string& text) {
+    CifParts p;
+    p.*field = text;
+    return p;
+}
+
+const std::string kProjectHead = "#ZELK_FORMAT_VERSION 1\n\nTITLE\nNaCl\nGROUP\n1 1 P 1\nCELLP\n";
+const std::string kProjectCell =
+    "  5.640000   5.640000   5.640000  90.000000  90.000000  90.000000\n"
+    "  0.000000   0.000000   0.000000   0.000000   0.000000   0.000000\n";
+const std::string kProjectSites =
+    "STRUC\n  1 Na     Na1  1.0000   0.000000   0.000000   0.000000\n"
+    "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\nTHERI 0\n"
+    "  1     Na1  0.800000\n  0 0 0\nMODEL 1\n";
+
+const std::string kVaspHead = "NaCl\n1.0\n5.64 0 0\n0 5.64 0\n0 0 5.64\nNa Cl\n";
+
+struct Damaged {
+    const char* name;
+    const char* file;
+    std::string content;
+    int result;        // 0 opened, -1 refused
+    const char* said;  // in the refusal, or in the log when opened
+    size_t sites;      // when opened
+};
+
+class DamagedInputs : public ReaderTest {
+  protected:
+    std::string reason;
+    int open(const std::string& path) {
+        fresh();
+        log.log.clear();
+        reason.clear();
+        int result = open_structure_file(path, *scene, reason);
+        if (result != -1) Load::load_data(2, *scene, nullptr);
+        return result;
+    }
+};
+
+TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
+    const char* kCoordinates = "Site 2 (Cl1) was skipped: its coordinates are not usable numbers";
+    const char* kOccupancy = "Site 2 (Cl1) was skipped: its occupancy is not a usable number";
+    const char* kDisplacement =
+        "Site 2 (Cl1) was skipped: its displacement parameters are not usable numbers";
+    const std::vector<Damaged> cases = {
+        {"sound CIF", "ok.cif", cif({}), 0, "", 2},
+        {"coordinate ?", "x.cif", cif(with(&CifParts::x, "?")), 0, kCoordinates, 1},
+        {"coordinate .", "x.cif", cif(with(&CifParts::x, ".")), 0, kCoordinates, 1},
+        {"coordinate NaN", "x.cif", cif(with(&CifParts::x, "NaN")), 0, kCoordinates, 1},
+        {"coordinate inf", "x.cif", cif(with(&CifParts::x, "inf")), 0, kCoordinates, 1},
+        {"coordinate a word", "x.cif", cif(with(&CifParts::x, "half")), 0, kCoordinates, 1},
+        {"coordinate 1e300", "x.cif", cif(with(&CifParts::x, "1e300")), 0, kCoordinates, 1},
+        {"coordinate 1/0", "x.cif", cif(with(&CifParts::x, "1/0")), 0, kCoordinates, 1},
+        {"cell angle NaN", "c.cif", cif(with(&CifParts::gamma, "NaN")), -1, "is not a cell", 0},
+        {"cell angle ?", "c.cif", cif(with(&CifParts::gamma, "?")), -1, "is not a cell", 0},
+        {"cell edge a word", "c.cif", cif(with(&CifParts::a, "long")), -1, "is not a cell", 0},
+        {"cell edge 1e-30", "c.cif", cif(with(&CifParts::a, "1e-30")), -1, "is not a cell", 0},
+        {"cell edge 0.0001", "c.cif", cif(with(&CifParts::a, "0.0001")), -1, "is not a cell", 0},
+        {"occupancy NaN", "o.cif", cif(with(&CifParts::occ, "NaN")), 0, kOccupancy, 1},
+        {"occupancy inf", "o.cif", cif(with(&CifParts::occ, "inf")), 0, kOccupancy, 1},
+        {"occupancy -0.5", "o.cif", cif(with(&CifParts::occ, "-0.5")), 0, kOccupancy, 1},
+        {"occupancy ? (unknown: 1)", "o.cif", cif(with(&CifParts::occ, "?")), 0, "", 2},
+        {"occupancy . (default: 1)", "o.cif", cif(with(&CifParts::occ, ".")), 0, "", 2},
+        {"U iso NaN", "u.cif", cif(with(&CifParts::uiso, "NaN")), 0, kDisplacement, 1},
+        {"U iso ? (unknown)", "u.cif", cif(with(&CifParts::uiso, "?")), 0, "", 2},
+        {"U11 NaN", "u.cif", cif(with(&CifParts::u11, "NaN")), 0, kDisplacement, 1},
+        {"U11 inf", "u.cif", cif(with(&CifParts::u11, "inf")), 0, kDisplacement, 1},
+        {"U11 -inf", "u.cif", cif(with(&CifParts::u11, "-inf")), 0, kDisplacement, 1},
+        {"U11 ? (unknown)", "u.cif", cif(with(&CifParts::u11, "?")), 0, "", 2},
+        {"sound VASP", "ok.vasp", kVaspHead + "1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n", 0, "", 2},
+        {"VASP count -1", "n.vasp", kVaspHead + "2 -1\nDirect\n0 0 0\n0.5 0.5 0.5\n", -1,
+         "atom count -1 for Cl", 0},
+        {"sound project", "ok.zlk", kProjectHead + kProjectCell + kProjectSites, 0, "", 1},
+        {"CELLP with a NUL after its first number", "nul.zlk",
+         kProjectHead + std::string("  5.640000") + '\0' + kProjectCell.substr(10) + kProjectSites,
+         -1, "The CELLP record of the file", 0},
+        {"CELLP with numbers missing", "short.zlk",
+         kProjectHead + "  5.640000   5.640000\n" + kProjectSites, -1,
+         "The CELLP record of the file", 0},
+        {"project header alone", "h.zlk", "#ZELK_FORMAT_VERSION 1\n", -1, "holds no project data",
+         0},
+        {"project header and junk", "j.zlk",
+         "#ZELK_FORMAT_VERSION 1\nthis is\nnot a project at all 1 2 3\n", -1,
+         "holds no project data", 0},
+    };
+    int serial = 0;
+    for (const Damaged& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = write(std::to_string(serial++) + c.file, c.content);
+        int result = open(path);
+        EXPECT_EQ(result, c.result) << log.log;
+        if (result != c.result) continue;
+        if (c.result != 0) {
+            EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_NE(log.log.find(c.said), std::string::npos) << log.log;
+        EXPECT_EQ(phase().sites.size(), c.sites) << log.log;
+        for (const ATOMTYPE* s : phase().sites) {
+            EXPECT_TRUE(std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z));
+            EXPECT_TRUE(std::isfinite(s->occ) && s->occ >= 0);
+            EXPECT_TRUE(std::isfinite(s->biso));
+            for (float u : s->aniso) EXPECT_TRUE(std::isfinite(u));
+        }
+        if (std::string(c.file) == "o.cif" && c.sites == 2) EXPECT_FLOAT_EQ(site(1).occ, 1.0f);
+    }
+}
+
+}  // namespace
