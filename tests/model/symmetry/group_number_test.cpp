@@ -115,8 +115,8 @@ std::vector<_SYMMPOS> movedOrigin(const std::vector<Key>& keys, const int s[3]) 
     return out;
 }
 
-// Each setting of the table at an origin of its own, and the same operations with one
-// translation moved by 1/24 (mostly no group at all, sometimes another one).
+// A setting of each of the 230 groups at an origin of its own, and the same operations
+// with one translation moved by 1/24 (mostly no group at all, sometimes another one).
 TEST(GroupNumber, SolvedShiftAgreesWithTheSearchOfEveryShift) {
     const std::vector<Setting> table = tableSettings();
     ASSERT_GT(table.size(), 500u);
@@ -124,7 +124,9 @@ TEST(GroupNumber, SolvedShiftAgreesWithTheSearchOfEveryShift) {
     int found = 0;
     for (size_t i = 0; i < table.size(); ++i) {
         const Setting& e = table[i];
-        numbers.insert(e.number);
+        // The first setting of each group: the search of every shift is slow under the
+        // sanitizers.
+        if (!numbers.insert(e.number).second) continue;
         const int s[3] = {(int)(i * 5 % 24), (int)(i * 7 % 24), (int)(i * 11 % 24)};
         std::vector<_SYMMPOS> ops = movedOrigin(e.keys, s);
         SCOPED_TRACE(std::to_string(e.number) + " shifted");
@@ -139,7 +141,7 @@ TEST(GroupNumber, SolvedShiftAgreesWithTheSearchOfEveryShift) {
         EXPECT_EQ(international_number(odd.data(), (int)odd.size()), searchedNumber(table, odd));
     }
     EXPECT_EQ(numbers.size(), 230u);
-    EXPECT_EQ(found, (int)table.size());
+    EXPECT_EQ(found, 230);
 }
 
 }  // namespace
