@@ -136,8 +136,9 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     int result = open_structure_file(p, *scene, reason);
     scene->tab_name = utf8(wxFileName(path).GetFullName());
     if (result == -1) {
+        const int type = scene->type;
         delete scene;
-        zkLog::Error("%s", refusal_message(p, reason).c_str());
+        zkLog::Error("%s", refusal_message(p, reason, type).c_str());
         canvas->Refresh(false);
         return 1;
     }
