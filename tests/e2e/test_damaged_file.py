@@ -6,9 +6,8 @@ path is too long for the box."""
 import os
 import shutil
 import sys
-import time
 
-from zelk_e2e import FIXTURES, Zelk, check, main, run, run_bytes
+from zelk_e2e import FIXTURES, Zelk, check, main, run_bytes
 
 
 def test(exe):
@@ -23,18 +22,8 @@ def test(exe):
         check("holds no atom sites" in box, "the error gives the reader's reason")
         check("not supported" not in box, "a CIF is a supported type: %r" % box)
         check(z.alive(), "program still running")
-        # Dismiss the error box, then the program goes on as before. The box comes when the
-        # program is next idle, after the log line: wait for it first.
-        boxes = [z.wait_window("^Error$", timeout=20)]
-        while boxes:
-            run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
-            z.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
-            run(["xdotool", "key", "Return"], z.env, check_rc=False)
-            deadline = time.time() + 20
-            while boxes[0] in z.shown("^Error$"):
-                check(time.time() < deadline, "the error box stays")
-                time.sleep(0.1)
-            boxes = z.shown("^Error$")
+        # Dismiss the error box, then the program goes on as before.
+        z.dismiss_errors()
         z.wait_title("ZELK-II")
         check(z.alive(), "program still running after the box")
         z.quit()
@@ -64,9 +53,7 @@ def long_path(exe):
         z.keep("long_path_error", run_bytes(["import", "-window", "root", "ppm:-"], z.env))
         _, _, w, h = z.geometry(wid)
         check(w < 1280 and h < 1024, "the box fits the screen: %dx%d" % (w, h))
-        run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
-        run(["xdotool", "key", "Return"], z.env, check_rc=False)
-        z.wait_gone("^Error$")
+        z.dismiss_errors()
         check(z.alive(), "program still running after the box")
         z.quit()
     finally:

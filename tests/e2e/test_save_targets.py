@@ -16,20 +16,6 @@ SOURCE = os.path.join(REPO, "tests", "fixtures", "e2e", "forsterite.cif")
 PAST = 1000000000  # 2001: any save afterwards is newer
 
 
-def dismiss_errors(z):
-    """Confirms every error box the program shows, waiting for the first."""
-    boxes = [z.wait_window("^Error$", timeout=20)]
-    while boxes:
-        run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
-        z.drawn(boxes[0])
-        run(["xdotool", "key", "Return"], z.env, check_rc=False)
-        deadline = time.time() + 20
-        while boxes[0] in z.shown("^Error$"):
-            check(time.time() < deadline, "the error box stays")
-            time.sleep(0.1)
-        boxes = z.shown("^Error$")
-
-
 def save_read_only(exe):
     z = Zelk(exe)
     try:
@@ -52,7 +38,7 @@ def save_read_only(exe):
             check(f.read() == before, "the read-only project is as it was")
         check(stat.S_IMODE(os.stat(ro).st_mode) == 0o444, "still read-only")
         check(os.listdir(folder) == ["ro.zlk"], "nothing written beside it: %s" % os.listdir(folder))
-        dismiss_errors(z)
+        z.dismiss_errors()
         z.wait_title("ro.zlk - ZELK-II")
         z.quit()
     finally:
@@ -122,7 +108,7 @@ def save_as_failed_then_long_name(exe):
         run(["xdotool", "key", "--clearmodifiers", "alt+r"], z.env)
         z.wait_log(r"^\[error\] The file could not be saved\.$")
         check(taken + "\n\nPermission denied." in z.log(), "the box gives the reason")
-        dismiss_errors(z)
+        z.dismiss_errors()
         with open(taken) as f:
             check(f.read() == "not yours\n", "the read-only file is as it was")
         # The tab keeps the name of the file it still stands for.
