@@ -109,11 +109,10 @@ bool SafeFile::open(const std::string& target) {
         return fail(errno);
     }
     // Keep the owner and permissions of the file being replaced; a new file gets the
-    // usual ones. Changing the owner may fail for an ordinary user: then the saver owns it.
+    // usual ones. An ordinary user may not give a file away: then the saver owns it.
     mode_t mode = 0666;
     if (exists) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* kept as created */
-        }
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = ::umask(0);
@@ -150,8 +149,8 @@ bool SafeFile::copyInPlace() {
     if (ss.st_size > ds.st_size) {
         int e = ::posix_fallocate(dst, 0, ss.st_size);
         if (e != 0) {
-            if (::ftruncate(dst, ds.st_size) != 0) { /* the size was not changed */
-            }
+            // Emulated reservation may have lengthened the file: give it its old length.
+            if (::ftruncate(dst, ds.st_size) != 0) errno = 0;
             ::close(dst);
             return fail(e);
         }
