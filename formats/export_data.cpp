@@ -50,7 +50,7 @@ void makeExportPhase(const Scene& scene, int index, Crystal& dst) {
 int export_data(int index, int hidden_flag, const std::string& path, Scene& scene) {
     SafeFile out;
     if (!out.open(path)) {
-        zkLog::Error("Failed to export %s\n\nPermission denied.", path.c_str());
+        zkLog::Error("Failed to export %s\n\n%s.", path.c_str(), out.error().c_str());
         return 0;
     }
     if (scene.crystals.empty()) {

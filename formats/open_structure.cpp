@@ -29,18 +29,62 @@ std::string baseName(const std::string& path) {
 
 // A reason is shown in a box: a line of a binary file can be long.
 const size_t kMaxReasonLine = 200;
+// What is left of a path that gives way: enough of both ends to tell the file.
+const size_t kMinPathShown = 40;
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+// The first n bytes of s, or fewer so as not to split a UTF-8 character.
+std::string head(const std::string& s, size_t n) {
+    if (n >= s.size()) return s;
+    while (n > 0 && isContinuation((unsigned char)s[n])) --n;
+    return s.substr(0, n);
+}
+
+std::string tail(const std::string& s, size_t n) {
+    if (n >= s.size()) return s;
+    size_t from = s.size() - n;
+    while (from < s.size() && isContinuation((unsigned char)s[from])) ++from;
+    return s.substr(from);
+}
+
+// line with every occurrence of path shortened in its middle, so that the line fits
+// kMaxReasonLine where the words around the path allow.
+std::string pathGivesWay(const std::string& line, const std::string& path) {
+    if (path.empty() || line.size() <= kMaxReasonLine) return line;
+    size_t count = 0;
+    for (size_t at = line.find(path); at != std::string::npos;
+         at = line.find(path, at + path.size()))
+        ++count;
+    if (count == 0) return line;
+    const size_t words = line.size() - count * path.size();
+    size_t room = words < kMaxReasonLine ? (kMaxReasonLine - words) / count : 0;
+    if (room < kMinPathShown) room = kMinPathShown;
+    if (room + 3 >= path.size()) return line;
+    const size_t keep = room - 3;  // "..." stands for the middle
+    const std::string shortPath = head(path, keep - keep / 2) + "..." + tail(path, keep / 2);
+    std::string out;
+    size_t from = 0;
+    for (size_t at = line.find(path); at != std::string::npos; at = line.find(path, from)) {
+        out += line.substr(from, at - from) + shortPath;
+        from = at + path.size();
+    }
+    return out + line.substr(from);
+}
 
 }  // namespace
 
-std::string reason_from_log(const std::string& log, size_t maxLines) {
+std::string reason_from_log(const std::string& log, size_t maxLines, const std::string& path) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start <= log.size()) {
         size_t nl = log.find('\n', start);
         if (nl == std::string::npos) nl = log.size();
-        std::string line = trim(log.substr(start, nl - start));
+        std::string line = pathGivesWay(trim(log.substr(start, nl - start)), path);
         if (!line.empty() && !isFrame(line)) {
-            if (line.size() > kMaxReasonLine) line = line.substr(0, kMaxReasonLine) + "...";
+            if (line.size() > kMaxReasonLine) line = head(line, kMaxReasonLine) + "...";
             lines.push_back(line);
         }
         start = nl + 1;
@@ -63,12 +107,18 @@ int open_structure_file(const std::string& path, Scene& scene, std::string& reas
     if (scene.type < 0 || scene.type >= 100) return -1;
     zkLog::TeeSink tee;
     int result = readdata(scene.type, path, 0, scene);
-    if (result == -1) reason = reason_from_log(tee.text());
+    if (result == -1) reason = reason_from_log(tee.text(), 8, path);
     return result;
 }
 
-std::string refusal_message(const std::string& path, const std::string& reason) {
-    std::string text = "Invalid data!\n\n This file type is not supported.\n " + path + "\n";
+std::string refusal_message(const std::string& path, const std::string& reason, int type) {
+    const bool known = type >= 0 && type < 100;
+    std::string text = "Invalid data!\n\n";
+    if (!known)
+        text += " This file type is not supported.\n";
+    else if (reason.empty())
+        text += " The file could not be read.\n";
+    text += " " + path + "\n";
     if (!reason.empty()) text += "\n" + reason + "\n";
     return text;
 }

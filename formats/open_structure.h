@@ -13,10 +13,15 @@ class Scene;
 // lines), empty when it gave none.
 int open_structure_file(const std::string& path, Scene& scene, std::string& reason);
 
-// The text of the error box for a refused file: the fixed words, the path, and the
-// reader's reason when there is one.
-std::string refusal_message(const std::string& path, const std::string& reason);
+// The text of the error box for a refused file of the given format code: the fixed
+// words, the path, and the reader's reason when there is one. Only a format without a
+// reader is called unsupported; a file of a known format that the reader refused is
+// explained by the reader's reason alone.
+std::string refusal_message(const std::string& path, const std::string& reason, int type);
 
 // The last few meaningful lines of a log excerpt: blank lines and the lines of '='
-// or '!' that frame messages are dropped, the rest is kept to maxLines lines.
-std::string reason_from_log(const std::string& log, size_t maxLines = 8);
+// or '!' that frame messages are dropped, the rest is kept to maxLines lines. An
+// over-long line is shortened; where it holds path, the path gives way (its middle
+// replaced by "...") so that the words around it stay whole.
+std::string reason_from_log(const std::string& log, size_t maxLines = 8,
+                            const std::string& path = std::string());

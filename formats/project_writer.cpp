@@ -1,8 +1,5 @@
 #include "formats/project_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -15,6 +12,7 @@
 
 #include "formats/exporters.h"
 #include "formats/read_checks.h"
+#include "formats/safe_file.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/text_io.h"
@@ -263,19 +261,13 @@ void write_scene(Out& o, const std::string& path, Scene& scene, const Crystal& c
     o.put(" 0 0 0 0 0 0 0 0 0\n");
 }
 
-// Permissions for the new file: those of the file it replaces, else the usual ones.
-mode_t target_mode(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
-
-int fail(const std::string& path, const std::string& tmp, int err) {
-    if (!tmp.empty()) std::remove(tmp.c_str());
-    if (err) zkLog::Printf("%s: %s\n", path.c_str(), std::strerror(err));
-    zkLog::Error("The file could not be saved.\n%s\n", path.c_str());
+// The box names the file and the system's reason; the log keeps the reason beside the path.
+int fail(const std::string& path, const std::string& reason) {
+    if (!reason.empty()) zkLog::Printf("%s: %s\n", path.c_str(), reason.c_str());
+    if (reason.empty())
+        zkLog::Error("The file could not be saved.\n%s\n", path.c_str());
+    else
+        zkLog::Error("The file could not be saved.\n%s\n\n%s.\n", path.c_str(), reason.c_str());
     return 0;
 }
 
@@ -291,31 +283,21 @@ int save_data(const std::string& path, Scene& scene) {
             "The molecule spans %g A; its cube of %g A is wider than a project file may hold "
             "(%g A).\n",
             (double)(cubic.cell.a * kMoleculeBoxFill), (double)cubic.cell.a, (double)kMaxCellEdge);
-        return fail(path, std::string(), 0);
+        return fail(path, std::string());
     }
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkstemp(&tmp[0]);
-    if (fd < 0) return fail(path, std::string(), errno);
-    if (fchmod(fd, target_mode(path)) != 0) {
-        int err = errno;
-        close(fd);
-        return fail(path, tmp, err);
-    }
-    FILE* f = fdopen(fd, "w");
-    if (!f) {
-        int err = errno;
-        close(fd);
-        return fail(path, tmp, err);
-    }
+    SafeFile out;
+    if (!out.open(path)) return fail(path, out.error());
+    FILE* f = out.fp();
     errno = 0;
     Out o(f);
     std::unique_ptr<Crystal> none;
     if (scene.crystals.empty()) none.reset(new Crystal());
     const Crystal& phase = none ? *none : *scene.crystals[0];
     write_scene(o, path, scene, phase, molecule ? cubic : phase);
-    if (o.ok() && (std::fflush(f) != 0 || std::ferror(f) || fsync(fileno(f)) != 0)) o.fail();
-    if (std::fclose(f) != 0) o.fail();
-    if (!o.ok()) return fail(path, tmp, o.error());
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) return fail(path, tmp, errno);
+    if (!o.ok()) {
+        out.discard();
+        return fail(path, std::strerror(o.error()));
+    }
+    if (!out.commit()) return fail(path, out.error());
     return 1;
 }

@@ -7,9 +7,10 @@
 class Scene;
 
 // Writes scene to path. 1 when the file was written; 0 after an error box when it
-// could not be. The file is written beside the target under a temporary name and
-// renamed over it only when every write succeeded, so a failed save leaves the
-// previous file as it was.
+// could not be (a file its permission bits keep from the writer is refused). The file
+// is written beside the target under a temporary name and takes its place only when
+// every write succeeded, so a failed save leaves the previous file as it was; links
+// are kept (see SafeFile).
 int save_data(const std::string& path, Scene& scene);
 
 // Labels and element symbols are written as single blank-free tokens so that any

@@ -1,10 +1,23 @@
 // Writing a file without ever leaving a truncated one behind: the text goes to a
 // temporary file in the target's directory, every write and the close are checked,
-// and only then is the temporary renamed over the target.
+// and only then does it take the target's place.
+//
+// The target is the file the name leads to: a symbolic link is followed, so the link
+// stays and its target gets the new content. A file with further hard links is
+// rewritten in place (after the new text is complete and its room on the disk is
+// taken), since a rename would give the name a new file and leave the other names on
+// the old one.
+//
+// An existing file is replaced only when its permission bits let the writer write it,
+// root included: a file marked read-only is never overwritten by a save, although
+// root could.
 #pragma once
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class SafeFile {
   public:
@@ -13,19 +26,43 @@ class SafeFile {
     SafeFile& operator=(const SafeFile&) = delete;
     ~SafeFile() { discard(); }
 
-    // Creates the temporary file; false (with errno set) when the directory cannot take it
-    // or an existing target cannot be written.
+    // Creates the temporary file; false (with errno set and error() filled) when the
+    // directory cannot take it or an existing target may not be written.
     bool open(const std::string& target);
     FILE* fp() const { return f_; }
-    // Flushes and closes the temporary and renames it over the target. False when any
+    // Flushes and closes the temporary and puts it in the target's place. False when any
     // write failed; the temporary is then removed and the target left as it was.
     bool commit();
     // Closes and removes the temporary (nothing happens to the target).
     void discard();
-    // Description of the first failure, for the message shown to the user.
+    // Description of the first failure (the system's text for the error), for the
+    // message shown to the user.
     const std::string& error() const { return error_; }
 
   private:
+    bool fail(int err);
+    bool copyInPlace();
+
     FILE* f_ = nullptr;
     std::string target_, temp_, error_;
+    bool inPlace_ = false;
 };
+
+// The file a name leads to: symbolic links of the last component followed to their end
+// (a link to a file that does not exist yet leads to that name). Empty with err set
+// (ELOOP) for a chain of links that never ends.
+std::string follow_links(const std::string& path, int& err);
+
+// Whether the permission bits of a file (mode, owner, group) let a writer with the
+// given user, group and further groups write it: 0 when they do, else the reason
+// (EISDIR, EACCES). The bits of the writer's class decide, for root too.
+struct WriterIds {
+    uid_t uid;
+    gid_t gid;
+    std::vector<gid_t> groups;
+};
+int write_refusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer);
+
+// The pattern of the temporary file for target (for mkstemp): a short name in the
+// target's folder, so that any name the folder takes can be saved.
+std::string temporary_pattern(const std::string& target);

@@ -136,8 +136,9 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     int result = open_structure_file(p, *scene, reason);
     scene->tab_name = utf8(wxFileName(path).GetFullName());
     if (result == -1) {
+        const int type = scene->type;
         delete scene;
-        zkLog::Error("%s", refusal_message(p, reason).c_str());
+        zkLog::Error("%s", refusal_message(p, reason, type).c_str());
         canvas->Refresh(false);
         return 1;
     }
@@ -172,6 +173,9 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
             path += ".zlk";
             name += ".zlk";
         }
+        // The document takes the new name only once the file exists: a failed save
+        // keeps the name and path it had.
+        if (!save_data(utf8(path), scene)) return wxID_NO;
         scene.path = utf8(path);
         scene.tab_name = utf8(name);
         int page = frame->notebook->IndexOf(&scene);
@@ -180,8 +184,9 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
         if (page >= 0 && page == frame->notebook->GetSelection())
             setTitleFor(frame, scene.tab_name);
         retitleDialogs(scene);
+    } else if (!save_data(scene.path, scene)) {
+        return wxID_NO;
     }
-    if (!save_data(scene.path, scene)) return wxID_NO;
     scene.modified = 0;
     // The file holds a molecule in a cubic cell while the document keeps its Cartesian
     // sites, so a molecule stays a molecule until it is reopened from the project.

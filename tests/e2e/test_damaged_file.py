@@ -1,11 +1,13 @@
 """A structure file that cannot be read: the error stands in the log, the program keeps
-running with its empty window, and the error box goes away with Return."""
+running with its empty window, and the error box goes away with Return. A CIF without
+atom sites is explained by that reason, not called an unsupported type, also when its
+path is too long for the box."""
 
 import os
+import shutil
 import sys
-import time
 
-from zelk_e2e import FIXTURES, Zelk, check, main, run
+from zelk_e2e import FIXTURES, Zelk, check, main, run_bytes
 
 
 def test(exe):
@@ -18,19 +20,10 @@ def test(exe):
         # The box also carries the reader's own reason, after the fixed words.
         box = z.log()[z.log().index("[error] Invalid data!"):]
         check("holds no atom sites" in box, "the error gives the reader's reason")
+        check("not supported" not in box, "a CIF is a supported type: %r" % box)
         check(z.alive(), "program still running")
-        # Dismiss the error box, then the program goes on as before. The box comes when the
-        # program is next idle, after the log line: wait for it first.
-        boxes = [z.wait_window("^Error$", timeout=20)]
-        while boxes:
-            run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
-            z.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
-            run(["xdotool", "key", "Return"], z.env, check_rc=False)
-            deadline = time.time() + 20
-            while boxes[0] in z.shown("^Error$"):
-                check(time.time() < deadline, "the error box stays")
-                time.sleep(0.1)
-            boxes = z.shown("^Error$")
+        # Dismiss the error box, then the program goes on as before.
+        z.dismiss_errors()
         z.wait_title("ZELK-II")
         check(z.alive(), "program still running after the box")
         z.quit()
@@ -38,5 +31,39 @@ def test(exe):
         z.close()
 
 
+def long_path(exe):
+    """The box of a file whose path fills many lines still ends with the reason."""
+    z = Zelk(exe)
+    try:
+        folder = z.tmp
+        for part in ("a", "b", "c", "d"):
+            folder = os.path.join(folder, part * 200)
+        os.makedirs(folder)
+        bad = os.path.join(folder, "damaged.cif")
+        shutil.copy(os.path.join(FIXTURES, "damaged.cif"), bad)
+        z.args = [bad]
+        z.start()
+        z.wait_log(r"^\[error\] Invalid data!")
+        box = z.log()[z.log().index("[error] Invalid data!"):]
+        check("not supported" not in box, "a CIF is a supported type")
+        check(") holds no atom sites" in box, "the reason stands whole: %r" % box[-300:])
+        wid = z.wait_window("^Error$", timeout=20)
+        z.drawn(wid)
+        # The screen as a person sees it (a toolkit dialog grabbed alone may show half drawn).
+        z.keep("long_path_error", run_bytes(["import", "-window", "root", "ppm:-"], z.env))
+        _, _, w, h = z.geometry(wid)
+        check(w < 1280 and h < 1024, "the box fits the screen: %dx%d" % (w, h))
+        z.dismiss_errors()
+        check(z.alive(), "program still running after the box")
+        z.quit()
+    finally:
+        z.close()
+
+
+def test_both(exe):
+    test(exe)
+    long_path(exe)
+
+
 if __name__ == "__main__":
-    sys.exit(main(test))
+    sys.exit(main(test_both))

@@ -48,21 +48,6 @@ def type_into(z, wid, pos, text):
     z.handled()
 
 
-def dismiss_error_boxes(z):
-    z.wait_window("^Error$", timeout=20)  # shown when the program is next idle
-    for _ in range(20):
-        boxes = z.shown("^Error$")
-        if not boxes:
-            return
-        run(["xdotool", "windowfocus", "--sync", boxes[0]], z.env, check_rc=False)
-        z.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
-        run(["xdotool", "key", "Return"], z.env, check_rc=False)
-        deadline = time.time() + 20
-        while boxes[0] in z.shown("^Error$"):
-            check(time.time() < deadline, "the error box stays")
-            time.sleep(0.1)
-
-
 def view_pixels(z, name):
     img = z.settled_screenshot(name)
     return [row[200:] for row in img[80:500]]
@@ -120,7 +105,7 @@ def test(exe):
             type_into(z, rng, pos, "1000")
         click_in(z, rng, RANGE_APPLY, handled=False)
         z.wait_log(r"^\[error\] This range would generate about")
-        dismiss_error_boxes(z)
+        z.dismiss_errors()
         # the dialog takes clicks again once the program is back from the box, which
         # raised the main window over it
         run(["xdotool", "windowraise", rng], z.env, check_rc=False)

@@ -307,6 +307,19 @@ class Zelk:
                 raise Failure("window %r still open" % pattern)
             time.sleep(0.2)
 
+    def dismiss_errors(self):
+        """Waits for the program's error box and confirms it, and any that follow it."""
+        boxes = [self.wait_window("^Error$", timeout=20)]  # shown when the program is idle
+        while boxes:
+            run(["xdotool", "windowfocus", "--sync", boxes[0]], self.env, check_rc=False)
+            self.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
+            run(["xdotool", "key", "Return"], self.env, check_rc=False)
+            deadline = time.time() + 20
+            while boxes[0] in self.shown("^Error$"):
+                check(time.time() < deadline, "the error box stays")
+                time.sleep(0.1)
+            boxes = self.shown("^Error$")
+
     def answer_file_dialog(self, title, path):
         """Types path into the file chooser titled title and confirms it."""
         wid = self.wait_window("^%s$" % title, timeout=30)

@@ -188,7 +188,8 @@ TEST(Exporters, FailedExportLeavesNothingAndSaysSo) {
     std::string dir = tempDir();
     EXPECT_EQ(export_data(3, 0, dir + "/missing/dir/x.xyz", s), 0);
     ASSERT_EQ(sink.errors.size(), 1u);
-    EXPECT_NE(sink.errors[0].find("Permission denied."), std::string::npos);
+    EXPECT_NE(sink.errors[0].find("No such file or directory."), std::string::npos)
+        << sink.errors[0];
     // a directory as target: refused, nothing created beside it
     EXPECT_EQ(export_data(3, 0, dir, s), 0);
     EXPECT_EQ(runCommand("ls -A " + dir), "");

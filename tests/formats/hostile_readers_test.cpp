@@ -12,6 +12,7 @@
 
 #include "formats/exporters.h"
 #include "formats/open_structure.h"
+#include "model/core/box_text.h"
 #include "formats/project_writer.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
@@ -254,9 +255,10 @@ TEST_F(HostileOpenPath, RefusedFilesSayWhy) {
         EXPECT_EQ(open_descriptor_count(), before);
         EXPECT_FALSE(reason.empty()) << log.log;
         EXPECT_NE(reason.find(rc.reason), std::string::npos) << reason;
-        std::string box = refusal_message(path, reason);
-        EXPECT_EQ(box.rfind("Invalid data!\n\n This file type is not supported.\n " + path, 0), 0u)
-            << box;
+        // A known format that holds nothing usable is not called unsupported.
+        std::string box = refusal_message(path, reason, scene->type);
+        EXPECT_EQ(box.rfind("Invalid data!\n\n " + path + "\n", 0), 0u) << box;
+        EXPECT_EQ(box.find("not supported"), std::string::npos) << box;
         EXPECT_NE(box.find(reason), std::string::npos);
     }
 }
@@ -484,10 +486,62 @@ TEST(RefusalReason, FramesAndBlankLinesDropLastLinesKept) {
     EXPECT_EQ(reason_from_log(log), "first\nNumber of Atoms out of range\nnAtom=5\nWarning!");
     EXPECT_EQ(reason_from_log(log, 2), "nAtom=5\nWarning!");
     EXPECT_EQ(reason_from_log(std::string(500, 'x')).size(), 203u);
-    EXPECT_EQ(refusal_message("/a/b.cif", ""),
-              "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n");
-    EXPECT_EQ(refusal_message("/a/b.cif", "why"),
-              "Invalid data!\n\n This file type is not supported.\n /a/b.cif\n\nwhy\n");
+}
+
+TEST(RefusalReason, OnlyAFormatWithoutReaderIsUnsupported) {
+    const struct {
+        int type;
+        const char* reason;
+        const char* box;
+    } cases[] = {
+        {-1, "", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n"},
+        {-1, "why", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n\nwhy\n"},
+        {3, "why", "Invalid data!\n\n /a/b.doc\n\nwhy\n"},
+        {3, "", "Invalid data!\n\n The file could not be read.\n /a/b.doc\n"},
+        {0, "why", "Invalid data!\n\n /a/b.doc\n\nwhy\n"},
+        {105, "", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(refusal_message("/a/b.doc", c.reason, c.type), c.box) << c.type << c.reason;
+}
+
+// A reason that names a long path: the path gives way, the words stay.
+TEST(RefusalReason, LongPathGivesWayToTheWords) {
+    const std::string path = "/tmp/" + std::string(300, 'd') + "/" + std::string(200, 'e') + ".cif";
+    const std::string utf8Path =
+        "/tmp/" + std::string(150, 'd') + "\xc3\xa9\xc3\xa9" + std::string(150, 'd') + ".cif";
+    const struct {
+        std::string path, line, kept;
+    } cases[] = {
+        {path, "The file (" + path + ") holds no atom sites", ") holds no atom sites"},
+        {path, "Line 3 of " + path + " is longer than the limit", "Line 3 of /tmp/ddd"},
+        {path, path + ": not a regular file", ": not a regular file"},
+        {utf8Path, "The file (" + utf8Path + ") holds no atom sites", ") holds no atom sites"},
+    };
+    for (const auto& c : cases) {
+        std::string r = reason_from_log("\n=====\n" + c.line + "\n=====\n", 8, c.path);
+        SCOPED_TRACE(r);
+        EXPECT_LE(r.size(), 203u);
+        EXPECT_NE(r.find(c.kept), std::string::npos);
+        EXPECT_NE(r.find("..."), std::string::npos);
+        EXPECT_NE(r.find(c.path.substr(0, 20)), std::string::npos) << "the path's start stays";
+        EXPECT_NE(r.find(c.path.substr(c.path.size() - 15)), std::string::npos)
+            << "the file name stays";
+        // never a broken UTF-8 character
+        for (size_t i = 0; i < r.size(); ++i) {
+            if ((unsigned char)r[i] == 0xc3) EXPECT_EQ((unsigned char)r[i + 1], 0xa9);
+        }
+        // The box, broken into lines and shortened to fit a screen, still says why.
+        std::string box = boxText(refusal_message(c.path, r, 3));
+        std::string joined;
+        for (char ch : box)
+            if (ch != '\n') joined += ch;
+        EXPECT_NE(joined.find(c.kept), std::string::npos) << box;
+    }
+    // Short lines and lines without the path are as before.
+    EXPECT_EQ(reason_from_log("The file (/a.cif) holds no atom sites\n", 8, "/a.cif"),
+              "The file (/a.cif) holds no atom sites");
+    EXPECT_EQ(reason_from_log(std::string(500, 'x'), 8, path).size(), 203u);
 }
 
 // Cells as readers leave them: what makes a cell and what does not.

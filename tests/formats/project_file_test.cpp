@@ -437,7 +437,8 @@ TEST_F(ProjectFile, UnwritableTargetGivesTheErrorBox) {
     std::string path = dir_ + "no/such/dir/x.zlk";
     EXPECT_EQ(save_data(path, s), 0);
     ASSERT_EQ(sink_.errors.size(), 1u);
-    EXPECT_EQ(sink_.errors[0], "The file could not be saved.\n" + path + "\n");
+    EXPECT_EQ(sink_.errors[0],
+              "The file could not be saved.\n" + path + "\n\nNo such file or directory.\n");
 }
 
 TEST_F(ProjectFile, HandWrittenFileWithoutVersionOrSymop) {
