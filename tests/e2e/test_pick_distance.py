@@ -1,5 +1,5 @@
 """Distance mode (key t three times): clicking two atoms writes their distance to the log.
-Angle mode (once more): an atom clicked twice and another make no angle: the log says it
+Angle mode (twice more): an atom clicked twice and another make no angle: the log says it
 is undefined, with no number."""
 
 import os
@@ -31,7 +31,7 @@ def test(exe):
         check(abs(float(found[0][1]) - 3.0) < 1e-3, "distance 3 A: %r" % (found,))
 
         z.click(w - 20, 80)
-        z.key("t")
+        z.key("t", "t")  # past Translate to Angle
         (_, ax, ay), (_, bx, by) = atoms[:2]
         for cx, cy in ((ax, ay), (ax, ay), (bx, by)):
             z.click(cx, cy)
