@@ -147,8 +147,8 @@ void DlgEditPage::buildControls() {
     sgGrid->Add(label(this, "Number: "), 0, labelFlags, 5);
     number_spin = new zkSpinCtrl(this, ID_NUMBER, &spg_number, wxDefaultPosition, wxDefaultSize,
                                  wxSP_ARROW_KEYS, 1, 230, 1, "wxSpinCtrl");
-    // Wider than the table: a number out of range is refused, not clamped.
-    number_spin->SetRange(-99999, 99999);
+    // What the box cannot hold (231, 12.5, letters) is named as no group.
+    number_spin->onRefused = [this](const wxString& text) { refuseGroupNumber(text); };
     number_spin->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
         typed_number = e.GetString();
         e.Skip();

@@ -125,8 +125,7 @@ void DlgEditPage::refuseGroupNumber(const wxString& text) {
 }
 
 void DlgEditPage::OnSpgNum(wxSpinEvent&) {
-    // The spin range is wider than the table, so that a typed number arrives as
-    // typed and is refused here instead of being clamped to a neighbouring group.
+    // The box refuses what is no group before it changes; this guards the table.
     if (spg_number < 1 || spg_number > 230) {
         refuseGroupNumber(wxString::Format("%d", spg_number));
         return;

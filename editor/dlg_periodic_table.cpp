@@ -4,39 +4,18 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-namespace {
-
-// The main table row by row, 18 columns; "" is an empty cell. Button ids count the
-// symbols in this order from 10000.
-const char* const kMain[7][18] = {
-    {"H", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "He"},
-    {"Li", "Be", "", "", "", "", "", "", "", "", "", "", "B", "C", "N", "O", "F", "Ne"},
-    {"Na", "Mg", "", "", "", "", "", "", "", "", "", "", "Al", "Si", "P", "S", "Cl", "Ar"},
-    {"K", "Ca", "Sc", "Ti", "V", "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn", "Ga", "Ge", "As", "Se",
-     "Br", "Kr"},
-    {"Rb", "Sr", "Y", "Zr", "Nb", "Mo", "Tc", "Ru", "Rh", "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te",
-     "I", "Xe"},
-    {"Cs", "Ba", "", "Hf", "Ta", "W", "Re", "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po",
-     "At", "Rn"},
-    {"Fr", "Ra", "", "Rf", "Db", "Sg", "Bh", "Hs", "Mt", "", "", "", "", "", "", "", "", ""},
-};
-// The two rows below it, from id 10088.
-const char* const kRows[2][15] = {
-    {"La", "Ce", "Pr", "Nd", "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu"},
-    {"Ac", "Th", "Pa", "U", "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr"},
-};
-const char* const kRowNames[2] = {"Lanthanoids ", "Actinoids "};
-
-}  // namespace
+#include "model/edit/element_picker_layout.h"
 
 DlgPeriodicTable::DlgPeriodicTable(wxWindow* parent, int id, const wxString& title,
                                    const wxPoint& pos, const wxSize& size, long style,
                                    const wxString& name)
     : wxDialog(parent, id, title, pos, size, style, name) {
+    // Button ids count the main table's symbols in reading order from 10000, the two rows
+    // below from 10088.
     const wxSize cell(36, 36);
     wxFlexGridSizer* main = new wxFlexGridSizer(18, 1, 1);
     int next = 10000;
-    for (const auto& row : kMain)
+    for (const auto& row : kPickerMain)
         for (const char* sym : row) {
             if (!*sym) {
                 main->AddStretchSpacer();
@@ -48,9 +27,9 @@ DlgPeriodicTable::DlgPeriodicTable(wxWindow* parent, int id, const wxString& tit
     wxFlexGridSizer* below = new wxFlexGridSizer(16, 1, 1);
     next = 10088;
     for (int r = 0; r < 2; ++r) {
-        below->Add(new wxStaticText(this, wxID_ANY, kRowNames[r]), 0,
+        below->Add(new wxStaticText(this, wxID_ANY, kPickerRowNames[r]), 0,
                    wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
-        for (const char* sym : kRows[r])
+        for (const char* sym : kPickerRows[r])
             below->Add(new wxButton(this, next++, sym, wxDefaultPosition, cell, wxBU_EXACTFIT));
     }
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);

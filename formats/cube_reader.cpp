@@ -1,10 +1,11 @@
-// The atoms of a Gaussian cube file. The molecule is put into a box that becomes
-// the cell of a P 1 crystal; the density grid after the atoms is not read here.
+// The atoms of a Gaussian cube file, in the cell of its grid (a P 1 crystal); the
+// density grid after the atoms is not read here.
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "formats/cube_cell.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
@@ -28,7 +29,6 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     // A negative count announces orbital data after the atoms (the most negative
     // number has no positive counterpart and announces nothing readable).
     if (n < 0) n = n == LLONG_MIN ? 0 : -n;
-    for (float& o : origin) o *= BOHR_TO_ANGSTROM;
 
     long steps[3] = {0, 0, 0};
     float axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -57,39 +57,19 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     if (read < n) logShortAtomList(n, read);
     numberLabels(phase.sites);
 
-    // Cell: twice the origin's distance on each axis when the origin is off zero,
-    // else the grid's extent. An axis that gives no length either way (a zero
-    // origin component, an oblique grid vector) takes the grid vector's length,
-    // and at last 1 A, so that no coordinate is divided by zero.
+    // The cell the grid spans, the origin at its corner: the atoms sit where the grid
+    // read from the same file puts its density.
+    const CubeCell box = cube_cell(steps, axis, origin);
     _CELLPARAM& cell = phase.cell;
-    float* edge[3] = {&cell.a, &cell.b, &cell.c};
-    bool offZero = origin[0] != 0 || origin[1] != 0 || origin[2] != 0;
-    for (int i = 0; i < 3; ++i) {
-        float e = offZero ? 2 * std::fabs(origin[i]) : steps[i] * axis[i][i] * BOHR_TO_ANGSTROM;
-        if (!(e > 0)) {
-            float len = std::sqrt(axis[i][0] * axis[i][0] + axis[i][1] * axis[i][1] +
-                                  axis[i][2] * axis[i][2]);
-            e = std::fabs((float)steps[i]) * len * BOHR_TO_ANGSTROM;
-        }
-        if (!(e > 0) || !std::isfinite(e)) e = 1.0f;
-        *edge[i] = e;
-    }
-    cell.alpha = cell.beta = cell.gamma = 90.0f;
+    for (int k = 0; k < 6; ++k) cell.params()[k] = box.params[k];
     for (float& e : cell.esd) e = 0;
-
-    objVector<ATOMTYPE>& sites = phase.sites;
-    float mn[3] = {1e30f, 1e30f, 1e30f}, mx[3] = {-1e30f, -1e30f, -1e30f};
-    for (size_t i = 0; i < sites.size(); ++i) {
-        float* p = &sites[i]->x;
-        for (int k = 0; k < 3; ++k) {
-            p[k] /= *edge[k];
-            mn[k] = std::fmin(mn[k], p[k]);
-            mx[k] = std::fmax(mx[k], p[k]);
-        }
-    }
-    for (size_t i = 0; i < sites.size(); ++i) {
-        float* p = &sites[i]->x;
-        for (int k = 0; k < 3; ++k) p[k] += 0.5f - (mn[k] + mx[k]) / 2;
+    for (ATOMTYPE* site : phase.sites) {
+        const double r[3] = {site->x, site->y, site->z};
+        double f[3];
+        cube_fractional(box, r, f);
+        site->x = static_cast<float>(f[0]);
+        site->y = static_cast<float>(f[1]);
+        site->z = static_cast<float>(f[2]);
     }
 
     phase.aniso_type = 0;

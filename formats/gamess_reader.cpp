@@ -8,6 +8,7 @@
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
+#include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -80,7 +81,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 // The name is free text (C, CARBON, C1); GAMESS takes the element
                 // from the nuclear charge.
                 int z = (int)std::lround(charge);
-                if (z >= 1 && z < 96) {
+                if (z >= 1 && z < N_ELEMENT_ROWS) {
                     copyText(s->symbol, symbolOfAtomicNumber(z));
                 } else {
                     copyText(s->symbol, name);

@@ -3,14 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "formats/cube_cell.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 
 namespace {
-
-const float TINY = 1.1920929e-07f;
 
 // The file ended or a header line did not hold what it should.
 int header_error(const std::string& path, const char* what) {
@@ -58,13 +57,16 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
         if (!f.line(line) || !scan_ints(line, 1, &per_point) || per_point < 1)
             return header_error(path, "count of values per point");
     }
-    if (!allocate_points(g, N) || !read_grid_values(f, g, N, GridOrder::XSlowest, per_point))
+    // The N points of an axis are N steps of the cell: point N repeats point 0, so that
+    // every point lies where the file puts it, at the origin plus its steps.
+    if (!g.allocate(N[0], N[1], N[2], false) ||
+        !read_grid_values(f, g, N, GridOrder::XSlowest, per_point))
         return -1;
+    g.fill_periodic_copies();
 
-    bool at_zero =
-        std::fabs(origin[0]) < TINY && std::fabs(origin[1]) < TINY && std::fabs(origin[2]) < TINY;
-    for (int k = 0; k < 3; ++k) g.cell[k] = (at_zero ? step[k][k] * N[k] : -2 * origin[k]) * BOHR;
-    g.cell[3] = g.cell[4] = g.cell[5] = 90;
+    const long counts[3] = {N[0], N[1], N[2]};
+    const CubeCell box = cube_cell(counts, step, origin);
+    for (int k = 0; k < 6; ++k) g.cell[k] = box.params[k];
     g.has_cell = true;
     return finish(g, title, phase, density_max, density_min);
 }

@@ -1,11 +1,15 @@
 #include "mainwin/controls.h"
 
 #include "mainwin/gtk_spin_input.h"
+#include "model/edit/whole_number_text.h"
+#include "model/symmetry/cell_transform.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -80,6 +84,18 @@ bool readNumberText(const char* text, double* value) {
     *value = x;
     return true;
 }
+
+void boxLeaving(wxSpinCtrl* box) {
+    if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->CommitTypedText();
+}
+
+// The text of a label: without the ": " that ends it.
+wxString labelText(const wxWindow* w) {
+    wxString t = w->GetLabel();
+    t.Trim();
+    if (t.EndsWith(":")) t.RemoveLast();
+    return t.Trim();
+}
 }  // namespace
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
@@ -97,8 +113,8 @@ zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
     : wxSpinCtrl(parent, id, wxEmptyString, pos, size, style, min, max, initial, name),
       pValue(value) {
     if (pValue) wxSpinCtrl::SetValue(*pValue);
-    // Letters typed must not become 0 when GTK reads the text.
-    zkReadSpinTextWith(this, readNumberText);
+    // Letters typed must not become 0 when GTK reads the text, nor 0.5 become 0.
+    zkReadSpinTextWith(this, readNumberText, boxLeaving);
     // GTK 3 puts wide + and - buttons inside the box: narrower than its best width, the
     // digits or the buttons are hidden. A width asked for is only a minimum.
     const wxSize best = GetBestSize();
@@ -109,19 +125,54 @@ zkSpinCtrl::zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
     }
 }
 
+zkSpinCtrl::~zkSpinCtrl() {
+    zkStopHearingLeaving(this);
+}
+
 void zkSpinCtrl::SetValue(int v) {
     if (pValue) *pValue = v;
     wxSpinCtrl::SetValue(v);
 }
 
-bool zkSpinCtrl::RefuseUnreadableText() {
-    // The text must be a number, else the bound value is shown again, as the text fields
-    // do. (GTK refuses it too when it reads the text, but Enter reaches this control
-    // first.)
-    double x;
-    if (readNumberText(GetTextValue().ToStdString(wxConvUTF8).c_str(), &x)) return false;
-    wxSpinCtrl::SetValue(pValue ? *pValue : wxSpinCtrl::GetValue());
-    return true;
+wxString zkSpinCtrl::FieldLabel() const {
+    // The nearest label before the box in its row; the other boxes of a colour row share
+    // the row's label.
+    const wxSizer* row = GetContainingSizer();
+    const wxWindow* label = nullptr;
+    if (row)
+        for (const wxSizerItem* item : row->GetChildren()) {
+            const wxWindow* w = item->GetWindow();
+            if (w == this) break;
+            if (dynamic_cast<const wxStaticText*>(w)) label = w;
+        }
+    if (label && !labelText(label).empty()) return labelText(label);
+    // A row without a label of its own (the background colour) is named by its frame.
+    const wxRect here = GetRect();
+    for (const wxWindow* w : GetParent()->GetChildren())
+        if (dynamic_cast<const wxStaticBox*>(w) && w->GetRect().Contains(here)) return labelText(w);
+    return wxString();
+}
+
+bool zkSpinCtrl::CommitTypedText() {
+    if (IsBeingDeleted()) return true;
+    const wxString typed = GetTextValue();
+    const std::string text = typed.ToStdString(wxConvUTF8);
+    const WholeNumberVerdict verdict = judge_whole_number(text, GetMin(), GetMax(), nullptr);
+    if (verdict == WholeNumberVerdict::Taken) return true;
+    const int kept = pValue ? *pValue : wxSpinCtrl::GetValue();
+    wxSpinCtrl::SetValue(kept);
+    if (onRefused) {
+        onRefused(typed);
+        return false;
+    }
+    // Shown once the focus change that brought it is over, by the application: the box
+    // may be gone by then (OK closes its dialog), the value it kept stays.
+    const wxString message = wxString::FromUTF8(whole_number_refusal(
+        std::string(FieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept));
+    wxTheApp->CallAfter([message] {
+        wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+    });
+    return false;
 }
 
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
@@ -130,7 +181,8 @@ void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
 }
 
 void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
-    RefuseUnreadableText();
+    // A refused text leaves the focus in the box, to be typed again.
+    if (!CommitTypedText()) return;
     // The value read (within the range, whole) is shown as it is stored.
     const int v = wxSpinCtrl::GetValue();
     if (pValue) *pValue = v;
@@ -139,7 +191,7 @@ void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
 }
 
 void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
-    RefuseUnreadableText();
+    CommitTypedText();
     int v = wxSpinCtrl::GetValue();
     if (v < GetMin()) v = GetMin();
     if (v > GetMax()) v = GetMax();

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <string>
 
 class wxBoxSizer;
@@ -22,15 +23,24 @@ bool zkParseNumber(const char* text, double* result);
 
 // Spin box bound to an int. SetValue is not virtual in the toolkit: call it through a
 // zkSpinCtrl pointer so that the variable is written too.
+// A text the box cannot hold (no number, not whole, outside its range) is refused: the
+// box shows its value again and a message says why, once the focus change is over.
 class zkSpinCtrl : public wxSpinCtrl {
   public:
     zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
                long style, int min, int max, int initial, const wxString& name);
+    ~zkSpinCtrl() override;
     void SetValue(int v);
-    // When the text typed is not a number, shows the bound value again and returns true.
-    bool RefuseUnreadableText();
+    // Judges the text typed: true when the box can hold it; otherwise the bound value is
+    // shown again, the refusal reported, and false returned.
+    bool CommitTypedText();
+    // The label the messages name the box by: the text beside it in its row.
+    wxString FieldLabel() const;
 
     int* pValue;
+    // Reports a refused text instead of the message box (the structure editor names its
+    // group number so).
+    std::function<void(const wxString& text)> onRefused;
 
   private:
     void OnSpinCtrl(wxSpinEvent& event);

@@ -3,9 +3,10 @@
 
 One line per element, "Z symbol r_atomic r_vdw r_ionic red green blue", radii in
 angstrom and colour components in 0..1.  Line Z holds the element with atomic
-number Z (H .. Am, Z = 1..95) because the readers of formats that give atomic
-numbers take the symbol of line Z.  Line 96 is the dummy "XX": the radii and
-colour given to any symbol that is not in the table.
+number Z (H .. Mt, Z = 1..109, every element the structure editor's element
+picker offers) because the readers of formats that give atomic numbers take the
+symbol of line Z.  The last line (110) is the dummy "XX": the radii and colour
+given to any symbol that is not in the table.
 
 Sources of the values (all published tables):
   atomic radii  J. C. Slater, J. Chem. Phys. 41, 3199 (1964), empirical radii;
@@ -15,12 +16,24 @@ Sources of the values (all published tables):
   vdW radii     A. Bondi, J. Phys. Chem. 68, 441 (1964); main-group elements
                 missing there from M. Mantina et al., J. Phys. Chem. A 113, 5806
                 (2009); the remaining metals from S. Alvarez, Dalton Trans. 42,
-                8617 (2013); Pm interpolated between its neighbours.
+                8617 (2013), which also gives Cm .. Es; Pm interpolated between
+                its neighbours.
   ionic radii   R. D. Shannon, Acta Cryst. A32, 751 (1976), effective radii for
                 the common valence noted in the comment of each row, coordination
                 number 6 unless noted.  Elements without a usable ion (H, the
                 noble gases) take their atomic radius.
   colours       the customary CPK / Jmol-style element colours (hex RGB).
+
+The elements after Am have few or no measured radii; their rows are estimates,
+marked "est." in the comments, so that a structure holding them draws with sizes
+of the right order:
+  atomic        Cm .. Lr take the 1.75 that Slater gives for U .. Am (the actinide
+                contraction is a few hundredths of an angstrom); Rf .. Mt the
+                radius of their 5d homologue (Hf .. Ir).
+  vdW           Fm .. Lr take Es's value; Rf .. Mt their 5d homologue's.
+  ionic         Shannon gives Cm3+, Bk3+, Cf3+ and No2+; Es3+, Fm3+, Md3+ and
+                Lr3+ continue the trivalent series by -0.01 per element; Rf .. Mt
+                take the ion of their 5d homologue.
 
 Usage: python3 scripts/gen_elements.py [output path]
 """
@@ -125,10 +138,24 @@ ELEMENTS = [
     (93, "Np", 1.75, 2.82, 0.87, "0080FF"),  # Np4+
     (94, "Pu", 1.75, 2.81, 0.86, "006BFF"),  # Pu4+
     (95, "Am", 1.75, 2.83, 0.975, "545CF2"),  # Am3+
+    (96, "Cm", 1.75, 3.05, 0.97, "785CE3"),  # Cm3+; atomic est.
+    (97, "Bk", 1.75, 3.40, 0.96, "8A4FE3"),  # Bk3+; atomic est.
+    (98, "Cf", 1.75, 3.05, 0.95, "A136D4"),  # Cf3+; atomic est.
+    (99, "Es", 1.75, 2.70, 0.94, "B31FD4"),  # Es3+ est.; atomic est.
+    (100, "Fm", 1.75, 2.70, 0.93, "B31FBA"),  # Fm3+ est.; atomic, vdW est.
+    (101, "Md", 1.75, 2.70, 0.92, "B30DA6"),  # Md3+ est.; atomic, vdW est.
+    (102, "No", 1.75, 2.70, 1.10, "BD0D87"),  # No2+; atomic, vdW est.
+    (103, "Lr", 1.75, 2.70, 0.90, "C70066"),  # Lr3+ est.; atomic, vdW est.
+    (104, "Rf", 1.55, 2.63, 0.71, "CC0059"),  # as Hf (Hf4+); est.
+    (105, "Db", 1.45, 2.53, 0.64, "D1004F"),  # as Ta (Ta5+); est.
+    (106, "Sg", 1.35, 2.57, 0.60, "D90045"),  # as W (W6+); est.
+    (107, "Bh", 1.35, 2.49, 0.63, "E00038"),  # as Re (Re4+); est.
+    (108, "Hs", 1.30, 2.48, 0.63, "E6002E"),  # as Os (Os4+); est.
+    (109, "Mt", 1.35, 2.41, 0.625, "EB0026"),  # as Ir (Ir4+); est.
 ]
 
 # Any symbol not found above: a neutral grey ball of moderate size.
-FALLBACK = (96, "XX", 1.20, 1.80, 1.00, "BFBFBF")
+FALLBACK = (110, "XX", 1.20, 1.80, 1.00, "BFBFBF")
 
 
 def format_row(row):
@@ -152,7 +179,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "elements.ini")
     check_table()
     rows = ELEMENTS + [FALLBACK]
-    assert len(rows) == 96
+    assert len(rows) == 110
     with open(out, "w", encoding="ascii", newline="\n") as f:
         for row in rows:
             f.write(format_row(row))

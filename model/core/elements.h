@@ -6,7 +6,9 @@
 
 class Crystal;
 
-const int N_ELEMENT_ROWS = 96;
+// Elements 1 (H) to 109 (Mt), row Z holding element Z, then the fallback row "XX" for
+// symbols not in the table.
+const int N_ELEMENT_ROWS = 110;
 
 struct ElementRow {
     int number;

@@ -80,6 +80,20 @@ void printAtomLine(const AtomRef& r, const char* gap) {
                   r.atom->t[2], op.c_str());
 }
 
+// Two picked atoms that are one atom (picked twice, or a second image at the same place)
+// leave an angle through them without a direction.
+bool coincide(const AtomRef& a, const AtomRef& b) {
+    if (a.atom == b.atom) return true;
+    const double dx = a.atom->x - b.atom->x, dy = a.atom->y - b.atom->y, dz = a.atom->z - b.atom->z;
+    return dx * dx + dy * dy + dz * dz < 1e-8;  // within 1e-4 A
+}
+
+// The report of an angle that has no value, in place of the number.
+void reportUndefined(const std::string& name) {
+    zkLog::StatusTxt("%s is undefined: two of its atoms coincide.", name.c_str());
+    zkLog::Printf("\n%s is undefined: two of its atoms coincide.\n", name.c_str());
+}
+
 void printRule(int n, char c) {
     zkLog::Printf("%s\n", std::string((size_t)n, c).c_str());
 }
@@ -222,6 +236,12 @@ void CalcAtomAngle(Scene& scene, int atom1, int phase1, int atom2, int phase2, i
     AtomRef a = lookup(scene, atom1, phase1), b = lookup(scene, atom2, phase2),
             c = lookup(scene, atom3, phase3);
     if (!a.ok() || !b.ok() || !c.ok()) return;
+    if (coincide(a, b) || coincide(b, c)) {
+        reportUndefined(std::string("phi(") + a.site->label + "-" + b.site->label + "-" +
+                        c.site->label + ")");
+        for (const AtomRef* r : {&a, &b, &c}) printAtomLine(*r, " ");
+        return;
+    }
     _CELLPARAM& cell = a.phase->cell;
     double angle, esd;
     const EsdAtom atoms[3] = {esdAtom(a), esdAtom(b), esdAtom(c)};
@@ -243,6 +263,13 @@ void CalcAtomTorsAngle(Scene& scene, int atom1, int phase1, int atom2, int phase
     AtomRef a = lookup(scene, atom1, phase1), b = lookup(scene, atom2, phase2),
             c = lookup(scene, atom3, phase3), d = lookup(scene, atom4, phase4);
     if (!a.ok() || !b.ok() || !c.ok() || !d.ok()) return;
+    // Each of the two planes needs three distinct atoms; only the two ends may meet.
+    if (coincide(a, b) || coincide(b, c) || coincide(c, d) || coincide(a, c) || coincide(b, d)) {
+        reportUndefined(std::string("omega(") + a.site->label + "-" + b.site->label + "-" +
+                        c.site->label + "-" + d.site->label + ")");
+        for (const AtomRef* r : {&a, &b, &c, &d}) printAtomLine(*r, " ");
+        return;
+    }
     _CELLPARAM& cell = a.phase->cell;
     double angle, esd;
     const EsdAtom atoms[4] = {esdAtom(a), esdAtom(b), esdAtom(c), esdAtom(d)};

@@ -13,9 +13,12 @@ namespace Load {
 // above: the one-line form of a polyhedron report, without atom lines.
 double CalcAtomDist(int mode, Scene& scene, int atom1, int phase1, int atom2, int phase2);
 // Bond angle at atom2, printed with its esd and the three atom lines. flags is unused.
+// When the vertex coincides with an end (the same atom, or one at the same place), the
+// angle is reported undefined, with no number.
 void CalcAtomAngle(Scene& scene, int atom1, int phase1, int atom2, int phase2, int atom3,
                    int phase3, int flags);
-// Torsion angle atom1-atom2-atom3-atom4, printed with its esd and the four atom lines.
+// Torsion angle atom1-atom2-atom3-atom4, printed with its esd and the four atom lines;
+// undefined, with no number, when two atoms of either plane coincide.
 void CalcAtomTorsAngle(Scene& scene, int atom1, int phase1, int atom2, int phase2, int atom3,
                        int phase3, int atom4, int phase4);
 // Report of one picked atom, bond or polyhedron. flags & 2 adds the interactive bond

@@ -1,4 +1,6 @@
-"""Distance mode (key t three times): clicking two atoms writes their distance to the log."""
+"""Distance mode (key t three times): clicking two atoms writes their distance to the log.
+Angle mode (twice more): an atom clicked twice and another make no angle: the log says it
+is undefined, with no number."""
 
 import os
 import re
@@ -27,6 +29,17 @@ def test(exe):
             z.click(cx, cy)
         found = z.wait_log(r"l\((Na1-Cl1|Cl1-Na1)\) = +([0-9.]+)")
         check(abs(float(found[0][1]) - 3.0) < 1e-3, "distance 3 A: %r" % (found,))
+
+        z.click(w - 20, 80)
+        z.key("t", "t")  # past Translate to Angle
+        (_, ax, ay), (_, bx, by) = atoms[:2]
+        for cx, cy in ((ax, ay), (ax, ay), (bx, by)):
+            z.click(cx, cy)
+        found = z.wait_log(r"^(phi\((\w+)-(\w+)-(\w+)\).*)$")
+        line, first, second, third = found[-1]
+        check(first == second and third != first, "the atom clicked twice first: %r" % line)
+        check(line.endswith(") is undefined: two of its atoms coincide."), line)
+        check(re.search(r"nan\(", z.log()) is None, "no number that is none in the log")
         z.quit()
     finally:
         z.close()

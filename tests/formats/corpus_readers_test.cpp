@@ -33,8 +33,8 @@ std::string corpusDir() {
 // The coordinates are those the file gives for its first and last atom, as the reader keeps
 // them: fractional where the file gives a cell (CSSR, VASP, XSF, WIEN2k), Angstrom for the
 // molecule formats (PDB, XYZ, MDL, Chem3D, FEFF, GAMESS), fractional in the reader's own box
-// for a molecule in XSF or a Gaussian cube. They were checked against the files' lines, and
-// against ASE where the reader converts them.
+// for a molecule in XSF, fractional in the cell of its grid for a Gaussian cube. They were checked
+// against the files' lines, and against ASE where the reader converts them.
 struct CorpusFile {
     const char* file;
     size_t sites;
@@ -234,31 +234,29 @@ TEST_F(CorpusReaders, XsfAndCube) {
            {"xsf/si2_00001.xsf", 2, "Si", {0, 0, 0}, {0.25, 0.25, 0.25}},
            {"xsf/Si_scf_forces.xsf", 4, "Si", {0.5, 0.5, 0.5}, {0.5, 0, 0.25}},
            {"xsf/trajectory.xsf", 0, ""}});  // ANIMSTEPS: animated files give no sites
-    check(readCUBEfile, {{"cube/AlN.tden.cube",
-                          4,
-                          "Al",
-                          {0.750029, 0.333464, 0.0594839},
-                          {0.24998, 0.666586, 0.940516}},
-                         {"cube/cubegen_ch4_6points.cube",
-                          5,
-                          "C",
-                          {0.50691, 0.501009, 0.517695},
-                          {0.439993, 0.557447, 0.384805}},
-                         {"cube/cubegen_h2o_5points.cube",
-                          3,
-                          "O",
-                          {0.443152, 0.438901, 0.54305},
-                          {0.556848, 0.393199, 0.408549}},
-                         {"cube/cubegen_nh3_7points.cube",
-                          4,
-                          "N",
-                          {0.4769, 0.515844, 0.442724},
-                          {0.559936, 0.364961, 0.477221}},
-                         {"cube/si2_00001.cube",
-                          8,
-                          "Si",
-                          {0.409722, 0.296875, 0.296875},
-                          {0.590277, 0.703125, 0.703125}}});
+    check(
+        readCUBEfile,
+        {{"cube/AlN.tden.cube",
+          4,
+          "Al",
+          {0.66676, 0.333463, 0.000507277},
+          {0.333271, 0.666585, 0.881539}},
+         {"cube/cubegen_ch4_6points.cube",
+          5,
+          "C",
+          {0.416667, 0.416667, 0.416667},
+          {0.360902, 0.463699, 0.305925}},
+         {"cube/cubegen_h2o_5points.cube", 3, "O", {0.4, 0.4, 0.4}, {0.490757, 0.363497, 0.292276}},
+         {"cube/cubegen_nh3_7points.cube",
+          4,
+          "N",
+          {0.428571, 0.428572, 0.428572},
+          {0.499604, 0.299279, 0.458073}},
+         {"cube/si2_00001.cube",
+          8,
+          "Si",
+          {0.0999994, 0.450001, 0.450001},
+          {0.912501, 0.612501, 0.612501}}});
 }
 
 TEST_F(CorpusReaders, FeffAndGamess) {

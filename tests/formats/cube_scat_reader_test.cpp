@@ -16,49 +16,76 @@ std::string waterCube(const char* count, const char* origin) {
 
 class CubeReader : public ReaderTest {};
 
-TEST_F(CubeReader, AtomsBoxedAndCentred) {
+// The atoms sit in the cell the grid spans, the origin at its corner.
+TEST_F(CubeReader, AtomsInTheCellOfTheGrid) {
     ASSERT_EQ(readCUBEfile(write("w.cube", waterCube("3", "-5.0 -5.0 -5.0")), *scene), 0);
     EXPECT_EQ(scene->title, "water");
     EXPECT_FLOAT_EQ(phase().cell.a, 5.29177f);
     ASSERT_EQ(phase().sites.size(), 3u);
     const char* labels[] = {"O1", "H1", "H2"};
-    const float x[] = {0.43197f, 0.61338f, 0.38662f}, y[] = {0.41213f, 0.41213f, 0.58787f};
+    const float x[] = {0.5f, 0.6814137f, 0.4546466f}, y[] = {0.5f, 0.5f, 0.6757446f};
     for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(site(i).label, labels[i]);
-        EXPECT_NEAR(site(i).x, x[i], 1e-5);
-        EXPECT_NEAR(site(i).y, y[i], 1e-5);
+        EXPECT_NEAR(site(i).x, x[i], 1e-6);
+        EXPECT_NEAR(site(i).y, y[i], 1e-6);
         EXPECT_NEAR(site(i).z, 0.5f, 1e-6);
     }
     EXPECT_EQ(phase().n_symmpos, 1);
     EXPECT_EQ(phase().bond_rules.size(), 1u);
 }
 
-TEST_F(CubeReader, CellFromOriginOrGrid) {
+// N steps along each step vector make the cell, wherever the origin lies; the origin
+// only shifts the atoms.
+TEST_F(CubeReader, CellFromTheSteps) {
     struct {
         const char* count;
         const char* origin;
-        float a;
+        float x;  // of the oxygen at (0, 0, 0)
         size_t atoms;
-    } cases[] = {{"3", "0 0 0", 5.29177f, 3},
-                 {"3", "-10 -10 -10", 10.58354f, 3},
-                 {"-3", "0 0 0", 5.29177f, 3},
-                 {"7", "0 0 0", 5.29177f, 3}};
+    } cases[] = {{"3", "0 0 0", 0, 3},
+                 {"3", "-10 -10 -10", 1, 3},
+                 {"-3", "0 0 0", 0, 3},
+                 {"7", "0 0 0", 0, 3},
+                 {"3", "2.5 0 0", -0.25f, 3}};
     for (auto& c : cases) {
+        SCOPED_TRACE(c.origin);
         fresh();
         ASSERT_EQ(readCUBEfile(write("c.cube", waterCube(c.count, c.origin)), *scene), 0);
-        EXPECT_NEAR(phase().cell.a, c.a, 1e-4) << c.origin;
+        const float* cell = phase().cell.params();
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(cell[k], 5.29177f, 1e-4);
+        for (int k = 3; k < 6; ++k) EXPECT_FLOAT_EQ(cell[k], 90);
         EXPECT_EQ(phase().sites.size(), c.atoms) << c.count;
+        EXPECT_NEAR(site(0).x, c.x, 1e-6);
     }
 }
 
-// Zero origin components and oblique grids give no zero cell edge.
-TEST_F(CubeReader, NoZeroEdges) {
-    std::string text =
-        "t\nx\n 1 -5.0 0.0 -5.0\n 20 0.0 0.4 0.4\n 20 0.4 0.0 0.4\n 20 0.4 0.4 0.0\n 14 1.0 0 0 "
-        "0\n";
-    ASSERT_EQ(readCUBEfile(write("o.cube", text), *scene), 0);
-    EXPECT_GT(phase().cell.b, 0);
-    EXPECT_FLOAT_EQ(site(0).y, 0.5f);
+// Slanted steps give a slanted cell; steps that span nothing give no zero cell edge.
+TEST_F(CubeReader, SlantedAndDegenerateSteps) {
+    const struct {
+        const char* steps;
+        float cell[6];
+        float f[3];  // the atom at (0, 0, 0), origin (-5, 0, -5)
+    } cases[] = {
+        {" 20 0.0 0.4 0.4\n 20 0.4 0.0 0.4\n 20 0.4 0.4 0.0\n",
+         {5.98696f, 5.98696f, 5.98696f, 60, 60, 60},
+         {0, 0.625f, 0}},
+        {" 10 1.0 0.0 0.0\n 10 -0.5 0.8660254 0.0\n 10 0.0 0.0 2.0\n",
+         {5.29177f, 5.29177f, 10.58354f, 90, 90, 120},
+         {0.5f, 0, 0.25f}},
+        {" 20 0.0 0.0 0.0\n 20 0.4 0.0 0.0\n 20 0.8 0.0 0.0\n",  // spans nothing
+         {1, 4.23342f, 8.46683f, 90, 90, 90},
+         {2.645885f, 0, 0.3125f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.steps);
+        fresh();
+        std::string text = std::string("t\nx\n 1 -5.0 0.0 -5.0\n") + c.steps + " 14 1.0 0 0 0\n";
+        ASSERT_EQ(readCUBEfile(write("o.cube", text), *scene), 0);
+        const float* cell = phase().cell.params();
+        for (int k = 0; k < 6; ++k) EXPECT_NEAR(cell[k], c.cell[k], 1e-3) << k;
+        const float f[3] = {site(0).x, site(0).y, site(0).z};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(f[k], c.f[k], 1e-5) << k;
+    }
 }
 
 TEST_F(CubeReader, CorpusFile) {

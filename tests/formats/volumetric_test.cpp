@@ -130,14 +130,6 @@ TEST_F(VolumetricTest, LayoutsWithThePeriodicEndPoint) {
         float a, gamma;
         float first, second;  // values at (0,0,0) and (0,0,1)
     } cases[] = {
-        {102,
-         "grid test\ncomment\n    1   -5.0 -5.0 -5.0\n    2 5.0 0 0\n    2 0 5.0 0\n"
-         "    2 0 0 5.0\n    8 0.0 0.0 0.0 0.0\n 1 2 3 4 5 6 7 8\n",
-         "grid test", 5.29177f, 90, 1, 2},
-        {102,
-         "origin zero\ncomment\n   -1 0.0 0.0 0.0\n    2 5.0 0 0\n    2 0 5.0 0\n"
-         "    2 0 0 5.0\n    8 0.0 0.0 0.0 0.0\n 2 10 11\n 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0\n",
-         "origin zero", 5.29177f, 90, 1, 2},
         {103, "step\n2 2 2\n0 0 0\n1.5 2.0 2.5\n1 2 3 4 5 6 7 8\n", "step", 3.0f, 90, 1, 2},
         {104, "2 2 2 10.0 10.0 10.0\n1 2 3 4 5 6 7 8\n", "DVXa file", 5.29177f, 90, 1, 5},
         {106, "text\n4 4 4 90 90 120\n2 2 2\n1 2 3 4 5 6 7 8\n", "text", 4, 120, 1, 2},
@@ -165,6 +157,39 @@ TEST_F(VolumetricTest, LayoutsWithThePeriodicEndPoint) {
     }
     EXPECT_NE(log.log.find("Mode = 1\n"), std::string::npos);
     EXPECT_NE(log.log.find("Mode = 0\n"), std::string::npos);
+}
+
+// A cube file's N points per axis are N steps of its cell: the points at index N repeat
+// those at 0, whatever the origin, and each value keeps the place the file gives it.
+TEST_F(VolumetricTest, CubePointsAreStepsOfTheCell) {
+    const struct {
+        const char* content;
+        const char* title;
+    } cases[] = {
+        {"grid test\ncomment\n    1   -5.0 -5.0 -5.0\n    2 5.0 0 0\n    2 0 5.0 0\n"
+         "    2 0 0 5.0\n    8 0.0 0.0 0.0 0.0\n 1 2 3 4 5 6 7 8\n",
+         "grid test"},
+        {"origin zero\ncomment\n   -1 0.0 0.0 0.0\n    2 5.0 0 0\n    2 0 5.0 0\n"
+         "    2 0 0 5.0\n    8 0.0 0.0 0.0 0.0\n 2 10 11\n 1 0 2 0 3 0 4 0 5 0 6 0 7 0 8 0\n",
+         "origin zero"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        fresh();
+        ASSERT_EQ(read(102, "grid", c.content), 1) << log.log;
+        Crystal& p = phase();
+        EXPECT_EQ(scene->title, c.title);
+        EXPECT_EQ(p.grid[0], 2);
+        EXPECT_EQ(p.density_count, 27u);
+        EXPECT_NEAR(p.cell.a, 5.29177f, 1e-4);
+        EXPECT_NEAR(p.cell.gamma, 90, 1e-4);
+        EXPECT_FLOAT_EQ(value(0, 0, 0), 1);
+        EXPECT_FLOAT_EQ(value(0, 0, 1), 2);
+        EXPECT_FLOAT_EQ(value(1, 1, 1), 8);
+        EXPECT_FLOAT_EQ(value(0, 0, 2), 1);
+        EXPECT_FLOAT_EQ(value(2, 1, 2), value(0, 1, 0));
+        EXPECT_FLOAT_EQ(scene->density_max, 8);
+    }
 }
 
 TEST_F(VolumetricTest, ExtremesOnlyWiden) {
@@ -203,14 +228,49 @@ TEST_F(VolumetricTest, VaspChargeDensity) {
     EXPECT_EQ(create_section(*scene), 0);
 }
 
+// The isosurface of one cell of the Li charge density against an independent
+// marching-cubes computation on the same grid: triangle count and area at three levels.
+TEST_F(VolumetricTest, VaspChargeDensityIsosurfaceMatchesIndependentNumbers) {
+    ASSERT_EQ(read_density_data(105, fixturePath("volumetric/Li_CHG"), *scene, 0), 1) << log.log;
+    Crystal& c = phase();
+    Matrix3d::SetC_to_XYZ(c.c_to_xyz, c.cell.params());
+    const float one_cell[6] = {0, 1, 0, 1, 0, 1};
+    std::memcpy(c.boundary, one_cell, sizeof one_cell);
+    scene->iso_sign = 1;
+    const struct {
+        float level;
+        int triangles;
+        double area;  // A^2
+    } cases[] = {{0.025f, 224, 4.27133}, {0.035f, 368, 8.47075}, {0.045f, 656, 14.29251}};
+    for (const auto& k : cases) {
+        scene->iso_level = k.level;
+        EXPECT_EQ(create_isosurface(*scene), k.triangles) << k.level;
+        double area = 0;
+        for (const IsoTriangle* t : c.iso_triangles) {
+            double e1[3] = {t->v[1]->x - t->v[0]->x, t->v[1]->y - t->v[0]->y,
+                            t->v[1]->z - t->v[0]->z};
+            double e2[3] = {t->v[2]->x - t->v[0]->x, t->v[2]->y - t->v[0]->y,
+                            t->v[2]->z - t->v[0]->z};
+            double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                           e1[0] * e2[1] - e1[1] * e2[0]};
+            area += 0.5 * std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        }
+        EXPECT_NEAR(area, k.area, 1e-3 * k.area) << k.level;  // within 0.1 %
+    }
+}
+
 TEST_F(VolumetricTest, GaussianCubeFile) {
     ASSERT_EQ(read_density_data(102, fixturePath("volumetric/cubegen_h2o_5points.cube"), *scene, 0),
               1);
     Crystal& c = phase();
     EXPECT_EQ(scene->title, " H2O_q+0 ub3lyp/cc-pvtz sp-stable fdensity=scf");
-    EXPECT_EQ(c.grid[0], 4);
-    EXPECT_NEAR(c.cell.a, 2 * 4.959870 * 0.529177, 1e-4);
-    EXPECT_NEAR(c.cell.c, 2 * 4.976424 * 0.529177, 1e-4);
+    // five points per axis are five steps of the cell, whatever the origin; the copies
+    // at index 5 repeat the points at 0
+    EXPECT_EQ(c.grid[0], 5);
+    EXPECT_NEAR(c.cell.a, 5 * 2.485368 * 0.529177, 1e-4);
+    EXPECT_NEAR(c.cell.c, 5 * 2.485368 * 0.529177, 1e-4);
+    EXPECT_FLOAT_EQ(c.cell.gamma, 90);
+    EXPECT_EQ(value(5, 1, 2), value(0, 1, 2));
     EXPECT_FLOAT_EQ(value(0, 0, 0), 1.11902e-10f);
     EXPECT_FLOAT_EQ(value(0, 0, 1), 1.19192e-09f);  // z runs fastest in the file
     EXPECT_FLOAT_EQ(value(0, 1, 0), 2.93496e-09f);
@@ -384,7 +444,9 @@ TEST_F(VolumetricTest, UnopenableFileLeavesTheSceneAlone) {
 // them), with values values in it.
 std::string grid_file(int type, int n, long values) {
     std::ostringstream o;
-    bool periodic_points = type != 105 && type != 111 && type != 100 && type != 101;
+    // CHGCAR, cube files, MEM sets and type 111 list every point once; the others repeat
+    // the point at the cell's end.
+    bool periodic_points = type != 105 && type != 111 && type != 100 && type != 101 && type != 102;
     int N = periodic_points ? n + 1 : n;
     std::ostringstream v;
     for (long i = 0; i < values; ++i) v << (0.25 + 0.5 * (i % 7)) << (i % 6 == 5 ? "\n" : " ");
@@ -444,7 +506,9 @@ std::string grid_file(int type, int n, long values) {
 }
 
 long full_values(int type, int n) {
-    bool periodic_points = type != 105 && type != 111 && type != 100 && type != 101;
+    // CHGCAR, cube files, MEM sets and type 111 list every point once; the others repeat
+    // the point at the cell's end.
+    bool periodic_points = type != 105 && type != 111 && type != 100 && type != 101 && type != 102;
     long N = periodic_points ? n + 1 : n;
     return N * N * N;
 }

@@ -109,6 +109,28 @@ TEST_F(DialogControls, EverySpinBoxIsAtLeastItsBestWidth) {
     EXPECT_TRUE(ran) << "no vector editor ran";
 }
 
+// A refused text is reported with the label beside the box: every bound spin box of the
+// Properties dialog has one.
+TEST_F(DialogControls, EverySpinBoxIsNamedByItsLabel) {
+    DlgAllProp* props = command(wxID_PROPERTIES);
+    ASSERT_NE(props, nullptr);
+    std::set<std::string> labels;
+    for (int k = 0; k < PAGE_COUNT; ++k) {
+        props->SelectPage(k);
+        std::vector<wxSpinCtrl*> boxes;
+        spinBoxesIn(props->Page(k), boxes);
+        for (wxSpinCtrl* s : boxes)
+            if (auto* z = dynamic_cast<zkSpinCtrl*>(s)) {
+                const std::string label = z->FieldLabel().ToStdString(wxConvUTF8);
+                EXPECT_FALSE(label.empty()) << propertyPageLabel(k) << ": box " << s->GetId();
+                labels.insert(label);
+            }
+    }
+    for (const char* want : {"Opacity (%)", "Specular (%)", "Stacks", "Slices", "Ambient"})
+        EXPECT_EQ(labels.count(want), 1u) << want;
+    press(props, wxID_CANCEL);
+}
+
 TEST_F(DialogControls, PropertiesShowsAllSixTabs) {
     DlgAllProp* d = command(wxID_PROPERTIES);
     ASSERT_NE(d, nullptr);
@@ -140,6 +162,11 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
     // Three ways a text is committed: Enter and focus loss as the controls hear of them, and
     // GTK reading the text itself (it does on Enter, on focus loss and before a step, ahead
     // of the control or without it).
+    // What the spin box cannot hold is refused and reported, as the box tells it.
+    std::vector<std::string> refused;
+    spin->onRefused = [&refused](const wxString& text) {
+        refused.push_back(text.ToStdString(wxConvUTF8));
+    };
     enum Commit { ENTER, FOCUS_LOST, GTK_READS };
     struct Case {
         const char* typed;
@@ -147,9 +174,11 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
         double field_value;  // the same for the text field (before: 2.5)
     } cases[] = {
         {"abc", 40, 2.5},  // letters: 0 before, the polyhedra then invisible
-        {"", 40, 2.5},    {"-", 40, 2.5},     {"e5", 40, 2.5},   {".", 40, 2.5}, {"5a", 40, 2.5},
-        {"0x10", 40, 16}, {"inf", 40, 2.5},   {"57", 57, 57},    {"5", 5, 5},    {" 8", 8, 8},
-        {"0.5", 0, 0.5},  {"99.9", 99, 99.9}, {"150", 100, 150}, {"-3", 0, -3},
+        {"", 40, 2.5},      {"-", 40, 2.5},   {"e5", 40, 2.5},  {".", 40, 2.5},
+        {"5a", 40, 2.5},    {"0x10", 40, 16}, {"inf", 40, 2.5}, {"57", 57, 57},
+        {"5", 5, 5},        {" 8", 8, 8},     {"0.5", 40, 0.5},  // 0 before, the polyhedra then
+                                                                 // invisible
+        {"99.9", 40, 99.9}, {"150", 40, 150}, {"-3", 40, -3},   {"12.0", 12, 12},
     };
     for (const Case& c : cases)
         for (Commit commit : {ENTER, FOCUS_LOST, GTK_READS}) {
@@ -160,6 +189,7 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
             bound = 40;
             spin->SetValue(40);
             field->SetValue(2.5);
+            refused.clear();
             gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);  // as typed, unread
             if (commit == GTK_READS) {
                 gtk_spin_button_update(GTK_SPIN_BUTTON(gtk_spin));  // read as GTK reads it
@@ -182,6 +212,13 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
             EXPECT_EQ(bound, c.spin_value) << "spin box, " << what;
             EXPECT_EQ(spin->GetValue(), c.spin_value) << "spin box shows, " << what;
             EXPECT_EQ(spin->GetTextValue().ToStdString(), std::to_string(c.spin_value)) << what;
+            // Enter and focus loss say why a text is refused; GTK reading alone (before an
+            // arrow step) puts the value back silently.
+            const bool held = c.spin_value != 40;
+            if (commit == GTK_READS || held)
+                EXPECT_TRUE(refused.empty()) << what;
+            else
+                EXPECT_EQ(refused, std::vector<std::string>{c.typed}) << what;
         }
     spin->Destroy();
     field->Destroy();

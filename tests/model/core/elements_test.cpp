@@ -16,7 +16,7 @@
 namespace {
 
 // The fixture table: row Z holds atomic radius 1 + Z/100, van der Waals radius
-// 2 + Z/100, ionic radius 0.5 + Z/100 and the colour (Z/100, 0.5, 0.25); row 96 "XX"
+// 2 + Z/100, ionic radius 0.5 + Z/100 and the colour (Z/100, 0.5, 0.25); the last row, 110 "XX",
 // is the fallback.
 const char* const kFixtureDir = ZELK_TEST_DIR "/fixtures/model/";
 float atomicOf(int z) {
@@ -68,9 +68,9 @@ TEST_F(ElementTable, ShippedTableLoads) {
 TEST_F(ElementTable, LookupByFirstTwoLettersInXxCaseWithFallback) {
     const struct {
         const char* symbol;
-        int z;  // 96: fallback row
-    } cases[] = {{"Cl", 17},  {"CL", 17}, {"cl", 17}, {"O", 8}, {"o", 8},
-                 {"Fe3", 26}, {"Xx", 96}, {"D", 96},  {"", 96}, {"XX", 96}};
+        int z;  // 110: fallback row
+    } cases[] = {{"Cl", 17}, {"CL", 17},  {"cl", 17},  {"O", 8},   {"o", 8},  {"Fe3", 26},
+                 {"Cf", 98}, {"Mt", 109}, {"Xx", 110}, {"D", 110}, {"", 110}, {"XX", 110}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         _ATOMSPEC s = specFor(c.symbol);
@@ -93,8 +93,8 @@ TEST_F(ElementTable, RadiiTypeChoosesTheColumn) {
     } cases[] = {{0, atomicOf(14)},
                  {1, ionicOf(14)},
                  {2, vdwOf(14)},
-                 {3, atomicOf(96)},  // unknown type: the fallback's atomic radius stays
-                 {-1, atomicOf(96)}};
+                 {3, atomicOf(110)},  // unknown type: the fallback's atomic radius stays
+                 {-1, atomicOf(110)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         _ATOMSPEC s = specFor("Si");
@@ -114,13 +114,13 @@ TEST_F(ElementTable, BadTablesAreRefusedAndLeaveTheTableAsItWas) {
             start = nl + 1;
         }
     }
-    ASSERT_EQ(rows.size(), 96u);
+    ASSERT_EQ(rows.size(), (size_t)N_ELEMENT_ROWS);
     auto join = [](const std::vector<std::string>& r) {
         std::string s;
         for (const std::string& l : r) s += l + "\n";
         return s;
     };
-    std::vector<std::string> short95(rows.begin(), rows.end() - 1);
+    std::vector<std::string> oneShort(rows.begin(), rows.end() - 1);
     std::vector<std::string> longSymbol = rows;
     longSymbol[40] =
         " 41 Niobiumxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
@@ -135,7 +135,7 @@ TEST_F(ElementTable, BadTablesAreRefusedAndLeaveTheTableAsItWas) {
     const struct {
         const char* name;
         std::string text;
-    } cases[] = {{"95 rows", join(short95)},
+    } cases[] = {{"one row short", join(oneShort)},
                  {"symbol longer than its field", join(longSymbol)},
                  {"four-letter symbol", join(fourLetters)},
                  {"row with seven values", join(missingColumn)},
@@ -162,7 +162,7 @@ TEST_F(ElementTable, BadTablesAreRefusedAndLeaveTheTableAsItWas) {
     tmp.write("elements.ini", join(blanks));
     progvar = tmp.dir();
     EXPECT_EQ(loadDefPar(), 1);
-    EXPECT_STREQ(dPar[95].symbol, "XX");
+    EXPECT_STREQ(dPar[N_ELEMENT_ROWS - 1].symbol, "XX");
 }
 
 TEST_F(ElementTable, MissingTableIsReported) {
@@ -246,7 +246,7 @@ TEST_F(ElementTable, AHundredthElementGetsNoSpec) {
     EXPECT_EQ(scene.n_atom_spec, MAX_ATOM_SPEC);
     EXPECT_EQ(std::string(scene.atom_spec[98].symbol), names[98]);
     EXPECT_FLOAT_EQ(scene.crystals[0]->sites[99]->radius, -7);  // kept its value
-    EXPECT_FLOAT_EQ(scene.crystals[0]->sites[98]->radius, atomicOf(96));
+    EXPECT_FLOAT_EQ(scene.crystals[0]->sites[98]->radius, atomicOf(N_ELEMENT_ROWS));
 }
 
 }  // namespace

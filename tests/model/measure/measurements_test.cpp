@@ -103,6 +103,51 @@ TEST_F(Measure, TorsionAngle) {
     EXPECT_EQ(log.appends.size(), 5u);
 }
 
+// An atom picked twice, or two atoms at one place, leave an angle with no direction: it
+// is named undefined, never printed as a number.
+TEST_F(Measure, AnglesThroughCoincidentAtomsAreUndefined) {
+    int a = addAtom("A", "S", 2, 0, 0), b = addAtom("B", "S", 0, 0, 0),
+        cc = addAtom("C", "S", 0, 2, 0), d = addAtom("D", "S", 0, 2, 2),
+        twin = addAtom("B'", "S", 0, 0, 0);  // another image at B's place
+    struct Case {
+        std::vector<int> atoms;
+        const char* status;  // empty: a number is printed
+    } cases[] = {
+        {{a, a, cc}, "phi(A-A-C) is undefined: two of its atoms coincide."},
+        {{a, b, b}, "phi(A-B-B) is undefined: two of its atoms coincide."},
+        {{a, b, twin}, "phi(A-B-B') is undefined: two of its atoms coincide."},
+        {{a, b, a}, ""},  // both legs the same: 0 degrees
+        {{a, b, cc}, ""},
+        {{a, a, b, cc}, "omega(A-A-B-C) is undefined: two of its atoms coincide."},
+        {{a, b, b, cc}, "omega(A-B-B-C) is undefined: two of its atoms coincide."},
+        {{a, b, cc, cc}, "omega(A-B-C-C) is undefined: two of its atoms coincide."},
+        {{a, b, a, cc}, "omega(A-B-A-C) is undefined: two of its atoms coincide."},
+        {{a, b, cc, b}, "omega(A-B-C-B) is undefined: two of its atoms coincide."},
+        {{twin, b, cc, d}, "omega(B'-B-C-D) is undefined: two of its atoms coincide."},
+        {{a, b, cc, d}, ""},
+        {{d, b, cc, d}, ""},  // the two ends may meet
+    };
+    for (const Case& k : cases) {
+        log.appends.clear();
+        log.statuses.clear();
+        const std::vector<int>& n = k.atoms;
+        if (n.size() == 3)
+            Load::CalcAtomAngle(scene, n[0], 0, n[1], 0, n[2], 0, 0);
+        else
+            Load::CalcAtomTorsAngle(scene, n[0], 0, n[1], 0, n[2], 0, n[3], 0);
+        ASSERT_EQ(log.statuses.size(), 1u) << k.status;
+        const std::string& status = log.statuses[0];
+        EXPECT_EQ(log.appends.size(), n.size() + 1) << status;  // and the atom lines
+        EXPECT_EQ(status.find("nan"), std::string::npos) << status;
+        if (*k.status) {
+            EXPECT_EQ(status, k.status);
+            EXPECT_EQ(log.appends[0], "\n" + std::string(k.status) + "\n");
+        } else {
+            EXPECT_NE(status.find(" deg."), std::string::npos) << status;
+        }
+    }
+}
+
 // Atoms made from one site by the phase's operations share the site's error.
 class MeasureImages : public Measure {
   protected:

@@ -1,0 +1,58 @@
+#include "formats/cube_cell.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "formats/volumetric_grid.h"
+
+namespace {
+
+double length(const double* v) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The inverse of the matrix whose columns are the three vectors; false when they span
+// (next to) no volume.
+bool invertColumns(const double (*v)[3], double (*inv)[3]) {
+    // m[r][c] = v[c][r]; inv = adj(m) / det(m)
+    auto m = [&](int r, int c) { return v[c][r]; };
+    const double det = m(0, 0) * (m(1, 1) * m(2, 2) - m(1, 2) * m(2, 1)) -
+                       m(0, 1) * (m(1, 0) * m(2, 2) - m(1, 2) * m(2, 0)) +
+                       m(0, 2) * (m(1, 0) * m(2, 1) - m(1, 1) * m(2, 0));
+    const double scale = length(v[0]) * length(v[1]) * length(v[2]);
+    if (!std::isfinite(det) || !(scale > 0) || !(std::fabs(det) > 1e-9 * scale)) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inv[r][c] = (m(r1, c1) * m(r2, c2) - m(r1, c2) * m(r2, c1)) / det;
+        }
+    return true;
+}
+
+}  // namespace
+
+CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin) {
+    CubeCell cell;
+    for (int i = 0; i < 3; ++i) {
+        cell.origin[i] = static_cast<double>(origin[i]) * BOHR;
+        if (!std::isfinite(cell.origin[i])) cell.origin[i] = 0;
+        const double n = static_cast<double>(std::labs(count[i]));
+        for (int k = 0; k < 3; ++k) cell.vectors[i][k] = n * step[i][k] * BOHR;
+    }
+    if (!invertColumns(cell.vectors, cell.inverse)) {
+        for (int i = 0; i < 3; ++i) {
+            double len = length(cell.vectors[i]);
+            if (!(len > 0) || !std::isfinite(len)) len = 1;
+            for (int k = 0; k < 3; ++k) cell.vectors[i][k] = i == k ? len : 0;
+        }
+        invertColumns(cell.vectors, cell.inverse);
+    }
+    cell_from_vectors(cell.vectors, cell.params);
+    return cell;
+}
+
+void cube_fractional(const CubeCell& cell, const double* r, double* f) {
+    const double d[3] = {r[0] - cell.origin[0], r[1] - cell.origin[1], r[2] - cell.origin[2]};
+    for (int i = 0; i < 3; ++i)
+        f[i] = cell.inverse[i][0] * d[0] + cell.inverse[i][1] * d[1] + cell.inverse[i][2] * d[2];
+}

@@ -1,0 +1,21 @@
+// The cell of a Gaussian cube file, shared by the reader of its atoms and the reader of
+// its grid: the N_i steps along each step vector v_i span the cell, and grid point 0
+// sits at the origin, so that an atom at r lies at the fractional V^-1 (r - origin) and
+// the atoms, the grid and its isosurface agree.
+#pragma once
+
+struct CubeCell {
+    double vectors[3][3];  // N_i v_i in A, one vector per row
+    double origin[3];      // A
+    double inverse[3][3];  // Cartesian (relative to the origin) to fractional
+    float params[6];       // a, b, c (A), alpha, beta, gamma (degrees)
+};
+
+// From the header's point counts, step vectors and origin (bohr). Steps that span no
+// volume (a zero vector, two parallel ones, numbers that are not finite) give the
+// orthogonal box of the vectors' lengths, each at least 1 A, so that no coordinate is
+// divided by zero.
+CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin);
+
+// Fractional coordinates of the Cartesian point r (A).
+void cube_fractional(const CubeCell& cell, const double* r, double* f);

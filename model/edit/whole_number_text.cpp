@@ -1,0 +1,43 @@
+#include "model/edit/whole_number_text.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+WholeNumberVerdict judge_whole_number(const std::string& text, int min, int max, int* value) {
+    // strtod would also read hexadecimal, "inf" and "nan": none of them is typed as a
+    // count or a percentage.
+    if (text.find_first_of("xX") != std::string::npos) return WholeNumberVerdict::NoNumber;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double x = std::strtod(start, &end);
+    if (end == start) return WholeNumberVerdict::NoNumber;
+    while (*end == ' ' || *end == '\t') ++end;
+    if (*end != '\0' || !std::isfinite(x)) return WholeNumberVerdict::NoNumber;
+    if (x != std::floor(x)) return WholeNumberVerdict::NotWhole;
+    if (x < min || x > max) return WholeNumberVerdict::OutOfRange;
+    if (value) *value = static_cast<int>(x);
+    return WholeNumberVerdict::Taken;
+}
+
+std::string whole_number_refusal(const std::string& label, const std::string& text,
+                                 WholeNumberVerdict why, int min, int max, int kept) {
+    std::string reason;
+    switch (why) {
+        case WholeNumberVerdict::NoNumber:
+            reason = "is not a number";
+            break;
+        case WholeNumberVerdict::NotWhole:
+            reason = "is not a whole number";
+            break;
+        case WholeNumberVerdict::OutOfRange:
+            reason = "lies outside " + std::to_string(min) + " to " + std::to_string(max);
+            break;
+        case WholeNumberVerdict::Taken:
+            return std::string();
+    }
+    std::string head = label.empty() ? std::string() : label + ": ";
+    return head + "\"" + text + "\" " + reason + ". Type a whole number from " +
+           std::to_string(min) + " to " + std::to_string(max) + "; the value stays " +
+           std::to_string(kept) + ".";
+}

@@ -1,0 +1,22 @@
+// Text typed into a whole-number box (a spin box bound to an int): judged as a whole
+// before it reaches the variable, so that no box truncates, clamps or zeroes what it
+// cannot hold, and every box says alike why it refused a text.
+#pragma once
+
+#include <string>
+
+enum class WholeNumberVerdict {
+    Taken,       // a whole number within the range
+    NoNumber,    // empty, letters, a number with something after it
+    NotWhole,    // 0.5, 12.5
+    OutOfRange,  // below the minimum or above the maximum
+};
+
+// Reads text (blanks around the number allowed; no hexadecimal, infinity or NaN) for a
+// box of the range min..max; value receives the number when it is taken.
+WholeNumberVerdict judge_whole_number(const std::string& text, int min, int max, int* value);
+
+// The message for a refused text: the box's label (may be empty), the text, why it
+// cannot be held, what the box takes and the value it keeps.
+std::string whole_number_refusal(const std::string& label, const std::string& text,
+                                 WholeNumberVerdict why, int min, int max, int kept);
