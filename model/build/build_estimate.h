@@ -31,14 +31,16 @@ const double kBytesPerAtom = 400 + 50;
 const double kBytesPerBond = 48 + 25;
 const double kBytesPerFaceVertex = 140;
 
-// The work one object costs from the build to the first picture, in seconds of a
-// desktop machine of 8 cores with a software GL, release build. Measured on
-// forsterite over 50 cells (3.6 million atoms, 8.1 million bonds, 30 million face
-// vertices of octahedra and tetrahedra): 16 s to build, the first picture 38 s
-// later. The build is put on atoms and bonds, the drawing on the polyhedron faces
-// with their edges and depth sort, which a polyhedral model spends it on. So 10^6
-// atoms of rock salt with their 3 million bonds take about 5 s, forsterite over
-// 15 cells (10^5 atoms, 42,000 polyhedra) about 1.5 s.
+// The work one object costs from the build to the first picture, in seconds, as the
+// release build takes them with a software GL on the shared 8-core machine the
+// program is developed on. Measured on forsterite over 50 cells (3.6 million atoms,
+// 8.1 million bonds, 30 million face vertices of octahedra and tetrahedra): 16 s to
+// build, the first picture 38 s later. The build is put on atoms and bonds, the
+// drawing on the polyhedron faces with their edges and depth sort, which a
+// polyhedral model spends it on. So forsterite over 15 cells (10^5 atoms, 42,000
+// polyhedra) comes to 1.5 s, 10^6 atoms of perovskite with their 3.6 million bonds
+// to 5.5 s, and with their 200,000 octahedra to 12 s. The same machine unloaded
+// does the work in a third to a quarter of that time.
 const double kSecondsPerAtom = 2.5e-6;
 const double kSecondsPerBond = 0.85e-6;
 const double kSecondsPerFaceVertex = 1.25e-6;
@@ -64,9 +66,10 @@ struct BuildLimits {
 // Half of what is available: room for the other documents and programs, and for an
 // estimate that falls short.
 const double kBuildMemoryShare = 0.5;
-// A window that answers nothing for longer looks dead, and the one thing the user
-// can do then, killing the program, loses the work of every open document.
-const double kBuildSecondsLimit = 10;
+// A few seconds on an unloaded machine. A window that answers nothing for longer
+// looks dead, and the one thing the user can do then, killing the program, loses
+// the work of every open document.
+const double kBuildSecondsLimit = 15;
 // The limits for the memory the machine has available now.
 BuildLimits CurrentBuildLimits();
 BuildLimits BuildLimitsFor(double available);
