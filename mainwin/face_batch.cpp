@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "model/core/log.h"
+
 namespace {
 
 // Pieces per side of a translucent triangle cut for sorting, at most.
@@ -75,17 +77,30 @@ void FaceBatch::send() {
     std::vector<uint32_t> opaque;
     opaque.reserve(opaqueCount[0] + opaqueCount[1] + opaqueCount[2]);
     for (const auto& v : opaqueIndex) opaque.insert(opaque.end(), v.begin(), v.end());
-    bool ok = faceVertices.fill(GL_ARRAY_BUFFER, vertices.data(), vertices.size() * sizeof(Vertex));
-    ok = ok && opaqueElements.fill(GL_ELEMENT_ARRAY_BUFFER, opaque.data(),
-                                   opaque.size() * sizeof(uint32_t));
+    // Each fill gives up the memory of what it sends, so that a large batch is not
+    // held twice. Where the GL has no buffer objects the first fill fails with
+    // nothing given up, and the batch is drawn from memory, as it was filled.
+    bool lost = false, copyLost = false;  // the copy of the opaque triangles is not needed
+    bool ok = opaqueElements.fillFrom(GL_ELEMENT_ARRAY_BUFFER, opaque.data(),
+                                      opaque.size() * sizeof(uint32_t), copyLost);
     for (int k = 0; k < 2; ++k)
-        ok = ok && lineVertices[k].fill(GL_ARRAY_BUFFER, lines[k].data(),
-                                        lines[k].size() * sizeof(LineVertex));
+        ok = ok && lineVertices[k].fillFrom(GL_ARRAY_BUFFER, lines[k].data(),
+                                            lines[k].size() * sizeof(LineVertex), lost);
+    ok = ok && faceVertices.fillFrom(GL_ARRAY_BUFFER, vertices.data(),
+                                     vertices.size() * sizeof(Vertex), lost);
     GlBuffer::unbind(GL_ARRAY_BUFFER);
     GlBuffer::unbind(GL_ELEMENT_ARRAY_BUFFER);
-    if (!ok) return;  // drawn from memory, as it was filled
+    if (!ok && lost) {
+        // the GL ran out of room part way: what was sent is gone from memory
+        zkLog::Printf(
+            "The polyhedron faces could not all be sent to the GL: they are not drawn.\n");
+        clear();
+        releaseBuffers();
+        sent = true;
+        return;
+    }
+    if (!ok) return;
     onGpu = true;
-    // what is in the GL is not kept twice
     freeVector(vertices);
     for (auto& v : opaqueIndex) freeVector(v);
     for (auto& l : lines) freeVector(l);
@@ -95,9 +110,16 @@ void FaceBatch::send() {
 bool FaceBatch::sortedOnGpu() {
     if (!onGpu) return false;
     if (!sortSent) {
-        if (!sortedElements.fill(GL_ELEMENT_ARRAY_BUFFER, sortedIndex.data(),
-                                 sortedIndex.size() * sizeof(uint32_t), GL_DYNAMIC_DRAW)) {
+        bool lost = false;
+        if (!sortedElements.fillFrom(GL_ELEMENT_ARRAY_BUFFER, sortedIndex.data(),
+                                     sortedIndex.size() * sizeof(uint32_t), lost,
+                                     GL_DYNAMIC_DRAW)) {
             GlBuffer::unbind(GL_ELEMENT_ARRAY_BUFFER);
+            if (lost) {  // nothing translucent until the next sort
+                sortedIndex.clear();
+                runs.clear();
+                sorted = false;
+            }
             return false;
         }
         sortSent = true;

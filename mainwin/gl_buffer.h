@@ -17,6 +17,13 @@ class GlBuffer {
     // (GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER) and leaves it bound there;
     // false, with the buffer empty, when the GL could not take it.
     bool fill(GLenum target, const void* data, size_t bytes, GLenum usage = GL_STATIC_DRAW);
+    // The same for a source that is freed right after, unread: it is sent in pieces,
+    // and the memory of each piece goes back to the system once the GL has it, so
+    // that a large batch is not held twice, in the program and in the GL, at once.
+    // `lost` is set when the source was given up, in part or whole (it is left as it
+    // was when the GL refuses the buffer at once).
+    bool fillFrom(GLenum target, void* data, size_t bytes, bool& lost,
+                  GLenum usage = GL_STATIC_DRAW);
     void bind(GLenum target) const;
     static void unbind(GLenum target);
     bool filled() const { return id != 0 && size != 0; }

@@ -27,6 +27,23 @@ std::string Amount(double v) {
     return buf;
 }
 
+std::string Seconds(double v) {
+    char buf[32];
+    if (v >= 120)
+        std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
+    return buf;
+}
+
+// The memory and time of what the cost counts.
+void Price(BuildCost& cost) {
+    cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
+                 cost.faceVertices * kBytesPerFaceVertex;
+    cost.seconds = cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
+                   cost.faceVertices * kSecondsPerFaceVertex;
+}
+
 std::string Bytes(double v) {
     char buf[32];
     if (v >= 1024.0 * 1024 * 1024)
@@ -78,7 +95,7 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
         // The ratios of the sample's middle third, away from its faces, where the atoms
         // have all their partners as they have within a large range.
         std::vector<bool> middle(sampleAtoms.size(), false);
-        double n = 0, ends = 0, centres = 0;
+        double n = 0, ends = 0, centres = 0, vertices = 0;
         for (size_t i = 0; i < sampleAtoms.size(); ++i) {
             const ATOMX* a = sampleAtoms[i];
             float p[3] = {a->x, a->y, a->z}, f[3];
@@ -96,15 +113,17 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
                 if (e >= 0 && (size_t)e < middle.size() && middle[(size_t)e]) ends += 1;
         for (const POLYHEDRON* p : samplePolyhedra)
             if (p->center_atom >= 0 && (size_t)p->center_atom < middle.size() &&
-                middle[(size_t)p->center_atom])
+                middle[(size_t)p->center_atom]) {
                 centres += 1;
+                for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
+            }
         if (n > 0) {
             cost.bonds = atoms * ends / 2 / n;
             cost.polyhedra = atoms * centres / n;
+            cost.faceVertices = atoms * vertices / n;
         }
     }
-    cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
-                 cost.polyhedra * kBytesPerPolyhedron;
+    Price(cost);
     return cost;
 }
 
@@ -123,7 +142,7 @@ BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
     if (CountAtoms(im, plan.search, false, plan) > (double)kMaxGeneratedAtoms) {
         BuildCost cost;  // refused by the atom limit before any sample is built
         cost.atoms = atoms;
-        cost.bytes = atoms * kBytesPerAtom;
+        Price(cost);
         return cost;
     }
     return EstimateBuildCost(phase.sites, phase.bond_rules, b, phase.c_to_xyz, phase.xyz_to_c,
@@ -136,25 +155,39 @@ bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& r
     if (!(atoms > kCostCheckedAtoms)) return false;
     const BuildCost cost =
         EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
-    const std::string why = BuildCostRefusal(cost, BuildMemoryBudget());
+    const std::string why = BuildCostRefusal(cost, CurrentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
 }
 
-double BuildMemoryBudget() {
-    double kb = MeminfoKb("MemAvailable");
-    if (kb > 0) return kb * 1024.0;
-    long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && size > 0) return (double)pages * (double)size;
-    return HUGE_VAL;  // nothing known: no limit beyond the atom count
+BuildLimits BuildLimitsFor(double available) {
+    BuildLimits limits;
+    limits.available = available;
+    limits.bytes = kBuildMemoryShare * available;
+    limits.seconds = kBuildSecondsLimit;
+    return limits;
 }
 
-std::string BuildCostRefusal(const BuildCost& cost, double budget) {
-    if (!(cost.bytes > budget)) return std::string();
-    return "This range would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
-           " bonds and " + Amount(cost.polyhedra) +
-           " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
-           "; this machine has " + Bytes(budget) +
-           " available. Narrow the drawing range or the bond lengths.";
+BuildLimits CurrentBuildLimits() {
+    double kb = MeminfoKb("MemAvailable");
+    if (kb > 0) return BuildLimitsFor(kb * 1024.0);
+    long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && size > 0) return BuildLimitsFor((double)pages * (double)size);
+    return BuildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
+}
+
+std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
+    const bool memory = cost.bytes > limits.bytes, time = cost.seconds > limits.seconds;
+    if (!memory && !time) return std::string();
+    std::string why = "This range would build about " + Amount(cost.atoms) + " atoms, " +
+                      Amount(cost.bonds) + " bonds and " + Amount(cost.polyhedra) +
+                      " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
+                      " and " + Seconds(cost.seconds) + " of work";
+    if (memory)
+        why += "; a build may take " + Bytes(limits.bytes) + " of the " + Bytes(limits.available) +
+               " this machine has available";
+    else
+        why += ", while the window would not answer; a build may take " + Seconds(limits.seconds);
+    return why + ". Narrow the drawing range or the bond lengths.";
 }

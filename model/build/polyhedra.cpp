@@ -1,5 +1,5 @@
-// Coordination polyhedra by brute force over the triples of ligands: a triple
-// spans a face when no other ligand lies beyond its plane.
+// Coordination polyhedra: a triple of ligands spans a face when no other ligand
+// lies beyond its plane.
 #include "model/build/polyhedra.h"
 
 #include <algorithm>
@@ -7,18 +7,19 @@
 #include <vector>
 
 #include "model/build/bond_search_rules.h"
+#include "model/build/ligand_hull.h"
 #include "model/core/log.h"
 #include "model/math/vector3.h"
 
 namespace {
 using Vec = Vector3d;
 
+// Shells of up to this many ligands are made by testing every triple.
+const size_t kTriplesUpTo = 8;
+
 Vec Unit(const Vec& v) {
     double len = Length(v);
     return {v.x / len, v.y / len, v.z / len};
-}
-bool Finite(const Vec& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 float* NewVertex(const Vec& v) {
@@ -41,43 +42,19 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
         L[k] = {(double)nb->x - centre.x, (double)nb->y - centre.y, (double)nb->z - centre.z};
     }
     POLYHEDRON* poly = new POLYHEDRON;
-    std::vector<size_t> coplanar;
-    for (size_t a = 0; a < n; ++a)
-        for (size_t b = a + 1; b < n; ++b)
-            for (size_t c = b + 1; c < n; ++c) {
-                Vec N = Unit(Cross(L[b] - L[a], L[c] - L[a]));
-                if (!Finite(N)) continue;  // collinear ligands span no plane
-                double d = Dot(N, L[a]);
-                if (d < -1e-5) {
-                    N = {-N.x, -N.y, -N.z};
-                    d = -d;
-                }
-                bool face = true;
-                coplanar.clear();
-                for (size_t u = 0; u < n && face; ++u) {
-                    if (u == a || u == b || u == c) continue;
-                    double e = Dot(N, L[u]);
-                    if (std::fabs(e - d) >= 1e-4) {
-                        if (e > d) face = false;  // a ligand beyond the plane
-                    } else if (u < c) {
-                        face = false;  // made once, by its three lowest vertices
-                    } else {
-                        coplanar.push_back(u);
-                    }
-                }
-                if (!face) continue;
-                PolyFace* f = new PolyFace;
-                for (size_t u : coplanar) f->vertices.push_back(NewVertex(L[u]));
-                f->vertices.push_back(NewVertex(L[a]));
-                f->vertices.push_back(NewVertex(L[b]));
-                f->vertices.push_back(NewVertex(L[c]));
-                const float normal[3] = {(float)N.x, (float)N.y, (float)N.z};
-                OrderPolygonVertices(f->vertices.begin(), (unsigned)f->vertices.size(), normal,
-                                     f->normal);
-                f->rcenter[0] = f->rcenter[1] = f->rcenter[2] = 0;
-                poly->faces.push_back(f);
-                poly->face_sort.push_back(f);
-            }
+    // Testing every triple is quicker for the few ligands of common shells; the hull
+    // for more, where the n^4 steps of the triples would dominate a build.
+    const std::vector<LigandFace> faces =
+        n <= kTriplesUpTo ? LigandFacesByTriples(L) : LigandFaces(L);
+    for (const LigandFace& lf : faces) {
+        PolyFace* f = new PolyFace;
+        for (size_t u : lf.ligands) f->vertices.push_back(NewVertex(L[u]));
+        const float normal[3] = {(float)lf.normal.x, (float)lf.normal.y, (float)lf.normal.z};
+        OrderPolygonVertices(f->vertices.begin(), (unsigned)f->vertices.size(), normal, f->normal);
+        f->rcenter[0] = f->rcenter[1] = f->rcenter[2] = 0;
+        poly->faces.push_back(f);
+        poly->face_sort.push_back(f);
+    }
     poly->flags = 0x01;
     poly->center_atom = index;
     poly->center[0] = centre.x;
@@ -100,8 +77,8 @@ void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
         // for its site (typically cut by the drawing range) gets none.
         if (n <= 2 || (long)n != (long)site->max_bonds) continue;
         if (PolyhedraSuppressed(rules, site->symbol)) continue;
-        // The hull takes n^4 steps: a shell of more ligands than any coordination
-        // polyhedron has (atoms packed far too densely) is left without one.
+        // A shell of more ligands than any coordination polyhedron has (atoms packed
+        // far too densely) is left without one.
         if (n > kMaxPolyhedronVertices) {
             ++tooLarge;
             continue;

@@ -44,9 +44,9 @@ BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view
             estimate, kMaxGeneratedAtoms);
         return BoundaryResult::TooLarge;
     }
-    // The builder's own estimate of what the range costs, against the machine's memory.
+    // The builder's own estimate of what the range costs, against its limits.
     const std::string why =
-        BuildCostRefusal(EstimateBuildCost(phase, range, scene.hbond_search), BuildMemoryBudget());
+        BuildCostRefusal(EstimateBuildCost(phase, range, scene.hbond_search), CurrentBuildLimits());
     if (!why.empty()) {
         zkLog::Error("%s The drawing range is left as it was.", why.c_str());
         return BoundaryResult::TooLarge;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/model/builders_fixtures.h"
 
 using namespace builders_test;
@@ -54,23 +57,58 @@ TEST(BuildEstimate, CountsWhatTheBuildMakes) {
             EXPECT_GE(estimated[k], 0.9 * made[k]) << k;
             EXPECT_LE(estimated[k], 2 * made[k] + 16) << k;
         }
+        double vertices = 0;
+        for (const POLYHEDRON* p : c.polyhedra)
+            for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
+        EXPECT_GE(cost.faceVertices, 0.9 * vertices);
+        EXPECT_LE(cost.faceVertices, 2 * vertices + 16 * 24);
         EXPECT_DOUBLE_EQ(cost.bytes, cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
-                                         cost.polyhedra * kBytesPerPolyhedron);
+                                         cost.faceVertices * kBytesPerFaceVertex);
+        EXPECT_DOUBLE_EQ(cost.seconds, cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
+                                           cost.faceVertices * kSecondsPerFaceVertex);
         // The sites are as before: the sample build works on copies.
         EXPECT_EQ(c.sites[0]->symbol, std::string("Na"));
     }
 }
 
-TEST(BuildEstimate, RefusalNamesTheEstimateAndTheMemory) {
+// A build is refused when it would take more than its share of the memory or more
+// than a few seconds; the message names the estimate and the limit it passes.
+TEST(BuildEstimate, RefusalNamesTheEstimateAndTheLimit) {
+    const double GB = 1024.0 * 1024 * 1024;
     BuildCost cost;
     cost.atoms = 3.6e6;
     cost.bonds = 8.2e6;
     cost.polyhedra = 1.5e6;
-    cost.bytes = 8.7 * 1024.0 * 1024 * 1024;
-    EXPECT_EQ(BuildCostRefusal(cost, 16.0 * 1024 * 1024 * 1024), "");
-    const std::string why = BuildCostRefusal(cost, 6.0 * 1024 * 1024 * 1024);
-    for (const char* piece : {"3.6 million atoms", "8.2 million bonds", "1.5 million polyhedra",
-                              "8.7 GB", "6.0 GB available"})
-        EXPECT_NE(why.find(piece), std::string::npos) << piece << ": " << why;
-    EXPECT_GT(BuildMemoryBudget(), 0);
+    cost.bytes = 8.7 * GB;
+    const struct {
+        const char* name;
+        double available, seconds;
+        std::vector<const char*> pieces;  // empty: built
+    } cases[] = {
+        {"fits", 24 * GB, 5, {}},
+        // all of it is available, but not all of it may be taken
+        {"beyond the share of the memory",
+         12 * GB,
+         5,
+         {"3.6 million atoms", "8.2 million bonds", "1.5 million polyhedra", "8.7 GB", "6.0 GB",
+          "12.0 GB this machine has available"}},
+        {"beyond a few seconds",
+         24 * GB,
+         54,
+         {"3.6 million atoms", "8.7 GB", "54 s of work", "window would not answer"}},
+        {"minutes", 24 * GB, 600, {"10 minutes of work"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        cost.seconds = k.seconds;
+        const BuildLimits limits = BuildLimitsFor(k.available);
+        EXPECT_DOUBLE_EQ(limits.bytes, kBuildMemoryShare * k.available);
+        const std::string why = BuildCostRefusal(cost, limits);
+        EXPECT_EQ(why.empty(), k.pieces.empty()) << why;
+        for (const char* piece : k.pieces)
+            EXPECT_NE(why.find(piece), std::string::npos) << piece << ": " << why;
+    }
+    const BuildLimits now = CurrentBuildLimits();
+    EXPECT_GT(now.bytes, 0);
+    EXPECT_LT(now.bytes, now.available);
 }

@@ -173,6 +173,30 @@ TEST_F(ToolScene, BoundaryEstimateMatchesTheBuildAndLimitsAreKept) {
     EXPECT_EQ(ApplyBoundary(scene, flat, nullptr), BoundaryResult::Applied);
 }
 
+// A range within the atom limit whose build and drawing would keep the window from
+// answering for long is refused with the estimate, and nothing changes: not this
+// document, not another one open beside it.
+TEST_F(ToolScene, BoundaryBeyondAFewSecondsIsRefusedAndNothingChanges) {
+    Scene other(1);
+    other.crystals[0]->cell.a = 3;
+    other.title = "other";
+    const float wide[6] = {0, 120, 0, 120, 0, 120};  // 3.5 million atoms, 8 bonds each
+    ASSERT_LT(EstimateBuildAtoms(c, wide), (double)kMaxGeneratedAtoms);
+    const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
+    log.errors.clear();
+    EXPECT_EQ(ApplyBoundary(scene, wide, nullptr), BoundaryResult::TooLarge);
+    ASSERT_EQ(log.errors.size(), 1u);
+    for (const char* piece : {"3.5 million atoms", "million bonds", "of work", "Narrow",
+                              "The drawing range is left as it was."})
+        EXPECT_NE(log.errors[0].find(piece), std::string::npos) << piece << ": " << log.errors[0];
+    EXPECT_EQ(c.boundary[1], 1.0f);
+    EXPECT_EQ(c.atoms.size(), atoms);
+    EXPECT_EQ(c.bonds.size(), bonds);
+    EXPECT_EQ(scene.modified, 0);
+    EXPECT_EQ(other.title, "other");
+    EXPECT_EQ(other.crystals[0]->cell.a, 3.0f);
+}
+
 TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
     Crystal* second = new Crystal;
     second->bond_rules.push_back(new _BONDSINI(make_bond_rule(2, "", "", 0, 1.5f, true, true)));
