@@ -13,8 +13,10 @@
 
 namespace {
 // Radius in pixels below which a tessellated stick is drawn that thick: six sides
-// of it are then just over a pixel across, seen from any side.
-const float kThinnestStickPx = 0.62f;
+// of it are then just over a pixel across, seen from any side. A rounder one (of
+// an export's raised resolution) covers a pixel centre in every column from half
+// a pixel up.
+const float kThinnestStickPx = 0.62f, kThinnestRoundStickPx = 0.5f;
 // Shaded sticks up to this many pixels across are drawn as lines of whole pixels
 // (see ImpostorBatch::stick), as many as the most pixel centres the tube can
 // cover in a column: one up to a pixel across, two beyond. Thicker ones show the
@@ -244,12 +246,13 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     // never thinner than a pixel across, so that no bond falls between the
     // pixel centres and vanishes; an export n times the window's size keeps
     // it n pixels across, as the screen shows it
-    const float n = (float)lineScale, thinnest = kThinnestStickPx * n;
+    const float n = (float)lineScale;
+    const float thinnest = (p.sub ? kThinnestStickPx : kThinnestRoundStickPx) * n;
     p.line = 0;
     float drawn = p.px > 0 && p.px < thinnest ? thinnest : p.px;
     if (p.shaded && p.px > 0 && 2 * p.px <= kWidestLinePx * n) {
         p.line = n * std::max(1.0f, std::ceil(2 * p.px / n));
-        drawn = std::max(p.px, (0.5f + 0.12f) * p.line);  // its quad reaches the line's pixels
+        drawn = std::max(p.px, kThinnestStickPx * p.line);  // its quad reaches the line's pixels
     }
     p.r = p.px > 0 ? p.radius * drawn / p.px : p.radius;
     p.length = v.length;

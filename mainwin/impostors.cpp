@@ -294,11 +294,11 @@ vec4 sideColour(vec3 n) {
 // steps: what a pixel standing for that strip shows of it.
 vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 12; ++i) {
-        float f = lo + (float(i) + 0.5) / 12.0 * (hi - lo);
+    for (int i = 0; i < 6; ++i) {
+        float f = lo + (float(i) + 0.5) / 6.0 * (hi - lo);
         sum += litVertex(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
     }
-    return sum / 12.0;
+    return sum / 6.0;
 }
 // For a stick drawn as a line `line` pixels thick: whether this fragment's pixel
 // is one of the line's pixels, of each column between the ends (each row, for a
