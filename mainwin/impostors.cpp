@@ -312,12 +312,9 @@ bool inLine(out float index, out bool steep) {
         p = p.yx;
         dir = dir.yx;
     }
-    float halfLine = 0.5 * line, share = 0.0;
-    if (abs(dir.x) >= 1e-3)
-        share = p.x / dir.x;
-    else if (p.x < -halfLine || p.x >= halfLine)  // end-on: a square about its end
-        return false;
-    float off = p.y - share * dir.y;
+    // seen end-on it shows no more than its open end, inside the balls it joins
+    if (abs(dir.x) < 1e-3) return false;
+    float halfLine = 0.5 * line, share = p.x / dir.x, off = p.y - share * dir.y;
     index = floor(off + halfLine);
     return share >= 0.0 && share < 1.0 && off >= -halfLine && off < halfLine;
 }
