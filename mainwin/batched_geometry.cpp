@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwin/window_scale.h"
+
 namespace {
 const float kPi = 3.1415927f;
 const size_t kBatchVertices =
@@ -108,10 +110,8 @@ ScreenScale::ScreenScale() {
     glGetFloatv(GL_MODELVIEW_MATRIX, mv);
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     glGetIntegerv(GL_VIEWPORT, vp);
-    // across the line of sight x and y scale alike; the depth row may be squashed
-    const float s = std::sqrt(mv[0] * mv[0] + mv[4] * mv[4] + mv[8] * mv[8]);
     perspective = p[15] == 0;
-    pixelsPerUnit = s * std::fabs(p[0]) * vp[2] / 2;
+    pixelsPerUnit = windowScale(mv, p, vp[2]);
     for (int i = 0; i < 4; ++i) {
         viewport[i] = (float)vp[i];
         for (int j = 0; j < 4; ++j)

@@ -31,6 +31,7 @@ struct StickPlan {
     float length, split;  // where the colour changes, from a
     const float *rgbA, *rgbB;
     bool shaded, sub;  // an impostor; fewer sides than the settings
+    float line;        // an impostor a pixel or two thick: the whole pixels across its line, else 0
     int slices, stacks;
 };
 // False when bond j is not drawn as a lit stick now. Without the turn, rot is left

@@ -1,6 +1,7 @@
 // Display list 3: bonds as cylinders or lines, and hydrogen bonds. Lit cylinders
 // are drawn in batches (see batched_geometry.h); the full list, every bond under
 // its name, is compiled only for vector export and list drawing.
+#include <algorithm>
 #include <cmath>
 
 #include "mainwin/batched_geometry.h"
@@ -11,9 +12,16 @@
 #include "model/core/scene.h"
 
 namespace {
-// Radius in pixels below which a stick is drawn that thick: six sides of it
-// are then just over a pixel across, seen from any side.
-const float kThinnestStickPx = 0.62f;
+// Radius in pixels below which a tessellated stick is drawn that thick: six sides
+// of it are then just over a pixel across, seen from any side. A rounder one (of
+// an export's raised resolution) covers a pixel centre in every column from half
+// a pixel up.
+const float kThinnestStickPx = 0.62f, kThinnestRoundStickPx = 0.5f;
+// Shaded sticks up to this many pixels across are drawn as lines of whole pixels
+// (see ImpostorBatch::stick), as many as the most pixel centres the tube can
+// cover in a column: one up to a pixel across, two beyond. Thicker ones show the
+// tube's shading across them.
+const float kWidestLinePx = 2;
 // Sticks up to this radius in pixels are drawn as impostors where possible: the
 // size up to which the tessellated ones are coarser than the settings.
 const float kThickestImpostorStickPx = 4;
@@ -229,17 +237,24 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + axis[k] * v.length);
     p.radius = stickRadius(s, c);
     p.px = screen.radiusPx(p.radius, centre);
-    // never thinner than a pixel across, so that no bond falls between the
-    // pixel centres and vanishes; an export n times the window's size keeps
-    // it n pixels across, as the screen shows it
-    const float thinnest = kThinnestStickPx * lineScale;
-    p.r = p.px > 0 && p.px < thinnest ? p.radius * thinnest / p.px : p.radius;
     auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
     p.slices = res.first, p.stacks = res.second;
     // under perspective a sub-pixel stick stays a prism: the export at a
     // multiple of the window's size draws it so, a shade darker than a tube
     p.sub = res.first != s.bond_slices;
     p.shaded = shaded && p.px < kThickestImpostorStickPx && !(p.sub && s.projection == 0);
+    // never thinner than a pixel across, so that no bond falls between the
+    // pixel centres and vanishes; an export n times the window's size keeps
+    // it n pixels across, as the screen shows it
+    const float n = (float)lineScale;
+    const float thinnest = (p.sub ? kThinnestStickPx : kThinnestRoundStickPx) * n;
+    p.line = 0;
+    float drawn = p.px > 0 && p.px < thinnest ? thinnest : p.px;
+    if (p.shaded && p.px > 0 && 2 * p.px <= kWidestLinePx * n) {
+        p.line = n * std::max(1.0f, std::ceil(2 * p.px / n));
+        drawn = std::max(p.px, kThinnestStickPx * p.line);  // its quad reaches the line's pixels
+    }
+    p.r = p.px > 0 ? p.radius * drawn / p.px : p.radius;
     p.length = v.length;
     p.split = v.style == 0 ? v.length : v.split;
     p.rgbA = v.style == 0 ? s.bond_color : v.sa->color;

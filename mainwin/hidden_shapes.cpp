@@ -90,7 +90,8 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                         ++culledLastFrame;
                         continue;
                     }
-                    if (stick.shaded && !stick.sub) occlusion.coverStick(stick.a, stick.b, stick.r);
+                    if (stick.shaded && !stick.sub && stick.line == 0)
+                        occlusion.coverStick(stick.a, stick.b, stick.r);
                     // its first end's ball is in this band, and a band sends its balls first
                     const int far = bands.of(atomEyeZ(c, screen.mv, (uint32_t)c.bonds[j]->b));
                     if (far > band) {

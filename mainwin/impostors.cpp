@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mainwin/batched_geometry.h"
+#include "mainwin/window_scale.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ const double kBallBytes = 720, kStickBytes = 1100;
 
 // Attribute locations; the per-vertex corner must be 0 (a compatibility
 // context draws nothing without array 0).
-enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5 };
+enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5, SIXTH = 6 };
 
 // The ray through each fragment comes from the vertices (see kReach); the lighting of light 0 as
 // the fixed-function pipeline computes it per vertex (colour material for ambient and diffuse,
@@ -117,8 +118,15 @@ void paint(vec4 colour, vec3 e) {
 // ball of eye radius rho there (under perspective the outline grows off-axis).
 const char* kReach = R"(#version 130
 uniform float perspective;
+uniform float lateral;  // eye units per model unit across the line of sight
+uniform vec4 viewport;
 float eyeScale() {
-    return length(vec3(gl_ModelViewMatrix[0][0], gl_ModelViewMatrix[1][0], gl_ModelViewMatrix[2][0]));
+    return lateral;
+}
+// The window position (pixels) of model point p.
+vec2 windowOf(vec3 p) {
+    vec4 c = gl_ModelViewProjectionMatrix * vec4(p, 1.0);
+    return viewport.xy + (0.5 * c.xy / c.w + 0.5) * viewport.zw;
 }
 float reach(vec3 e, float rho) {
     if (perspective < 0.5) return 1.05 * rho;
@@ -210,19 +218,25 @@ attribute vec4 endB;
 attribute vec4 colourA;
 attribute vec4 colourB;
 attribute vec4 frameX;
+attribute float lineWidth;
 flat out vec4 a;     // w the radius
 flat out vec4 axis;  // the unit axis, w the length
 flat out vec4 x;     // w the true radius
 flat out vec4 y;     // w the split
 flat out vec4 cA;
 flat out vec4 cB;
+flat out vec4 ends;  // the window positions of a and b
+flat out float line;  // pixels across when drawn as a line, else 0
 noperspective out vec3 rayO;  // from a
 noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
 void rayThrough(vec4 c, out vec3 near, out vec3 far);
+vec2 windowOf(vec3 p);
 void main() {
     a = endA;
+    ends = vec4(windowOf(endA.xyz), windowOf(endB.xyz));
+    line = lineWidth;
     float span = length(endB.xyz - endA.xyz);
     axis = vec4((endB.xyz - endA.xyz) / span, span);
     x = frameX;
@@ -260,9 +274,53 @@ flat in vec4 x;
 flat in vec4 y;
 flat in vec4 cA;
 flat in vec4 cB;
+flat in vec4 ends;
+flat in float line;
 noperspective in vec3 rayO;
 noperspective in vec3 rayD;
+// The lit colour of the tube's side at model normal n (across the axis), as the
+// cylinder's sides are shaded: vertex k at angle 2 pi k / slices from y towards x.
+vec4 sideColour(vec3 n) {
+    float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
+    if (turn < 0.0) turn += 2.0 * PI;
+    turn *= mesh.x / (2.0 * PI);
+    float k = floor(turn);
+    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
+    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
+    return mix(litVertex(n1), litVertex(n2), turn - k);
+}
+// The mean colour of the true tube over the strip of its outline from lo to hi
+// (-1 .. 1 across it, along `across`; toEye the normal facing the eye), in even
+// steps: what a pixel standing for that strip shows of it.
+vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 6; ++i) {
+        float f = lo + (float(i) + 0.5) / 6.0 * (hi - lo);
+        sum += litVertex(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
+    }
+    return sum / 6.0;
+}
+// For a stick drawn as a line `line` pixels thick: whether this fragment's pixel
+// is one of the line's pixels, of each column between the ends (each row, for a
+// steep stick) those whose centres lie nearest the axis; and which of them, 0 ..
+// line - 1 upwards (rightwards). So a line takes as many pixels at any position
+// in the pixel grid and in any direction, where a widened tube took one or two.
+bool inLine(out float index, out bool steep) {
+    vec2 p = gl_FragCoord.xy - ends.xy, dir = ends.zw - ends.xy;
+    steep = abs(dir.y) > abs(dir.x);
+    if (steep) {
+        p = p.yx;
+        dir = dir.yx;
+    }
+    // seen end-on it shows no more than its open end, inside the balls it joins
+    if (abs(dir.x) < 1e-3) return false;
+    float halfLine = 0.5 * line, share = p.x / dir.x, off = p.y - share * dir.y;
+    index = floor(off + halfLine);
+    return share >= 0.0 && share < 1.0 && off >= -halfLine && off < halfLine;
+}
 void main() {
+    // the model step of a pixel up and right (while every fragment of the block runs)
+    vec3 stepX = dFdx(rayO), stepY = dFdy(rayO);
     vec3 u = axis.xyz, w = rayO, d = rayD;
     float len = axis.w;
     vec3 wp = w - dot(w, u) * u;  // across the axis
@@ -272,22 +330,30 @@ void main() {
     vec3 q = wp + t0 * dp;
     float h = a.w * a.w - dot(q, q);
     float t = t0 - sqrt(max(h, 0.0) / dd);  // the side facing the eye: the tube's inside is culled
-    float s = dot(w + t * d, u);
-    // a stick widened to stay visible keeps the depth of its true surface (or, beside
-    // it, of its axis): the widening must not lift it out of the balls it joins
+    // A stick a pixel or two thick is drawn as a line of whole pixels, each in the
+    // mean colour of the strip of the true tube it stands for: shaded at the pixel
+    // centres, the pixel grid would pick the highlight for one stick and the dark
+    // rim for the next.
+    bool asLine = line > 0.0, steep = false;
+    float index = 0.0;
+    float s = dot(w + (asLine ? t0 : t) * d, u);
+    // a stick widened to reach its pixels keeps the depth of its true surface (or,
+    // beside it, of its axis): the widening must not lift it out of the balls it joins
     vec3 e = place(a.xyz + w + (t0 - sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd)) * d,
-                   h >= 0.0 && s >= 0.0 && s <= len);
-    vec4 c = s < y.w ? cA : cB;
-    // the tube's sides as the cylinder's: vertex k at angle 2 pi k / slices from y towards x
-    vec3 n = (wp + t * dp) / a.w;
-    float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
-    if (turn < 0.0) turn += 2.0 * PI;
-    turn *= mesh.x / (2.0 * PI);
-    float k = floor(turn);
-    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
-    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
-    lightAt(e, c);
-    paint(mix(litVertex(n1), litVertex(n2), turn - k), e);
+                   asLine ? inLine(index, steep) : h >= 0.0 && s >= 0.0 && s <= len);
+    lightAt(e, s < y.w ? cA : cB);
+    vec4 colour;
+    if (asLine) {
+        vec3 toEye = dot(dp, dp) > 1e-12 * dot(d, d) ? -normalize(dp) : y.xyz;
+        vec3 across = normalize(cross(u, toEye));
+        // the strips in the order the pixels run across the line
+        if (dot(steep ? stepX : stepY, across) < 0.0) index = line - 1.0 - index;
+        colour = meanOver(-1.0 + 2.0 * index / line, -1.0 + 2.0 * (index + 1.0) / line, toEye,
+                          across);
+    } else {
+        colour = sideColour((wp + t * dp) / a.w);
+    }
+    paint(colour, e);
 }
 )";
 
@@ -351,9 +417,10 @@ bool ImpostorPrograms::ready() {
     if (!version || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
     if (major < 3 || (major == 3 && minor < 2)) return false;
     const char* ballNames[] = {"corner", "ball", "colour"};
-    const char* stickNames[] = {"corner", "endA", "endB", "colourA", "colourB", "frameX"};
+    const char* stickNames[] = {"corner",  "endA",   "endB",     "colourA",
+                                "colourB", "frameX", "lineWidth"};
     ball = link(kBallVertex, kBallFragment, ballNames, 3);
-    stick = link(kStickVertex, kStickFragment, stickNames, 6);
+    stick = link(kStickVertex, kStickFragment, stickNames, 7);
     while (glGetError() != GL_NO_ERROR) {
     }
     if (!ball || !stick) return false;
@@ -388,12 +455,13 @@ void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
 }
 
 void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
-                          const float* cb, const double* x, float trueRadius) {
+                          const float* cb, const double* x, float trueRadius, float line) {
     sticks.push_back({{a[0], a[1], a[2], r},
                       {b[0], b[1], b[2], split},
                       {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
                       {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
-                      {(float)x[0], (float)x[1], (float)x[2], trueRadius}});
+                      {(float)x[0], (float)x[1], (float)x[2], trueRadius},
+                      line});
     if (sticks.size() >= kRun) flushSticks();
 }
 
@@ -419,6 +487,14 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     glUniform1f(glGetUniformLocation(program, "perspective"), proj[15] == 0 ? 1.0f : 0.0f);
     glUniform1f(glGetUniformLocation(program, "fogOn"), glIsEnabled(GL_FOG) ? 1.0f : 0.0f);
     glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
+    GLfloat mv[16];
+    GLint vp[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, mv);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glUniform1f(glGetUniformLocation(program, "lateral"), eyeScale(mv, 0));
+    glUniform4f(glGetUniformLocation(program, "viewport"), (float)vp[0], (float)vp[1], (float)vp[2],
+                (float)vp[3]);
+
     float rows[2 * (kMaxMesh + 1)] = {}, turns[2 * (kMaxMesh + 1)] = {};
     const double pi = 3.14159265358979;
     for (int i = 0; i <= (int)mesh[1] && i <= kMaxMesh; ++i) {
@@ -524,7 +600,7 @@ void ImpostorBatch::flushBalls() {
 void ImpostorBatch::flushSticks() {
     if (sticks.empty()) return;
     begin(programs.stick, stickMesh);
-    const GLuint attrs[5] = {FIRST, SECOND, THIRD, FOURTH, FIFTH};
+    const GLuint attrs[6] = {FIRST, SECOND, THIRD, FOURTH, FIFTH, SIXTH};
     for (GLuint a : attrs) glEnableVertexAttribArray(a);
     drawObjects(sticks, handOverRuns, programs.quadStore, programs.backlog, kStickBytes,
                 [](const Stick* t, GLsizei stride) {
@@ -533,6 +609,7 @@ void ImpostorBatch::flushSticks() {
                     glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
                     glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
                     glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
+                    glVertexAttribPointer(SIXTH, 1, GL_FLOAT, GL_FALSE, stride, &t->line);
                 });
     for (GLuint a : attrs) glDisableVertexAttribArray(a);
     end();

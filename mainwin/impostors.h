@@ -24,6 +24,7 @@ struct ImpostorStick {
     float a[4], b[4];  // a's w the radius, b's w the split
     uint8_t rgbA[4], rgbB[4];
     float x[4];  // w the true radius
+    float line;  // pixels across when drawn as a line, else 0
 };
 
 // The two programs of one GL context, compiled on first use.
@@ -57,10 +58,11 @@ class ImpostorBatch {
     void ball(const float* centre, float r, const float* rgb);
     // A tube of radius r from a to b, open at both ends, coloured rgbA up to split
     // (model units from a) and rgbB beyond; x the direction of its first side
-    // (across the axis). A stick widened to stay visible passes its true radius,
-    // whose surface gives the depth.
+    // (across the axis). A stick a pixel or two thick is drawn as a line `line`
+    // pixels across (0: as a tube), widened to r to reach its pixels; it passes its
+    // true radius, whose surface gives the depth and whose mean colours it shows.
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
-               const float* rgbB, const double* x, float trueRadius);
+               const float* rgbB, const double* x, float trueRadius, float line = 0);
     void flush();
     // The material set before each draw (see applyMaterial); none: the one in force.
     const float* material = nullptr;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "mainwin/window_scale.h"
+
 namespace {
 
 // Pixels an outline may stray from the ideal one: the float rounding of the ray
@@ -63,9 +65,9 @@ void OcclusionMap::reset(const float* m, const float* p, const int* vp, float of
     if (!plain || !(ortho || frustum) || vp[2] <= 0 || vp[3] <= 0) return;
     if ((long)vp[2] * vp[3] > 16L * 1024 * 1024) return;
     std::copy(m, m + 16, mv);
-    lateral = std::sqrt(m[0] * m[0] + m[4] * m[4] + m[8] * m[8]);
-    const float lateralY = std::sqrt(m[1] * m[1] + m[5] * m[5] + m[9] * m[9]);
-    along = std::sqrt(m[2] * m[2] + m[6] * m[6] + m[10] * m[10]);
+    lateral = eyeScale(m, 0);
+    const float lateralY = eyeScale(m, 1);
+    along = eyeScale(m, 2);
     // the view turns and scales; a shear across the line of sight is not expected
     if (!(lateral > 0) || std::fabs(lateralY - lateral) > 1e-3f * lateral || !(along > 0)) return;
     round = std::fabs(along - lateral) <= 1e-3f * lateral;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "mainwin/window_scale.h"
+
 namespace {
 double dot(const double* a, const double* b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
@@ -67,10 +69,8 @@ PickGeometry::PickGeometry(const double* modelview, const double* projection, co
             all[4 * c + r] = v;
         }
     perspective = pj[15] == 0;
-    // across the line of sight the view scales x and y alike (depth may be squashed)
-    const double rowX = std::sqrt(mv[0] * mv[0] + mv[4] * mv[4] + mv[8] * mv[8]);
-    unitScale = rowX * vp[2] / 2.0 * std::fabs(pj[0]);
-    depthScale = std::sqrt(mv[2] * mv[2] + mv[6] * mv[6] + mv[10] * mv[10]);
+    unitScale = windowScale(mv, pj, vp[2]);
+    depthScale = eyeScale(mv, 2);
 }
 
 void PickGeometry::aim(double wx, double wy) {

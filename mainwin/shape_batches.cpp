@@ -37,7 +37,7 @@ StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, size_t mo
 void StickBatches::send(const StickPlan& p) {
     if (p.shaded) {
         ImpostorBatch& into = p.sub ? thin : impostors;
-        into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius);
+        into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius, p.line);
         return;
     }
     const UnitMesh& m = unitCylinder(p.slices, p.stacks);

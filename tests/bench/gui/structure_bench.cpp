@@ -4,7 +4,8 @@
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
-//                                [--save OUT.zlk]
+//                                [--save OUT.zlk] [--bond A-B:DMAX] [--zoom Z]
+//                                [--look Z1,Z2,..]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -16,6 +17,11 @@
 // the animation (order kept), and the frame that ends the drag (sorted again).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
+// --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart), --zoom Z
+// draws every frame at that zoom, and --look measures how alike the bonds look in
+// each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
+//   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
+//       --bond Na-Cl:3 --size 1051x743 --look 0.7,1,1.7,3
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -40,6 +46,7 @@
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
 #include "model/core/view_interface.h"
+#include "tests/bench/gui/bond_look.h"
 #include "tests/bench/peak_memory.h"
 
 namespace {
@@ -92,6 +99,9 @@ int main(int argc, char** argv) {
     bool lists = false;
     int model = -1;
     int cells = 0;
+    const char* bondRule = nullptr;
+    float zoom = 0;
+    std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (i + 1 >= argc) break;
@@ -107,6 +117,13 @@ int main(int argc, char** argv) {
             model = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--cells"))
             cells = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--bond"))
+            bondRule = argv[++i];
+        else if (!std::strcmp(argv[i], "--zoom"))
+            zoom = (float)std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--look"))
+            for (char* t = std::strtok(argv[++i], ","); t; t = std::strtok(nullptr, ","))
+                looks.push_back((float)std::atof(t));
     }
     progvar = std::string(ZELK_DATA_DIR) + "/";
     loadDefPar();
@@ -135,9 +152,18 @@ int main(int argc, char** argv) {
             scene->crystals[0]->boundary[2 * k] = 0;
             scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
         }
+    if (bondRule && !scene->crystals.empty()) {
+        _BONDSINI rule{};
+        if (std::sscanf(bondRule, "%2[^-]-%2[^:]:%f", rule.A1, rule.A2, &rule.dmax) != 3) {
+            std::fprintf(stderr, "bad bond rule %s (want A-B:DMAX)\n", bondRule);
+            return 2;
+        }
+        scene->crystals[0]->bond_rules.push_back(new _BONDSINI(rule));
+    }
     ProjectHooks hooks;
     t0 = Clock::now();
     Load::load_data(2, *scene, &hooks);
+    if (zoom > 0) scene->zoom = zoom;
     row("build", secondsSince(t0));
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
                 scene->n_bonds, scene->n_polyhedra);
@@ -221,6 +247,11 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
     }
+    for (float z : looks) {
+        scene->zoom = z;
+        bondlook::measure(*canvas, *scene);
+    }
+    if (!looks.empty()) scene->zoom = zoom > 0 ? zoom : 1;
     // the frame after a rotation key: one step about y, no list rebuild
     turnedFrames("rotated frame", frames);
     // a drag: the animation timer stands for it (never firing here), so the
