@@ -1,6 +1,5 @@
 """Structure files of every format, all named on one command line: each one either opens
-(its statistics line) or is refused with the error box, and the program survives them all.
-ZELK_CORPUS may name a directory of further files to use instead of the shipped ones."""
+(its statistics line) or is refused with the error box, and the program survives them all."""
 
 import os
 import re
@@ -11,7 +10,7 @@ from zelk_e2e import FIXTURES, Failure, Zelk, check, main, run
 
 
 def corpus_files():
-    root = os.environ.get("ZELK_CORPUS") or os.path.join(FIXTURES, "corpus")
+    root = os.path.join(FIXTURES, "corpus")
     files = []
     for d, _, names in os.walk(root):
         for n in sorted(names):
