@@ -343,14 +343,14 @@ TEST_F(ImageExport, VectorSectionsKeepTheirRampColour) {
     const float xy[4][2] = {{-1, -1}, {5, -1}, {5, 0.5f}, {-1, 0.5f}};
     for (int i = 0; i < 4; ++i) {
         p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 5;
-        p->val[i] = p->val2[i] = 0.3f;  // the test ramp's grey 76
+        p->val[i] = p->val2[i] = 0.3f;  // the ramp's sea green between cyan and green
     }
     c.sections[2].push_back(p);
     View::get().show(scene.get());
     screen = View::get().render();
     int x, y;
     project(*scene, 2, -0.2f, 5, x, y);
-    ASSERT_TRUE(screen.isColour(x, y, 76, 76, 76, 3));
+    ASSERT_TRUE(screen.isColour(x, y, 0, 255, 204, 3));
     for (int index = 0; index < VECTOR_FORMATS; ++index) {
         const std::string path = scratch(std::string("section.") + vectorExtension(index));
         ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok);

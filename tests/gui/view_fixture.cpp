@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mainwin/view_gl_setup.h"
 #include "model/core/settings.h"
 
 namespace viewtest {
@@ -163,30 +164,7 @@ View::View() {
     }
     canvas->SetSize(kWidth, kHeight);
     if (!canvas->MakeCurrent()) return;
-    // the GL state the main window sets when it is shown
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    std::vector<unsigned char> atlas(131072);
-    FILE* fp = std::fopen((progvar + "img/times_small_ba.raw").c_str(), "rb");
-    if (fp) {
-        if (std::fread(atlas.data(), 1, atlas.size(), fp) != atlas.size()) atlas.assign(131072, 0);
-        std::fclose(fp);
-    }
-    canvas->font.Create(256, 256, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, atlas.data(), kWidth,
-                        kHeight, 0, true);
-    unsigned char ramp[1024 * 3];
-    for (int i = 0; i < 1024; ++i) ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = i / 4;
-    glGenTextures(1, &canvas->rampTexture);
-    glBindTexture(GL_TEXTURE_1D, canvas->rampTexture);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
+    setUpViewGL(*canvas, kWidth, kHeight);
     canvas->InitCanvas();
 }
 

@@ -1,6 +1,7 @@
 // Translucent planes, polyhedra and isosurfaces: what lies behind them shows through
 // from every side and after every kind of rotation, opaque sections stay under a
 // translucent surface, and lines lying on faces stay whole.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -295,7 +296,8 @@ TEST_F(ViewTranslucency, SectionsUnderTheIsosurfaceAndEdgesOnThem) {
     for (int px = x0; px <= x1; ++px) {
         int darkest = 255;
         for (int py = y - 1; py <= y + 1; ++py)
-            darkest = std::min(darkest, (int)withSection.at(px, py)[0]);
+            darkest = std::min(darkest, (int)*std::max_element(withSection.at(px, py),
+                                                               withSection.at(px, py) + 3));
         if (darkest > 80) ++broken;
     }
     EXPECT_EQ(broken, 0) << "cell edge on the section broken at " << broken << " pixels";
