@@ -10,22 +10,19 @@
 
 #include "mainwin/view_gl_setup.h"
 #include "model/core/settings.h"
+#include "tests/site_builder.h"
 
 namespace viewtest {
 
-ATOMTYPE* addSite(Crystal& c, const char* label, const char* symbol, float r, float g, float b,
-                  float radius, float occ) {
-    ATOMTYPE* t = new ATOMTYPE();
-    std::memset(t, 0, sizeof *t);
-    std::snprintf(t->label, sizeof t->label, "%s", label);
-    std::snprintf(t->symbol, sizeof t->symbol, "%s", symbol);
+ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, float r, float g,
+                          float b, float radius, float occ) {
+    ATOMTYPE* t = addSite(c, label, symbol, 0, 0, 0);
     t->color[0] = r, t->color[1] = g, t->color[2] = b, t->color[3] = 1;
     t->poly_color[0] = 0.6f, t->poly_color[1] = 0.6f, t->poly_color[2] = 1.0f;
     t->poly_color[3] = 1;
     t->radius = radius;
     t->occ = occ;
     t->flags = 0x04;
-    c.sites.push_back(t);
     return t;
 }
 
@@ -72,8 +69,8 @@ std::unique_ptr<Scene> emptyCellScene() {
 std::unique_ptr<Scene> cubicScene() {
     auto s = emptyCellScene();
     Crystal& c = *s->crystals[0];
-    addSite(c, "A", "O", 1, 0, 0, 0.5f)->max_bonds = 1;
-    addSite(c, "B", "Ti", 0, 0, 1, 1.0f)->max_bonds = 8;
+    addColouredSite(c, "A", "O", 1, 0, 0, 0.5f)->max_bonds = 1;
+    addColouredSite(c, "B", "Ti", 0, 0, 1, 1.0f)->max_bonds = 8;
     for (int i = 0; i < 8; ++i)
         addAtom(c, 0, 4.0f * (i & 1), 4.0f * (i >> 1 & 1), 4.0f * (i >> 2 & 1));
     ATOMX* centre = addAtom(c, 1, 2, 2, 2);

@@ -88,8 +88,8 @@ std::unique_ptr<Scene> twoCubes() {
     Crystal& cr = *s->crystals[0];
     s->model = 2;
     s->poly_tran = 0.5f;
-    addSite(cr, "A", "Ti", 0, 0, 1, 0.2f);
-    addSite(cr, "B", "Mg", 1, 0, 0, 0.2f);
+    addColouredSite(cr, "A", "Ti", 0, 0, 1, 0.2f);
+    addColouredSite(cr, "B", "Mg", 1, 0, 0, 0.2f);
     cr.sites[0]->poly_color[0] = 0.1f, cr.sites[0]->poly_color[1] = 0.9f;
     cr.sites[0]->poly_color[2] = 0.1f;
     cr.sites[1]->poly_color[0] = 0.9f, cr.sites[1]->poly_color[1] = 0.1f;
@@ -157,7 +157,7 @@ TEST_F(ViewTranslucency, WhatIsBehindATranslucentFaceShowsFromBothSides) {
             Crystal& cr = *s->crystals[0];
             if (c.polyhedron) {
                 s->model = 2;
-                addSite(cr, "B", "Ti", 0, 0, 1, 0.2f)->poly_color[0] = 0.1f;
+                addColouredSite(cr, "B", "Ti", 0, 0, 1, 0.2f)->poly_color[0] = 0.1f;
                 cr.sites[0]->poly_color[1] = 0.9f, cr.sites[0]->poly_color[2] = 0.1f;
                 // from the front the cube is the near object, from the back the plane
                 if (c.back ? withFar : withNear) addCube(*s, 0, 2, 2, 2, 1.5f);
