@@ -14,7 +14,7 @@ namespace {
 using Vec = Vector3d;
 
 Vec Unit(const Vec& v) {
-    double len = Length(v);
+    double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
 }
 bool Finite(const Vec& v) {
@@ -45,9 +45,9 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
     for (size_t a = 0; a < n; ++a)
         for (size_t b = a + 1; b < n; ++b)
             for (size_t c = b + 1; c < n; ++c) {
-                Vec N = Unit(Cross(L[b] - L[a], L[c] - L[a]));
+                Vec N = Unit(cross(L[b] - L[a], L[c] - L[a]));
                 if (!Finite(N)) continue;  // collinear ligands span no plane
-                double d = Dot(N, L[a]);
+                double d = dot(N, L[a]);
                 if (d < -1e-5) {
                     N = {-N.x, -N.y, -N.z};
                     d = -d;
@@ -56,7 +56,7 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
                 coplanar.clear();
                 for (size_t u = 0; u < n && face; ++u) {
                     if (u == a || u == b || u == c) continue;
-                    double e = Dot(N, L[u]);
+                    double e = dot(N, L[u]);
                     if (std::fabs(e - d) >= 1e-4) {
                         if (e > d) face = false;  // a ligand beyond the plane
                     } else if (u < c) {
@@ -124,8 +124,8 @@ void OrderPolygonVertices(float** points, unsigned n, const float normal[3], flo
         std::vector<double> angle(n, 0.0);
         for (unsigned k = 2; k < n; ++k) {
             Vec w = Unit(Vec(points[k][0], points[k][1], points[k][2]) - p0);
-            double a = std::acos(std::clamp(Dot(w, u), -1.0, 1.0));
-            if (Dot(nv, Cross(u, w)) <= 0) a = -a;
+            double a = std::acos(std::clamp(dot(w, u), -1.0, 1.0));
+            if (dot(nv, cross(u, w)) <= 0) a = -a;
             angle[k] = a;
         }
         for (unsigned i = 1; i + 1 < n; ++i)

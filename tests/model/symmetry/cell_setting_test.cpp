@@ -233,7 +233,7 @@ Fingerprint fingerprint(Crystal& phase) {
         d.resize(12);
         f.distances.push_back(d);
         Matrix3d B;
-        tensor_matrix(s->aniso, B);
+        tensorMatrix(s->aniso, B);
         if (phase.aniso_type == 0) Symmetry::U_Beta_trans(0, k, B);
         Matrix3d U;
         for (int a = 0; a < 3; ++a)
