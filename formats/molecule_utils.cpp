@@ -11,6 +11,7 @@
 #include "model/core/log.h"
 #include "model/core/settings.h"
 #include "model/core/text_io.h"
+#include "model/math/vector3.h"
 
 InFile::InFile(const std::string& path, const char* mode) {
     open(path, mode);
@@ -129,11 +130,8 @@ void logShortAtomList(long long announced, long long read) {
 }
 
 void cellFromVectors(_CELLPARAM& cell, const double* p, const double* q, const double* r) {
-    auto dot = [](const double* u, const double* v) {
-        return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-    };
     const double deg = 180.0 / 3.141592653589793;
-    double a = std::sqrt(dot(p, p)), b = std::sqrt(dot(q, q)), c = std::sqrt(dot(r, r));
+    double a = length(p), b = length(q), c = length(r);
     auto angle = [&](double d, double l1, double l2) {
         if (l1 <= 0 || l2 <= 0) return 90.0;  // a degenerate vector has no angle
         double cosv = d / (l1 * l2);

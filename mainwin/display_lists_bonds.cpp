@@ -10,6 +10,7 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/shape_batches.h"
 #include "model/core/scene.h"
+#include "model/math/vector3.h"
 
 namespace {
 // Radius in pixels below which a tessellated stick is drawn that thick: six sides
@@ -106,7 +107,7 @@ bool bondShape(const Scene& s, size_t j, BondShape& shape) {
         shape.radius = stickRadius(s, c);
     } else {
         const float d[3] = {v.B->x - v.A->x, v.B->y - v.A->y, v.B->z - v.A->z};
-        const float L = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        const float L = length(d);
         shape.kind = BondShape::Line;
         for (int k = 0; k < 3; ++k) shape.axis[k] = L > 0 ? d[k] / L : (k == 2);
         shape.length = L;
@@ -228,7 +229,7 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
         for (int k = 0; k < 3; ++k) axis[k] = p.rot[6 + k];
     } else {
         // the turn takes the cylinder's axis onto the direction from A to B
-        const double n = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+        const double n = length(axis);
         for (double& x : axis) x = n > 0 ? x / n : 0;
     }
     const float half = v.length / 2;

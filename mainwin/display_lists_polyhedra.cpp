@@ -6,6 +6,7 @@
 
 #include "mainwin/gl_canvas.h"
 #include "model/core/scene.h"
+#include "model/math/vector3.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
         for (size_t i = 0; i < n; ++i)
             for (size_t j = i + 1; j < n; ++j) {
                 const float d[3] = {v[i][0] - v[j][0], v[i][1] - v[j][1], v[i][2] - v[j][2]};
-                extent = std::max(extent, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]));
+                extent = std::max(extent, length(d));
             }
         const float piece = reachCount ? (float)(2 * reach / reachCount) : extent / 16;
         const uint8_t rgba[4] = {p->r, p->g, p->b, alpha};

@@ -1,5 +1,6 @@
 #define GL_GLEXT_PROTOTYPES
 #include "mainwin/face_batch.h"
+#include "model/math/vector3.h"
 
 #include <GL/glext.h>
 
@@ -23,7 +24,7 @@ const size_t kLinesPerDraw = 32;
 
 float distance(const float* a, const float* b) {
     const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    return length(d);
 }
 
 }  // namespace

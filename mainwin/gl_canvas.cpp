@@ -11,6 +11,7 @@
 #include "mainwin/test_probe.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/math/vector3.h"
 
 int gl_attrib[20] = {WX_GL_RGBA, WX_GL_MIN_RED,    1, WX_GL_MIN_GREEN,    1, WX_GL_MIN_BLUE,
                      1,          WX_GL_DEPTH_SIZE, 1, WX_GL_DOUBLEBUFFER, 0};
@@ -214,7 +215,7 @@ void zkGLCanvas::OnTimer(wxTimerEvent&) {
     if (counter % 10 == 0) forceSort = true;  // translucent faces stay in depth order
     if (counter > 500) {
         float* r = rotationAxis;
-        float len = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+        float len = length(r);
         if (len > 0) {
             r[0] /= len;
             r[1] /= len;

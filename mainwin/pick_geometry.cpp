@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "mainwin/window_scale.h"
+#include "model/math/vector3.h"
 
 namespace {
-double dot(const double* a, const double* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
 
 // Squared distance from point (px, py) to the segment a-b.
 double pointSegment2(double px, double py, double ax, double ay, double bx, double by) {

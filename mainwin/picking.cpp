@@ -10,6 +10,7 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/pick_geometry.h"
 #include "model/core/scene.h"
+#include "model/math/vector3.h"
 
 namespace {
 // Selects an object, or with Shift deselects one already selected; true when the
@@ -35,9 +36,7 @@ bool nearRay(const PickGeometry& g, const Crystal& c, size_t j, double radius) {
     const ATOMX *A = c.atoms[(size_t)b->a], *B = c.atoms[(size_t)b->b];
     if (!A || !B) return true;
     const double d[3] = {B->x - A->x, B->y - A->y, B->z - A->z};
-    const double reach =
-        std::max((double)b->length, std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2])) +
-        std::max(radius, 0.0);
+    const double reach = std::max((double)b->length, length(d)) + std::max(radius, 0.0);
     if (!std::isfinite(reach)) return true;  // let the shape decide
     const float a[3] = {A->x, A->y, A->z};
     return g.passesNear(a, reach);

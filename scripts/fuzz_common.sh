@@ -3,12 +3,13 @@
 fuzz_build_dir=${FUZZ_BUILD_DIR:-build-fuzz}
 fuzz_targets=tests/fuzz/targets.txt
 
+# fuzz_build [JOBS [CMAKE_OPTION...]]
 fuzz_build() {
   local jobs=${1:-$(nproc)}
   local launcher=()
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   cmake -S tests/fuzz -B "$fuzz_build_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-        "${launcher[@]}" >/dev/null
+        "${launcher[@]}" "${@:2}" >/dev/null
   cmake --build "$fuzz_build_dir" -j "$jobs"
 }
 

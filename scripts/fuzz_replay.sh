@@ -2,10 +2,11 @@
 # Builds the libFuzzer harnesses (clang, AddressSanitizer, UndefinedBehaviorSanitizer) and
 # runs each target once over its seed files and every past crash input: a quick,
 # deterministic regression run that fails on the first crash, leak or undefined behaviour.
+# Warnings stop the build, as in the other builds of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/fuzz_common.sh
-fuzz_build "${1:-$(nproc)}"
+fuzz_build "${1:-$(nproc)}" -DZELK_WERROR=ON
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -15,7 +15,7 @@ void boxFaces(const float* boundary, double (*R)[3], double (*m)[3], double* d) 
         double e[3] = {0, 0, 0};
         e[f / 2] = (f % 2) ? 1.0 : -1.0;
         Matrix3d::Transform(R, e, m[f]);
-        double len = std::sqrt(Dot(m[f], m[f]));
+        double len = std::sqrt(dot(m[f], m[f]));
         for (int k = 0; k < 3; ++k) m[f][k] /= len;
         double reach = (f % 2) ? boundary[f] + 0.1 : 0.1 - boundary[f];
         d[f] = reach / len;
@@ -29,7 +29,7 @@ void CreateLatticePlane(_LATTICEPL& plane, float* boundary, double (*r_to_xyz)[3
 
     double hkl[3] = {(double)plane.h, (double)plane.k, (double)plane.l}, n[3];
     Matrix3d::Transform(r_to_xyz, hkl, n);
-    double nlen = std::sqrt(Dot(n, n));
+    double nlen = std::sqrt(dot(n, n));
     if (!(nlen > 0) || !std::isfinite(nlen)) return;  // (0 0 0) defines no plane
     for (int k = 0; k < 3; ++k) n[k] /= nlen;
     const double D = plane.distance;
@@ -40,9 +40,9 @@ void CreateLatticePlane(_LATTICEPL& plane, float* boundary, double (*r_to_xyz)[3
     for (int i = 0; i < 6; ++i) {
         // The line in which the plane meets face i.
         double u[3];
-        Cross(n, m[i], u);
-        if (std::sqrt(Dot(u, u)) < 1e-6) continue;
-        double c = Dot(n, m[i]);
+        cross(n, m[i], u);
+        if (std::sqrt(dot(u, u)) < 1e-6) continue;
+        double c = dot(n, m[i]);
         double alpha = (d[i] - D * c) / (1 - c * c), beta = (D - d[i] * c) / (1 - c * c);
         double P[3], E[2][3];
         for (int k = 0; k < 3; ++k) {
@@ -65,8 +65,8 @@ void CreateLatticePlane(_LATTICEPL& plane, float* boundary, double (*r_to_xyz)[3
             double det = Matrix3d::Determinant(M);
             if (std::fabs(det) >= 1e-4) {
                 int out = det > 0 ? 0 : 1;
-                if (Dot(m[j], E[out]) >= d[j] + 1e-6) {
-                    if (Dot(m[j], E[1 - out]) > d[j] - 1e-6) {
+                if (dot(m[j], E[out]) >= d[j] + 1e-6) {
+                    if (dot(m[j], E[1 - out]) > d[j] - 1e-6) {
                         misses = true;
                     } else {
                         double rhs[3] = {D, d[i], d[j]};
@@ -76,7 +76,7 @@ void CreateLatticePlane(_LATTICEPL& plane, float* boundary, double (*r_to_xyz)[3
                     }
                 }
             } else {
-                double gap = d[j] - Dot(m[j], P);
+                double gap = d[j] - dot(m[j], P);
                 // Outside face j, or lying in it: that face yields the edge itself.
                 if (gap < -1e-6 || (std::fabs(gap) < 1e-6 && j < i)) misses = true;
             }

@@ -20,7 +20,7 @@ const double kInPlane = 1e-4;
 const double kThroughCentre = 1e-5;
 
 Vec Unit(const Vec& v) {
-    double len = Length(v);
+    double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
 }
 bool Finite(const Vec& v) {
@@ -44,7 +44,7 @@ enum class Shape { Solid, Flat, Failed };
 Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Triangle& flat) {
     const size_t n = L.size();
     double scale = 0;
-    for (const Vec& p : L) scale = std::max(scale, Length(p - L[0]));
+    for (const Vec& p : L) scale = std::max(scale, length(p - L[0]));
     if (!(scale > 0) || !std::isfinite(scale)) return Shape::Failed;
     // far above the rounding of double sums of float positions, far below kInPlane
     const double eps = 1e-9 * scale;
@@ -54,25 +54,25 @@ Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Tria
     size_t i1 = 0, i2 = 0, i3 = 0;
     double best = 0;
     for (size_t i = 1; i < n; ++i)
-        if (Length(L[i] - L[0]) > best) best = Length(L[i] - L[0]), i1 = i;
+        if (length(L[i] - L[0]) > best) best = length(L[i] - L[0]), i1 = i;
     if (!(best > eps)) return Shape::Failed;
     const Vec axis = Unit(L[i1] - L[0]);
     best = 0;
     for (size_t i = 1; i < n; ++i) {
-        const double d = Length(Cross(axis, L[i] - L[0]));
+        const double d = length(cross(axis, L[i] - L[0]));
         if (d > best) best = d, i2 = i;
     }
     if (!(best > eps)) return Shape::Failed;
-    const Vec pn = Unit(Cross(L[i1] - L[0], L[i2] - L[0]));
+    const Vec pn = Unit(cross(L[i1] - L[0], L[i2] - L[0]));
     best = 0;
     for (size_t i = 1; i < n; ++i) {
-        const double d = std::fabs(Dot(pn, L[i] - L[0]));
+        const double d = std::fabs(dot(pn, L[i] - L[0]));
         if (d > best) best = d, i3 = i;
     }
     if (!(best > eps)) {
         flat.v[0] = 0, flat.v[1] = i1, flat.v[2] = i2;
         flat.normal = pn;
-        flat.offset = Dot(pn, L[0]);
+        flat.offset = dot(pn, L[0]);
         return Shape::Flat;
     }
     const Vec inner = 0.25 * (L[0] + L[i1] + L[i2] + L[i3]);
@@ -80,9 +80,9 @@ Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Tria
     // edge[a * n + b]: the triangle that runs from a to b
     std::vector<int> edge(n * n, -1);
     auto add = [&](size_t a, size_t b, size_t c) {
-        Vec nv = Unit(Cross(L[b] - L[a], L[c] - L[a]));
+        Vec nv = Unit(cross(L[b] - L[a], L[c] - L[a]));
         if (!Finite(nv)) return false;
-        if (Dot(nv, L[a] - inner) < 0) {
+        if (dot(nv, L[a] - inner) < 0) {
             std::swap(b, c);
             nv = {-nv.x, -nv.y, -nv.z};
         }
@@ -92,7 +92,7 @@ Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Tria
             if (slot >= 0 && tris[(size_t)slot].alive) return false;
             slot = t;
         }
-        tris.push_back(Triangle{{a, b, c}, nv, Dot(nv, L[a]), true});
+        tris.push_back(Triangle{{a, b, c}, nv, dot(nv, L[a]), true});
         return true;
     };
     tris.clear();
@@ -106,7 +106,7 @@ Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Tria
         visible.assign(tris.size(), 0);
         bool any = false;
         for (size_t t = 0; t < tris.size(); ++t)
-            if (tris[t].alive && Dot(tris[t].normal, L[p]) - tris[t].offset > eps)
+            if (tris[t].alive && dot(tris[t].normal, L[p]) - tris[t].offset > eps)
                 visible[t] = 1, any = true;
         if (!any) continue;  // inside, or in the plane of a face
         horizon.clear();
@@ -140,7 +140,7 @@ Shape HullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris, Tria
 bool LowestInPlane(const std::vector<Vec>& L, const Vec& normal, double offset, Triple& t) {
     size_t k = 0;
     for (size_t u = 0; u < L.size() && k < 3; ++u)
-        if (std::fabs(Dot(normal, L[u]) - offset) < kInPlane) t[k++] = u;
+        if (std::fabs(dot(normal, L[u]) - offset) < kInPlane) t[k++] = u;
     return k == 3;
 }
 
@@ -151,17 +151,17 @@ void Propose(const std::vector<Vec>& L, const Vec& normal, double offset,
     Triple t;
     if (!LowestInPlane(L, normal, offset, t)) return;
     out.push_back(t);
-    const Vec N = Unit(Cross(L[t[1]] - L[t[0]], L[t[2]] - L[t[0]]));
+    const Vec N = Unit(cross(L[t[1]] - L[t[0]], L[t[2]] - L[t[0]]));
     if (!Finite(N)) return;
     Triple again;
-    if (LowestInPlane(L, N, Dot(N, L[t[0]]), again) && again != t) out.push_back(again);
+    if (LowestInPlane(L, N, dot(N, L[t[0]]), again) && again != t) out.push_back(again);
 }
 }  // namespace
 
 bool LigandTripleFace(const std::vector<Vec>& L, size_t a, size_t b, size_t c, LigandFace& face) {
-    Vec N = Unit(Cross(L[b] - L[a], L[c] - L[a]));
+    Vec N = Unit(cross(L[b] - L[a], L[c] - L[a]));
     if (!Finite(N)) return false;  // collinear ligands span no plane
-    double d = Dot(N, L[a]);
+    double d = dot(N, L[a]);
     if (d < -kThroughCentre) {
         N = {-N.x, -N.y, -N.z};
         d = -d;
@@ -169,7 +169,7 @@ bool LigandTripleFace(const std::vector<Vec>& L, size_t a, size_t b, size_t c, L
     face.ligands.clear();
     for (size_t u = 0; u < L.size(); ++u) {
         if (u == a || u == b || u == c) continue;
-        const double e = Dot(N, L[u]);
+        const double e = dot(N, L[u]);
         if (std::fabs(e - d) >= kInPlane) {
             if (e > d) return false;  // a ligand beyond the plane
         } else if (u < c) {

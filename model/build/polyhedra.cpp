@@ -18,7 +18,7 @@ using Vec = Vector3d;
 const size_t kTriplesUpTo = 8;
 
 Vec Unit(const Vec& v) {
-    double len = Length(v);
+    double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
 }
 
@@ -101,8 +101,8 @@ void OrderPolygonVertices(float** points, unsigned n, const float normal[3], flo
         std::vector<double> angle(n, 0.0);
         for (unsigned k = 2; k < n; ++k) {
             Vec w = Unit(Vec(points[k][0], points[k][1], points[k][2]) - p0);
-            double a = std::acos(std::clamp(Dot(w, u), -1.0, 1.0));
-            if (Dot(nv, Cross(u, w)) <= 0) a = -a;
+            double a = std::acos(std::clamp(dot(w, u), -1.0, 1.0));
+            if (dot(nv, cross(u, w)) <= 0) a = -a;
             angle[k] = a;
         }
         for (unsigned i = 1; i + 1 < n; ++i)

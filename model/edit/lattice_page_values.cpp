@@ -6,6 +6,7 @@
 #include "model/build/lattice_planes.h"
 #include "model/math/matrix3d.h"
 #include "model/core/scene.h"
+#include "model/math/vector3.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ bool makePlane(const Scene& s, int h, int k, int l, const int rgb[3], PlaneCopy&
     Matrix3d::Transform(c.c_to_xyz, centre, xyz);
     double hkl[3] = {(double)h, (double)k, (double)l}, n[3];
     Matrix3d::Transform(c.r_to_xyz, hkl, n);
-    double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double len = length(n);
     if (!(len > 0) || !std::isfinite(len)) return false;
     out.h = h;
     out.k = k;

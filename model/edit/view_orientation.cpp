@@ -20,7 +20,7 @@ bool scaled(Vector3d& v) {
 // Normalises v; false when it has no usable length.
 bool normalized(Vector3d& v) {
     if (!scaled(v)) return false;
-    double len = Length(v);
+    double len = length(v);
     if (!(len > 0) || !std::isfinite(len)) return false;
     v.x /= len, v.y /= len, v.z /= len;
     return true;
@@ -47,7 +47,7 @@ bool set_ortho_vector(int mode, const Vector3d& projection, const Vector3d& upwa
     Matrix3d::Transform(Mu, q, U);
     if (!normalized(V)) return false;
     bool upOk = normalized(U);
-    if (!upOk || !(std::fabs(Dot(V, U)) < kTol)) {
+    if (!upOk || !(std::fabs(dot(V, U)) < kTol)) {
         if (std::fabs(V.y) < kTol && std::fabs(V.z) < kTol)
             U = Vector3d(0, 1, 0);
         else if (std::fabs(V.x) < kTol && std::fabs(V.z) < kTol)

@@ -11,6 +11,7 @@
 #include "model/grid/marching_cubes_tables.h"
 #include "model/math/matrix3d.h"
 #include "model/core/scene.h"
+#include "model/math/vector3.h"
 
 using namespace MarchingCubes;
 
@@ -108,7 +109,7 @@ class SurfaceBuilder {
     void finish() {
         for (std::size_t i = first_vertex_; i < phase_.iso_vertices.size(); ++i) {
             float* n = phase_.iso_vertices[i]->normal;
-            float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            float len = length(n);
             if (len > 0)
                 for (int k = 0; k < 3; ++k) n[k] /= len;
         }
@@ -117,10 +118,6 @@ class SurfaceBuilder {
     long count() const { return count_; }
 
   private:
-    static double length(const double* v) {
-        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-    }
-
     // The vertex at grid point p: one already filed under its nearest grid point
     // when it lies at the same place, else a new one. Null at the vertex limit.
     IsoVertex* vertex(const float* p) {

@@ -13,7 +13,7 @@ void copy3(double (*dst)[3], double (*src)[3]) {
 
 }  // namespace
 
-void Mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]) {
+void mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]) {
     double r[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
@@ -79,10 +79,10 @@ void Matrix3d::Transpose() {
     Transpose(m);
 }
 void Matrix3d::Mult(double (*B)[3]) {
-    Mult3(B, m, m);
+    mult3(B, m, m);
 }
 void Matrix3d::MultR(double (*B)[3]) {
-    Mult3(m, B, m);
+    mult3(m, B, m);
 }
 
 int Matrix3d::Diagonalize(Matrix3d& V) {
@@ -123,11 +123,11 @@ int Matrix3d::Diagonalize(Matrix3d& V) {
         R[q][q] = c;
         R[p][q] = -s;
         R[q][p] = s;
-        Mult3(R, m, m);
+        mult3(R, m, m);
         Transpose(m);
-        Mult3(R, m, m);
+        mult3(R, m, m);
         m[p][q] = m[q][p] = 0.0;  // exact by construction; drop the rounding residue
-        Mult3(R, V.m, V.m);
+        mult3(R, V.m, V.m);
         ++rotations;
     }
     V.Transpose();

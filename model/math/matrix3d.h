@@ -43,4 +43,4 @@ class Matrix3d {
 };
 
 // The product out = A B of two 3x3 matrices, summed in extended precision; out may be A or B.
-void Mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]);
+void mult3(const double (*A)[3], const double (*B)[3], double (*out)[3]);

@@ -54,7 +54,7 @@ struct Vector3f {
     }
 };
 
-// Free functions of the double vector, and the same on plain arrays of three doubles.
+// Free functions of the vectors, and the same on plain arrays of three numbers.
 inline Vector3d operator-(const Vector3d& a, const Vector3d& b) {
     return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
@@ -64,20 +64,36 @@ inline Vector3d operator+(const Vector3d& a, const Vector3d& b) {
 inline Vector3d operator*(double k, const Vector3d& a) {
     return {k * a.x, k * a.y, k * a.z};
 }
-inline double Dot(const Vector3d& a, const Vector3d& b) {
+inline double dot(const Vector3d& a, const Vector3d& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
-inline Vector3d Cross(const Vector3d& a, const Vector3d& b) {
+inline Vector3d cross(const Vector3d& a, const Vector3d& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline double Length(const Vector3d& a) {
-    return std::sqrt(Dot(a, a));
+inline double length(const Vector3d& a) {
+    return std::sqrt(dot(a, a));
 }
-inline double Dot(const double* a, const double* b) {
+inline double dot(const double* a, const double* b) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
-inline void Cross(const double* a, const double* b, double* out) {
+inline void cross(const double* a, const double* b, double* out) {
     const double x = a[1] * b[2] - a[2] * b[1], y = a[2] * b[0] - a[0] * b[2],
                  z = a[0] * b[1] - a[1] * b[0];
     out[0] = x, out[1] = y, out[2] = z;
+}
+inline double length(const double* a) {
+    return std::sqrt(dot(a, a));
+}
+
+inline float dot(const Vector3f& a, const Vector3f& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+inline float length(const Vector3f& a) {
+    return std::sqrt(dot(a, a));
+}
+inline float dot(const float* a, const float* b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+inline float length(const float* a) {
+    return std::sqrt(dot(a, a));
 }

@@ -101,7 +101,7 @@ void calc_D2_esd2(const EsdAtom* atoms, float* cell, float* cellEsd, float scale
     Matrix3d::Inverse(F);
 
     V3 r = scaled(atoms[0].pos, scale) - scaled(atoms[1].pos, scale);
-    d2 = Dot(r, r);
+    d2 = dot(r, r);
     variance = 0;
     if (d2 == 0) return;  // coincident atoms: no direction to propagate along
     double d = std::sqrt(d2);
@@ -154,9 +154,9 @@ void calc_angle_esd2(const EsdAtom* atoms, float* cell, float scale, double& ang
     Matrix3d::SetC_to_XYZ(M, cell);
     V3 b = scaled(atoms[1].pos, scale);
     V3 u = scaled(atoms[0].pos, scale) - b, v = scaled(atoms[2].pos, scale) - b;
-    double lu = Length(u), lv = Length(v);
+    double lu = length(u), lv = length(v);
     V3 uh = (1.0 / lu) * u, vh = (1.0 / lv) * v;
-    double c = clampCos(Dot(uh, vh));
+    double c = clampCos(dot(uh, vh));
     angle = std::acos(c) * kDeg;
 
     // Gradient of the angle (radians) with respect to each position.
@@ -180,13 +180,13 @@ void calc_tors_esd2(const EsdAtom* atoms, float* cell, float scale, double& angl
     V3 a = scaled(atoms[0].pos, scale), b = scaled(atoms[1].pos, scale);
     V3 c = scaled(atoms[2].pos, scale), d = scaled(atoms[3].pos, scale);
     V3 F = a - b, G = b - c, H = d - c;
-    V3 m = Cross(F, G), n = Cross(H, G);
-    double m2 = Dot(m, m), n2 = Dot(n, n), lg = Length(G);
-    angle = std::acos(clampCos(Dot(m, n) / std::sqrt(m2 * n2))) * kDeg;
+    V3 m = cross(F, G), n = cross(H, G);
+    double m2 = dot(m, m), n2 = dot(n, n), lg = length(G);
+    angle = std::acos(clampCos(dot(m, n) / std::sqrt(m2 * n2))) * kDeg;
 
     // Gradient of the signed dihedral angle (radians); the unsigned angle has the
     // same gradient up to sign, which the variance does not see.
-    double fg = Dot(F, G) / (m2 * lg), hg = Dot(H, G) / (n2 * lg);
+    double fg = dot(F, G) / (m2 * lg), hg = dot(H, G) / (n2 * lg);
     V3 gA = (-lg / m2) * m;
     V3 gD = (lg / n2) * n;
     V3 gB = (lg / m2) * m + fg * m - hg * n;

@@ -71,12 +71,12 @@ void setting_basis(int number, int setting, double B[3][3]) {
             } else if (setting == 2) {
                 std::memcpy(B, Pm1, sizeof kIdentity);
             } else if (setting == 3) {
-                Mult3(Pm1, Pm1, B);
+                mult3(Pm1, Pm1, B);
             } else if (setting == 4) {
                 std::memcpy(B, Pm1_2, sizeof kIdentity);
             } else {
-                Mult3(Pm1_2, Pm2, B);
-                if (setting >= 6) Mult3(B, Pm2, B);
+                mult3(Pm1_2, Pm2, B);
+                if (setting >= 6) mult3(B, Pm2, B);
             }
             return;
         case 2: {

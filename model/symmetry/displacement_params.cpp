@@ -3,7 +3,7 @@
 #include "model/core/crystal.h"
 #include "model/symmetry/symmetry.h"
 
-void tensor_matrix(const float* t, Matrix3d& M) {
+void tensorMatrix(const float* t, Matrix3d& M) {
     M.m[0][0] = t[0];
     M.m[1][1] = t[1];
     M.m[2][2] = t[2];
@@ -24,7 +24,7 @@ void tensor_components(const Matrix3d& M, float* t) {
 void transform_tensor(float* t, int aniso_type, const double (*R)[3], const double* k_old,
                       const double* k_new) {
     Matrix3d B;
-    tensor_matrix(t, B);
+    tensorMatrix(t, B);
     if (aniso_type == 0) Symmetry::U_Beta_trans(0, const_cast<double*>(k_old), B);
     double RB[3][3], out[3][3];
     for (int i = 0; i < 3; ++i)

@@ -11,7 +11,7 @@ class Crystal;
 const float EIGHT_PI_SQ = 78.95683f;
 
 // Symmetric matrix of the six tensor components 11, 22, 33, 12, 13, 23, and back.
-void tensor_matrix(const float* t, Matrix3d& M);
+void tensorMatrix(const float* t, Matrix3d& M);
 void tensor_components(const Matrix3d& M, float* t);
 
 // Re-expresses one site tensor t (six components) for coordinates that go over as

@@ -58,7 +58,7 @@ bool allZero(const float* u) {
 // tested.
 bool positiveDefinite(const float* u) {
     Matrix3d T;
-    tensor_matrix(u, T);
+    tensorMatrix(u, T);
     double m2 = T.m[0][0] * T.m[1][1] - T.m[0][1] * T.m[0][1];
     return T.m[0][0] > 0 && m2 > 0 && T.Determinant() > 0;
 }
@@ -297,8 +297,8 @@ void Transform_lattice_setting(float* cell, Matrix3d& P) {
                       {a * c * cb, b * c * ca, c * c}};
     double Pt[3][3];
     transpose3(P.m, Pt);
-    Mult3(Pt, G, G);
-    Mult3(G, P.m, G);
+    mult3(Pt, G, G);
+    mult3(G, P.m, G);
     double a2 = std::sqrt(G[0][0]), b2 = std::sqrt(G[1][1]), c2 = std::sqrt(G[2][2]);
     cell[0] = (float)a2;
     cell[1] = (float)b2;
@@ -348,7 +348,7 @@ void Make_thermal_ellipse_matrix(Matrix4d& out, Crystal& phase, unsigned atom) {
     const ATOMTYPE& site = *phase.sites[x.site];
 
     Matrix3d B;
-    tensor_matrix(site.aniso, B);
+    tensorMatrix(site.aniso, B);
     if (phase.aniso_type == 0) U_Beta_trans(0, phase.u_beta, B);
     double S[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, T[3][3];
     if (x.symop < phase.symop.size()) {
@@ -356,12 +356,12 @@ void Make_thermal_ellipse_matrix(Matrix4d& out, Crystal& phase, unsigned atom) {
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) S[r][c] = op(r, c);
     }
-    Mult3(S, B.m, B.m);
+    mult3(S, B.m, B.m);
     transpose3(S, T);
-    Mult3(B.m, T, B.m);
-    Mult3(phase.c_to_xyz, B.m, B.m);
+    mult3(B.m, T, B.m);
+    mult3(phase.c_to_xyz, B.m, B.m);
     transpose3(phase.c_to_xyz, T);
-    Mult3(B.m, T, B.m);
+    mult3(B.m, T, B.m);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) B.m[r][c] /= kTwoPiSq;
 

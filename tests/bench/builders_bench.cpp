@@ -25,20 +25,9 @@
 #include "model/math/matrix3d.h"
 
 #include "tests/bench/peak_memory.h"
+#include "tests/site_builder.h"
 
 namespace {
-
-ATOMTYPE* Site(const char* symbol, float x, float y, float z) {
-    ATOMTYPE* s = new ATOMTYPE;
-    std::memset(s, 0, sizeof *s);
-    copyText(s->symbol, symbol);
-    copyText(s->label, symbol);
-    s->x = x;
-    s->y = y;
-    s->z = z;
-    s->occ = 1;
-    return s;
-}
 
 _BONDSINI* Rule(const char* A1, const char* A2, float dmax, int poly, int beyond) {
     _BONDSINI* r = new _BONDSINI;
@@ -71,9 +60,9 @@ void Perovskite(Crystal& c, int cells, int polyhedra) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) c.xyz_to_c[i][j] = c.r_to_xyz[j][i];
     CubicOperations(c.symop);
-    c.sites.push_back(Site("Sr", 0, 0, 0));
-    c.sites.push_back(Site("Ti", 0.5f, 0.5f, 0.5f));
-    c.sites.push_back(Site("O", 0.5f, 0.5f, 0));
+    addSite(c, "Sr", "Sr", 0, 0, 0);
+    addSite(c, "Ti", "Ti", 0.5f, 0.5f, 0.5f);
+    addSite(c, "O", "O", 0.5f, 0.5f, 0);
     c.bond_rules.push_back(Rule("Ti", "O", 2.2f, polyhedra, 1));
     c.bond_rules.push_back(Rule("Sr", "O", 3.0f, 0, 0));
     for (int ax = 0; ax < 3; ++ax) {
@@ -113,7 +102,8 @@ void Molecule(Crystal& c, long n, int chain) {
         } else {
             for (float& v : p) v = u(rng);
         }
-        c.sites.push_back(Site(kElements[rng() % 6], p[0], p[1], p[2]));
+        const char* element = kElements[rng() % 6];
+        addSite(c, element, element, p[0], p[1], p[2]);
     }
     MoleculeRules(c);
 }

@@ -12,21 +12,9 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "tests/quiet_log.h"
+#include "tests/site_builder.h"
 
 namespace {
-
-void addSite(Crystal& c, const char* sym, const char* label, float x, float y, float z) {
-    ATOMTYPE* s = new ATOMTYPE;
-    std::memset(s, 0, sizeof *s);
-    copyText(s->symbol, sym);
-    copyText(s->label, label);
-    s->x = x;
-    s->y = y;
-    s->z = z;
-    s->occ = 1;
-    s->biso = 0.5f;
-    c.sites.push_back(s);
-}
 
 void fillPerovskite(Scene& scene, float cells) {
     Crystal& c = *scene.crystals[0];
@@ -35,11 +23,11 @@ void fillPerovskite(Scene& scene, float cells) {
     c.n_symmpos = 1;
     std::memset(&c.symmpos[0], 0, sizeof c.symmpos[0]);
     c.symmpos[0].W[0] = c.symmpos[0].W[4] = c.symmpos[0].W[8] = 1;
-    addSite(c, "Sr", "Sr", 0, 0, 0);
-    addSite(c, "Ti", "Ti", 0.5f, 0.5f, 0.5f);
-    addSite(c, "O", "O1", 0.5f, 0.5f, 0);
-    addSite(c, "O", "O2", 0.5f, 0, 0.5f);
-    addSite(c, "O", "O3", 0, 0.5f, 0.5f);
+    addSite(c, "Sr", "Sr", 0, 0, 0)->biso = 0.5f;
+    addSite(c, "Ti", "Ti", 0.5f, 0.5f, 0.5f)->biso = 0.5f;
+    addSite(c, "O1", "O", 0.5f, 0.5f, 0)->biso = 0.5f;
+    addSite(c, "O2", "O", 0.5f, 0, 0.5f)->biso = 0.5f;
+    addSite(c, "O3", "O", 0, 0.5f, 0.5f)->biso = 0.5f;
     _BONDSINI* r = new _BONDSINI;
     std::memset(r, 0, sizeof *r);
     copyText(r->A1, "Ti");

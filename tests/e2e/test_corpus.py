@@ -1,32 +1,22 @@
 """Structure files of every format, all named on one command line: each one either opens
-(its statistics line) or is refused with the error box, and the program survives them all.
-ZELK_CORPUS may name a directory of further files to use instead of the shipped ones."""
+(its statistics line) or is refused with the error box, and the program survives them all."""
 
 import os
 import re
 import sys
 import time
 
-from zelk_e2e import FIXTURES, Failure, Zelk, check, main, run
+from zelk_e2e import FIXTURES, Zelk, check, main
 
 
 def corpus_files():
-    root = os.environ.get("ZELK_CORPUS") or os.path.join(FIXTURES, "corpus")
+    root = os.path.join(FIXTURES, "corpus")
     files = []
     for d, _, names in os.walk(root):
         for n in sorted(names):
             if n != "SOURCES.md":
                 files.append(os.path.join(d, n))
     return sorted(files)
-
-
-def dismiss_boxes(z):
-    boxes = run(["xdotool", "search", "--onlyvisible", "--name", "^Error$"], z.env,
-                check_rc=False).split()
-    for b in boxes:
-        run(["xdotool", "windowfocus", "--sync", b], z.env, check_rc=False)
-        run(["xdotool", "key", "Return"], z.env, check_rc=False)
-    return len(boxes)
 
 
 def test(exe):
@@ -47,10 +37,10 @@ def test(exe):
                 break
             check(time.time() < deadline, "only %d of %d files done" % (opened + refused,
                                                                          len(files)))
-            dismiss_boxes(z)
+            z.dismiss_error_boxes(wait=False)
             time.sleep(0.3)
         for _ in range(10):
-            if not dismiss_boxes(z):
+            if not z.dismiss_error_boxes(wait=False):
                 break
             time.sleep(0.3)
         print("%d files opened, %d refused" % (opened, refused))

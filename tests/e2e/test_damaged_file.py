@@ -22,8 +22,9 @@ def test(exe):
         check("holds no atom sites" in box, "the error gives the reader's reason")
         check("not supported" not in box, "a CIF is a supported type: %r" % box)
         check(z.alive(), "program still running")
-        # Dismiss the error box, then the program goes on as before.
-        z.dismiss_errors()
+        # Dismiss the error box, then the program goes on as before. The box comes when the
+        # program is next idle, after the log line: wait for it first.
+        z.dismiss_error_boxes()
         z.wait_title("ZELK-II")
         check(z.alive(), "program still running after the box")
         z.quit()
@@ -53,7 +54,7 @@ def long_path(exe):
         z.keep("long_path_error", run_bytes(["import", "-window", "root", "ppm:-"], z.env))
         _, _, w, h = z.geometry(wid)
         check(w < 1280 and h < 1024, "the box fits the screen: %dx%d" % (w, h))
-        z.dismiss_errors()
+        z.dismiss_error_boxes()
         check(z.alive(), "program still running after the box")
         z.quit()
     finally:

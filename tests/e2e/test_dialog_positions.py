@@ -28,13 +28,7 @@ def open_dialog(z, pattern):
 def close_dialog(z, wid, pattern):
     run(["xdotool", "windowactivate", "--sync", wid], z.env, check_rc=False)
     run(["xdotool", "key", "--clearmodifiers", "Escape"], z.env)
-    deadline = time.time() + 15
-    while time.time() < deadline:
-        if not run(["xdotool", "search", "--onlyvisible", "--name", pattern], z.env,
-                   check_rc=False).split():
-            return
-        time.sleep(0.2)
-    raise AssertionError("%s did not close" % pattern)
+    z.wait_gone(pattern, timeout=15)
 
 
 def position(z, wid):

@@ -145,14 +145,7 @@ def test_browse_and_pick(exe):
 
         # Closing the document closes its browser; the program goes on.
         z.key("ctrl+w")
-        deadline = time.time() + 10
-        while time.time() < deadline and run(
-                ["xdotool", "search", "--onlyvisible", "--name", "^Geometrical Parameters"],
-                z.env, check_rc=False).split():
-            time.sleep(0.2)
-        check(not run(["xdotool", "search", "--onlyvisible", "--name",
-                       "^Geometrical Parameters"], z.env, check_rc=False).split(),
-              "the browser closed with its document")
+        z.wait_gone("^Geometrical Parameters", timeout=10)  # with its document
         z.wait_title("ZELK-II")
         z.quit()
     finally:

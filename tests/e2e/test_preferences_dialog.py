@@ -4,18 +4,11 @@ cancelled in a second run leaves the settings file as it was."""
 
 import os
 import sys
-import time
 
 from zelk_e2e import FIXTURES, Zelk, check, main, run
 
 BACKGROUND_LINE = 6  # of the settings file: red, green, blue of the default background
 SPINS = [(160, 349), (277, 349), (394, 349)]  # the background row, from the dialog's top left
-
-
-def click_in(z, wid, x, y):
-    run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], z.env)
-    time.sleep(0.15)  # the toolkit takes a press only where it has seen the pointer enter
-    run(["xdotool", "click", "1"], z.env)
 
 
 def open_preferences(z):
@@ -27,7 +20,7 @@ def open_preferences(z):
 
 def set_background(z, wid, value):
     for x, y in SPINS:
-        click_in(z, wid, x, y)
+        z.click(x, y, wid=wid)
         run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
         run(["xdotool", "type", "--delay", "30", str(value)], z.env)
         run(["xdotool", "key", "Tab"], z.env)
@@ -36,7 +29,7 @@ def set_background(z, wid, value):
 
 def press(z, wid, ok):
     _, _, w, h = z.geometry(wid)
-    click_in(z, wid, w // 2 + (45 if ok else -45), h - 28)
+    z.click(w // 2 + (45 if ok else -45), h - 28, wid=wid)
     z.wait_gone("^Preferences$")
 
 

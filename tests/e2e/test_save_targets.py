@@ -38,7 +38,7 @@ def save_read_only(exe):
             check(f.read() == before, "the read-only project is as it was")
         check(stat.S_IMODE(os.stat(ro).st_mode) == 0o444, "still read-only")
         check(os.listdir(folder) == ["ro.zlk"], "nothing written beside it: %s" % os.listdir(folder))
-        z.dismiss_errors()
+        z.dismiss_error_boxes()
         z.wait_title("ro.zlk - ZELK-II")
         z.quit()
     finally:
@@ -108,7 +108,7 @@ def save_as_failed_then_long_name(exe):
         run(["xdotool", "key", "--clearmodifiers", "alt+r"], z.env)
         z.wait_log(r"^\[error\] The file could not be saved\.$")
         check(taken + "\n\nPermission denied." in z.log(), "the box gives the reason")
-        z.dismiss_errors()
+        z.dismiss_error_boxes()
         with open(taken) as f:
             check(f.read() == "not yours\n", "the read-only file is as it was")
         # The tab keeps the name of the file it still stands for.

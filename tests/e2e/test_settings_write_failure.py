@@ -4,7 +4,7 @@ the program still ends normally once it is closed."""
 import os
 import sys
 
-from zelk_e2e import Zelk, check, main, run
+from zelk_e2e import Zelk, check, main
 
 
 def test(exe):
@@ -15,9 +15,7 @@ def test(exe):
         os.remove(settings)
         os.mkdir(settings)  # a directory where the file should go
         z.key("ctrl+q")
-        box = z.wait_window("^Error$", timeout=20)
-        run(["xdotool", "windowfocus", "--sync", box], z.env, check_rc=False)
-        run(["xdotool", "key", "Return"], z.env)
+        z.dismiss_error_boxes()
         rc = z.proc.wait(20)
         check(rc == 0, "exit status %s" % rc)
         check("[error] The settings could not be saved to %s." % settings in z.log(),

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from zelk_e2e import Display, Zelk, check, main, run
+from zelk_e2e import Display, Zelk, check, main
 
 
 def install_copy(exe, prefix):
@@ -44,11 +44,9 @@ def test(exe):
         try:
             z2.start_background()
             z2.wait_log(r"^\[error\] The file \(spgra\.dat\) was not opend\.")
-            box = z2.wait_window("^Error$")
-            check(not run(["xdotool", "search", "--onlyvisible", "--name", "ZELK-II"], z2.env,
-                          check_rc=False).split(), "no main window")
-            run(["xdotool", "windowfocus", "--sync", box], z2.env, check_rc=False)
-            run(["xdotool", "key", "Return"], z2.env, check_rc=False)
+            z2.wait_window("^Error$")
+            check(not z2.shown("ZELK-II"), "no main window")
+            z2.dismiss_error_boxes(wait=False)
             try:
                 z2.proc.wait(20)
             except subprocess.TimeoutExpired:

@@ -6,29 +6,14 @@ import os
 import re
 import shutil
 import sys
-import time
 
 from zelk_e2e import REPO, Zelk, check, main, run
 
 EXAMPLE = os.path.join(REPO, "data", "examples", "forsterite.zlk")
 
 
-def click_in(z, wid, x, y, *mods, handled=True):
-    """A click, with modifier keys held; with handled, once the program has acted on it
-    (a click that closes a window or disables its own button passes handled=False)."""
-    run(["xdotool", "mousemove", "--window", wid, str(x), str(y)], z.env)
-    time.sleep(0.15)  # the toolkit takes a press only where it has seen the pointer enter
-    if mods:
-        run(["xdotool", "keydown"] + list(mods), z.env)
-    run(["xdotool", "click", "1"], z.env)
-    if mods:
-        run(["xdotool", "keyup"] + list(mods), z.env)
-    if handled:
-        z.handled()
-
-
 def type_radius(z, editor, text):
-    click_in(z, editor, *RADIUS)
+    z.click(*RADIUS, wid=editor, handled=True)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
     run(["xdotool", "type", "--delay", "30", "--", text], z.env)
     run(["xdotool", "key", "Tab"], z.env)
@@ -91,23 +76,23 @@ def test(exe):
         before, region = view_region(z, since=0)
 
         dlg = open_vectors(z)
-        click_in(z, dlg, *NEW)
+        z.click(*NEW, wid=dlg, handled=True)
         ed = z.wait_window(r"^Create a New Vector$")
         z.drawn(ed)
         type_radius(z, ed, "-0.1")
-        click_in(z, ed, *ok_of(z, ed))
+        z.click(*ok_of(z, ed), wid=ed, handled=True)
         check(z.shown("^Create a New Vector$"), "a negative radius is refused")
         type_radius(z, ed, "0.5")
-        click_in(z, ed, *ok_of(z, ed), handled=False)
+        z.click(*ok_of(z, ed), wid=ed)
         z.wait_gone("^Create a New Vector$")
-        click_in(z, dlg, *ROW(0))
-        click_in(z, dlg, *ROW(2), "shift")
-        click_in(z, dlg, *VECTOR_ROW)
-        click_in(z, dlg, *SET)
+        z.click(*ROW(0), wid=dlg, handled=True)
+        z.click(*ROW(2), wid=dlg, mods=("shift",), handled=True)
+        z.click(*VECTOR_ROW, wid=dlg, handled=True)
+        z.click(*SET, wid=dlg, handled=True)
         z.screenshot("dialog_after_set")
         run(["import", "-window", "root", os.path.join(z.tmp, "root_after_set.png")], z.env)
         n = z.frames()
-        click_in(z, dlg, *ok_of(z, dlg), handled=False)
+        z.click(*ok_of(z, dlg), wid=dlg)
         after, _ = view_region(z, since=n)
         n = changed_pixels(before, after, region)
         check(n > 30, "arrows appear in the view (%d pixels changed)" % n)
@@ -123,9 +108,9 @@ def test(exe):
 
         # Delete it, then Cancel: the record stays.
         dlg = open_vectors(z)
-        click_in(z, dlg, *VECTOR_ROW)
-        click_in(z, dlg, *DELETE, handled=False)  # the button disables itself
-        click_in(z, dlg, *cancel_of(z, dlg), handled=False)
+        z.click(*VECTOR_ROW, wid=dlg, handled=True)
+        z.click(*DELETE, wid=dlg)  # the button disables itself
+        z.click(*cancel_of(z, dlg), wid=dlg)
         z.wait_gone(r"^Vectors - \(")
         check(z.alive(), "still running")
         z.quit()

@@ -29,19 +29,9 @@ def stats(z):
     return [tuple(int(v) for v in m) for m in re.findall(STATS, z.log(), re.M)]
 
 
-def click_in(z, wid, pos, handled=True):
-    """A click; with handled, once the program has acted on it (clicks that close their
-    window, disable their own button or bring up a message box pass handled=False)."""
-    run(["xdotool", "mousemove", "--window", wid, str(pos[0]), str(pos[1])], z.env)
-    time.sleep(0.1)  # the toolkit takes a press only where it has seen the pointer enter
-    run(["xdotool", "click", "1"], z.env)
-    if handled:
-        z.handled()
-
-
 def type_into(z, wid, pos, text):
     run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
-    click_in(z, wid, pos)
+    z.click(*pos, wid=wid, handled=True)
     run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
     run(["xdotool", "type", "--delay", "40", text], z.env)
     run(["xdotool", "key", "Tab"], z.env)
@@ -77,13 +67,13 @@ def test(exe):
         # Bonds: delete the Si-O rule, Apply, then Cancel keeps what was applied.
         z.key("ctrl+b")
         bonds = z.wait_window(r"^Bonds - \(forsterite\.zlk\)$", timeout=20)
-        click_in(z, bonds, BONDS_FIRST_ROW)
-        click_in(z, bonds, BONDS_DELETE, handled=False)  # the button disables itself
-        click_in(z, bonds, BONDS_APPLY, handled=False)
+        z.click(*BONDS_FIRST_ROW, wid=bonds, handled=True)
+        z.click(*BONDS_DELETE, wid=bonds)  # the button disables itself
+        z.click(*BONDS_APPLY, wid=bonds)
         after = wait_stats(z, 2)
         check(after[1] < first[1] and after[2] < first[2],
               "fewer bonds and polyhedra without the Si-O rule: %r" % (after,))
-        click_in(z, bonds, BONDS_CANCEL, handled=False)
+        z.click(*BONDS_CANCEL, wid=bonds)
         z.wait_gone(r"^Bonds - ")
         z.focus()
         z.handled()
@@ -97,22 +87,22 @@ def test(exe):
         z.menu("alt+v", "b")
         rng = z.wait_window(r"^Boundary - \(forsterite\.zlk\)$", timeout=20)
         type_into(z, rng, RANGE_MAX[0], "2")
-        click_in(z, rng, RANGE_APPLY, handled=False)
+        z.click(*RANGE_APPLY, wid=rng)
         doubled = wait_stats(z, 3)
         check(1.5 * after[0] < doubled[0] < 2.1 * after[0],
               "about twice the atoms: %r after %r" % (doubled, after))
         for pos in RANGE_MAX:
             type_into(z, rng, pos, "1000")
-        click_in(z, rng, RANGE_APPLY, handled=False)
+        z.click(*RANGE_APPLY, wid=rng)
         z.wait_log(r"^\[error\] This range would generate about")
-        z.dismiss_errors()
+        z.dismiss_error_boxes()
         # the dialog takes clicks again once the program is back from the box, which
         # raised the main window over it
         run(["xdotool", "windowraise", rng], z.env, check_rc=False)
         run(["xdotool", "windowfocus", "--sync", rng], z.env, check_rc=False)
         z.handled()
         check(len(stats(z)) == 3, "the refused range builds nothing")
-        click_in(z, rng, RANGE_CANCEL, handled=False)
+        z.click(*RANGE_CANCEL, wid=rng)
         z.wait_gone(r"^Boundary - ")
         z.save()
         bound = [float(v) for v in section(project, "BOUND", 1)[0].split()]
@@ -127,14 +117,14 @@ def test(exe):
         for pos, text in zip(ORIENT_PROJ, ("1", "0", "0")):
             type_into(z, orient, pos, text)
         n = z.frames()
-        click_in(z, orient, ORIENT_APPLY, handled=False)
+        z.click(*ORIENT_APPLY, wid=orient)
         z.wait_frames(n)
         turned = view_pixels(z, "turned")
         check(turned != before, "the view turns")
         type_into(z, orient, ORIENT_PROJ[0], "0")
-        click_in(z, orient, ORIENT_APPLY)
+        z.click(*ORIENT_APPLY, wid=orient, handled=True)
         check(view_pixels(z, "zero") == turned, "a zero direction leaves the view")
-        click_in(z, orient, ORIENT_OK)
+        z.click(*ORIENT_OK, wid=orient, handled=True)
         check(z.shown("^Orientation - ") != [], "OK with a zero direction keeps the dialog")
         z.save()
         text = open(project).read().lower()

@@ -307,19 +307,6 @@ class Zelk:
                 raise Failure("window %r still open" % pattern)
             time.sleep(0.2)
 
-    def dismiss_errors(self):
-        """Waits for the program's error box and confirms it, and any that follow it."""
-        boxes = [self.wait_window("^Error$", timeout=20)]  # shown when the program is idle
-        while boxes:
-            run(["xdotool", "windowfocus", "--sync", boxes[0]], self.env, check_rc=False)
-            self.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
-            run(["xdotool", "key", "Return"], self.env, check_rc=False)
-            deadline = time.time() + 20
-            while boxes[0] in self.shown("^Error$"):
-                check(time.time() < deadline, "the error box stays")
-                time.sleep(0.1)
-            boxes = self.shown("^Error$")
-
     def answer_file_dialog(self, title, path):
         """Types path into the file chooser titled title and confirms it."""
         wid = self.wait_window("^%s$" % title, timeout=30)
@@ -381,10 +368,40 @@ class Zelk:
         return run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
                    self.env, check_rc=False).split()
 
-    def click(self, x, y, button=1):
-        run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y)], self.env)
-        time.sleep(0.1)  # the toolkit takes a press only where it has seen the pointer enter
+    def click(self, x, y, button=1, wid=None, mods=(), handled=False):
+        """A click at (x, y) of window wid (the main window by default), with the modifier
+        keys mods held; with handled, returns once the program has acted on it (a click that
+        closes its window, disables its own button or brings up a message box cannot wait)."""
+        run(["xdotool", "mousemove", "--window", wid or self.wid, str(x), str(y)], self.env)
+        time.sleep(0.15)  # the toolkit takes a press only where it has seen the pointer enter
+        if mods:
+            run(["xdotool", "keydown"] + list(mods), self.env)
         run(["xdotool", "click", str(button)], self.env)
+        if mods:
+            run(["xdotool", "keyup"] + list(mods), self.env)
+        if handled:
+            self.handled()
+
+    def dismiss_error_boxes(self, wait=True, timeout=20):
+        """Answers every error box shown, one after the other, each once it is drawn and
+        until it is gone; with wait, waits for the first one (the program shows it when it
+        is next idle, after its log line). Returns how many there were."""
+        if wait:
+            self.wait_window("^Error$", timeout=timeout)
+        count = 0
+        for _ in range(50):
+            boxes = self.shown("^Error$")
+            if not boxes:
+                break
+            run(["xdotool", "windowfocus", "--sync", boxes[0]], self.env, check_rc=False)
+            self.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
+            run(["xdotool", "key", "Return"], self.env, check_rc=False)
+            deadline = time.time() + timeout
+            while boxes[0] in self.shown("^Error$"):
+                check(time.time() < deadline, "the error box stays")
+                time.sleep(0.1)
+            count += 1
+        return count
 
     def geometry(self, wid=None):
         out = run(["xdotool", "getwindowgeometry", "--shell", wid or self.wid], self.env)

@@ -1,33 +1,20 @@
-// Every file of the shared corpus of real structure files (written by the programs
-// and databases that produce them) loads with the atoms it holds, the first and the last
-// where the file puts them. The corpus lives outside the repository, in shared/corpus beside the
-// project (or beside a folder that holds it) unless ZELK_CORPUS_DIR names it; without it
-// the test fails. Files that the format's rules cannot read fully are listed with what
-// they give and why.
+// Every real structure file of tests/corpus (written by the programs and databases that
+// produce them; tests/corpus/SOURCES.md says where each comes from) loads with the atoms it
+// holds, the first and the last where the file puts them. A missing file fails the test. Files
+// that the format's rules cannot read fully are listed with what they give and why.
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include "formats/readers.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {
-bool isDir(const std::string& d) {
+bool isFile(const std::string& path) {
     struct stat st;
-    return stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string corpusDir() {
-    if (const char* env = std::getenv("ZELK_CORPUS_DIR")) return isDir(env) ? env : "";
-    std::string up = std::string(ZELK_TEST_DIR) + "/..";
-    for (int level = 0; level < 4; ++level) {
-        up += "/..";
-        if (isDir(up + "/shared/corpus")) return up + "/shared/corpus";
-    }
-    return "";
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The coordinates are those the file gives for its first and last atom, as the reader keeps
@@ -54,13 +41,12 @@ class CorpusReaders : public ReaderTest {
                 << file << " " << s.label << " coordinate " << k;
     }
     void check(const Reader& read, const std::vector<CorpusFile>& files) {
-        std::string root = corpusDir();
-        ASSERT_FALSE(root.empty()) << "no corpus: shared/corpus beside the project, or "
-                                      "ZELK_CORPUS_DIR";
+        const std::string root = std::string(ZELK_TEST_DIR) + "/corpus/";
         for (const CorpusFile& f : files) {
+            ASSERT_TRUE(isFile(root + f.file)) << "missing from tests/corpus: " << f.file;
             fresh();
             int fds = openDescriptors();
-            ASSERT_EQ(read(root + "/" + f.file, *scene), 0) << f.file;
+            ASSERT_EQ(read(root + f.file, *scene), 0) << f.file;
             EXPECT_EQ(openDescriptors(), fds) << f.file;
             EXPECT_EQ(phase().sites.size(), f.sites) << f.file;
             if (f.sites > 0) {
@@ -139,7 +125,7 @@ TEST_F(CorpusReaders, Mdl) {
            {"mol/culgi_03.mol", 52, "C", {5.6107, -2.114, -5.1801}, {6.067, 2.1716, -4.0197}},
            {"mol/ethane.mol", 8, "C", {-0.752, 0.001, -0.141}, {1.24, 0.737, -0.496}},
            {"mol/mol24.mol", 41, "C", {-3.6895, -7.1203, -5.4413}, {-3.7212, -0.2189, 0.0321}},
-           {"mol/molv3000.mol", 0, ""},  // V3000 tables are not part of the format read
+           {"mol/molv3000.mol", 0, "", {}, {}},  // V3000 tables are not part of the format read
            {"mol/nsc3dmol.mol", 15, "O", {0.0021, -0.0041, 0.002}, {-3.1853, 1.4206, -0.836}},
            {"mol/regressiontest_numrotors.mol",
             58,
@@ -233,7 +219,7 @@ TEST_F(CorpusReaders, XsfAndCube) {
             {0.254721, 0.254268, 0.293143}},
            {"xsf/si2_00001.xsf", 2, "Si", {0, 0, 0}, {0.25, 0.25, 0.25}},
            {"xsf/Si_scf_forces.xsf", 4, "Si", {0.5, 0.5, 0.5}, {0.5, 0, 0.25}},
-           {"xsf/trajectory.xsf", 0, ""}});  // ANIMSTEPS: animated files give no sites
+           {"xsf/trajectory.xsf", 0, "", {}, {}}});  // ANIMSTEPS: animated files give no sites
     check(
         readCUBEfile,
         {{"cube/AlN.tden.cube",
@@ -264,7 +250,7 @@ TEST_F(CorpusReaders, FeffAndGamess) {
           {{"feff/CoO_feff.inp", 325, "O", {0, 0, 0}, {4.94562, 8.56606, 0}},
            {"feff/LiMnFePO4_feff.inp", 382, "Mn", {0, 0, 0}, {-1.23161, -5.86226, 7.99787}},
            {"feff/MgCO3_eels_powder_feff.inp", 754, "C", {0, 0, 0}, {4.42786, -6.76698, 5.74482}},
-           {"feff/Na2O_reci_feff.inp", 0, ""},  // no ATOMS card: read as GAMESS, no $DATA
+           {"feff/Na2O_reci_feff.inp", 0, "", {}, {}},  // no ATOMS card: read as GAMESS, no $DATA
            {"feff/Pt37_feff.inp", 37, "Pt", {0, 0, 0}, {6.93, -9.702, 1.96}},
            {"gamess/bench01.inp", 4, "Si", {0, 0, 0.831921}, {-0.897288, 1.24956, -1.21979}},
            {"gamess/dvb_sp.inp", 20, "C", {-1.41525, 0.230222, 0}, {-4.93165, -0.071105, 0}},
@@ -272,8 +258,8 @@ TEST_F(CorpusReaders, FeffAndGamess) {
             10,
             "C",
             {-1.39399, 0.221376, 0},
-            {4.87339, 0.0604753, 0}},     // symmetry-unique atoms only
-           {"gamess/exam01.inp", 0, ""},  // z-matrix, no Cartesian atoms
+            {4.87339, 0.0604753, 0}},             // symmetry-unique atoms only
+           {"gamess/exam01.inp", 0, "", {}, {}},  // z-matrix, no Cartesian atoms
            {"gamess/exam12.inp", 2, "C", {0, 0, 0.7}, {0, 0, 1.78}},  // unique atoms of Dnh 4
            {"gamess/MoOCl4-sp.inp",
             6,

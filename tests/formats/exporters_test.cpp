@@ -17,6 +17,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -50,18 +51,11 @@ std::string runCommand(const std::string& cmd) {
            << "obabel is missing (scripts/install_deps.sh installs it)";
 }
 
-ATOMTYPE* addSite(Crystal& c, const char* label, const char* sym, float x, float y, float z) {
-    ATOMTYPE* s = new ATOMTYPE();
-    std::memset(s, 0, sizeof *s);
-    copyText(s->label, label);
-    copyText(s->symbol, sym);
-    s->x = x;
-    s->y = y;
-    s->z = z;
-    s->occ = 1;
+// A site with a radius and grey colours, as the drawn formats write them.
+ATOMTYPE* addGreySite(Crystal& c, const char* label, const char* sym, float x, float y, float z) {
+    ATOMTYPE* s = addSite(c, label, sym, x, y, z);
     s->radius = 0.7f;
     for (int i = 0; i < 4; ++i) s->color[i] = s->poly_color[i] = 0.5f;
-    c.sites.push_back(s);
     return s;
 }
 
@@ -90,9 +84,9 @@ void makeWater(Scene& s) {
     s.type = 19;
     s.title = "water molecule";
     Crystal& c = *s.crystals[0];
-    addSite(c, "O1", "O", 0, 0, 0.1173f);
-    addSite(c, "H2", "H", 0, 0.7572f, -0.4692f);
-    addSite(c, "H3", "H", 0, -0.7572f, -0.4692f);
+    addGreySite(c, "O1", "O", 0, 0, 0.1173f);
+    addGreySite(c, "H2", "H", 0, 0.7572f, -0.4692f);
+    addGreySite(c, "H3", "H", 0, -0.7572f, -0.4692f);
     for (unsigned i = 0; i < 3; ++i)
         addAtom(c, i, c.sites[i]->x, c.sites[i]->y, c.sites[i]->z, i != 2);
     addBond(c, 0, 1);
@@ -149,7 +143,7 @@ TEST(Exporters, PdbKeepsXInColumn31AndOpenBabelCountsTheAtoms) {
     Scene s(1);
     makeWater(s);
     Crystal& c = *s.crystals[0];
-    addSite(c, "Cl4", "Cl", 0, 0, 0);
+    addGreySite(c, "Cl4", "Cl", 0, 0, 0);
     addAtom(c, 3, 1.5f, 2.0f, 3.0f);
     std::string dir = tempDir();
     ASSERT_EQ(export_data(1, 0, dir + "/w.pdb", s), 1);
@@ -200,7 +194,7 @@ TEST(Exporters, KalderWritesBFromUAndNeverTouchesItsTemplate) {
     Crystal& c = *s.crystals[0];
     s.title = "test phase";
     c.iso_type = 1;
-    ATOMTYPE* si = addSite(c, "Si1", "Si", 0.1f, 0.2f, 0.3f);
+    ATOMTYPE* si = addGreySite(c, "Si1", "Si", 0.1f, 0.2f, 0.3f);
     si->biso = 0.01f;
     copyText(s.atom_spec[0].symbol, "Si");
     s.n_atom_spec = 1;
@@ -311,10 +305,10 @@ TEST_F(CifExport, MonoclinicStructureSurvivesOurReaderAndGemmi) {
     copyText(c.cell.symbol, "P 1 21/c 1");
     c.cell.number = 14;
     c.cell.lattice = 'P';
-    ATOMTYPE* fe = addSite(c, "Fe1", "Fe", 0.12346f, 0.25f, 0.0f);
+    ATOMTYPE* fe = addGreySite(c, "Fe1", "Fe", 0.12346f, 0.25f, 0.0f);
     fe->esd[0] = 0.0023f;
     fe->biso = 0.5f;
-    addSite(c, "O1", "O", 0.3f, 0.1f, 0.8f)->biso = 1.0f;
+    addGreySite(c, "O1", "O", 0.3f, 0.1f, 0.8f)->biso = 1.0f;
     c.cell.setting = 1;
     update_symmetry(c.cell, c.symmpos, c.n_symmpos);
     ASSERT_EQ(c.n_symmpos, 4);

@@ -18,6 +18,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -74,13 +75,9 @@ class ProjectFile : public ::testing::Test {
     std::string dir_;
 };
 
-void add_site(Crystal& c, const char* label, const char* symbol, float x, float y, float z) {
-    ATOMTYPE* a = new ATOMTYPE();
-    copyText(a->label, label);
-    copyText(a->symbol, symbol);
-    a->x = x;
-    a->y = y;
-    a->z = z;
+// A site with every value the project file stores for it.
+void addStoredSite(Crystal& c, const char* label, const char* symbol, float x, float y, float z) {
+    ATOMTYPE* a = addSite(c, label, symbol, x, y, z);
     a->occ = 0.75f;
     a->esd[0] = 0.0005f;
     a->esd[1] = 0.001f;
@@ -88,7 +85,6 @@ void add_site(Crystal& c, const char* label, const char* symbol, float x, float 
     a->biso = 1.25f;
     const float u[6] = {0.01234f, 0.02f, 0.03125f, -0.0015f, 0.f, 0.00042f};
     std::memcpy(a->aniso, u, sizeof u);
-    c.sites.push_back(a);
 }
 
 // A Scene holding every kind of content the project file stores, with values that
@@ -118,9 +114,9 @@ void fill(Scene& s, const std::string& dir) {
     c.n_symmpos = 2;
     c.symmpos[0] = _SYMMPOS{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
     c.symmpos[1] = _SYMMPOS{{0, 0.5, 0.5}, {-1, 0, 0, 0, 1, 0, 0, 0, -1}};
-    add_site(c, "O123456", "Oxy", 0.125f, 0.25f, 0.5f);
-    add_site(c, "Ca1", "", -0.375f, 0.333333f, 1.f);
-    add_site(c, "H 1b", "H", 0.f, 0.f, 0.f);
+    addStoredSite(c, "O123456", "Oxy", 0.125f, 0.25f, 0.5f);
+    addStoredSite(c, "Ca1", "", -0.375f, 0.333333f, 1.f);
+    addStoredSite(c, "H 1b", "H", 0.f, 0.f, 0.f);
     c.iso_type = 1;
     c.use_aniso = 1;
     c.aniso_type = 0;
@@ -383,7 +379,7 @@ TEST_F(ProjectFile, ExactLinesOfTheWriter) {
     Crystal& c = *s.crystals[0];
     c.n_symmpos = 1;
     c.symmpos[0] = _SYMMPOS{{0, 0.5, 0.5}, {-1, 0, 0, 0, 1, 0, 0, 0, -1}};
-    add_site(c, "Na1", "Na", 0, 0, 0);
+    addStoredSite(c, "Na1", "Na", 0, 0, 0);
     c.sites[0]->occ = 1;
     std::memset(c.sites[0]->esd, 0, sizeof c.sites[0]->esd);
     s.model = 0;
@@ -413,7 +409,7 @@ TEST_F(ProjectFile, FailedSaveKeepsTheOldFile) {
     std::string path = write("keep.zlk", "old contents\n");
     Scene s(1);
     Crystal& c = *s.crystals[0];
-    for (int i = 0; i < 2000; ++i) add_site(c, "Si1", "Si", 0.1f, 0.2f, 0.3f);
+    for (int i = 0; i < 2000; ++i) addStoredSite(c, "Si1", "Si", 0.1f, 0.2f, 0.3f);
     // A file-size limit makes the writes fail part way, as a full disk would.
     struct rlimit old;
     getrlimit(RLIMIT_FSIZE, &old);

@@ -226,7 +226,7 @@ Spot spotOf(At at, int x0, int y0, int x1, int y1, Test test) {
 // under it, with its labels in the glyph colour the screen uses on that background.
 TEST_F(ImageExport, VectorCompassIsInFrontAndItsLabelsInTheScreensColour) {
     Crystal& c = *scene->crystals[0];
-    addSite(c, "C", "S", 0.8f, 0.2f, 0.8f, 1.5f);
+    addColouredSite(c, "C", "S", 0.8f, 0.2f, 0.8f, 1.5f);
     addAtom(c, 2, -1.2f, -0.4f, 4)->flags |= 0x04;  // under the compass, nearest the viewer
     scene->n_atoms = 10;
     scene->show_axis = 1;
@@ -301,7 +301,7 @@ TEST_F(ImageExport, VectorFormatsHideAndShowWhatTheScreenDoes) {
     const float farEnd[3] = {0, 2, 0}, nearEnd[3] = {4, 2, 4};
     for (int i = 0; i < 8; ++i)
         for (int k = 0; k < 3; ++k) c.cell_corners[i][k] = i == 3 ? nearEnd[k] : farEnd[k];
-    addSite(c, "C", "S", 0.9f, 0.6f, 0.1f, 1.25f);
+    addColouredSite(c, "C", "S", 0.9f, 0.6f, 0.1f, 1.25f);
     addAtom(c, 2, 0.4f, 2, 1.2f)->flags |= 0x04;
     scene->n_atoms = 10;
     struct Region {
@@ -343,14 +343,14 @@ TEST_F(ImageExport, VectorSectionsKeepTheirRampColour) {
     const float xy[4][2] = {{-1, -1}, {5, -1}, {5, 0.5f}, {-1, 0.5f}};
     for (int i = 0; i < 4; ++i) {
         p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 5;
-        p->val[i] = p->val2[i] = 0.3f;  // the test ramp's grey 76
+        p->val[i] = p->val2[i] = 0.3f;  // the ramp's sea green between cyan and green
     }
     c.sections[2].push_back(p);
     View::get().show(scene.get());
     screen = View::get().render();
     int x, y;
     project(*scene, 2, -0.2f, 5, x, y);
-    ASSERT_TRUE(screen.isColour(x, y, 76, 76, 76, 3));
+    ASSERT_TRUE(screen.isColour(x, y, 0, 255, 204, 3));
     for (int index = 0; index < VECTOR_FORMATS; ++index) {
         const std::string path = scratch(std::string("section.") + vectorExtension(index));
         ASSERT_TRUE(exportVectorImage(*canvas, *scene, path, index).ok);

@@ -223,7 +223,7 @@ TEST(ViewSmallShapes, BallsAndSticksAsLargeAndBrightAsTheNamedLists) {
             Crystal& c = *s->crystals[0];
             s->model = 1;
             s->zoom = diagonal ? 10 : 1;
-            addSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, px / (1.3f * 50 * s->zoom));
+            addColouredSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, px / (1.3f * 50 * s->zoom));
             addAtom(c, 0, 2, 2, 2);
             if (diagonal) {
                 s->rotation.RotateY(M_PI / 4);
@@ -245,7 +245,7 @@ TEST(ViewSmallShapes, BallsAndSticksAsLargeAndBrightAsTheNamedLists) {
         Crystal& c = *s->crystals[0];
         s->bond_style = 0;
         s->bond_radius = px / 10;
-        addSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
+        addColouredSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
         ATOMX* a = addAtom(c, 0, 0.3f, 1.1f, 2);
         ATOMX* b = addAtom(c, 0, 3.7f, 2.3f, 2);
         _ATOMBONDS* bond = new _ATOMBONDS();

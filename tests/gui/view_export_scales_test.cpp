@@ -139,7 +139,7 @@ std::unique_ptr<Scene> sceneOf(const Case& k, int& halfWidth, int& halfHeight) {
     for (int i = 8; i < 12; ++i) s->bond_mat[i] = s->atom_mat[i] = 0;
     const float pxPerA = 50 * k.zoom;  // at the depth of the view's centre
     const float ballR = k.ballPx > 0 ? k.ballPx / (0.4f * pxPerA) : 0.001f;
-    addSite(c, "A", "Na", kBlue[0], kBlue[1], kBlue[2], ballR);
+    addColouredSite(c, "A", "Na", kBlue[0], kBlue[1], kBlue[2], ballR);
     s->bond_radius = std::max(k.stickPx, 0.1f) / (0.2f * pxPerA);
     const float gap = k.ballPx > 0 ? 2.5f * k.ballPx + 6 : 24;  // pixels between rows
     const float length = 60;                                    // of a stick, pixels
@@ -353,7 +353,7 @@ TEST(ViewExportScales, VectorExportKeepsTheFullGeometry) {
     Crystal& c = *s->crystals[0];
     s->model = 0, s->bond_style = 0;
     s->bond_radius = 0.3f / (0.2f * 50);
-    addSite(c, "A", "Na", kBlue[0], kBlue[1], kBlue[2], 0.001f);
+    addColouredSite(c, "A", "Na", kBlue[0], kBlue[1], kBlue[2], 0.001f);
     ATOMX* a = addAtom(c, 0, 1, 2, 2);
     ATOMX* b = addAtom(c, 0, 3, 2, 2);
     _ATOMBONDS* bond = new _ATOMBONDS();

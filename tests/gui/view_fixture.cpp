@@ -8,23 +8,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "mainwin/view_gl_setup.h"
 #include "model/core/settings.h"
+#include "tests/site_builder.h"
 
 namespace viewtest {
 
-ATOMTYPE* addSite(Crystal& c, const char* label, const char* symbol, float r, float g, float b,
-                  float radius, float occ) {
-    ATOMTYPE* t = new ATOMTYPE();
-    std::memset(t, 0, sizeof *t);
-    std::snprintf(t->label, sizeof t->label, "%s", label);
-    std::snprintf(t->symbol, sizeof t->symbol, "%s", symbol);
+ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, float r, float g,
+                          float b, float radius, float occ) {
+    ATOMTYPE* t = addSite(c, label, symbol, 0, 0, 0);
     t->color[0] = r, t->color[1] = g, t->color[2] = b, t->color[3] = 1;
     t->poly_color[0] = 0.6f, t->poly_color[1] = 0.6f, t->poly_color[2] = 1.0f;
     t->poly_color[3] = 1;
     t->radius = radius;
     t->occ = occ;
     t->flags = 0x04;
-    c.sites.push_back(t);
     return t;
 }
 
@@ -71,8 +69,8 @@ std::unique_ptr<Scene> emptyCellScene() {
 std::unique_ptr<Scene> cubicScene() {
     auto s = emptyCellScene();
     Crystal& c = *s->crystals[0];
-    addSite(c, "A", "O", 1, 0, 0, 0.5f)->max_bonds = 1;
-    addSite(c, "B", "Ti", 0, 0, 1, 1.0f)->max_bonds = 8;
+    addColouredSite(c, "A", "O", 1, 0, 0, 0.5f)->max_bonds = 1;
+    addColouredSite(c, "B", "Ti", 0, 0, 1, 1.0f)->max_bonds = 8;
     for (int i = 0; i < 8; ++i)
         addAtom(c, 0, 4.0f * (i & 1), 4.0f * (i >> 1 & 1), 4.0f * (i >> 2 & 1));
     ATOMX* centre = addAtom(c, 1, 2, 2, 2);
@@ -163,30 +161,7 @@ View::View() {
     }
     canvas->SetSize(kWidth, kHeight);
     if (!canvas->MakeCurrent()) return;
-    // the GL state the main window sets when it is shown
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-    std::vector<unsigned char> atlas(131072);
-    FILE* fp = std::fopen((progvar + "img/times_small_ba.raw").c_str(), "rb");
-    if (fp) {
-        if (std::fread(atlas.data(), 1, atlas.size(), fp) != atlas.size()) atlas.assign(131072, 0);
-        std::fclose(fp);
-    }
-    canvas->font.Create(256, 256, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, atlas.data(), kWidth,
-                        kHeight, 0, true);
-    unsigned char ramp[1024 * 3];
-    for (int i = 0; i < 1024; ++i) ramp[3 * i] = ramp[3 * i + 1] = ramp[3 * i + 2] = i / 4;
-    glGenTextures(1, &canvas->rampTexture);
-    glBindTexture(GL_TEXTURE_1D, canvas->rampTexture);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp);
+    setUpViewGL(*canvas, kWidth, kHeight);
     canvas->InitCanvas();
 }
 

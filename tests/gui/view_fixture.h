@@ -23,8 +23,8 @@ const int kWidth = 400, kHeight = 300;
 std::unique_ptr<Scene> cubicScene();
 // A bare scene with the same cell and the given sites and atoms only.
 std::unique_ptr<Scene> emptyCellScene();
-ATOMTYPE* addSite(Crystal& c, const char* label, const char* symbol, float r, float g, float b,
-                  float radius, float occ = 1.0f);
+ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, float r, float g,
+                          float b, float radius, float occ = 1.0f);
 ATOMX* addAtom(Crystal& c, int site, float x, float y, float z);
 
 // Window pixel (y downwards) of a Cartesian point in parallel projection with

@@ -68,7 +68,7 @@ TEST(ViewOffscreen, ScaleTenIsTheScreenTenTimesLargerAndRestoresTheView) {
     for (int i = 8; i < 12; ++i) s->atom_mat[i] = 0;
     // a green atom at the upper right, so that a picture upside down shows
     Crystal& cr = *s->crystals[0];
-    addSite(cr, "C", "Cu", 0, 1, 0, 0.4f);
+    addColouredSite(cr, "C", "Cu", 0, 1, 0, 0.4f);
     addAtom(cr, 2, 5, 3.5f, 0)->flags |= 0x04;
     s->n_atoms = 10;
     View::get().show(s.get());

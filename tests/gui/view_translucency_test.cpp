@@ -1,6 +1,7 @@
 // Translucent planes, polyhedra and isosurfaces: what lies behind them shows through
 // from every side and after every kind of rotation, opaque sections stay under a
 // translucent surface, and lines lying on faces stay whole.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,8 +88,8 @@ std::unique_ptr<Scene> twoCubes() {
     Crystal& cr = *s->crystals[0];
     s->model = 2;
     s->poly_tran = 0.5f;
-    addSite(cr, "A", "Ti", 0, 0, 1, 0.2f);
-    addSite(cr, "B", "Mg", 1, 0, 0, 0.2f);
+    addColouredSite(cr, "A", "Ti", 0, 0, 1, 0.2f);
+    addColouredSite(cr, "B", "Mg", 1, 0, 0, 0.2f);
     cr.sites[0]->poly_color[0] = 0.1f, cr.sites[0]->poly_color[1] = 0.9f;
     cr.sites[0]->poly_color[2] = 0.1f;
     cr.sites[1]->poly_color[0] = 0.9f, cr.sites[1]->poly_color[1] = 0.1f;
@@ -156,7 +157,7 @@ TEST_F(ViewTranslucency, WhatIsBehindATranslucentFaceShowsFromBothSides) {
             Crystal& cr = *s->crystals[0];
             if (c.polyhedron) {
                 s->model = 2;
-                addSite(cr, "B", "Ti", 0, 0, 1, 0.2f)->poly_color[0] = 0.1f;
+                addColouredSite(cr, "B", "Ti", 0, 0, 1, 0.2f)->poly_color[0] = 0.1f;
                 cr.sites[0]->poly_color[1] = 0.9f, cr.sites[0]->poly_color[2] = 0.1f;
                 // from the front the cube is the near object, from the back the plane
                 if (c.back ? withFar : withNear) addCube(*s, 0, 2, 2, 2, 1.5f);
@@ -295,7 +296,8 @@ TEST_F(ViewTranslucency, SectionsUnderTheIsosurfaceAndEdgesOnThem) {
     for (int px = x0; px <= x1; ++px) {
         int darkest = 255;
         for (int py = y - 1; py <= y + 1; ++py)
-            darkest = std::min(darkest, (int)withSection.at(px, py)[0]);
+            darkest = std::min(darkest, (int)*std::max_element(withSection.at(px, py),
+                                                               withSection.at(px, py) + 3));
         if (darkest > 80) ++broken;
     }
     EXPECT_EQ(broken, 0) << "cell edge on the section broken at " << broken << " pixels";

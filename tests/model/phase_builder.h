@@ -10,6 +10,7 @@
 #include "model/core/crystal.h"
 #include "model/core/fixed_text.h"
 #include "model/symmetry/phase_operations.h"
+#include "tests/site_builder.h"
 
 using Point = std::array<double, 3>;
 
@@ -19,21 +20,6 @@ inline std::unique_ptr<Crystal> makePhase(int number, int setting, const float* 
     phase->cell.setting = setting;
     for (int i = 0; i < 6; ++i) phase->cell.params()[i] = cell[i];
     return phase;
-}
-
-inline ATOMTYPE* addSite(Crystal& phase, const char* symbol, float x, float y, float z,
-                         const float* aniso = nullptr) {
-    ATOMTYPE* s = new ATOMTYPE();
-    s->x = x;
-    s->y = y;
-    s->z = z;
-    s->occ = 1;
-    copyText(s->symbol, symbol);
-    copyText(s->label, symbol);
-    if (aniso)
-        for (int i = 0; i < 6; ++i) s->aniso[i] = aniso[i];
-    phase.sites.push_back(s);
-    return s;
 }
 
 inline double fold1(double v) {

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/view_gl_setup.h"
 #include "mainwin/image_export.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -73,12 +74,7 @@ int main(int argc, char** argv) {
         wxMilliSleep(10);
     }
     if (!canvas->MakeCurrent()) return 1;
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
+    setUpViewGL(*canvas, w, h);
 
     auto s = gridScene(edge, 1.0f);
     canvas->scene = s.get();

@@ -38,6 +38,7 @@
 #include "formats/project_writer.h"
 #include "formats/read_dispatch.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/view_gl_setup.h"
 #include "mainwin/heap_policy.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
@@ -196,15 +197,7 @@ int main(int argc, char** argv) {
     }
     canvas->SetSize(width, height);
     if (!canvas->MakeCurrent()) return 1;
-    // the GL state the main window sets when it is shown
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
-    glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+    setUpViewGL(*canvas, width, height);
     canvas->scene = scene;
     canvas->batchedDrawing = !lists;
     canvas->InitCanvas();

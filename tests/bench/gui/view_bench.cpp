@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/view_gl_setup.h"
 #include "mainwin/heap_policy.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -67,12 +68,7 @@ int main(int argc, char** argv) {
         wxMilliSleep(10);
     }
     if (!canvas->MakeCurrent()) return 1;
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_NORMALIZE);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1, 1);
+    setUpViewGL(*canvas, 800, 600);
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
     std::printf("%8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %8s\n", "atoms", "bonds", "res",
                 "lists ms", "tess. ms", "all ms", "shaded ms", "tess. f/s", "shad. f/s",

@@ -13,6 +13,7 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/core/view_interface.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -53,18 +54,6 @@ class Pipeline : public ::testing::Test {
         progvar = std::string(ZELK_DATA_DIR) + "/";
         ASSERT_EQ(loadDefPar(), 1);
     }
-    void addSite(const char* sym, const char* label, float x, float y, float z) {
-        ATOMTYPE* s = new ATOMTYPE;
-        std::memset(s, 0, sizeof *s);
-        copyText(s->symbol, sym);
-        copyText(s->label, label);
-        s->x = x;
-        s->y = y;
-        s->z = z;
-        s->occ = 1;
-        s->biso = 0.5f;
-        c.sites.push_back(s);
-    }
     void SetUp() override {
         scene.title = "SrTiO3";
         scene.type = 1;
@@ -72,11 +61,11 @@ class Pipeline : public ::testing::Test {
         c.n_symmpos = 1;
         std::memset(&c.symmpos[0], 0, sizeof c.symmpos[0]);
         c.symmpos[0].W[0] = c.symmpos[0].W[4] = c.symmpos[0].W[8] = 1;
-        addSite("Sr", "Sr", 0, 0, 0);
-        addSite("Ti", "Ti", 0.5f, 0.5f, 0.5f);
-        addSite("O", "O1", 0.5f, 0.5f, 0);
-        addSite("O", "O2", 0.5f, 0, 0.5f);
-        addSite("O", "O3", 0, 0.5f, 0.5f);
+        addSite(c, "Sr", "Sr", 0, 0, 0)->biso = 0.5f;
+        addSite(c, "Ti", "Ti", 0.5f, 0.5f, 0.5f)->biso = 0.5f;
+        addSite(c, "O1", "O", 0.5f, 0.5f, 0)->biso = 0.5f;
+        addSite(c, "O2", "O", 0.5f, 0, 0.5f)->biso = 0.5f;
+        addSite(c, "O3", "O", 0, 0.5f, 0.5f)->biso = 0.5f;
         c.sites[1]->biso = 0;  // completed before the summary is written
         _BONDSINI* r = new _BONDSINI;
         std::memset(r, 0, sizeof *r);
@@ -211,8 +200,8 @@ TEST_F(Pipeline, MoleculeGetsItsCellFromTheCluster) {
     scene.type = 19;  // XYZ: Cartesian sites, no cell
     c.cell.a = c.cell.b = c.cell.c = 1;
     c.sites.clear();
-    addSite("O", "O1", 0, 0, 0);
-    addSite("H", "H1", 0.96f, 0, 0);
+    addSite(c, "O1", "O", 0, 0, 0)->biso = 0.5f;
+    addSite(c, "H1", "H", 0.96f, 0, 0)->biso = 0.5f;
     c.bond_rules.clear();
     c.planes.clear();
     Load::load_data(1, scene, &view);

@@ -6,6 +6,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/build/structure_summary.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -22,14 +23,11 @@ class Summary : public ::testing::Test {
         c.cell.b = 5;
         c.cell.c = 6;
     }
-    void addSite(const char* sym, const char* label, float x, float occ, float b) {
-        ATOMTYPE* s = new ATOMTYPE{};
-        copyText(s->symbol, sym);
-        copyText(s->label, label);
-        s->x = s->y = s->z = x;
+    // A site on the cell's diagonal.
+    void addDiagonalSite(const char* label, const char* sym, float x, float occ, float b) {
+        ATOMTYPE* s = addSite(c, label, sym, x, x, x);
         s->occ = occ;
         s->biso = b;
-        c.sites.push_back(s);
     }
     std::string settingLine(int number, int setting) {
         c.cell.number = number;
@@ -42,8 +40,8 @@ class Summary : public ::testing::Test {
 };
 
 TEST_F(Summary, FullText) {
-    addSite("Sr", "Sr1", 0, 1, 0.5f);
-    addSite("Ti", "Ti1_long", 0.5f, 0.75f, 0.25f);
+    addDiagonalSite("Sr1", "Sr", 0, 1, 0.5f);
+    addDiagonalSite("Ti1_long", "Ti", 0.5f, 0.75f, 0.25f);
     Load::print_out_result(scene);
     const std::string rule(66, '=');
     EXPECT_EQ(log.log, rule +
@@ -91,12 +89,12 @@ TEST_F(Summary, OriginChoiceOfOrthorhombicGroups) {
 }
 
 TEST_F(Summary, SiteTableUpTo999Sites) {
-    for (int i = 0; i < 999; ++i) addSite("O", "O", 0.1f, 1, 1);
+    for (int i = 0; i < 999; ++i) addDiagonalSite("O", "O", 0.1f, 1, 1);
     Load::print_out_result(scene);
     EXPECT_NE(log.log.find(" 999   O      O "), std::string::npos);
     EXPECT_EQ(log.log.find("Number of atoms"), std::string::npos);
 
-    addSite("O", "O", 0.1f, 1, 1);
+    addDiagonalSite("O", "O", 0.1f, 1, 1);
     log.log.clear();
     Load::print_out_result(scene);
     EXPECT_NE(log.log.find("Structure parameters\n\nNumber of atoms in asymmetric unit=1000\n" +
@@ -110,8 +108,8 @@ TEST_F(Summary, SiteTableUpTo999Sites) {
 namespace {
 
 TEST_F(Summary, NamesSitesWhoseTensorIsNotPositiveDefinite) {
-    addSite("O", "O1", 0.1f, 1, 0);
-    addSite("Si", "Si1", 0.2f, 1, 0);
+    addDiagonalSite("O1", "O", 0.1f, 1, 0);
+    addDiagonalSite("Si1", "Si", 0.2f, 1, 0);
     c.use_aniso = 1;
     const float good[6] = {0.01f, 0.01f, 0.01f, 0, 0, 0};
     const float bad[6] = {0.01f, -0.02f, 0.01f, 0, 0, 0};

@@ -14,17 +14,9 @@
 #include "model/edit/poly_page_values.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/site_builder.h"
 
 namespace {
-
-void addSite(Crystal& c, const char* sym) {
-    ATOMTYPE* s = new ATOMTYPE;
-    std::memset(s, 0, sizeof *s);
-    copyText(s->symbol, sym);
-    copyText(s->label, sym);
-    s->occ = 1;
-    c.sites.push_back(s);
-}
 
 // One atom of each site and a polyhedron around every atom of the listed sites.
 void addPolyhedraAround(Crystal& c, std::initializer_list<unsigned> sites) {
@@ -55,7 +47,7 @@ class PageValues : public ::testing::Test {
     }
     void SetUp() override {
         Crystal& c = *s.crystals[0];
-        for (const char* sym : {"Mg", "Si", "O"}) addSite(c, sym);
+        for (const char* sym : {"Mg", "Si", "O"}) addSite(c, sym, sym, 0, 0, 0);
         update_atom_type(s.crystals, s.atom_spec, s.n_atom_spec, s.radii_type);
         ASSERT_EQ(s.n_atom_spec, 3);
         // Values the pages cannot show exactly.
@@ -165,7 +157,7 @@ TEST_F(PageValues, PolyhedraListTheCentresInSpecOrder) {
     Crystal& c = *s.crystals[0];
     addPolyhedraAround(c, {1, 1});  // two Si polyhedra
     Crystal* second = new Crystal;
-    addSite(*second, "Mg");
+    addSite(*second, "Mg", "Mg", 0, 0, 0);
     addPolyhedraAround(*second, {0});
     s.crystals.push_back(second);
     PolyCopies p = loadPoly(s);

@@ -22,8 +22,8 @@ std::unique_ptr<Scene> forsteriteLike() {
     ph.cell.a = 10.2f;
     ph.cell.b = 6.0f;
     ph.cell.c = 4.8f;
-    addSite(ph, "Si", 0.094f, 0.25f, 0.426f);
-    addSite(ph, "O", 0.092f, 0.25f, 0.766f);
+    addSite(ph, "Si", "Si", 0.094f, 0.25f, 0.426f);
+    addSite(ph, "O", "O", 0.092f, 0.25f, 0.766f);
     _BONDSINI* rule = new _BONDSINI{0, 1, 0, "Si", "O", 2.0f, 0.0f};
     ph.bond_rules.push_back(rule);
     _LATTICEPL* plane = new _LATTICEPL;
@@ -110,8 +110,8 @@ TEST(StructureEdit, NewDocumentGetsItsPhase) {
     Crystal* copy = take_working_copy(scene);
     copy->cell.number = 225;
     copy->cell.a = copy->cell.b = copy->cell.c = 5.64f;
-    addSite(*copy, "Na", 0, 0, 0);
-    addSite(*copy, "Cl", 0.5f, 0.5f, 0.5f);
+    addSite(*copy, "Na", "Na", 0, 0, 0);
+    addSite(*copy, "Cl", "Cl", 0.5f, 0.5f, 0.5f);
     EXPECT_EQ(write_back_structure(scene, *copy, "NaCl"), 0);
     ASSERT_EQ(scene.crystals.size(), 1u);
     EXPECT_EQ(scene.crystals[0]->sites.size(), 2u);

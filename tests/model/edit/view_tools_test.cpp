@@ -16,6 +16,7 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/edit/view_orientation.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -127,14 +128,6 @@ class ToolScene : public ::testing::Test {
         progvar = std::string(ZELK_DATA_DIR) + "/";
         ASSERT_EQ(loadDefPar(), 1);
     }
-    void addSite(const char* sym, float x, float y, float z) {
-        ATOMTYPE* s = new ATOMTYPE;
-        std::memset(s, 0, sizeof *s);
-        copyText(s->symbol, sym);
-        copyText(s->label, sym);
-        s->x = x, s->y = y, s->z = z, s->occ = 1;
-        c.sites.push_back(s);
-    }
     void SetUp() override {
         scene.title = "NaCl";
         scene.type = 1;
@@ -142,8 +135,8 @@ class ToolScene : public ::testing::Test {
         c.n_symmpos = 1;
         std::memset(&c.symmpos[0], 0, sizeof c.symmpos[0]);
         c.symmpos[0].W[0] = c.symmpos[0].W[4] = c.symmpos[0].W[8] = 1;
-        addSite("Na", 0, 0, 0);
-        addSite("Cl", 0.5f, 0.5f, 0.5f);
+        addSite(c, "Na", "Na", 0, 0, 0);
+        addSite(c, "Cl", "Cl", 0.5f, 0.5f, 0.5f);
         c.bond_rules.push_back(new _BONDSINI(make_bond_rule(0, "Na", "Cl", 0, 5, false, false)));
         Load::load_data(2, scene, nullptr);
         scene.modified = 0;

@@ -67,8 +67,8 @@ TEST(Matrix3d, ProductIntoEitherOperand) {
     double left[3][3], right[3][3];
     std::copy(&A[0][0], &A[0][0] + 9, &left[0][0]);
     std::copy(&B[0][0], &B[0][0] + 9, &right[0][0]);
-    Mult3(left, B, left);
-    Mult3(A, right, right);
+    mult3(left, B, left);
+    mult3(A, right, right);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
             EXPECT_EQ(left[i][j], AB[i][j]) << i << j;
@@ -79,21 +79,21 @@ TEST(Matrix3d, ProductIntoEitherOperand) {
 
 TEST(Vector3d, DifferenceDotCrossAndLength) {
     const Vector3d a(1, 2, 2), b(3, 0, 4);
-    const Vector3d d = b - a, c = Cross(a, b);
+    const Vector3d d = b - a, c = cross(a, b);
     EXPECT_EQ(d.x, 2);
     EXPECT_EQ(d.y, -2);
     EXPECT_EQ(d.z, 2);
-    EXPECT_EQ(Dot(a, b), 11);
-    EXPECT_EQ(Length(a), 3);
-    EXPECT_EQ(Dot(c, a), 0);
-    EXPECT_EQ(Dot(c, b), 0);
+    EXPECT_EQ(dot(a, b), 11);
+    EXPECT_EQ(length(a), 3);
+    EXPECT_EQ(dot(c, a), 0);
+    EXPECT_EQ(dot(c, b), 0);
     EXPECT_EQ(c.x, 8);
     EXPECT_EQ(c.y, 2);
     EXPECT_EQ(c.z, -6);
     double u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
-    Cross(u, v, u);  // into an operand
+    cross(u, v, u);  // into an operand
     EXPECT_EQ(u[2], 1);
-    EXPECT_EQ(Dot(u, u), 1);
+    EXPECT_EQ(dot(u, u), 1);
 }
 
 TEST(Matrix3d, DiagonalizeConvergesToEigenpairs) {

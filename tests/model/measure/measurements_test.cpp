@@ -10,6 +10,7 @@
 #include "model/math/matrix3d.h"
 #include "model/measure/measurements.h"
 #include "model/core/scene.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -163,13 +164,10 @@ class MeasureImages : public Measure {
         c.symop.push_back(new Matrix4d);
         c.symop.back()->Initialize(W);
     }
-    void addSite(const char* label, float x, float y, float z, float ex, float ey, float ez) {
-        ATOMTYPE* s = new ATOMTYPE{};
-        copyText(s->label, label);
-        copyText(s->symbol, "O");
-        s->x = x, s->y = y, s->z = z;
+    void addSiteWithEsd(const char* label, float x, float y, float z, float ex, float ey,
+                        float ez) {
+        ATOMTYPE* s = addSite(c, label, "O", x, y, z);
         s->esd[0] = ex, s->esd[1] = ey, s->esd[2] = ez;
-        c.sites.push_back(s);
     }
     int addImage(uint32_t site, uint32_t op, int tx, int ty, int tz) {
         const ATOMTYPE& s = *c.sites[site];
@@ -194,7 +192,7 @@ class MeasureImages : public Measure {
 
 TEST_F(MeasureImages, LatticeTranslateHasOnlyTheCellEsd) {
     setCell({2.4473f, 5.112f, 6.034f, 84.2f, 95.7f, 101.3f}, {0.001f, 0, 0, 0, 0, 0});
-    addSite("N1", 0.163f, 0.346f, 0.485f, 0.004f, 0.004f, 0.002f);
+    addSiteWithEsd("N1", 0.163f, 0.346f, 0.485f, 0.004f, 0.004f, 0.002f);
     EXPECT_EQ(distanceLine(addImage(0, 0, 0, 0, 0), addImage(0, 0, 1, 0, 0)),
               "l(N1-N1) =  2.4473(10) Angstrom\n");
 }
@@ -206,7 +204,7 @@ TEST_F(MeasureImages, DistancesEqualBySymmetryPrintEqualEsds) {
     double R2[3][3] = {{-1, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
     addOp(R);
     addOp(R2);
-    addSite("O1", 0.312f, 0.118f, 0.231f, 0.003f, 0.001f, 0.002f);
+    addSiteWithEsd("O1", 0.312f, 0.118f, 0.231f, 0.003f, 0.001f, 0.002f);
     int a = addImage(0, 0, 0, 0, 0), b = addImage(0, 1, 1, 0, 0), d = addImage(0, 2, 1, 1, 0);
     std::string first = distanceLine(a, b);
     EXPECT_EQ(first, "l(O1-O1) =  4.03(3) Angstrom\n");

@@ -9,6 +9,7 @@
 #include "model/core/crystal.h"
 #include "model/measure/orffe_entries.h"
 #include "model/core/scene.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -20,21 +21,12 @@ class OrffeEntries : public ::testing::Test {
     objVector<AtomsList> entries;
 
     void SetUp() override {
-        addSite("A1", "Si", 0.1f, 0.2f, 0.3f);
-        addSite("B1", "O", 0.3f, 0.2f, 0.3f);
+        addSite(P, "A1", "Si", 0.1f, 0.2f, 0.3f);
+        addSite(P, "B1", "O", 0.3f, 0.2f, 0.3f);
         P.symop.push_back(new Matrix4d);
         Matrix4d* inv = new Matrix4d;
         for (int i = 0; i < 3; ++i) (*inv)(i, i) = -1;
         P.symop.push_back(inv);
-    }
-    void addSite(const char* label, const char* symbol, float x, float y, float z) {
-        ATOMTYPE* s = new ATOMTYPE{};
-        std::snprintf(s->label, sizeof s->label, "%s", label);
-        std::snprintf(s->symbol, sizeof s->symbol, "%s", symbol);
-        s->x = x;
-        s->y = y;
-        s->z = z;
-        P.sites.push_back(s);
     }
     int addAtom(int site, int op, int tx, int ty, int tz) {
         ATOMX* a = new ATOMX;
@@ -212,7 +204,7 @@ TEST_F(OrffeEntries, PickSelectsItsRow) {
 }
 
 TEST_F(OrffeEntries, SortsAscendingByColumn) {
-    addSite("C1", "O", 0, 0, 0);
+    addSite(P, "C1", "O", 0, 0, 0);
     entry(3, {{1, 0, 0}, {2, 0, 0}}, 1.5f, 0.1f);
     entry(1, {{2, 0, 0}, {0, 0, 0}}, NAN, 0.1f);
     entry(2, {{0, 0, 0}, {1, 0, 0}}, 1.2f, 0.1f);

@@ -95,7 +95,7 @@ TEST(ChangeSetting, CellAndSiteExamples) {
     for (const Expected& c : cases) {
         SCOPED_TRACE(testing::Message() << c.number << ": " << c.from << " -> " << c.to);
         auto phase = makePhase(c.number, c.from, c.cell);
-        addSite(*phase, "O", (float)c.site[0], (float)c.site[1], (float)c.site[2]);
+        addSite(*phase, "O", "O", (float)c.site[0], (float)c.site[1], (float)c.site[2]);
         ASSERT_TRUE(change_setting(*phase, c.to, true));
         EXPECT_EQ(phase->cell.setting, c.to);
         for (int i = 0; i < 6; ++i) EXPECT_NEAR(phase->cell.params()[i], c.after[i], 1e-4) << i;
@@ -110,7 +110,7 @@ TEST(ChangeSetting, WithoutSitesOnlyTheCellChanges) {
     const float cell[6] = {4, 5, 6, 90, 90, 90};
     const float u[6] = {0.01f, 0.02f, 0.03f, 0, 0, 0};
     auto phase = makePhase(62, 1, cell);
-    addSite(*phase, "O", 0.1f, 0.2f, 0.3f, u);
+    addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f, u);
     phase->use_aniso = 1;
     ASSERT_TRUE(change_setting(*phase, 2, false));
     EXPECT_FLOAT_EQ(phase->cell.a, 5);
@@ -121,7 +121,7 @@ TEST(ChangeSetting, WithoutSitesOnlyTheCellChanges) {
 TEST(ChangeSetting, TheSameSettingOnlyFolds) {
     const float cell[6] = {6, 6, 7, 90, 90, 90};
     auto phase = makePhase(125, 2, cell);
-    addSite(*phase, "O", 1.25f, -0.25f, 0.9999995f);
+    addSite(*phase, "O", "O", 1.25f, -0.25f, 0.9999995f);
     ASSERT_TRUE(change_setting(*phase, 2, true));
     EXPECT_NEAR(phase->cell.a, 6, 1e-5);
     EXPECT_FLOAT_EQ(phase->sites[0]->x, 0.25f);
@@ -134,7 +134,7 @@ TEST(ChangeSetting, TensorsMoveOnlyWhenTheAnisotropicFlagIsSet) {
     const float u[6] = {0.01f, 0.02f, 0.03f, 0.004f, 0.005f, 0.006f};
     for (int flag : {0, 1}) {
         auto phase = makePhase(62, 1, cell);
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f, u);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f, u);
         phase->use_aniso = flag;
         ASSERT_TRUE(change_setting(*phase, 2, true));  // axes (b, a, -c)
         const float* t = phase->sites[0]->aniso;
@@ -171,7 +171,7 @@ TEST(ChangeSetting, RefusesASettingTheGroupDoesNotHave) {
     const float cell[6] = {4, 5, 6, 90, 90, 90};
     for (int bad : {0, 7, 13}) {
         auto phase = makePhase(62, 1, cell);  // one origin only
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
         EXPECT_FALSE(change_setting(*phase, bad, true)) << bad;
         EXPECT_EQ(phase->cell.setting, 1);
         EXPECT_FLOAT_EQ(phase->sites[0]->x, 0.1f);
@@ -181,7 +181,7 @@ TEST(ChangeSetting, RefusesASettingTheGroupDoesNotHave) {
 TEST(ChangeSetting, RefusesASingularAdditionalSetting) {
     const float cell[6] = {4, 5, 6, 90, 90, 90};
     auto phase = makePhase(62, 1, cell);
-    addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+    addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
     phase->cell.P(2, 2) = 0;  // from a damaged project file
     EXPECT_FALSE(change_setting(*phase, 2, true));
     EXPECT_EQ(phase->cell.setting, 1);
@@ -233,7 +233,7 @@ Fingerprint fingerprint(Crystal& phase) {
         d.resize(12);
         f.distances.push_back(d);
         Matrix3d B;
-        tensor_matrix(s->aniso, B);
+        tensorMatrix(s->aniso, B);
         if (phase.aniso_type == 0) Symmetry::U_Beta_trans(0, k, B);
         Matrix3d U;
         for (int a = 0; a < 3; ++a)
@@ -307,7 +307,7 @@ TEST(ChangeSetting, EverySettingChangeKeepsTheStructure) {
         Symmetry::Calc_U_Beta_trans_coefficients(k, reference->cell.params());
         const Point sites[3] = {{0.1234, 0.3141, 0.0417}, {0.377, 0.0612, 0.2211}, {0, 0, 0.5}};
         for (int i = 0; i < 3; ++i) {
-            ATOMTYPE* s = addSite(*reference, "O", (float)sites[i][0], (float)sites[i][1],
+            ATOMTYPE* s = addSite(*reference, "O", "O", (float)sites[i][0], (float)sites[i][1],
                                   (float)sites[i][2], kUaniso[i]);
             if (c.aniso_type)
                 for (int j = 0; j < 6; ++j) s->aniso[j] = (float)(s->aniso[j] * k[j]);

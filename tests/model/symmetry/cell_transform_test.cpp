@@ -56,7 +56,7 @@ const double kIdentity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
 TEST(ApplyCellTransform, IdentityOnlyFolds) {
     const float cell[6] = {5, 6, 7, 90, 100, 90};
     auto phase = makePhase(14, 1, cell);
-    addSite(*phase, "O", 1.25f, -0.25f, 0.9999995f);
+    addSite(*phase, "O", "O", 1.25f, -0.25f, 0.9999995f);
     Matrix4d opening = phase->cell.P;
     ASSERT_EQ(apply_cell_transform(*phase, opening, 0, true), TRANSFORM_DONE);
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(phase->cell.params()[i], cell[i], 1e-4);
@@ -68,7 +68,7 @@ TEST(ApplyCellTransform, IdentityOnlyFolds) {
 TEST(ApplyCellTransform, FromTheOpeningMatrixToTheEditedOne) {
     const float cell[6] = {4, 5, 6, 90, 90, 90};
     auto phase = makePhase(1, 1, cell);
-    addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+    addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
     const double doubled[3][3] = {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     const double swapped[3][3] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}};
     // opened on the doubled cell (8, 5, 6), edited to axes (b, a, c) of the plain cell
@@ -90,7 +90,7 @@ TEST(ApplyCellTransform, RefusesSingularMatrices) {
     const double flat[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
     for (bool openingSingular : {true, false}) {
         auto phase = makePhase(1, 1, cell);
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
         Matrix4d opening = openingSingular ? basis(flat) : basis(kIdentity);
         if (!openingSingular) phase->cell.P = basis(flat);
         EXPECT_EQ(apply_cell_transform(*phase, opening, 0, true),
@@ -124,7 +124,7 @@ TEST(ApplyCellTransform, OriginChoiceMovesSitesAndSetsTheSettingTogether) {
         SCOPED_TRACE(testing::Message()
                      << c.number << " setting " << c.setting << " choice " << c.choice);
         auto phase = makePhase(c.number, c.setting, cell);
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
         Matrix4d opening = phase->cell.P;
         ASSERT_EQ(apply_cell_transform(*phase, opening, c.choice, c.sites), TRANSFORM_DONE);
         EXPECT_EQ(phase->cell.setting, c.want_setting);
@@ -221,7 +221,7 @@ const Sample kTrigonal = {"R -3, hexagonal axes",
 std::unique_ptr<Crystal> samplePhase(const Sample& s) {
     auto phase = makePhase(s.number, 1, s.cell);
     for (const auto& site : s.sites)
-        addSite(*phase, site.first, (float)site.second[0], (float)site.second[1],
+        addSite(*phase, site.first, site.first, (float)site.second[0], (float)site.second[1],
                 (float)site.second[2]);
     return phase;
 }

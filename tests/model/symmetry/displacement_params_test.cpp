@@ -10,8 +10,8 @@ namespace {
 TEST(IsoType, BToUAndBack) {
     const float cell[6] = {5, 5, 5, 90, 90, 90};
     auto phase = makePhase(1, 1, cell);
-    addSite(*phase, "O", 0, 0, 0)->biso = 1;
-    addSite(*phase, "O", 0.5f, 0, 0)->biso = 2;
+    addSite(*phase, "O", "O", 0, 0, 0)->biso = 1;
+    addSite(*phase, "O", "O", 0.5f, 0, 0)->biso = 2;
     phase->iso_type = 0;
     convert_iso_type(*phase, 1);
     EXPECT_EQ(phase->iso_type, 1);
@@ -42,7 +42,7 @@ TEST(AnisoType, UToBetaWithTheFactorsOfTheCell) {
     };
     for (const auto& c : cases) {
         auto phase = makePhase(1, 1, c.cell);
-        addSite(*phase, "O", 0, 0, 0, c.u);
+        addSite(*phase, "O", "O", 0, 0, 0, c.u);
         phase->use_aniso = 0;  // converted whatever the flag says
         phase->aniso_type = 0;
         convert_aniso_type(*phase, 1);

@@ -74,7 +74,7 @@ TEST(MergeSites, Cases) {
         SCOPED_TRACE(c.name);
         auto phase = makePhase(c.number, 1, cell);
         for (const Given& g : c.sites) {
-            ATOMTYPE* s = addSite(*phase, g.symbol, g.x, g.y, g.z);
+            ATOMTYPE* s = addSite(*phase, g.symbol, g.symbol, g.x, g.y, g.z);
             s->esd[0] = phase->sites.size() == 1 ? 0.001f : 0.003f;
         }
         ASSERT_TRUE(merge_duplicate_sites(*phase, c.t));
@@ -95,8 +95,8 @@ TEST(MergeSites, RefusesThresholdsOfHalfACellOrMore) {
     const float cell[6] = {5, 6, 7, 90, 90, 90};
     for (float t : {0.5f, 0.7f, 5.0f, std::numeric_limits<float>::quiet_NaN()}) {
         auto phase = makePhase(1, 1, cell);
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
-        addSite(*phase, "O", 0.8f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.8f, 0.2f, 0.3f);
         EXPECT_FALSE(merge_duplicate_sites(*phase, t)) << t;
         ASSERT_EQ(phase->sites.size(), 2u);
         EXPECT_FLOAT_EQ(phase->sites[1]->x, 0.8f);

@@ -17,7 +17,7 @@ TEST(RemoveSymmetry, ExpandsToP1) {
     ProgramDir dir(shippedDataDir());
     const float cell[6] = {5, 6, 7, 80, 85, 95};
     auto phase = makePhase(2, 1, cell);
-    ATOMTYPE* s = addSite(*phase, "Si", 0.1f, 0.2f, 0.3f);
+    ATOMTYPE* s = addSite(*phase, "Si", "Si", 0.1f, 0.2f, 0.3f);
     copyText(s->label, "Si1");
     s->occ = 0.5f;
     ASSERT_TRUE(remove_symmetry(*phase));
@@ -55,7 +55,7 @@ TEST(RemoveSymmetry, ImageCounts) {
     const float cell[6] = {8, 8, 8, 90, 90, 90};
     for (const auto& c : cases) {
         auto phase = makePhase(c.number, 1, cell);
-        addSite(*phase, "O", c.x, c.y, c.z);
+        addSite(*phase, "O", "O", c.x, c.y, c.z);
         ASSERT_TRUE(remove_symmetry(*phase)) << c.number;
         EXPECT_EQ(phase->sites.size(), c.images) << c.number;
     }
@@ -66,7 +66,7 @@ TEST(RemoveSymmetry, RefusesWithoutOperations) {
     {
         ProgramDir dir(shippedDataDir());
         auto phase = makePhase(62, 7, cell);  // no second origin: no record
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
         EXPECT_FALSE(remove_symmetry(*phase));
         ASSERT_EQ(phase->sites.size(), 1u);
         EXPECT_FLOAT_EQ(phase->sites[0]->x, 0.1f);
@@ -76,7 +76,7 @@ TEST(RemoveSymmetry, RefusesWithoutOperations) {
     {
         ProgramDir dir("/nonexistent-zelk-dir/");  // no space-group table
         auto phase = makePhase(14, 1, cell);
-        addSite(*phase, "O", 0.1f, 0.2f, 0.3f);
+        addSite(*phase, "O", "O", 0.1f, 0.2f, 0.3f);
         EXPECT_FALSE(remove_symmetry(*phase));
         EXPECT_EQ(phase->sites.size(), 1u);
         EXPECT_EQ(phase->cell.number, 14);
@@ -99,7 +99,8 @@ TEST(RemoveSymmetry, ForsteriteAsGemmiExpandsIt) {
                  {"O1", "O", 0.092f, 0.25f, 0.7657f},
                  {"O2", "O", 0.4474f, 0.25f, 0.2215f},
                  {"O3", "O", 0.1629f, 0.0331f, 0.2777f}};
-    for (const auto& s : sites) copyText(addSite(*phase, s.symbol, s.x, s.y, s.z)->label, s.label);
+    for (const auto& s : sites)
+        copyText(addSite(*phase, s.symbol, s.symbol, s.x, s.y, s.z)->label, s.label);
     ASSERT_TRUE(remove_symmetry(*phase));
 
     std::ifstream in(std::string(ZELK_TEST_DIR) + "/fixtures/model/forsterite_p1.txt");
@@ -177,8 +178,8 @@ TEST(RemoveSymmetry, RotatesTensorsAsGemmiDoes) {
             phase->aniso_type = type;
             double k[6];
             Symmetry::Calc_U_Beta_trans_coefficients(k, phase->cell.params());
-            ATOMTYPE* s =
-                addSite(*phase, "O", (float)c.site[0], (float)c.site[1], (float)c.site[2], c.u);
+            ATOMTYPE* s = addSite(*phase, "O", "O", (float)c.site[0], (float)c.site[1],
+                                  (float)c.site[2], c.u);
             if (type)
                 for (int i = 0; i < 6; ++i) s->aniso[i] = (float)(c.u[i] * k[i]);
             ASSERT_TRUE(remove_symmetry(*phase));

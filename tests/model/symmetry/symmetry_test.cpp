@@ -11,6 +11,7 @@
 #include "model/core/crystal.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "spacegroup_fixture.h"
+#include "tests/site_builder.h"
 
 namespace {
 
@@ -163,11 +164,9 @@ class Ellipsoid : public ::testing::Test {
         phase.use_aniso = 1;
         phase.symop.push_back(new Matrix4d);
     }
-    void addSite(std::initializer_list<float> u) {
-        ATOMTYPE* s = new ATOMTYPE{};
-        int i = 0;
-        for (float v : u) s->aniso[i++] = v;
-        phase.sites.push_back(s);
+    // A site with these displacement parameters and one atom of it.
+    void addAtomWithU(std::initializer_list<float> u) {
+        ::addSite(phase, "O", "O", 0, 0, 0, u.begin());
         ATOMX* x = new ATOMX;
         x->site = (uint32_t)phase.sites.size() - 1;
         phase.atoms.push_back(x);
@@ -184,7 +183,7 @@ class Ellipsoid : public ::testing::Test {
 };
 
 TEST_F(Ellipsoid, DiagonalTensor) {
-    addSite({0.01f, 0.02f, 0.03f, 0, 0, 0});
+    addAtomWithU({0.01f, 0.02f, 0.03f, 0, 0, 0});
     Matrix4d out;
     Symmetry::Make_thermal_ellipse_matrix(out, phase, 0);
     EXPECT_NEAR(out(0, 0), 0.1, 1e-6);
@@ -194,7 +193,7 @@ TEST_F(Ellipsoid, DiagonalTensor) {
 }
 
 TEST_F(Ellipsoid, RotatedTensorHasItsPrincipalAxes) {
-    addSite({0.03f, 0.01f, 0.02f, 0.01f, 0, 0});
+    addAtomWithU({0.03f, 0.01f, 0.02f, 0.01f, 0, 0});
     Matrix4d out;
     Symmetry::Make_thermal_ellipse_matrix(out, phase, 0);
     const double U[3][3] = {{0.03, 0.01, 0}, {0.01, 0.01, 0}, {0, 0, 0.02}};
@@ -207,7 +206,7 @@ TEST_F(Ellipsoid, RotatedTensorHasItsPrincipalAxes) {
 }
 
 TEST_F(Ellipsoid, SymmetryOperationTurnsTheTensor) {
-    addSite({0.01f, 0.02f, 0.03f, 0, 0, 0});
+    addAtomWithU({0.01f, 0.02f, 0.03f, 0, 0, 0});
     Matrix4d* fourfold = new Matrix4d;  // -y, x, z
     (*fourfold)(0, 0) = (*fourfold)(1, 1) = 0;
     (*fourfold)(0, 1) = -1;
@@ -221,7 +220,7 @@ TEST_F(Ellipsoid, SymmetryOperationTurnsTheTensor) {
 }
 
 TEST_F(Ellipsoid, ZeroTensorGivesZeroMatrix) {
-    addSite({0, 0, 0, 0, 0, 0});
+    addAtomWithU({0, 0, 0, 0, 0, 0});
     Matrix4d out;
     Symmetry::Make_thermal_ellipse_matrix(out, phase, 0);
     for (int r = 0; r < 3; ++r)
@@ -230,9 +229,9 @@ TEST_F(Ellipsoid, ZeroTensorGivesZeroMatrix) {
 }
 
 TEST_F(Ellipsoid, NotPositiveDefiniteFallsBackToSphere) {
-    addSite({0.01f, 0.02f, 0.03f, 0, 0, 0});
-    addSite({0.01f, 0.01f, 0.04f, 0.02f, 0, 0});  // eigenvalues 0.03, -0.01, 0.04
-    addSite({-0.01f, 0.02f, 0.02f, 0, 0, 0});
+    addAtomWithU({0.01f, 0.02f, 0.03f, 0, 0, 0});
+    addAtomWithU({0.01f, 0.01f, 0.04f, 0.02f, 0, 0});  // eigenvalues 0.03, -0.01, 0.04
+    addAtomWithU({-0.01f, 0.02f, 0.02f, 0, 0, 0});
     // spheres of the equivalent isotropic size: Ueq = 0.02 and 0.01
     const double radius[3] = {0, std::sqrt(0.02), 0.1};
     for (unsigned atom = 1; atom <= 2; ++atom) {
