@@ -137,7 +137,9 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
             EXPECT_TRUE(std::isfinite(s->biso));
             for (float u : s->aniso) EXPECT_TRUE(std::isfinite(u));
         }
-        if (std::string(c.file) == "o.cif" && c.sites == 2) EXPECT_FLOAT_EQ(site(1).occ, 1.0f);
+        if (std::string(c.file) == "o.cif" && c.sites == 2) {
+            EXPECT_FLOAT_EQ(site(1).occ, 1.0f);
+        }
     }
 }
 

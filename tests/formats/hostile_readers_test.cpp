@@ -529,7 +529,9 @@ TEST(RefusalReason, LongPathGivesWayToTheWords) {
             << "the file name stays";
         // never a broken UTF-8 character
         for (size_t i = 0; i < r.size(); ++i) {
-            if ((unsigned char)r[i] == 0xc3) EXPECT_EQ((unsigned char)r[i + 1], 0xa9);
+            if ((unsigned char)r[i] == 0xc3) {
+                EXPECT_EQ((unsigned char)r[i + 1], 0xa9);
+            }
         }
         // The box, broken into lines and shortened to fit a screen, still says why.
         std::string box = boxText(refusal_message(c.path, r, 3));

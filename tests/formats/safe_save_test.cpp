@@ -162,8 +162,9 @@ TEST_F(SafeSave, RefusedTargetsAreLeftAsTheyWere) {
         {"another user's file in a folder we may write",
          [](const std::string& d) {
              put(d + "theirs.zlk", "old\n");
-             if (::geteuid() == 0)
+             if (::geteuid() == 0) {
                  EXPECT_EQ(::chown((d + "theirs.zlk").c_str(), kStranger, kStranger), 0);
+             }
              ::chmod((d + "theirs.zlk").c_str(), ::geteuid() == 0 ? 0644 : 0444);
              return d + "theirs.zlk";
          },
@@ -286,7 +287,9 @@ TEST_F(SafeSave, WrittenTargetsKeepTheirLinks) {
                 EXPECT_EQ(a.st_ino, b.st_ino) << "still one file under two names";
                 EXPECT_EQ(a.st_nlink, 2u);
             }
-            if (!before.empty()) EXPECT_EQ(listing(dir_), before) << "no temporary left";
+            if (!before.empty()) {
+                EXPECT_EQ(listing(dir_), before) << "no temporary left";
+            }
         }
     }
 }
