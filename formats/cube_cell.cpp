@@ -4,12 +4,9 @@
 #include <cstdlib>
 
 #include "formats/volumetric_grid.h"
+#include "model/math/vector3.h"
 
 namespace {
-
-double length(const double* v) {
-    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-}
 
 // The inverse of the matrix whose columns are the three vectors; false when they span
 // (next to) no volume.

@@ -19,7 +19,7 @@ std::unique_ptr<Scene> oneBond(float radiusPx, bool alongY, float offset) {
     Crystal& c = *s->crystals[0];
     s->bond_style = 0;
     s->bond_radius = radiusPx / 10;  // 0.2 x bond_radius A, 50 pixels to the A
-    addSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
+    addColouredSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
     // the model's x = 2 and y = 2 fall on pixel edges (the canvas centre)
     const float across = 2 + (0.5f + offset) / 50;
     ATOMX* a = alongY ? addAtom(c, 0, across, 0.5f, 2) : addAtom(c, 0, 0.5f, across, 2);
