@@ -30,7 +30,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
                                rememberedSize(*scene, 3), kStyle, "dialogBox");
     int rc = dlg->ShowModal();
     wxPoint p = dlg->GetPosition();
-    wxSize sz = dlg->GetSize();
+    wxSize sz = dlg->GetClientSize();  // as the modeless editor keeps it
     scene->dialogs.dlgGeom[2] = GeomPair{p.x, p.y};
     scene->dialogs.dlgGeom[3] = GeomPair{sz.x, sz.y};
     dlg->Destroy();

@@ -93,9 +93,10 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     // The place nearest to `where` at which a window of `size` lies wholly in the work
     // area of a display (the display that holds `where`, else the first).
     static wxPoint OnScreen(const wxPoint& where, const wxSize& size);
-    // Fits the dialog to its contents (its minimum size) and applies a larger remembered
-    // height of pair sizePair; the remembered width is never applied.
-    void FitWithRememberedHeight(int sizePair);
+    // Fits the client area to the contents (its minimum size), extraWidth wider, and applies
+    // a larger remembered height of pair sizePair; the remembered width is never applied.
+    // The size pairs hold client areas.
+    void FitWithRememberedHeight(int sizePair, int extraWidth = 0);
 
   protected:
     // Runs once when the dialog is detached, after GetScene() and GetView() became null.
@@ -107,7 +108,8 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     int slot, positionPair, sizePair;
     bool followActivation;
     bool detached = false;
-    wxPoint remembered;  // where the dialog was left; wxDefaultPosition: none
+    wxPoint remembered;                // where the dialog was left; wxDefaultPosition: none
+    wxSize minClient = wxDefaultSize;  // the fitted client area, once fitted
     bool placed = false;
     unsigned seenRebuilds = 0;
 

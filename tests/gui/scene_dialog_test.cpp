@@ -130,7 +130,7 @@ TEST_F(SceneDialogs, ClosedDialogKeepsItsGeometryAndFreesItsSlot) {
     d->Move(123, 97);
     flush();
     wxPoint at = d->GetPosition();
-    wxSize size = d->GetSize();
+    wxSize size = d->GetClientSize();
     d->CloseDialog(wxID_OK);
     EXPECT_EQ(d->GetReturnCode(), wxID_OK);
     // Slot and pairs are written at once, while the Scene certainly exists.
@@ -139,7 +139,9 @@ TEST_F(SceneDialogs, ClosedDialogKeepsItsGeometryAndFreesItsSlot) {
     EXPECT_FALSE(zkSceneDialog::FocusOpen(*s, SLOT_SYMMETRYOP));
     EXPECT_EQ(s->dialogs.dlgGeom[8].x, at.x);
     EXPECT_EQ(s->dialogs.dlgGeom[8].y, at.y);
+    // The client area: a window manager's frame is not the dialog's to keep.
     EXPECT_EQ(s->dialogs.dlgGeom[9].x, size.x);
+    EXPECT_EQ(s->dialogs.dlgGeom[9].y, size.y);
     flush();
     EXPECT_TRUE(gone);
     EXPECT_EQ(zkSceneDialog::RememberedPosition(*s, 8), at);
