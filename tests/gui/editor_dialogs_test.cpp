@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -175,6 +176,26 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     EXPECT_NE(again, nullptr);
     press(again, wxID_CLOSE);
     EXPECT_EQ(scene->dialogs.dlgSymmetryOP, nullptr);
+}
+
+TEST_F(Editor, FieldsStandClearOfTheirBoxAndPnmaShowsEveryOperation) {
+    DlgEdit* d = editor();
+    ASSERT_NE(d, nullptr);
+    wxStaticBox* box = nullptr;
+    for (wxWindow* c : d->page->GetChildren())
+        if (c->GetLabel() == "Structure parameters") box = dynamic_cast<wxStaticBox*>(c);
+    ASSERT_NE(box, nullptr);
+    // g and U end the rows of the box: a few pixels of it stay between them and its edge.
+    for (wxWindow* f : {(wxWindow*)d->page->occ_text, (wxWindow*)d->page->iso_text})
+        EXPECT_LE(f->GetRect().GetRight() + 4, box->GetRect().GetRight()) << f->GetRect().x;
+
+    // The eight operations of Pnma, the last one whole, at the viewer's first size.
+    DlgSymmetryOP* v = viewer();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->list->GetItemCount(), 8);
+    wxRect last;
+    ASSERT_TRUE(v->list->GetItemRect(7, last));
+    EXPECT_LT(last.GetBottom(), v->list->GetClientSize().y) << v->list->GetClientSize().y;
 }
 
 TEST_F(Editor, ClosingTheDocumentClosesItsDialogs) {
