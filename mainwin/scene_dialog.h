@@ -9,8 +9,8 @@
 //            : zkSceneDialog(view, view->scene, SLOT_SBOND, 4, 5, true, view, wxID_ANY,
 //                            zkSceneDialog::TitleFor("Bonds", *view->scene),
 //                            zkSceneDialog::RememberedPosition(*view->scene, 4), ...) {}
-//    The constructor ties the dialog to the Scene's registry. The opener then stores the
-//    dialog in its typed field (scene->dialogs.dlgSBond = dlg) and shows it.
+//    The constructor ties the dialog to the Scene's registry; the opener shows it. The
+//    open dialog of a kind is found again with OpenDialog<DlgSBond>(*scene, SLOT_SBOND).
 // 2. The opener, a zkFrame handler, begins with
 //        Scene* s = sceneWithPhase(); if (!s) return;
 //        if (zkSceneDialog::FocusOpen(*s, SLOT_SBOND)) return;   // one per Scene
@@ -120,3 +120,9 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// The dialog of slot open for scene as its kind T, or null (none open, or of another kind).
+template <class T>
+T* OpenDialog(const Scene& scene, int slot) {
+    return dynamic_cast<T*>(zkSceneDialog::FindOpen(scene, slot));
+}

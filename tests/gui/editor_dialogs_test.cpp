@@ -18,6 +18,7 @@
 #include "editor/dlg_symmetry_op.h"
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/scene_dialog.h"
 #include "mainwin/notebook.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
@@ -38,13 +39,13 @@ class Editor : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
-        return scene->dialogs.dlgEdit;
+        return OpenDialog<DlgEdit>(*scene, SLOT_EDIT);
     }
     DlgSymmetryOP* viewer() {
         wxCommandEvent e(wxEVT_MENU, ID_EQUIVALENT_POSITIONS);
         w->frame->OnSymmetryOP(e);
         flush();
-        return static_cast<DlgSymmetryOP*>(scene->dialogs.dlgSymmetryOP);
+        return static_cast<DlgSymmetryOP*>(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP));
     }
     void select(zkListCtrl* list, long row) {
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -69,7 +70,7 @@ TEST_F(Editor, MenuItemsAndOneEditorPerDocument) {
     EXPECT_FALSE(p->cell_text[3]->IsEnabled());  // alpha fixed at 90
     EXPECT_TRUE(p->cell_text[1]->IsEnabled());
     press(d, wxID_CANCEL);
-    EXPECT_EQ(scene->dialogs.dlgEdit, nullptr);
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
 }
 
 TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
@@ -88,13 +89,13 @@ TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
     EXPECT_EQ(scene->crystals[0], phase);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.11f);
     EXPECT_EQ(scene->rebuilds, builds + 1);
-    EXPECT_EQ(scene->dialogs.dlgEdit, d);  // Apply leaves it open
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), d);  // Apply leaves it open
     EXPECT_EQ(phase->bond_rules.size(), 2u);
     d->page->crystal->sites[2]->x = 0.12f;
     press(d, wxID_OK);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.12f);
     EXPECT_EQ(scene->rebuilds, builds + 2);
-    EXPECT_EQ(scene->dialogs.dlgEdit, nullptr);
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
     EXPECT_EQ(scene->modified, 1);
 }
 
@@ -171,11 +172,11 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     // the close box closes it; the command then opens a new one
     v->Close();
     flush();
-    EXPECT_EQ(scene->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
     DlgSymmetryOP* again = viewer();
     EXPECT_NE(again, nullptr);
     press(again, wxID_CLOSE);
-    EXPECT_EQ(scene->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
 }
 
 TEST_F(Editor, FieldsStandClearOfTheirBoxAndPnmaShowsEveryOperation) {

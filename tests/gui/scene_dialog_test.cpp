@@ -30,7 +30,6 @@ class ProbeDialog : public zkSceneDialog {
                         TitleFor("Probe", *v->scene), RememberedPosition(*v->scene, 8),
                         wxSize(200, 120), wxDEFAULT_DIALOG_STYLE, "dialogBox"),
           gone(gone) {
-        v->scene->dialogs.dlgSymmetryOP = this;
         *gone = false;
     }
     ~ProbeDialog() override { *gone = true; }
@@ -63,7 +62,7 @@ TEST_F(SceneDialogs, ClosingTheTabTakesItsDialogAlong) {
     w.closeTab();
     ASSERT_TRUE(gone) << "the dialog is destroyed once the event loop is idle";
     EXPECT_EQ(w.frame->canvas->scene, first);
-    EXPECT_EQ(first->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*first, SLOT_SYMMETRYOP), nullptr);
     w.open(example("forsterite.cif"));  // the program goes on working
     EXPECT_EQ(w.frame->notebook->scenes.size(), 2u);
 }
@@ -134,7 +133,7 @@ TEST_F(SceneDialogs, ClosedDialogKeepsItsGeometryAndFreesItsSlot) {
     d->CloseDialog(wxID_OK);
     EXPECT_EQ(d->GetReturnCode(), wxID_OK);
     // Slot and pairs are written at once, while the Scene certainly exists.
-    EXPECT_EQ(s->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*s, SLOT_SYMMETRYOP), nullptr);
     EXPECT_EQ(s->dialogs.Linked(SLOT_SYMMETRYOP), nullptr);
     EXPECT_FALSE(zkSceneDialog::FocusOpen(*s, SLOT_SYMMETRYOP));
     EXPECT_EQ(s->dialogs.dlgGeom[8].x, at.x);
