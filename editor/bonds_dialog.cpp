@@ -13,6 +13,7 @@
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/controls.h"
 #include "mainwin/dialog_commands.h"
+#include "mainwin/dialog_parts.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "model/edit/bond_rules_edit.h"
@@ -242,7 +243,7 @@ DlgSBond::DlgSBond(zkGLCanvas* canvas, int id, const wxString& title, const wxPo
     page = new DlgSBondPage(this, GetScene(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxTAB_TRAVERSAL | wxCLIP_CHILDREN, "Bonds");
     top->Add(page, 1, wxEXPAND | wxALL, 10);
-    top->Add(Dialogs::CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
+    top->Add(CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
     SetSizer(top);
     FitWithRememberedHeight(5);
 }
@@ -286,6 +287,5 @@ void zkFrame::OnSBond(wxCommandEvent&) {
         zkSceneDialog::RememberedPosition(*s, 4),
         wxSize(s->dialogs.dlgGeom[5].x, s->dialogs.dlgGeom[5].y),
         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxCLIP_CHILDREN, "dialogBox");
-    s->dialogs.dlgSBond = dlg;
     dlg->Show();
 }

@@ -5,6 +5,7 @@
 
 #include "editor/dlg_edit_page.h"
 #include "mainwin/canvas_hooks.h"
+#include "mainwin/dialog_parts.h"
 #include "mainwin/gl_canvas.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
@@ -22,7 +23,7 @@ DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxS
                            "Structure");
     top->Add(page, 1, wxEXPAND | wxALL, 10);
     wxSizer* buttons =
-        modal ? CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT) : Dialogs::CreateBtnSizer(this);
+        modal ? CreateButtonSizer(wxOK | wxCANCEL | wxNO_DEFAULT) : CreateBtnSizer(this);
     top->Add(buttons, 0, wxALIGN_CENTER | wxALL, 10);
     SetSizer(top);
     FitWithRememberedHeight(3);

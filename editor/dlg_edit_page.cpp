@@ -297,7 +297,10 @@ void DlgEditPage::buildControls() {
         siteGrid->AddStretchSpacer();
         siteGrid->AddStretchSpacer();
     }
-    st->Add(siteGrid, 0, wxALL, 2);
+    // The g and U fields end their rows: kept clear of the box's edge.
+    wxBoxSizer* siteRow = new wxBoxSizer(wxHORIZONTAL);
+    siteRow->Add(siteGrid, 0, wxRIGHT, 8);
+    st->Add(siteRow, 0, wxALL, 2);
     top->Add(st, 0, wxALL, 5);
 
     // site list

@@ -5,6 +5,8 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "mainwin/controls.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
@@ -14,6 +16,13 @@
 namespace {
 
 enum { ID_LIST = 0 };
+
+// The first line's place in the list: its top is the height of the headings.
+wxRect rowRect(zkListCtrl& list) {
+    wxRect r;
+    list.GetItemRect(0, r);
+    return r;
+}
 
 wxWindow* picture(wxWindow* parent, const char* file) {
     wxString path = wxString::FromUTF8(progvar) + file;
@@ -66,7 +75,12 @@ DlgSymmetryOP::DlgSymmetryOP(wxWindow* parent, int id, Crystal* phase, const wxS
     list->InsertColumn(1, "x'", wxLIST_FORMAT_LEFT, 6 * h);
     list->InsertColumn(2, "y'", wxLIST_FORMAT_LEFT, 6 * h);
     list->InsertColumn(3, "z'", wxLIST_FORMAT_LEFT, 6 * h);
-    list->SetMinSize(wxSize(21 * h + 24, 200));
+    // Tall enough for eight operations (all of an orthorhombic group such as Pnma) under
+    // the headings, measured on a line of the list itself.
+    list->InsertItem(0, "0");
+    const wxRect line = rowRect(*list);
+    list->DeleteAllItems();
+    list->SetMinSize(wxSize(21 * h + 24, std::max(200, line.y + 8 * line.height + 4)));
     left->Add(list, 1, wxEXPAND | wxALL, 5);
 
     wxBoxSizer* right = new wxBoxSizer(wxVERTICAL);

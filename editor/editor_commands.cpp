@@ -30,7 +30,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
                                rememberedSize(*scene, 3), kStyle, "dialogBox");
     int rc = dlg->ShowModal();
     wxPoint p = dlg->GetPosition();
-    wxSize sz = dlg->GetSize();
+    wxSize sz = dlg->GetClientSize();  // as the modeless editor keeps it
     scene->dialogs.dlgGeom[2] = GeomPair{p.x, p.y};
     scene->dialogs.dlgGeom[3] = GeomPair{sz.x, sz.y};
     dlg->Destroy();
@@ -60,7 +60,6 @@ void zkFrame::OnEdit(wxCommandEvent&) {
     DlgEdit* dlg = new DlgEdit(canvas, wxID_ANY, s, false, zkSceneDialog::TitleFor("Structure", *s),
                                zkSceneDialog::RememberedPosition(*s, 2), rememberedSize(*s, 3),
                                kStyle, "dialogBox");
-    s->dialogs.dlgEdit = dlg;
     dlg->Show(true);
 }
 
@@ -71,6 +70,5 @@ void zkFrame::OnSymmetryOP(wxCommandEvent&) {
     DlgSymmetryOP* dlg = new DlgSymmetryOP(
         this, wxID_ANY, nullptr, zkSceneDialog::TitleFor("Equivalent Positions", *s), s, canvas,
         zkSceneDialog::RememberedPosition(*s, 8), rememberedSize(*s, 9), kStyle, "dialogBox");
-    s->dialogs.dlgSymmetryOP = dlg;
     dlg->Show(true);
 }

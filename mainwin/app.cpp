@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "mainwin/app_paths.h"
-#include "mainwin/dialog_registry_gui.h"
+#include "mainwin/dialog_parts.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
@@ -64,8 +64,7 @@ bool ZELK::OnInit() {
     wxImage::AddHandler(new wxPNGHandler);
     wxImage::AddHandler(new wxJPEGHandler);
     wxImage::AddHandler(new wxTIFFHandler);
-    Dialogs::ReadStaticImage();
-    installDialogCloser();
+    ReadStaticImage();
     probeKeysStart();
     zkLogPanel::attach(nullptr, nullptr);
 

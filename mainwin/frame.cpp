@@ -10,6 +10,7 @@
 #include "mainwin/dialog_commands.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/gtk_window_place.h"
 #include "mainwin/log_panel.h"
 #include "mainwin/notebook.h"
 #include "mainwin/side_panel.h"
@@ -137,6 +138,7 @@ zkFrame::zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, con
         wxWindow* b = sidePanel->FindWindow(id);
         if (b) b->Enable(isDialogCommandReady(id));
     }
+    zkSizeBeforeFirstShow(this);
 }
 
 void zkFrame::buildMenuBar() {

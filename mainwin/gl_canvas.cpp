@@ -21,7 +21,7 @@ int zkGLCanvas::counter = 0;
 wxPoint zkGLCanvas::mousePos;
 wxPoint zkGLCanvas::prevPos;
 _LATTICEPL* zkGLCanvas::dragPlane = nullptr;
-void (*zkGLCanvas::onAtomSelected)(DlgArrow*) = nullptr;
+void (*zkGLCanvas::onAtomSelected)(wxDialog*) = nullptr;
 void (*zkGLCanvas::onDistancePicked)(wxDialog*) = nullptr;
 void (*zkGLCanvas::onAnglePicked)(wxDialog*) = nullptr;
 

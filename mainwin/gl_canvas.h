@@ -26,7 +26,6 @@ struct ScreenScale;
 class BallBatches;
 class zkNotebook;
 class SidePanel;
-class DlgArrow;
 class wxDialog;
 struct _ATOM_SPIN;
 struct _LATTICEPL;
@@ -79,7 +78,7 @@ class zkGLCanvas : public wxGLCanvas {
 
     // The per-document dialogs that follow picks (Vectors, Geometrical Parameters)
     // belong to another part of the program, which installs these; null: none.
-    static void (*onAtomSelected)(DlgArrow* dialog);
+    static void (*onAtomSelected)(wxDialog* dialog);
     static void (*onDistancePicked)(wxDialog* dialog);
     static void (*onAnglePicked)(wxDialog* dialog);
 

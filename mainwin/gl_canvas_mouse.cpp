@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/scene_dialog.h"
 #include "model/build/lattice_planes.h"
 #include "model/core/log.h"
 #include "model/measure/measurements.h"
@@ -38,7 +39,8 @@ void zkGLCanvas::OnSelectObjects(int flags) {
             "Press \"Del\" to delete selected objects, \"Esc\" to reset deleted objects.");
     Refresh(false);
     if (!s.picks.empty() && s.picks[0]->n == 1) Load::Output_obj_info(s, *s.picks[0], flags);
-    if (s.dialogs.dlgArrow && onAtomSelected) onAtomSelected(s.dialogs.dlgArrow);
+    if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ARROW))
+        if (onAtomSelected) onAtomSelected(d);
 }
 
 void zkGLCanvas::onLeftUp(int flags) {
@@ -65,7 +67,8 @@ void zkGLCanvas::onLeftUp(int flags) {
             if (holdsAtoms(s, 2)) {
                 PICKOBJ& p = *s.picks[0];
                 Load::CalcAtomDist(0, s, p.index[0], p.phase[0], p.index[1], p.phase[1]);
-                if (s.dialogs.dlgORFFE && onDistancePicked) onDistancePicked(s.dialogs.dlgORFFE);
+                if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ORFFE))
+                    if (onDistancePicked) onDistancePicked(d);
             }
             break;
         }
@@ -79,7 +82,8 @@ void zkGLCanvas::onLeftUp(int flags) {
             if (!shift && holdsAtoms(s, 3)) {
                 Load::CalcAtomAngle(s, p.index[0], p.phase[0], p.index[1], p.phase[1], p.index[2],
                                     p.phase[2], flags);
-                if (s.dialogs.dlgORFFE && onAnglePicked) onAnglePicked(s.dialogs.dlgORFFE);
+                if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ORFFE))
+                    if (onAnglePicked) onAnglePicked(d);
             } else if (shift && holdsAtoms(s, 4)) {
                 Load::CalcAtomTorsAngle(s, p.index[0], p.phase[0], p.index[1], p.phase[1],
                                         p.index[2], p.phase[2], p.index[3], p.phase[3]);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mainwin/gl_canvas.h"
+#include "mainwin/gtk_window_place.h"
 #include "mainwin/notebook.h"
 #include "model/core/scene.h"
 
@@ -28,6 +29,12 @@ zkSceneDialog::zkSceneDialog(zkGLCanvas* view, Scene* scene, int slot, int posit
       sizePair(sizePair),
       followActivation(followActivation) {
     remembered = pos;
+#ifdef __WXGTK__
+    // Shown at once rather than when the window manager has told the frame's size: that wait
+    // resizes the hidden window by whatever frame wx last saw (none after another dialog
+    // closed), which cut the contents by the frame's height.
+    m_deferShow = false;
+#endif
     if (scene) {
         seenRebuilds = scene->rebuilds;
         if (this->slot >= 0) scene->dialogs.Attach(this->slot, this);
@@ -47,21 +54,22 @@ bool zkSceneDialog::Show(bool show) {
     const bool first = show && !placed;
     if (show) placed = true;
     if (!first) return wxDialog::Show(show);
+    zkWhenMapped(this, [this] {
+        // The frame is known now: the minimum is set again in its terms.
+        if (minClient != wxDefaultSize) SetMinClientSize(minClient);
+    });
     return showAtRemembered(*this, remembered);
 }
 
 bool showAtRemembered(wxDialog& dialog, const wxPoint& remembered) {
     if (remembered == wxDefaultPosition) return dialog.wxDialog::Show(true);
     // Given before showing, the place is only a hint that a window manager may overrule
-    // (openbox centres a dialog on its parent): it is asked for again once the dialog
-    // is on the screen.
+    // (openbox centres a dialog on its parent): it is asked for again once the window
+    // manager has placed the dialog, whatever place wx believes it has by then.
     dialog.Move(zkSceneDialog::OnScreen(remembered, dialog.GetSize()));
     wxDialog* d = &dialog;
-    // Queued on the dialog: dropped if the dialog goes first.
-    dialog.CallAfter([d, remembered] {
-        const wxPoint where = zkSceneDialog::OnScreen(remembered, d->GetSize());
-        if (d->GetPosition() != where) d->Move(where);
-    });
+    zkWhenMapped(
+        d, [d, remembered] { zkMoveFrame(d, zkSceneDialog::OnScreen(remembered, d->GetSize())); });
     return dialog.wxDialog::Show(true);
 }
 
@@ -142,17 +150,14 @@ wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {
     return wxPoint(scene.dialogs.dlgGeom[pair].x, scene.dialogs.dlgGeom[pair].y);
 }
 
-void zkSceneDialog::FitWithRememberedHeight(int pair) {
-    // Fitted by its client area: a window manager's frame is not known yet here and comes
-    // on top of it (fitting the whole window could lose the frame's height from the
-    // contents).
-    wxSize client = GetSizer() ? GetSizer()->ComputeFittingClientSize(this) : GetBestSize();
-    SetMinClientSize(client);
-    SetClientSize(client);
-    wxSize fitted = GetSize();
-    if (!scene || pair < 0 || pair >= 20) return;
-    int h = scene->dialogs.dlgGeom[pair].y;
-    if (h > fitted.y) SetSize(wxSize(fitted.x, h));
+void zkSceneDialog::FitWithRememberedHeight(int pair, int extraWidth) {
+    // Sizes are those of the client area: the window manager's frame comes on top of it
+    // and is not known yet here.
+    minClient = GetSizer() ? GetSizer()->ComputeFittingClientSize(this) : GetBestSize();
+    wxSize open(minClient.x + std::max(0, extraWidth), minClient.y);
+    if (scene && pair >= 0 && pair < 20) open.y = std::max(open.y, scene->dialogs.dlgGeom[pair].y);
+    SetMinClientSize(minClient);
+    SetClientSize(open);
 }
 
 void zkSceneDialog::storeGeometryAndRelease() {
@@ -161,7 +166,8 @@ void zkSceneDialog::storeGeometryAndRelease() {
     // Only the dialog that holds the slot writes the remembered pairs.
     if (reg.Linked(slot) == this) {
         wxPoint p = GetPosition();
-        wxSize s = GetSize();
+        // The client area, as it is given back when the dialog opens again.
+        wxSize s = GetClientSize();
         if (positionPair >= 0 && positionPair < 20) reg.dlgGeom[positionPair] = GeomPair{p.x, p.y};
         if (sizePair >= 0 && sizePair < 20) reg.dlgGeom[sizePair] = GeomPair{s.x, s.y};
         reg.Release(slot, this);

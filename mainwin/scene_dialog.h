@@ -9,8 +9,8 @@
 //            : zkSceneDialog(view, view->scene, SLOT_SBOND, 4, 5, true, view, wxID_ANY,
 //                            zkSceneDialog::TitleFor("Bonds", *view->scene),
 //                            zkSceneDialog::RememberedPosition(*view->scene, 4), ...) {}
-//    The constructor ties the dialog to the Scene's registry. The opener then stores the
-//    dialog in its typed field (scene->dialogs.dlgSBond = dlg) and shows it.
+//    The constructor ties the dialog to the Scene's registry; the opener shows it. The
+//    open dialog of a kind is found again with OpenDialog<DlgSBond>(*scene, SLOT_SBOND).
 // 2. The opener, a zkFrame handler, begins with
 //        Scene* s = sceneWithPhase(); if (!s) return;
 //        if (zkSceneDialog::FocusOpen(*s, SLOT_SBOND)) return;   // one per Scene
@@ -93,9 +93,10 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     // The place nearest to `where` at which a window of `size` lies wholly in the work
     // area of a display (the display that holds `where`, else the first).
     static wxPoint OnScreen(const wxPoint& where, const wxSize& size);
-    // Fits the dialog to its contents (its minimum size) and applies a larger remembered
-    // height of pair sizePair; the remembered width is never applied.
-    void FitWithRememberedHeight(int sizePair);
+    // Fits the client area to the contents (its minimum size), extraWidth wider, and applies
+    // a larger remembered height of pair sizePair; the remembered width is never applied.
+    // The size pairs hold client areas.
+    void FitWithRememberedHeight(int sizePair, int extraWidth = 0);
 
   protected:
     // Runs once when the dialog is detached, after GetScene() and GetView() became null.
@@ -107,7 +108,8 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
     int slot, positionPair, sizePair;
     bool followActivation;
     bool detached = false;
-    wxPoint remembered;  // where the dialog was left; wxDefaultPosition: none
+    wxPoint remembered;                // where the dialog was left; wxDefaultPosition: none
+    wxSize minClient = wxDefaultSize;  // the fitted client area, once fitted
     bool placed = false;
     unsigned seenRebuilds = 0;
 
@@ -118,3 +120,9 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// The dialog of slot open for scene as its kind T, or null (none open, or of another kind).
+template <class T>
+T* OpenDialog(const Scene& scene, int slot) {
+    return dynamic_cast<T*>(zkSceneDialog::FindOpen(scene, slot));
+}

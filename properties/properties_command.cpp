@@ -32,7 +32,6 @@ void zkFrame::OnAllProperty(wxCommandEvent& event) {
         new DlgAllProp(canvas, wxID_ANY, zkSceneDialog::TitleFor("Properties", *s),
                        zkSceneDialog::RememberedPosition(*s, 0), wxDefaultSize,
                        wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxCLIP_CHILDREN, "dialogBox");
-    s->dialogs.dlgAllProp = d;
     d->Show(true);
     // General 1 and the side panel's button leave the first tab shown.
     if (kind > 0) d->SelectPage(kind);

@@ -7,6 +7,7 @@
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/controls.h"
 #include "mainwin/dialog_commands.h"
+#include "mainwin/dialog_parts.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "model/edit/boundary_apply.h"
@@ -46,7 +47,7 @@ DlgPlotRange::DlgPlotRange(zkGLCanvas* canvas, int id, const wxString& title, co
     box->Add(grid, 0, wxALL, 5);
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 0, wxALL, 5);
-    top->Add(Dialogs::CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
+    top->Add(CreateBtnSizer(this), 0, wxALIGN_CENTER | wxALL, 10);
     SetSizer(top);
     FitWithRememberedHeight(-1);
 }
@@ -87,6 +88,5 @@ void zkFrame::OnPlotRange(wxCommandEvent&) {
         new DlgPlotRange(canvas, wxID_ANY, zkSceneDialog::TitleFor("Boundary", *s),
                          zkSceneDialog::RememberedPosition(*s, 11), wxDefaultSize,
                          wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "dialogBox");
-    s->dialogs.dlgPlotRange = dlg;
     dlg->Show();
 }

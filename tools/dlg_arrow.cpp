@@ -134,10 +134,8 @@ DlgArrow::DlgArrow(zkGLCanvas* canvas, int id, const wxString& title, const wxPo
 
     SetSizer(grid);
     SetFilter((unsigned)kind, value);
-    FitWithRememberedHeight(-1);
     // A larger remembered height is kept, never the remembered width.
-    wxSize fitted = GetSize();
-    if (size.y > fitted.y) SetSize(wxSize(fitted.x, size.y));
+    FitWithRememberedHeight(size == wxDefaultSize ? -1 : 7);
     if (Scene* s = GetScene()) state.reset(new VectorAssignments(s->crystals));
     fillVectorList();
     SetAtomList();

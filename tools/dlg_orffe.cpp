@@ -85,8 +85,9 @@ DlgORFFE::DlgORFFE(zkGLCanvas* canvas, wxWindowID id, const wxString& title, con
     Scene* s = GetScene();
     Crystal* P = currentPhase();
     if (s && P && !s->orffe_path.empty() && !readORFFE(s->orffe_path, *P)) s->orffe_path.clear();
-    FitWithRememberedHeight(kSizePair);
-    if (wholeLines > 0) SetSize(wxSize(GetSize().x + wholeLines, GetSize().y));
+    FitWithRememberedHeight(kSizePair, wholeLines);
+    // Escape closes the browser as the other dialogs: it has no Cancel button to press.
+    SetEscapeId(wxID_CLOSE);
 }
 
 DlgORFFE::~DlgORFFE() {

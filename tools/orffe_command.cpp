@@ -35,6 +35,5 @@ void zkFrame::OnORFFE(wxCommandEvent&) {
         canvas, wxID_ANY, zkSceneDialog::TitleFor("Geometrical Parameters", *s),
         zkSceneDialog::RememberedPosition(*s, 14), wxSize(size.x, size.y),
         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL, "ORFFE");
-    s->dialogs.dlgORFFE = dlg;
     dlg->Show();
 }

@@ -7,6 +7,7 @@
 
 #include "mainwin/controls.h"
 #include "mainwin/dialog_commands.h"
+#include "mainwin/dialog_parts.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "model/core/log.h"
@@ -81,7 +82,7 @@ DlgOrient::DlgOrient(zkGLCanvas* view, int id, const wxString& title, const wxPo
     }
     direction->Add(two, 0, wxALIGN_CENTER | wxALL, 5);
     top->Add(direction, 0, wxEXPAND | wxALL, 5);
-    top->Add(Dialogs::CreateBtnSizer(this), 0, wxALL, 10);
+    top->Add(CreateBtnSizer(this), 0, wxALL, 10);
     SetSizer(top);
     FitWithRememberedHeight(-1);
 }
@@ -156,6 +157,5 @@ void zkFrame::OnOrient(wxCommandEvent&) {
         canvas, wxID_ANY, zkSceneDialog::TitleFor("Orientation", *s),
         zkSceneDialog::RememberedPosition(*s, 12), wxDefaultSize,
         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxCLIP_CHILDREN, "dialogBox");
-    s->dialogs.dlgOrient = dlg;
     dlg->Show();
 }

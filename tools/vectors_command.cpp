@@ -9,8 +9,9 @@ namespace {
 
 const DialogCommands kCommands{ID_VECTORS};
 
-void atomSelected(DlgArrow* dialog) {
-    dialog->OnAtomSelected();
+// Only a Vectors dialog sits in its slot; a dialog of another kind is left alone.
+void atomSelected(wxDialog* dialog) {
+    if (DlgArrow* d = dynamic_cast<DlgArrow*>(dialog)) d->OnAtomSelected();
 }
 
 struct InstallHook {
@@ -27,6 +28,5 @@ void zkFrame::OnArrow(wxCommandEvent&) {
     DlgArrow* d = new DlgArrow(canvas, wxID_ANY, zkSceneDialog::TitleFor("Vectors", *s),
                                zkSceneDialog::RememberedPosition(*s, 6), size, 0, 0,
                                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxTAB_TRAVERSAL, "Arrow");
-    s->dialogs.dlgArrow = d;
     d->Show(true);
 }

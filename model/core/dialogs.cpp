@@ -2,8 +2,6 @@
 
 #include "model/core/settings.h"
 
-void (*Dialogs::closeOpenDialogs)(Dialogs& registry) = nullptr;
-
 Dialogs::Dialogs() {
     for (int i = 0; i < 20; ++i) dlgGeom[i] = cdwp[i];
 }
@@ -24,10 +22,8 @@ void Dialogs::CloseAll() {
         if (!d) continue;
         // Emptied first: whatever the dialog does while closing finds no tie to follow.
         links[slot] = nullptr;
-        clearTyped(slot);
         d->DetachAndClose();
     }
-    if (anyOpen() && closeOpenDialogs) closeOpenDialogs(*this);
 }
 
 void Dialogs::Attach(int slot, SceneDialog* dialog) {
@@ -39,43 +35,14 @@ void Dialogs::Attach(int slot, SceneDialog* dialog) {
 void Dialogs::Release(int slot, const SceneDialog* dialog) {
     if (slot < 0 || slot >= SLOT_COUNT || !dialog || links[slot] != dialog) return;
     links[slot] = nullptr;
-    clearTyped(slot);
 }
 
 SceneDialog* Dialogs::Linked(int slot) const {
     return slot >= 0 && slot < SLOT_COUNT ? links[slot] : nullptr;
 }
 
-void Dialogs::clearTyped(int slot) {
-    switch (slot) {
-        case SLOT_EDIT:
-            dlgEdit = nullptr;
-            break;
-        case SLOT_SBOND:
-            dlgSBond = nullptr;
-            break;
-        case SLOT_ALLPROP:
-            dlgAllProp = nullptr;
-            break;
-        case SLOT_ARROW:
-            dlgArrow = nullptr;
-            break;
-        case SLOT_ORIENT:
-            dlgOrient = nullptr;
-            break;
-        case SLOT_PLOTRANGE:
-            dlgPlotRange = nullptr;
-            break;
-        case SLOT_SYMMETRYOP:
-            dlgSymmetryOP = nullptr;
-            break;
-        case SLOT_ORFFE:
-            dlgORFFE = nullptr;
-            break;
-    }
-}
-
 bool Dialogs::anyOpen() const {
-    return dlgEdit || dlgSBond || dlgAllProp || dlgArrow || dlgOrient || dlgPlotRange ||
-           dlgSymmetryOP || dlgORFFE;
+    for (SceneDialog* d : links)
+        if (d) return true;
+    return false;
 }

@@ -1,22 +1,11 @@
 // Per-document registry of the modeless dialogs and their remembered geometry.
-// The data side lives in the model. An open dialog is tied to its registry through the
-// SceneDialog interface (the program's windows implement it once, in zkSceneDialog,
+// The data side lives in the model. An open dialog is known to its registry only through
+// the SceneDialog interface (the program's windows implement it once, in zkSceneDialog,
 // mainwin/scene_dialog.h), so that a Scene going away can cut every tie before its
 // phases go: Scene::~Scene calls CloseAll first.
 #pragma once
 
 #include "model/math/vector3.h"
-
-class DlgEdit;
-class DlgSBond;
-class DlgAllProp;
-class DlgArrow;
-class DlgOrient;
-class DlgPlotRange;
-class wxDialog;
-class wxBitmap;
-class wxBoxSizer;
-class wxWindow;
 
 struct GeomPair {
     int x, y;
@@ -49,14 +38,6 @@ class SceneDialog {
 
 class Dialogs {
   public:
-    DlgEdit* dlgEdit = nullptr;
-    DlgSBond* dlgSBond = nullptr;
-    DlgAllProp* dlgAllProp = nullptr;
-    DlgArrow* dlgArrow = nullptr;
-    DlgOrient* dlgOrient = nullptr;
-    DlgPlotRange* dlgPlotRange = nullptr;
-    wxDialog* dlgSymmetryOP = nullptr;
-    wxDialog* dlgORFFE = nullptr;
     GeomPair dlgGeom[20];
     Vector3d projVector{0, 0, 1};
     Vector3d upVector{0, 1, 0};
@@ -68,10 +49,10 @@ class Dialogs {
 
     bool anyOpen() const;
 
-    // Ties an open dialog to slot (the typed field above is set by the dialog's opener).
+    // Ties an open dialog to slot.
     void Attach(int slot, SceneDialog* dialog);
-    // Unties the dialog: its slot and the typed field become null. Nothing when the slot
-    // holds another dialog (or none).
+    // Unties the dialog: its slot becomes null. Nothing when the slot holds another dialog
+    // (or none).
     void Release(int slot, const SceneDialog* dialog);
     SceneDialog* Linked(int slot) const;
     // Copies the 20 pairs into cdwp, then closes every open dialog in slot order 0, 1, 2,
@@ -79,20 +60,9 @@ class Dialogs {
     // ~Scene before anything of the Scene goes; a second run finds nothing open.
     void CloseAll();
 
-    // Installed by the program for dialogs held in a slot without a SceneDialog tie:
-    // closes them through their cancel handlers (after the tied ones are closed).
-    static void (*closeOpenDialogs)(Dialogs& registry);
-
-    // Program side (defined with the windows, not in the model): the six polyhedron-style
-    // images, loaded once at start-up, and the shared row of Apply, Cancel and OK buttons.
-    static wxBitmap bmpPolyType[6];
-    static void ReadStaticImage();
-    static wxBoxSizer* CreateBtnSizer(wxWindow* parent);
-
   private:
     SceneDialog* links[SLOT_COUNT] = {};
     bool closedAll = false;
-    void clearTyped(int slot);
 };
 
 // Remembered dialog positions and sizes, read from and written to the settings file.

@@ -16,6 +16,7 @@
 #include "editor/dlg_edit.h"
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/scene_dialog.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/property_page.h"
@@ -83,9 +84,9 @@ TEST_F(DialogControls, EverySpinBoxIsAtLeastItsBestWidth) {
     wxCommandEvent edit(wxEVT_MENU, ID_EDIT_STRUCTURE);
     w->frame->OnEdit(edit);
     flush();
-    ASSERT_NE(scene->dialogs.dlgEdit, nullptr);
-    EXPECT_GE(expectSpinBoxesWhole(scene->dialogs.dlgEdit, "Structure"), 1u);
-    click(scene->dialogs.dlgEdit, wxID_CANCEL);
+    ASSERT_NE(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
+    EXPECT_GE(expectSpinBoxesWhole(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), "Structure"), 1u);
+    click(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), wxID_CANCEL);
     flush();
 
     // Preferences and the vector editor run modally.
@@ -100,11 +101,11 @@ TEST_F(DialogControls, EverySpinBoxIsAtLeastItsBestWidth) {
     wxCommandEvent vectors(wxEVT_MENU, ID_VECTORS);
     w->frame->OnArrow(vectors);
     flush();
-    ASSERT_NE(scene->dialogs.dlgArrow, nullptr);
+    ASSERT_NE(OpenDialog<DlgArrow>(*scene, SLOT_ARROW), nullptr);
     ran = false;
     whenModal<DlgAddArrow>(
         [](DlgAddArrow* d) { EXPECT_EQ(expectSpinBoxesWhole(d, "vector editor"), 3u); }, &ran);
-    click(scene->dialogs.dlgArrow, 6);  // "New"
+    click(OpenDialog<DlgArrow>(*scene, SLOT_ARROW), 6);  // "New"
     flush();
     EXPECT_TRUE(ran) << "no vector editor ran";
 }

@@ -8,7 +8,6 @@
 
 #include "formats/project_writer.h"
 
-#include "mainwin/dialog_registry_gui.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
@@ -36,7 +35,6 @@ DocWindow::DocWindow() {
     progvar = std::string(ZELK_DATA_DIR) + "/";
     static bool loaded = loadDefPar() == 1 && load_spgra();
     (void)loaded;
-    installDialogCloser();
     frame = new zkFrame(nullptr, "ZELK-II", wxPoint(0, 0), wxSize(900, 700), wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
     for (int i = 0; i < 300 && !frame->isViewReady(); ++i) {

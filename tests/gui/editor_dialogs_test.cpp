@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include "editor/dlg_symmetry_op.h"
 #include "mainwin/controls.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/scene_dialog.h"
 #include "mainwin/notebook.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
@@ -37,13 +39,13 @@ class Editor : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
-        return scene->dialogs.dlgEdit;
+        return OpenDialog<DlgEdit>(*scene, SLOT_EDIT);
     }
     DlgSymmetryOP* viewer() {
         wxCommandEvent e(wxEVT_MENU, ID_EQUIVALENT_POSITIONS);
         w->frame->OnSymmetryOP(e);
         flush();
-        return static_cast<DlgSymmetryOP*>(scene->dialogs.dlgSymmetryOP);
+        return static_cast<DlgSymmetryOP*>(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP));
     }
     void select(zkListCtrl* list, long row) {
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -68,7 +70,7 @@ TEST_F(Editor, MenuItemsAndOneEditorPerDocument) {
     EXPECT_FALSE(p->cell_text[3]->IsEnabled());  // alpha fixed at 90
     EXPECT_TRUE(p->cell_text[1]->IsEnabled());
     press(d, wxID_CANCEL);
-    EXPECT_EQ(scene->dialogs.dlgEdit, nullptr);
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
 }
 
 TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
@@ -87,13 +89,13 @@ TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
     EXPECT_EQ(scene->crystals[0], phase);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.11f);
     EXPECT_EQ(scene->rebuilds, builds + 1);
-    EXPECT_EQ(scene->dialogs.dlgEdit, d);  // Apply leaves it open
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), d);  // Apply leaves it open
     EXPECT_EQ(phase->bond_rules.size(), 2u);
     d->page->crystal->sites[2]->x = 0.12f;
     press(d, wxID_OK);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.12f);
     EXPECT_EQ(scene->rebuilds, builds + 2);
-    EXPECT_EQ(scene->dialogs.dlgEdit, nullptr);
+    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
     EXPECT_EQ(scene->modified, 1);
 }
 
@@ -170,11 +172,31 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     // the close box closes it; the command then opens a new one
     v->Close();
     flush();
-    EXPECT_EQ(scene->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
     DlgSymmetryOP* again = viewer();
     EXPECT_NE(again, nullptr);
     press(again, wxID_CLOSE);
-    EXPECT_EQ(scene->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
+}
+
+TEST_F(Editor, FieldsStandClearOfTheirBoxAndPnmaShowsEveryOperation) {
+    DlgEdit* d = editor();
+    ASSERT_NE(d, nullptr);
+    wxStaticBox* box = nullptr;
+    for (wxWindow* c : d->page->GetChildren())
+        if (c->GetLabel() == "Structure parameters") box = dynamic_cast<wxStaticBox*>(c);
+    ASSERT_NE(box, nullptr);
+    // g and U end the rows of the box: a few pixels of it stay between them and its edge.
+    for (wxWindow* f : {(wxWindow*)d->page->occ_text, (wxWindow*)d->page->iso_text})
+        EXPECT_LE(f->GetRect().GetRight() + 4, box->GetRect().GetRight()) << f->GetRect().x;
+
+    // The eight operations of Pnma, the last one whole, at the viewer's first size.
+    DlgSymmetryOP* v = viewer();
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->list->GetItemCount(), 8);
+    wxRect last;
+    ASSERT_TRUE(v->list->GetItemRect(7, last));
+    EXPECT_LT(last.GetBottom(), v->list->GetClientSize().y) << v->list->GetClientSize().y;
 }
 
 TEST_F(Editor, ClosingTheDocumentClosesItsDialogs) {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "mainwin/gl_canvas.h"
-#include "model/core/dialogs.h"
+#include "mainwin/dialog_parts.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/poly_mode_panel.h"
@@ -62,7 +62,7 @@ class PolyStylePicker : public PropertiesWindow {
   protected:
     void SetUp() override {
         PropertiesWindow::SetUp();
-        Dialogs::ReadStaticImage();  // the tiles' pictures, as the program reads them at start
+        ReadStaticImage();  // the tiles' pictures, as the program reads them at start
     }
 };
 

@@ -30,7 +30,6 @@ class ProbeDialog : public zkSceneDialog {
                         TitleFor("Probe", *v->scene), RememberedPosition(*v->scene, 8),
                         wxSize(200, 120), wxDEFAULT_DIALOG_STYLE, "dialogBox"),
           gone(gone) {
-        v->scene->dialogs.dlgSymmetryOP = this;
         *gone = false;
     }
     ~ProbeDialog() override { *gone = true; }
@@ -63,7 +62,7 @@ TEST_F(SceneDialogs, ClosingTheTabTakesItsDialogAlong) {
     w.closeTab();
     ASSERT_TRUE(gone) << "the dialog is destroyed once the event loop is idle";
     EXPECT_EQ(w.frame->canvas->scene, first);
-    EXPECT_EQ(first->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*first, SLOT_SYMMETRYOP), nullptr);
     w.open(example("forsterite.cif"));  // the program goes on working
     EXPECT_EQ(w.frame->notebook->scenes.size(), 2u);
 }
@@ -130,16 +129,18 @@ TEST_F(SceneDialogs, ClosedDialogKeepsItsGeometryAndFreesItsSlot) {
     d->Move(123, 97);
     flush();
     wxPoint at = d->GetPosition();
-    wxSize size = d->GetSize();
+    wxSize size = d->GetClientSize();
     d->CloseDialog(wxID_OK);
     EXPECT_EQ(d->GetReturnCode(), wxID_OK);
     // Slot and pairs are written at once, while the Scene certainly exists.
-    EXPECT_EQ(s->dialogs.dlgSymmetryOP, nullptr);
+    EXPECT_EQ(OpenDialog<wxDialog>(*s, SLOT_SYMMETRYOP), nullptr);
     EXPECT_EQ(s->dialogs.Linked(SLOT_SYMMETRYOP), nullptr);
     EXPECT_FALSE(zkSceneDialog::FocusOpen(*s, SLOT_SYMMETRYOP));
     EXPECT_EQ(s->dialogs.dlgGeom[8].x, at.x);
     EXPECT_EQ(s->dialogs.dlgGeom[8].y, at.y);
+    // The client area: a window manager's frame is not the dialog's to keep.
     EXPECT_EQ(s->dialogs.dlgGeom[9].x, size.x);
+    EXPECT_EQ(s->dialogs.dlgGeom[9].y, size.y);
     flush();
     EXPECT_TRUE(gone);
     EXPECT_EQ(zkSceneDialog::RememberedPosition(*s, 8), at);

@@ -8,6 +8,7 @@
 
 #include "editor/bonds_dialog.h"
 #include "mainwin/gl_canvas.h"
+#include "mainwin/scene_dialog.h"
 #include "mainwin/notebook.h"
 #include "model/core/scene.h"
 #include "mainwin/controls.h"
@@ -42,17 +43,17 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     command(w, ID_EDIT_BONDS);
     command(w, ID_BOUNDARY);
     command(w, ID_ORIENTATION);
-    wxWeakRef<wxDialog> bonds = mine->dialogs.dlgSBond;
-    wxWeakRef<wxDialog> range = mine->dialogs.dlgPlotRange;
-    wxWeakRef<wxDialog> orient = mine->dialogs.dlgOrient;
+    wxWeakRef<wxDialog> bonds = OpenDialog<DlgSBond>(*mine, SLOT_SBOND);
+    wxWeakRef<wxDialog> range = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
+    wxWeakRef<wxDialog> orient = OpenDialog<DlgOrient>(*mine, SLOT_ORIENT);
     ASSERT_TRUE(bonds && range && orient);
     command(w, ID_BOUNDARY);  // focuses the open one
-    EXPECT_EQ(range.get(), (wxDialog*)mine->dialogs.dlgPlotRange);
+    EXPECT_EQ(range.get(), (wxDialog*)OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE));
 
     // Applied while another document is shown: its own tab comes to front first.
     w.open(example("forsterite.cif"));
     ASSERT_NE(w.frame->canvas->scene, mine);
-    DlgPlotRange* r = mine->dialogs.dlgPlotRange;
+    DlgPlotRange* r = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
     r->fields[1]->ChangeValue("2");
     EXPECT_TRUE(r->Apply());
     EXPECT_EQ(w.frame->canvas->scene, mine);
@@ -61,7 +62,7 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     EXPECT_FALSE(r->Apply());
     EXPECT_EQ(mine->crystals[0]->boundary[0], 0.0f);
 
-    DlgOrient* o = mine->dialogs.dlgOrient;
+    DlgOrient* o = OpenDialog<DlgOrient>(*mine, SLOT_ORIENT);
     EXPECT_TRUE(o->Apply(0));
     EXPECT_NEAR(mine->rotation.m[2], 1.0, 1e-9);
 
@@ -83,14 +84,14 @@ TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {
     Scene* s = w.frame->canvas->scene;
     command(w, ID_VECTORS);
     command(w, ID_BOUNDARY);
-    DlgArrow* vectors = s->dialogs.dlgArrow;
-    DlgPlotRange* range = s->dialogs.dlgPlotRange;
+    DlgArrow* vectors = OpenDialog<DlgArrow>(*s, SLOT_ARROW);
+    DlgPlotRange* range = OpenDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
     ASSERT_TRUE(vectors && range);
     const int before = vectors->atomList->GetItemCount();
     range->fields[1]->ChangeValue("2");
     ASSERT_TRUE(range->Apply());
     flush();  // the Vectors dialog sees the rebuild when idle
-    ASSERT_EQ(s->dialogs.dlgArrow, vectors);
+    ASSERT_EQ(OpenDialog<DlgArrow>(*s, SLOT_ARROW), vectors);
     EXPECT_EQ(vectors->atomList->GetItemCount(), (int)s->crystals[0]->atoms.size());
     EXPECT_GT(vectors->atomList->GetItemCount(), before);
     s->modified = 0;

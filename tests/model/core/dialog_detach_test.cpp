@@ -49,10 +49,7 @@ class DialogDetach : public testing::Test {
   protected:
     GeomPair saved[20];
     void SetUp() override { std::memcpy(saved, cdwp, sizeof saved); }
-    void TearDown() override {
-        std::memcpy(cdwp, saved, sizeof saved);
-        Dialogs::closeOpenDialogs = nullptr;
-    }
+    void TearDown() override { std::memcpy(cdwp, saved, sizeof saved); }
 
     static Scene* sceneWithSites(int n) {
         Scene* s = new Scene(1);
@@ -73,9 +70,7 @@ TEST_F(DialogDetach, DeletedSceneClosesEveryDialogWhileItsPhasesStand) {
     s->dialogs.dlgGeom[0] = GeomPair{7, 8};
     std::vector<FakeDialog*> open;
     for (int slot = 0; slot < SLOT_COUNT; ++slot) open.push_back(new FakeDialog(s, slot, &order));
-    int marker = 0;  // the typed field is set by the opener; it must be emptied too
-    s->dialogs.dlgAllProp = reinterpret_cast<DlgAllProp*>(&marker);
-    s->dialogs.dlgORFFE = reinterpret_cast<wxDialog*>(&marker);
+    EXPECT_TRUE(s->dialogs.anyOpen());
 
     delete s;
 
@@ -111,23 +106,6 @@ TEST_F(DialogDetach, ClosingTwiceClosesOnce) {
     s->dialogs.CloseAll();
     delete s;
     EXPECT_EQ(d.calls, 1);
-}
-
-// A dialog held without the tie (an older kind) is still closed through the installed
-// closer, after the tied ones and with the phases still there.
-size_t g_sitesAtLegacyClose = 0;
-TEST_F(DialogDetach, UntiedDialogsGoThroughTheInstalledCloser) {
-    Scene* s = sceneWithSites(2);
-    int marker = 0;
-    s->dialogs.dlgEdit = reinterpret_cast<DlgEdit*>(&marker);
-    static Scene* current;
-    current = s;
-    Dialogs::closeOpenDialogs = [](Dialogs& d) {
-        g_sitesAtLegacyClose = current->crystals[0]->sites.size();
-        d.dlgEdit = nullptr;
-    };
-    delete s;
-    EXPECT_EQ(g_sitesAtLegacyClose, 2u);
 }
 
 TEST_F(DialogDetach, EveryLoadAdvancesTheRebuildCount) {

@@ -340,18 +340,14 @@ class DialogRegistry : public testing::Test {
         std::memcpy(saved, cdwp, sizeof saved);
         for (int i = 0; i < 20; ++i) cdwp[i] = GeomPair{i, 100 + i};
     }
-    void TearDown() override {
-        std::memcpy(cdwp, saved, sizeof saved);
-        Dialogs::closeOpenDialogs = nullptr;
-    }
+    void TearDown() override { std::memcpy(cdwp, saved, sizeof saved); }
 };
 
 TEST_F(DialogRegistry, NewSceneStartsFromCdwpAndTheLastDeletedSceneDecides) {
     Scene* first = new Scene(1);
     Scene* second = new Scene(0);
     EXPECT_EQ(first->dialogs.dlgGeom[10].y, 110);
-    EXPECT_EQ(first->dialogs.dlgEdit, nullptr);
-    EXPECT_EQ(first->dialogs.dlgORFFE, nullptr);
+    EXPECT_FALSE(first->dialogs.anyOpen());
     EXPECT_DOUBLE_EQ(first->dialogs.projVector.z, 1);
     EXPECT_DOUBLE_EQ(first->dialogs.upVector.y, 1);
 
@@ -369,33 +365,28 @@ TEST_F(DialogRegistry, NewSceneStartsFromCdwpAndTheLastDeletedSceneDecides) {
     EXPECT_EQ(cdwp[16].y, 116);  // unused pairs pass through unchanged
 }
 
-struct Closing {
-    static int calls;
-    static GeomPair seenInCdwp;
-    static void close(Dialogs& d) {
+// An open Structure editor as its registry sees it: closing, it stores its geometry.
+struct ClosingEditor : SceneDialog {
+    Dialogs* registry = nullptr;
+    int calls = 0;
+    GeomPair seenInCdwp{0, 0};
+    void DetachAndClose() override {
         ++calls;
         seenInCdwp = cdwp[2];
-        d.dlgGeom[2] = GeomPair{999, 999};  // what a closing dialog would store
-        d.dlgEdit = nullptr;
+        registry->dlgGeom[2] = GeomPair{999, 999};  // what a closing dialog would store
     }
 };
-int Closing::calls = 0;
-GeomPair Closing::seenInCdwp{0, 0};
 
 TEST_F(DialogRegistry, OpenDialogsAreClosedAfterTheGeometryIsKept) {
-    Dialogs::closeOpenDialogs = &Closing::close;
-    Closing::calls = 0;
-    { Scene quiet(1); }
-    EXPECT_EQ(Closing::calls, 0);  // nothing open, nothing to close
-
+    ClosingEditor editor;
     {
         Scene s(1);
         s.dialogs.dlgGeom[2] = GeomPair{5, 6};
-        int fakeDialog = 0;  // stands for an open window; never used as one here
-        s.dialogs.dlgEdit = reinterpret_cast<DlgEdit*>(&fakeDialog);
+        editor.registry = &s.dialogs;
+        s.dialogs.Attach(SLOT_EDIT, &editor);
     }
-    EXPECT_EQ(Closing::calls, 1);
-    EXPECT_EQ(Closing::seenInCdwp.x, 5);
+    EXPECT_EQ(editor.calls, 1);
+    EXPECT_EQ(editor.seenInCdwp.x, 5);
     EXPECT_EQ(cdwp[2].x, 5);  // not what the closing dialog stored
 }
 
