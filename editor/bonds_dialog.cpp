@@ -218,10 +218,10 @@ void DlgSBondPage::Clear(wxCommandEvent&) {
     working_rules.clear();
 }
 
-void DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
+bool DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
     CanvasHooks hooks(view);
-    ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
-                   viewReady ? &hooks : nullptr);
+    return ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
+                          viewReady ? &hooks : nullptr);
 }
 
 // ---- dialog ------------------------------------------------------------------------------
@@ -252,7 +252,8 @@ bool DlgSBond::apply() {
     Scene* s = GetScene();
     if (!s) return false;
     bool ready = PrepareView();
-    page->Apply(*s, GetView(), ready);
+    // A refused build leaves the document and the dialog as they were, for another try.
+    if (!page->Apply(*s, GetView(), ready)) return false;
     NoteRebuild();
     GetView()->Refresh(false);
     return true;

@@ -27,7 +27,7 @@ class DlgSBondPage : public wxPanel {
     // and the list from the working rules.
     void Update();
     // Writes the working rules and the switch back and rebuilds the document.
-    void Apply(Scene& scene, zkGLCanvas* view, bool viewReady);
+    bool Apply(Scene& scene, zkGLCanvas* view, bool viewReady);
     // The document went away: nothing of it is reached from now on.
     void Forget() { scene = nullptr; }
 

@@ -128,14 +128,18 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
 }
 
 BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
+    return EstimateBuildCost(phase, phase.bond_rules, range, hbond);
+}
+
+BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
+                            int hbond) {
     // The builder's own planning, on copies of the sites: planning resets site flags.
     objVector<ATOMTYPE> sites;
     for (const ATOMTYPE* s : phase.sites) sites.push_back(new ATOMTYPE(*s));
     float b[6];
     for (int i = 0; i < 6; ++i) b[i] = range[i];
     BuildPlan plan;
-    if (!PlanBuild(sites, phase.bond_rules, b, phase.c_to_xyz, phase.symop, false, plan))
-        return BuildCost();
+    if (!PlanBuild(sites, rules, b, phase.c_to_xyz, phase.symop, false, plan)) return BuildCost();
     SiteImages im;
     MakeImages(sites, phase.symop, plan, im);
     const double atoms = CountAtoms(im, plan.draw, true, plan);
@@ -145,8 +149,8 @@ BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
         Price(cost);
         return cost;
     }
-    return EstimateBuildCost(phase.sites, phase.bond_rules, b, phase.c_to_xyz, phase.xyz_to_c,
-                             phase.symop, hbond, atoms);
+    return EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c, phase.symop,
+                             hbond, atoms);
 }
 
 bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,

@@ -53,6 +53,9 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
                             objVector<Matrix4d>& symop, int hbond, double atoms);
 // The same for a phase and a drawing range, its atoms counted as the builder counts them.
 BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond);
+// The same with bond-search rules in place of the phase's own.
+BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
+                            int hbond);
 
 // What a build may take. The window answers nothing while a build and its first
 // picture are made, so a build may take only a few seconds; and it may take only a

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/build/build_estimate.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
 
@@ -47,14 +49,26 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]) {
     cells[5] = flag(rule.beyond);
 }
 
-void ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view) {
-    if (scene.crystals.empty()) return;
+bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view) {
+    if (scene.crystals.empty()) return false;
+    Crystal& phase = *scene.crystals[0];
+    objVector<_BONDSINI> trial;
+    for (const _BONDSINI& r : rules) trial.push_back(new _BONDSINI(r));
+    // Longer bonds can multiply the work of the same range: the builder would refuse the
+    // build only after the old structure was gone, so ask first and keep it.
+    const std::string why = BuildCostRefusal(
+        EstimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), CurrentBuildLimits());
+    if (!why.empty()) {
+        zkLog::Error("%s The bond rules are left as they were.", why.c_str());
+        return false;
+    }
     scene.modified = 1;
     scene.version = 1;
-    objVector<_BONDSINI>& dst = scene.crystals[0]->bond_rules;
+    objVector<_BONDSINI>& dst = phase.bond_rules;
     dst.clear();
     for (const _BONDSINI& r : rules) dst.push_back(new _BONDSINI(r));
     scene.hbond_search = hbond ? 1 : 0;
     scene.picks.clear();
     Load::load_data(1, scene, view);
+    return true;
 }

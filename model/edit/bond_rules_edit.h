@@ -28,5 +28,6 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]);
 
 // Replaces the first phase's rules (the only ones the dialog shows) with copies of
 // `rules`, sets the hydrogen-bond switch, marks the document edited, drops the pick
-// and rebuilds. Other phases keep their rules.
-void ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view);
+// and rebuilds. Other phases keep their rules. A build the new rules would make too
+// costly is refused with the estimate, and nothing changes: false.
+bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "model/build/build_estimate.h"
 #include "model/edit/bond_rules_edit.h"
 #include "model/edit/boundary_apply.h"
 #include "model/build/build_crystal.h"
@@ -196,7 +197,7 @@ TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
     scene.crystals.push_back(second);
     ASSERT_GT(c.bonds.size(), 0u);
 
-    ApplyBondRules(scene, {}, 1, nullptr);
+    EXPECT_TRUE(ApplyBondRules(scene, {}, 1, nullptr));
     EXPECT_EQ(c.bond_rules.size(), 0u);
     EXPECT_EQ(c.bonds.size(), 0u);
     EXPECT_EQ(scene.hbond_search, 1);
@@ -206,6 +207,29 @@ TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
     ApplyBondRules(scene, {make_bond_rule(0, "Na", "Cl", 0, 5, true, false)}, 0, nullptr);
     EXPECT_GT(c.bonds.size(), 0u);
     EXPECT_EQ(scene.hbond_search, 0);
+}
+
+// Longer bond rules over a wide range would build many times the bonds: refused
+// with the estimate before anything is torn down, the old rules and structure kept.
+TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
+    // 1.5 million atoms, checked and not built here: within the limits with 4 bonds each,
+    // beyond them with the bond list filled from 20 A rules.
+    const float wide[6] = {0, 90, 0, 90, 0, 90};
+    for (int i = 0; i < 6; ++i) c.boundary[i] = wide[i];
+    ASSERT_TRUE(
+        BuildCostRefusal(EstimateBuildCost(c, c.boundary, 0), CurrentBuildLimits()).empty());
+    const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
+    log.errors.clear();
+    EXPECT_FALSE(
+        ApplyBondRules(scene, {make_bond_rule(0, "Na", "Cl", 0, 20, false, false)}, 0, nullptr));
+    ASSERT_EQ(log.errors.size(), 1u);
+    for (const char* piece : {"million bonds", "of work", "The bond rules are left as they were."})
+        EXPECT_NE(log.errors[0].find(piece), std::string::npos) << piece << ": " << log.errors[0];
+    ASSERT_EQ(c.bond_rules.size(), 1u);
+    EXPECT_EQ(c.bond_rules[0]->dmax, 5.0f);
+    EXPECT_EQ(c.atoms.size(), atoms);
+    EXPECT_EQ(c.bonds.size(), bonds);
+    EXPECT_EQ(scene.modified, 0);
 }
 
 TEST(BondRulesEdit, SpeciesRulesAndCells) {
