@@ -220,6 +220,7 @@ void zkGLCanvas::create_Axis_List(Scene& /*s*/, float (*axisEnds)[3], int showAx
 void zkGLCanvas::create_HKL_list(Scene& s) {
     faceBatchStale = true;
     glNewList(LIST_PLANES, GL_COMPILE);
+    const bool feedback = pageShapes;  // compiled for a vector export
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
         bool smooth = glIsEnabled(GL_LINE_SMOOTH);
@@ -232,12 +233,21 @@ void zkGLCanvas::create_HKL_list(Scene& s) {
             glLoadName(base + (GLuint)m + 1);
             glEnable(GL_ALPHA_TEST);
             glEnable(GL_BLEND);
-            glColor4ub(p->r, p->g, p->b, (GLubyte)(int)(s.hkl_tran * 255));
+            const GLubyte alpha = (GLubyte)(int)(s.hkl_tran * 255);
+            glColor4ub(p->r, p->g, p->b, alpha);
             glNormal3fv(p->normal);
             // translucent: hides nothing drawn after it
             glDepthMask(GL_FALSE);
             glBegin(GL_POLYGON);
-            for (float* v : p->vertices) glVertex3fv(v);
+            for (size_t k = 0; k < p->vertices.size(); ++k) {
+                // see feedbackCornerAlpha
+                if (k == 0 && feedback)
+                    glColor4f(p->r / 255.0f, p->g / 255.0f, p->b / 255.0f,
+                              feedbackCornerAlpha(alpha / 255.0f));
+                else if (k == 1 && feedback)
+                    glColor4ub(p->r, p->g, p->b, alpha);
+                glVertex3fv(p->vertices[k]);
+            }
             glEnd();
             glDepthMask(GL_TRUE);
             if (s.hkl_edges) {
