@@ -71,10 +71,11 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     // Faces are split where they cross (BSP order), so that what the screen hides is
-    // painted over in the file, large faces and the cell's edges across the picture
-    // included. Balls and short pieces of sticks sort right by their depth alone, and
-    // splitting each facet by every other's plane made such files many times larger.
-    const bool split = drawsFaces(s) || s.show_cell == 1;
+    // painted over in the file, large faces and dashed cell edges across the picture
+    // included. Balls and short pieces of sticks and solid edges sort right by their
+    // depth alone, and splitting each facet by every other's plane made such files
+    // many times larger.
+    const bool split = drawsFaces(s) || (s.show_cell == 1 && s.ucel_type != 0);
     canvas.setPageShapes(true);
     canvas.set_display_List(s);
 
