@@ -49,6 +49,14 @@ bool drawsFaces(const Scene& s) {
            sections;
 }
 
+bool drawsOtherFaces(const Scene& s) {
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    bool sections = false;
+    for (auto& list : c.sections) sections = sections || !list.empty();
+    return !c.planes.empty() || !s.tri_sort.empty() || sections;
+}
+
 const char* vectorExtension(int index) {
     return index >= 0 && index < VECTOR_FORMATS ? kExtensions[index] : nullptr;
 }
@@ -74,8 +82,11 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     // painted over in the file, large faces and dashed cell edges across the picture
     // included. Balls and short pieces of sticks and solid edges sort right by their
     // depth alone, and splitting each facet by every other's plane made such files
-    // many times larger.
-    const bool split = drawsFaces(s) || (s.show_cell == 1 && s.ucel_type != 0);
+    // many times larger. Convex polyhedra around their centre atoms sort right by
+    // depth too: the planes of their faces cut every facet of the view into hundreds
+    // of thousands of pieces, a file of a hundred megabytes for a hundred atoms.
+    const bool polyhedra = drawsFaces(s) && !drawsOtherFaces(s);
+    const bool split = (drawsFaces(s) && !polyhedra) || (s.show_cell == 1 && s.ucel_type != 0);
     canvas.setPageShapes(true);
     canvas.set_display_List(s);
 
@@ -83,7 +94,8 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     glGetIntegerv(GL_VIEWPORT, viewport);
     const PageFormat& page = kPages[index];
     const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
-    const GLint options = split ? page.options : page.options | GL2PS_OCCLUSION_CULL;
+    // a translucent face hides nothing (the page options cull where faces are opaque)
+    const GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
     int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
     GLint result;
     for (;;) {
