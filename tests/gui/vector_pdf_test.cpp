@@ -234,3 +234,38 @@ TEST_F(VectorPdf, SmallBallsAndSticksMakeSmallFiles) {
 }
 
 }  // namespace
+
+// A translucent polyhedron with its centre ball inside and corner balls poking out,
+// turned so that its faces slant: sorted by depth without splitting every facet by
+// the faces' planes, the file stays small and still looks as the screen does, the
+// centre ball seen through the faces. (Split by the planes of the faces, the PDF
+// took 1.6 MB and the EPS 1.9 MB; sorted, 62 KB and 220 KB.)
+TEST_F(VectorPdf, TranslucentPolyhedraMakeSmallFilesThatLookAsTheScreen) {
+    auto s = cubicScene();
+    s->model = 2;
+    s->poly_tran = 0.5f;
+    s->rotation.RotateX(0.5);
+    s->rotation.RotateY(0.4);
+    Shot screen = draw(*s);
+    for (int index : {VECTOR_PDF, VECTOR_EPS}) {
+        const std::string path =
+            exportPdf(*s, std::string("poly.") + vectorExtension(index), index);
+        const long size = fileSize(path);
+        EXPECT_LT(size, index == VECTOR_PDF ? 200000 : 600000) << vectorExtension(index);
+        if (index != VECTOR_PDF) continue;  // EPS cannot blend: its faces hide the centre
+        Picture pic = decodePdf(path);
+        ASSERT_EQ(pic.w, kWidth);
+        int off = 0, inked = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (screen.isColour(x, y, 255, 255, 255, 40)) continue;
+                ++inked;
+                off += !pic.near(x, y, screen.at(x, y), 40);
+            }
+        ASSERT_GT(inked, 2000);
+        int cx, cy;
+        project(*s, 2, 2, 2, cx, cy);
+        EXPECT_TRUE(pic.near(cx, cy, screen.at(cx, cy), 40)) << colours(pic, screen, cx, cy);
+        EXPECT_LT(off, inked / 8) << "differs at " << off << " of " << inked << " pixels";
+    }
+}
