@@ -40,21 +40,17 @@ const PageFormat kPages[VECTOR_FORMATS] = {
 
 }  // namespace
 
-bool drawsFaces(const Scene& s) {
-    if (s.crystals.empty()) return false;
-    const Crystal& c = *s.crystals[0];
-    bool sections = false;
-    for (auto& list : c.sections) sections = sections || !list.empty();
-    return (s.model == 2 && !c.polyhedra.empty()) || !c.planes.empty() || !s.tri_sort.empty() ||
-           sections;
-}
-
 bool drawsOtherFaces(const Scene& s) {
     if (s.crystals.empty()) return false;
     const Crystal& c = *s.crystals[0];
     bool sections = false;
     for (auto& list : c.sections) sections = sections || !list.empty();
     return !c.planes.empty() || !s.tri_sort.empty() || sections;
+}
+
+bool drawsFaces(const Scene& s) {
+    return drawsOtherFaces(s) ||
+           (!s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty());
 }
 
 const char* vectorExtension(int index) {
