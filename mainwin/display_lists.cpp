@@ -128,6 +128,12 @@ void zkGLCanvas::showSelection(Scene& s) {
     }
 }
 
+namespace {
+// The cell's corners run round as a loop; these four edges join its two halves.
+const int kCellCrossEdges[4][2] = {{0, 3}, {2, 5}, {1, 6}, {7, 4}};
+const int kCellEdgePieces = 32;
+}  // namespace
+
 void zkGLCanvas::create_Cell_List(Scene& s) {
     glNewList(LIST_CELL, GL_COMPILE);
     if (s.show_cell == 1 && !s.crystals.empty()) {
@@ -142,17 +148,35 @@ void zkGLCanvas::create_Cell_List(Scene& s) {
         glLineWidth(s.ucel_line_width * lineScale);
         glColor3fv(s.ucel_color);
         setStipple(s.ucel_type);
-        glBegin(GL_LINE_LOOP);
-        for (int i = 0; i < 8; ++i) glVertex3fv(p[i]);
-        glEnd();
-        glColor3fv(s.ucel_color);  // keeps the two primitive runs apart
-        glBegin(GL_LINES);
-        static const int edges[4][2] = {{0, 3}, {2, 5}, {1, 6}, {7, 4}};
-        for (auto& e : edges) {
-            glVertex3fv(p[e[0]]);
-            glVertex3fv(p[e[1]]);
+        if (pageShapes && s.ucel_type == 0) {
+            // for a vector export: solid edges in short pieces, which a depth sort by
+            // whole primitives orders right against what lies before and behind them
+            glBegin(GL_LINES);
+            for (int e = 0; e < 12; ++e) {
+                const float* a = p[e < 8 ? e : kCellCrossEdges[e - 8][0]];
+                const float* b = p[e < 8 ? (e + 1) % 8 : kCellCrossEdges[e - 8][1]];
+                for (int k = 0; k < kCellEdgePieces; ++k) {
+                    const float t0 = (float)k / kCellEdgePieces,
+                                t1 = (float)(k + 1) / kCellEdgePieces;
+                    glVertex3f(a[0] + t0 * (b[0] - a[0]), a[1] + t0 * (b[1] - a[1]),
+                               a[2] + t0 * (b[2] - a[2]));
+                    glVertex3f(a[0] + t1 * (b[0] - a[0]), a[1] + t1 * (b[1] - a[1]),
+                               a[2] + t1 * (b[2] - a[2]));
+                }
+            }
+            glEnd();
+        } else {
+            glBegin(GL_LINE_LOOP);
+            for (int i = 0; i < 8; ++i) glVertex3fv(p[i]);
+            glEnd();
+            glColor3fv(s.ucel_color);  // keeps the two primitive runs apart
+            glBegin(GL_LINES);
+            for (auto& e : kCellCrossEdges) {
+                glVertex3fv(p[e[0]]);
+                glVertex3fv(p[e[1]]);
+            }
+            glEnd();
         }
-        glEnd();
         glEnable(GL_LIGHTING);
         glDisable(GL_LINE_STIPPLE);
         if (smooth) {
@@ -220,6 +244,7 @@ void zkGLCanvas::create_Axis_List(Scene& /*s*/, float (*axisEnds)[3], int showAx
 void zkGLCanvas::create_HKL_list(Scene& s) {
     faceBatchStale = true;
     glNewList(LIST_PLANES, GL_COMPILE);
+    const bool feedback = pageShapes;  // compiled for a vector export
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];
         bool smooth = glIsEnabled(GL_LINE_SMOOTH);
@@ -232,12 +257,21 @@ void zkGLCanvas::create_HKL_list(Scene& s) {
             glLoadName(base + (GLuint)m + 1);
             glEnable(GL_ALPHA_TEST);
             glEnable(GL_BLEND);
-            glColor4ub(p->r, p->g, p->b, (GLubyte)(int)(s.hkl_tran * 255));
+            const GLubyte alpha = (GLubyte)(int)(s.hkl_tran * 255);
+            glColor4ub(p->r, p->g, p->b, alpha);
             glNormal3fv(p->normal);
             // translucent: hides nothing drawn after it
             glDepthMask(GL_FALSE);
             glBegin(GL_POLYGON);
-            for (float* v : p->vertices) glVertex3fv(v);
+            for (size_t k = 0; k < p->vertices.size(); ++k) {
+                // see feedbackCornerAlpha
+                if (k == 0 && feedback)
+                    glColor4f(p->r / 255.0f, p->g / 255.0f, p->b / 255.0f,
+                              feedbackCornerAlpha(alpha / 255.0f));
+                else if (k == 1 && feedback)
+                    glColor4ub(p->r, p->g, p->b, alpha);
+                glVertex3fv(p->vertices[k]);
+            }
             glEnd();
             glDepthMask(GL_TRUE);
             if (s.hkl_edges) {

@@ -12,10 +12,10 @@
 #include "model/symmetry/symmetry.h"
 
 namespace {
-void ball(float r) {
+void ball(float r, GLuint mesh) {
     glPushMatrix();
     glScalef(r, r, r);
-    glCallList(LIST_BALL);
+    glCallList(mesh);
     glPopMatrix();
 }
 
@@ -153,6 +153,8 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
     const bool bonded = a->flags & 0x04;
     const float r = st.ballFactor * site->radius / sc;
     const int slices = s.atom_slices, stacks = s.atom_stacks;
+    const GLuint sphere = i < pageBall.size() && pageBall[i] ? pageBall[i] : (GLuint)LIST_BALL;
+    auto ball = [sphere](float radius) { ::ball(radius, sphere); };
 
     auto body = [&]() {
         if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
@@ -241,6 +243,7 @@ void zkGLCanvas::CreatAtomList(Scene& s) {
 }
 
 void zkGLCanvas::compileNamedAtoms(Scene& s) {
+    planPageAtoms(s);  // the meshes compiled before the list that calls them
     glNewList(LIST_ATOMS, GL_COMPILE);
     if (!s.crystals.empty()) {
         Crystal& c = *s.crystals[0];

@@ -27,10 +27,10 @@ const float kWidestLinePx = 2;
 // size up to which the tessellated ones are coarser than the settings.
 const float kThickestImpostorStickPx = 4;
 
-void stick(float radius, float length) {
+void stick(float radius, float length, GLuint mesh) {
     glPushMatrix();
     glScalef(radius, radius, length);
-    glCallList(LIST_STICK);
+    glCallList(mesh);
     glPopMatrix();
 }
 
@@ -126,6 +126,7 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
     glLoadName((GLuint)(s.n_atoms + j + 1));
     const int st = v.style;
     const float L = v.length;
+    const GLuint mesh = j < pageStick.size() && pageStick[j] ? pageStick[j] : (GLuint)LIST_STICK;
     if (st == 0 || st == 1) {
         float dx = B->x - A->x, dy = B->y - A->y;
         glPushMatrix();
@@ -136,13 +137,13 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
             glRotated(b->angle, -dy / L, dx / L, 0);
         if (st == 0) {
             glColor3fv(s.bond_color);
-            stick(radius, L);
+            stick(radius, L, mesh);
         } else {
             glColor3fv(v.sa->color);
-            stick(radius, v.split);
+            stick(radius, v.split, mesh);
             glTranslatef(0, 0, v.split);
             glColor3fv(v.sb->color);
-            stick(radius, L - v.split);
+            stick(radius, L - v.split, mesh);
         }
         glPopMatrix();
     } else {
@@ -186,6 +187,7 @@ void zkGLCanvas::CreatBondList(Scene& s) {
 }
 
 void zkGLCanvas::compileNamedBonds(Scene& s) {
+    planPageBonds(s);  // the meshes compiled before the list that calls them
     glNewList(LIST_BONDS, GL_COMPILE);
     if (!s.crystals.empty()) {
         const size_t n = s.crystals[0]->bonds.size();

@@ -73,6 +73,9 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
     // In depth order without depth writes: no part of the surface hides another
     // part or a section behind it.
     glDepthMask(GL_FALSE);
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    const bool feedback = renderMode == GL_FEEDBACK;
     glBegin(GL_TRIANGLES);
     for (IsoTriangle* t : s.tri_sort) {
         if (!t->v[0] || !t->v[1] || !t->v[2]) continue;
@@ -83,8 +86,13 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
         Matrix4d::Transform(s.rotation.m, centre, r);
         float alpha = 1 - 2 * std::fabs(r[2]) / 3;
         pos[3] = neg[3] = alpha;
-        glColor4fv(t->sign == '-' ? neg : pos);
-        for (IsoVertex* v : t->v) {
+        const float* rgba = t->sign == '-' ? neg : pos;
+        for (int k = 0; k < 3; ++k) {
+            if (k == 0 && feedback)
+                glColor4f(rgba[0], rgba[1], rgba[2], feedbackCornerAlpha(alpha));
+            else if (k < 2)
+                glColor4fv(rgba);
+            const IsoVertex* v = t->v[k];
             glNormal3fv(v->normal);
             glVertex3f(v->x, v->y, v->z);
         }

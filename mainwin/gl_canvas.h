@@ -10,6 +10,8 @@
 #include <GL/glu.h>
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "mainwin/bitmap_font.h"
@@ -147,6 +149,10 @@ class zkGLCanvas : public wxGLCanvas {
     // Drawn frames send plain balls and sticks in batches; false replays the
     // named per-object lists instead (the same picture at full resolution).
     bool batchedDrawing = true;
+    // Set while a vector export draws: the named lists then tessellate each ball
+    // and stick by its size on the page instead of at the settings' resolution.
+    // setPageShapes(false) frees the meshes it made.
+    void setPageShapes(bool on);
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
@@ -261,6 +267,13 @@ class zkGLCanvas : public wxGLCanvas {
     void compileBondsRest(Scene& s);
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
+    // Vector export: a mesh list per resolution, and the one each atom (bond) takes.
+    bool pageShapes = false;
+    std::map<std::pair<int, int>, GLuint> pageSpheres, pageSticks;
+    std::vector<GLuint> pageBall, pageStick;
+    GLuint pageMesh(bool sphere, std::pair<int, int> resolution);
+    void planPageAtoms(Scene& s);
+    void planPageBonds(Scene& s);
     static wxPoint mousePos;
     static wxPoint prevPos;
     static _LATTICEPL* dragPlane;
@@ -288,6 +301,14 @@ void drawEllipseOutline(float radius, float width, int slices, int stacks, int l
 // A solid sphere made of quad-strip bands about the z axis, each band opened by
 // a normal so that the lists holding it replay safely in selection and feedback mode.
 void drawSolidSphere(float radius, int slices, int stacks);
+// gl2ps writes runs of PDF triangles of one alpha under the first one's alpha, so
+// that a face next to another of a different alpha took the other's. The first
+// corner of a translucent face drawn into feedback gets this alpha instead, a
+// hair off the face's own: gl2ps then carries each corner's alpha in the file.
+inline float feedbackCornerAlpha(float alpha) {
+    const float hair = 1.0f / 1024;
+    return alpha >= hair ? alpha - hair : alpha + hair;
+}
 // Root of the chi-square quantile (3 degrees of freedom) for a probability in
 // percent, clamped to the table's 1..99.
 float ellipsoidRadius(int probability);

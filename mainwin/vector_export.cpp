@@ -10,6 +10,7 @@
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"
+#include "mainwin/pdf_rewrite.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -23,26 +24,34 @@ const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
 
 struct PageFormat {
     GLint format;
-    GLint sort;
     GLint options;
 };
 
-// Primitives are split where they cross (BSP order), so that what the screen hides
-// is painted over in the file, lines and large planes included. PDF keeps the
-// translucency and so culls nothing: a translucent face hides nothing behind it.
 // EPS and PostScript have no translucency; their faces are painted opaque in depth
-// order, and what lies wholly behind others is left out.
+// order, and what lies wholly behind others is left out. PDF keeps the translucency
+// and so culls nothing where faces are drawn (a translucent face hides nothing).
 const PageFormat kPages[VECTOR_FORMATS] = {
-    {GL2PS_EPS, GL2PS_BSP_SORT,
-     GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING |
-         GL2PS_NO_BLENDING},
-    {GL2PS_PDF, GL2PS_BSP_SORT, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_COMPRESS},
-    {GL2PS_PS, GL2PS_BSP_SORT,
-     GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL | GL2PS_NO_PS3_SHADING |
-         GL2PS_NO_BLENDING},
+    {GL2PS_EPS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
+                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
+    {GL2PS_PDF, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_COMPRESS},
+    {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
+                   GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
 };
 
 }  // namespace
+
+bool drawsOtherFaces(const Scene& s) {
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    bool sections = false;
+    for (auto& list : c.sections) sections = sections || !list.empty();
+    return !c.planes.empty() || !s.tri_sort.empty() || sections;
+}
+
+bool drawsFaces(const Scene& s) {
+    return drawsOtherFaces(s) ||
+           (!s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty());
+}
 
 const char* vectorExtension(int index) {
     return index >= 0 && index < VECTOR_FORMATS ? kExtensions[index] : nullptr;
@@ -65,19 +74,29 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             zkLog::Format("Unable to open file %s for writing\nPermission denied.", path.c_str());
         return r;
     }
-    const int keepStacks = s.bond_stacks;
-    s.bond_stacks = 20;
+    // Faces are split where they cross (BSP order), so that what the screen hides is
+    // painted over in the file, large faces and dashed cell edges across the picture
+    // included. Balls and short pieces of sticks and solid edges sort right by their
+    // depth alone, and splitting each facet by every other's plane made such files
+    // many times larger. Convex polyhedra around their centre atoms sort right by
+    // depth too: the planes of their faces cut every facet of the view into hundreds
+    // of thousands of pieces, a file of a hundred megabytes for a hundred atoms.
+    const bool polyhedra = drawsFaces(s) && !drawsOtherFaces(s);
+    const bool split = (drawsFaces(s) && !polyhedra) || (s.show_cell == 1 && s.ucel_type != 0);
+    canvas.setPageShapes(true);
     canvas.set_display_List(s);
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const PageFormat& page = kPages[index];
+    const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
+    // a translucent face hides nothing (the page options cull where faces are opaque)
+    const GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
     int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
     GLint result;
     for (;;) {
-        result =
-            gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, page.sort, page.options,
-                           GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
+        result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
+                                GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
         if (result != GL2PS_SUCCESS) break;
         if (index == VECTOR_PDF) {
             gl2psEnable(GL2PS_BLEND);
@@ -96,12 +115,14 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             break;
         size *= 4;
     }
-    const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
+    bool written = std::fflush(fp) == 0 && !std::ferror(fp);
     const bool closed = std::fclose(fp) == 0;
 
-    s.bond_stacks = keepStacks;
+    canvas.setPageShapes(false);
     canvas.set_display_List(s);
 
+    if (result == GL2PS_SUCCESS && written && closed && index == VECTOR_PDF)
+        written = finishPdfFile(path);
     if (result == GL2PS_SUCCESS && written && closed) {
         r.ok = true;
         return r;

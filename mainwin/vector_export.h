@@ -24,8 +24,14 @@ const double kCompassDepth = 0.1;
 const int64_t kFirstFeedbackBuffer = 4 << 20;
 const int64_t kLastFeedbackBuffer = 1 << 30;
 
+// Whether the view of s draws faces (polyhedra, lattice planes, isosurfaces, sections),
+// which a vector file must split where they cross to paint them in depth order.
+bool drawsFaces(const Scene& s);
+// Whether it draws faces other than polyhedra: lattice planes, isosurfaces, sections.
+bool drawsOtherFaces(const Scene& s);
+
 // Writes the Scene shown by the canvas, at the window's size, to path in the format
-// of the vector index. Coarse bonds are drawn finer for the export and put back.
+// of the vector index, balls and sticks tessellated by their size on the page.
 // A page that still overflows at maxBuffer, a page gl2ps reports as failed and a
 // failed write all leave no file and return the reason.
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,

@@ -4,8 +4,8 @@
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
-//                                [--save OUT.zlk] [--bond A-B:DMAX] [--zoom Z]
-//                                [--look Z1,Z2,..]
+//                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps]
+//                                [--bond A-B:DMAX] [--zoom Z] [--look Z1,Z2,..]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -15,6 +15,8 @@
 // atoms, 224,466 bonds, 41,911 polyhedra).
 // Frames: after a rotation key (translucent parts sorted again), during a drag or
 // the animation (order kept), and the frame that ends the drag (sorted again).
+// --vector exports the first picture as a vector file (the format by its extension)
+// and prints the time and the size of the file.
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart), --zoom Z
@@ -22,6 +24,7 @@
 // each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
 //   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
 //       --bond Na-Cl:3 --size 1051x743 --look 0.7,1,1.7,3
+#include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
@@ -40,6 +43,7 @@
 #include "mainwin/gl_canvas.h"
 #include "mainwin/view_gl_setup.h"
 #include "mainwin/heap_policy.h"
+#include "mainwin/vector_export.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s FILE [--size WxH] [--frames N] [--lists] [--model N] [--cells N] "
-                     "[--shot OUT.ppm] [--save OUT.zlk]\n",
+                     "[--shot OUT.ppm] [--save OUT.zlk] [--vector OUT.pdf]\n",
                      argv[0]);
         return 2;
     }
@@ -97,6 +101,7 @@ int main(int argc, char** argv) {
     const char* saveTo = nullptr;
     int frames = 3;
     const char* shot = nullptr;
+    const char* vector = nullptr;
     bool lists = false;
     int model = -1;
     int cells = 0;
@@ -116,6 +121,8 @@ int main(int argc, char** argv) {
             saveTo = argv[++i];
         else if (!std::strcmp(argv[i], "--model"))
             model = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--vector"))
+            vector = argv[++i];
         else if (!std::strcmp(argv[i], "--cells"))
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
@@ -245,6 +252,23 @@ int main(int argc, char** argv) {
         bondlook::measure(*canvas, *scene);
     }
     if (!looks.empty()) scene->zoom = zoom > 0 ? zoom : 1;
+    if (vector) {
+        const char* dot = std::strrchr(vector, '.');
+        int index = VECTOR_FORMATS;
+        while (dot && --index >= 0 && std::strcmp(vectorExtension(index), dot + 1)) {
+        }
+        if (index < 0 || !dot) {
+            std::fprintf(stderr, "unknown vector format: %s\n", vector);
+            return 2;
+        }
+        t0 = Clock::now();
+        ExportResult r = exportVectorImage(*canvas, *scene, vector, index);
+        row("vector export", secondsSince(t0));
+        if (!r.ok) std::fprintf(stderr, "%s\n", r.error.c_str());
+        struct stat st;
+        if (r.ok && stat(vector, &st) == 0)
+            std::printf("%-22s %.2f MB\n", "vector file", st.st_size / 1e6);
+    }
     // the frame after a rotation key: one step about y, no list rebuild
     turnedFrames("rotated frame", frames);
     // a drag: the animation timer stands for it (never firing here), so the

@@ -1,0 +1,271 @@
+// The PDF of vector export read back: translucent planes and isosurfaces as the
+// screen shows them, every number in a form PDF knows, streams deflated, and files
+// of opaque balls and sticks of a size that their look needs.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "mainwin/vector_export.h"
+#include "tests/gui/image_decode.h"
+#include "tests/gui/pdf_inspect.h"
+#include "tests/gui/view_fixture.h"
+
+using namespace viewtest;
+using namespace imgtest;
+using namespace pdftest;
+
+namespace {
+
+std::string scratch(const std::string& name) {
+    return scratchDir() + "/" + name;
+}
+
+std::string text(const std::string& path) {
+    auto bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+long fileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
+}
+
+// No highlights: the colours that show through are then plain to see.
+void dull(Scene& s) {
+    for (float* m : {s.poly_mat, s.hkl_mat, s.atom_mat, s.surf_mat})
+        for (int k = 8; k < 11; ++k) m[k] = 0;
+}
+
+_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
+    _LATTICEPL* p = new _LATTICEPL();
+    p->l = 1;
+    p->r = r, p->g = g, p->b = b;
+    p->normal[2] = 1;
+    const float xy[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    for (auto& c : xy) p->vertices.push_back(new float[3]{c[0], c[1], z});
+    return p;
+}
+
+// A grey section square at z = 0 over the cell.
+void addSection(Crystal& c) {
+    POLYGON* p = new POLYGON(4);
+    const float xy[4][2] = {{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 4.5f}, {-0.5f, 4.5f}};
+    for (int i = 0; i < 4; ++i) {
+        p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 0;
+        p->val[i] = p->val2[i] = 0.5f;
+    }
+    c.sections[2].push_back(p);
+}
+
+// Isosurface triangles over x from x0 to x1 at height z: the surface's alpha is
+// 1 - 2|z|/3 (seen face on).
+void addSurface(Scene& s, float x0, float x1, float z) {
+    Crystal& c = *s.crystals[0];
+    const size_t first = c.iso_vertices.size();
+    const float xy[4][2] = {{x0, -0.5f}, {x1, -0.5f}, {x1, 4.5f}, {x0, 4.5f}};
+    for (auto& q : xy) {
+        IsoVertex* v = new IsoVertex();
+        v->x = q[0], v->y = q[1], v->z = z;
+        v->normal[2] = 1;
+        c.iso_vertices.push_back(v);
+    }
+    for (int t = 0; t < 2; ++t) {
+        IsoTriangle* tri = new IsoTriangle();
+        tri->v[0] = c.iso_vertices[first];
+        tri->v[1] = c.iso_vertices[first + t + 1];
+        tri->v[2] = c.iso_vertices[first + t + 2];
+        c.iso_triangles.push_back(tri);
+        s.tri_sort.push_back(tri);
+    }
+}
+
+std::string colours(const Picture& pic, const Shot& screen, int x, int y) {
+    char s[96];
+    const unsigned char *got = pic.at(x, y), *want = screen.at(x, y);
+    std::snprintf(s, sizeof s, " at %d,%d: got %d %d %d, screen %d %d %d", x, y, got[0], got[1],
+                  got[2], want[0], want[1], want[2]);
+    return s;
+}
+
+class VectorPdf : public ::testing::Test {
+  protected:
+    void SetUp() override { ZK_REQUIRE_DISPLAY(); }
+    void TearDown() override { View::get().clear(); }
+    Shot draw(Scene& s) {
+        View::get().show(&s);
+        return View::get().render();
+    }
+    std::string exportPdf(Scene& s, const std::string& name, int index = VECTOR_PDF) {
+        const std::string path = scratch(name);
+        ExportResult r = exportVectorImage(*View::get().canvas, s, path, index);
+        EXPECT_TRUE(r.ok) << name << ": " << r.error;
+        return path;
+    }
+};
+
+// A translucent plane over the background and a translucent isosurface over a
+// section: the PDF, rasterised, shows both blended as the screen does.
+TEST_F(VectorPdf, PlanesAndIsosurfacesStayTranslucent) {
+    struct Case {
+        const char* what;
+        std::function<void(Scene&)> build;
+        float x, y, z;  // the point compared
+    };
+    const Case cases[] = {
+        {"a plane over the background",
+         [](Scene& s) {
+             s.crystals[0]->planes.push_back(square(2, 0.5f, 3.5f, 0, 120, 150));
+             s.n_planes = 1;
+         },
+         2, 2, 2},
+        {"an isosurface over a section",
+         [](Scene& s) {
+             addSection(*s.crystals[0]);
+             addSurface(s, -0.5f, 2, 0.75f);
+         },
+         1, 2, 0},
+        {"an isosurface over the background", [](Scene& s) { addSurface(s, -0.5f, 2, 0.75f); }, 1,
+         2, 0},
+    };
+    for (const Case& c : cases) {
+        auto s = emptyCellScene();
+        dull(*s);
+        s->hkl_tran = 0.5f;
+        s->hkl_edges = 0;
+        c.build(*s);
+        Shot screen = draw(*s);
+        int x, y;
+        project(*s, c.x, c.y, c.z, x, y);
+        const unsigned char* bg = screen.at(2, 2);
+        ASSERT_GT(std::abs(screen.at(x, y)[0] - bg[0]) + std::abs(screen.at(x, y)[2] - bg[2]), 30)
+            << c.what << ": drawn on screen";
+        Picture pic = decodePdf(exportPdf(*s, "translucent.pdf"));
+        ASSERT_EQ(pic.w, kWidth) << c.what;
+        EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 6)) << c.what << colours(pic, screen, x, y);
+    }
+}
+
+// A surface all but invisible (alpha about 5e-5) beside one of alpha 0.5: gl2ps
+// prints the small alpha with an exponent, which is no PDF number.
+TEST_F(VectorPdf, EveryNumberInFixedPointAndEveryStreamDeflated) {
+    auto s = emptyCellScene();
+    addSection(*s->crystals[0]);
+    addSurface(*s, -0.5f, 2, 0.75f);
+    addSurface(*s, 2, 4.5f, 1.49993f);
+    s->crystals[0]->planes.push_back(square(2, 0.5f, 3.5f, 0, 120, 150));
+    s->n_planes = 1;
+    s->show_axis = 1;
+    Shot screen = draw(*s);
+    const std::string pdf = text(exportPdf(*s, "numbers.pdf"));
+    for (const std::string& n : exponentNumbers(pdf)) ADD_FAILURE() << "exponent in: " << n;
+    std::string why;
+    EXPECT_TRUE(crossReferencesHold(pdf, why)) << why;
+    auto streams = pdfStreams(pdf);
+    ASSERT_FALSE(streams.empty());
+    for (const PdfStream& st : streams) {
+        EXPECT_TRUE(st.inflated) << "not deflated: " << st.dict;
+        EXPECT_TRUE(st.ok) << "not inflatable: " << st.dict;
+    }
+    // pdftoppm reads it without complaint, and the faint half looks like the section
+    const std::string complaints =
+        run("pdftoppm -r 72 -png -singlefile " + quote(scratch("numbers.pdf")) + " " +
+            quote(scratch("numbers")) + " 2>&1");
+    EXPECT_EQ(complaints, "");
+    Picture pic = decodePdf(scratch("numbers.pdf"));
+    ASSERT_EQ(pic.w, kWidth);
+    int x, y;
+    project(*s, 4, 1, 0, x, y);
+    EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 6)) << colours(pic, screen, x, y);
+}
+
+// Many small balls and sticks, nothing translucent: the files hold about what a
+// ball and a stick of their size on the page need (the settings' 24 x 16 facets
+// for every ball, split by one another's planes, made them many times larger), and
+// they still look as the screen does.
+TEST_F(VectorPdf, SmallBallsAndSticksMakeSmallFiles) {
+    auto s = emptyCellScene();
+    Crystal& c = *s->crystals[0];
+    addSite(c, "A", "O", 0.9f, 0.1f, 0.1f, 0.35f)->max_bonds = 4;
+    s->bond_radius = 0.3f;  // sticks of 3 pixels
+    const int n = 8;        // n x n x 2 balls of 0.14 A: 7 pixels
+    for (int k = 0; k < 2; ++k)
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                addAtom(c, 0, 4.0f * i / (n - 1), 4.0f * j / (n - 1), 4.0f * k)->flags |= 0x04;
+    for (int a = 0; a < n * n; ++a) {  // a stick from each atom of the front layer back
+        _ATOMBONDS* b = new _ATOMBONDS();
+        b->a = a, b->b = a + n * n;
+        b->length = 4;
+        b->angle = 180;  // along -z
+        b->flags = 0x01;
+        c.bonds.push_back(b);
+    }
+    s->n_atoms = (int)c.atoms.size();
+    s->n_bonds = (int)c.bonds.size();
+    s->rotation.RotateX(0.4);
+    s->rotation.RotateY(0.3);
+    Shot screen = draw(*s);
+    for (int index : {VECTOR_PDF, VECTOR_EPS}) {
+        const std::string path =
+            exportPdf(*s, std::string("small.") + vectorExtension(index), index);
+        const long size = fileSize(path);
+        // some 120 facets of a ball and 170 of a stick face the page, each about 100
+        // bytes in EPS and less in a deflated PDF
+        EXPECT_LT(size, index == VECTOR_PDF ? 320000 : 4500000) << vectorExtension(index);
+        Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
+        ASSERT_EQ(pic.w, kWidth);
+        int off = 0, inked = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool ink = !screen.isColour(x, y, 255, 255, 255, 40);
+                inked += ink;
+                if (ink != !pic.near(x, y, screen.at(2, 2), 40)) ++off;
+            }
+        ASSERT_GT(inked, 2000);
+        // the rasterisers smooth the outlines, the screen does not
+        EXPECT_LT(off, inked / 8) << vectorExtension(index) << ": outline differs at " << off
+                                  << " of " << inked << " pixels";
+    }
+}
+
+}  // namespace
+
+// A translucent polyhedron with its centre ball inside and corner balls poking out,
+// turned so that its faces slant: sorted by depth without splitting every facet by
+// the faces' planes, the file stays small and still looks as the screen does, the
+// centre ball seen through the faces. (Split by the planes of the faces, the PDF
+// took 1.6 MB and the EPS 1.9 MB; sorted, 62 KB and 220 KB.)
+TEST_F(VectorPdf, TranslucentPolyhedraMakeSmallFilesThatLookAsTheScreen) {
+    auto s = cubicScene();
+    s->model = 2;
+    s->poly_tran = 0.5f;
+    s->rotation.RotateX(0.5);
+    s->rotation.RotateY(0.4);
+    Shot screen = draw(*s);
+    for (int index : {VECTOR_PDF, VECTOR_EPS}) {
+        const std::string path =
+            exportPdf(*s, std::string("poly.") + vectorExtension(index), index);
+        const long size = fileSize(path);
+        EXPECT_LT(size, index == VECTOR_PDF ? 200000 : 600000) << vectorExtension(index);
+        if (index != VECTOR_PDF) continue;  // EPS cannot blend: its faces hide the centre
+        Picture pic = decodePdf(path);
+        ASSERT_EQ(pic.w, kWidth);
+        int off = 0, inked = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                if (screen.isColour(x, y, 255, 255, 255, 40)) continue;
+                ++inked;
+                off += !pic.near(x, y, screen.at(x, y), 40);
+            }
+        ASSERT_GT(inked, 2000);
+        int cx, cy;
+        project(*s, 2, 2, 2, cx, cy);
+        EXPECT_TRUE(pic.near(cx, cy, screen.at(cx, cy), 40)) << colours(pic, screen, cx, cy);
+        EXPECT_LT(off, inked / 8) << "differs at " << off << " of " << inked << " pixels";
+    }
+}
