@@ -190,7 +190,7 @@ TEST_F(VectorPdf, EveryNumberInFixedPointAndEveryStreamDeflated) {
 TEST_F(VectorPdf, SmallBallsAndSticksMakeSmallFiles) {
     auto s = emptyCellScene();
     Crystal& c = *s->crystals[0];
-    addSite(c, "A", "O", 0.9f, 0.1f, 0.1f, 0.35f)->max_bonds = 4;
+    addColouredSite(c, "A", "O", 0.9f, 0.1f, 0.1f, 0.35f)->max_bonds = 4;
     s->bond_radius = 0.3f;  // sticks of 3 pixels
     const int n = 8;        // n x n x 2 balls of 0.14 A: 7 pixels
     for (int k = 0; k < 2; ++k)
