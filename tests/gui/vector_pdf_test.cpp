@@ -41,16 +41,6 @@ void dull(Scene& s) {
         for (int k = 8; k < 11; ++k) m[k] = 0;
 }
 
-_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
-    _LATTICEPL* p = new _LATTICEPL();
-    p->l = 1;
-    p->r = r, p->g = g, p->b = b;
-    p->normal[2] = 1;
-    const float xy[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
-    for (auto& c : xy) p->vertices.push_back(new float[3]{c[0], c[1], z});
-    return p;
-}
-
 // A grey section square at z = 0 over the cell.
 void addSection(Crystal& c) {
     POLYGON* p = new POLYGON(4);

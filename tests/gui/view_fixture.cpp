@@ -26,6 +26,16 @@ ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, flo
     return t;
 }
 
+_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
+    _LATTICEPL* p = new _LATTICEPL();
+    p->l = 1;
+    p->r = r, p->g = g, p->b = b;
+    p->normal[2] = 1;
+    const float xy[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
+    for (auto& c : xy) p->vertices.push_back(new float[3]{c[0], c[1], z});
+    return p;
+}
+
 ATOMX* addAtom(Crystal& c, int site, float x, float y, float z) {
     ATOMX* a = new ATOMX();
     a->x = x, a->y = y, a->z = z;

@@ -26,6 +26,9 @@ std::unique_ptr<Scene> emptyCellScene();
 ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, float r, float g,
                           float b, float radius, float occ = 1.0f);
 ATOMX* addAtom(Crystal& c, int site, float x, float y, float z);
+// A lattice plane of the given colour: the square lo..hi in x and y at height z,
+// facing +z.
+_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b);
 
 // Window pixel (y downwards) of a Cartesian point in parallel projection with
 // identity rotation.

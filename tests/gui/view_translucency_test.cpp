@@ -32,16 +32,6 @@ int diff(const Shot& a, const Shot& b, int x, int y) {
     return d;
 }
 
-_LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
-    _LATTICEPL* p = new _LATTICEPL();
-    p->l = 1;
-    p->r = r, p->g = g, p->b = b;
-    p->normal[2] = 1;
-    const float xy[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
-    for (auto& c : xy) p->vertices.push_back(new float[3]{c[0], c[1], z});
-    return p;
-}
-
 // A cube polyhedron of half side h about an atom of the site at centre.
 void addCube(Scene& s, int site, float x, float y, float z, float h) {
     Crystal& c = *s.crystals[0];
