@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/gui/pdf_inspect.h"
+#include "tests/gui/written_pdf.h"
 
 using namespace pdftest;
 

@@ -12,7 +12,7 @@
 
 #include "mainwin/vector_export.h"
 #include "tests/gui/image_decode.h"
-#include "tests/gui/pdf_inspect.h"
+#include "tests/gui/written_pdf.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;
@@ -39,17 +39,6 @@ long fileSize(const std::string& path) {
 void dull(Scene& s) {
     for (float* m : {s.poly_mat, s.hkl_mat, s.atom_mat, s.surf_mat})
         for (int k = 8; k < 11; ++k) m[k] = 0;
-}
-
-// A grey section square at z = 0 over the cell.
-void addSection(Crystal& c) {
-    POLYGON* p = new POLYGON(4);
-    const float xy[4][2] = {{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 4.5f}, {-0.5f, 4.5f}};
-    for (int i = 0; i < 4; ++i) {
-        p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 0;
-        p->val[i] = p->val2[i] = 0.5f;
-    }
-    c.sections[2].push_back(p);
 }
 
 // Isosurface triangles over x from x0 to x1 at height z: the surface's alpha is

@@ -36,6 +36,16 @@ _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b)
     return p;
 }
 
+void addSection(Crystal& c) {
+    POLYGON* p = new POLYGON(4);
+    const float xy[4][2] = {{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 4.5f}, {-0.5f, 4.5f}};
+    for (int i = 0; i < 4; ++i) {
+        p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 0;
+        p->val[i] = p->val2[i] = 0.5f;
+    }
+    c.sections[2].push_back(p);
+}
+
 ATOMX* addAtom(Crystal& c, int site, float x, float y, float z) {
     ATOMX* a = new ATOMX();
     a->x = x, a->y = y, a->z = z;

@@ -29,6 +29,8 @@ ATOMX* addAtom(Crystal& c, int site, float x, float y, float z);
 // A lattice plane of the given colour: the square lo..hi in x and y at height z,
 // facing +z.
 _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b);
+// A grey section square at z = 0 over the cell, a little wider than it.
+void addSection(Crystal& c);
 
 // Window pixel (y downwards) of a Cartesian point in parallel projection with
 // identity rotation.

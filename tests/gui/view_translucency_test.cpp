@@ -245,15 +245,7 @@ TEST_F(ViewTranslucency, SectionsUnderTheIsosurfaceAndEdgesOnThem) {
         s->ucel_line_width = 1;
         s->ucel_color[0] = s->ucel_color[1] = s->ucel_color[2] = 0;
         for (auto& corner : c.cell_corners) corner[2] = 0;  // the cell flattened onto z = 0
-        if (section) {
-            POLYGON* p = new POLYGON(4);
-            const float xy[4][2] = {{-0.5f, -0.5f}, {4.5f, -0.5f}, {4.5f, 4.5f}, {-0.5f, 4.5f}};
-            for (int i = 0; i < 4; ++i) {
-                p->xyz[3 * i] = xy[i][0], p->xyz[3 * i + 1] = xy[i][1], p->xyz[3 * i + 2] = 0;
-                p->val[i] = p->val2[i] = 0.5f;
-            }
-            c.sections[2].push_back(p);
-        }
+        if (section) addSection(c);
         if (surface) {  // the left half, 0.75 in front of the section: alpha 0.5
             const float xy[4][2] = {{-0.5f, -0.5f}, {2, -0.5f}, {2, 4.5f}, {-0.5f, 4.5f}};
             for (auto& q : xy) {

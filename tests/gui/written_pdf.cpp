@@ -1,4 +1,4 @@
-#include "tests/gui/pdf_inspect.h"
+#include "tests/gui/written_pdf.h"
 
 #include <zlib.h>
 
