@@ -222,7 +222,7 @@ void applyMaterial(const float* m, GLenum face) {
 TriangleBatch::TriangleBatch() {
     pos.reserve(3 * kBatchVertices);
     nrm.reserve(3 * kBatchVertices);
-    col.reserve(3 * kBatchVertices);
+    col.reserve(4 * kBatchVertices);
 }
 
 TriangleBatch::~TriangleBatch() {
@@ -244,7 +244,7 @@ void TriangleBatch::ball(const UnitMesh& m, const float* c, float r, const float
     for (size_t k = 0; k < nv; ++k, u += 3) {
         pos.insert(pos.end(), {c[0] + r * u[0], c[1] + r * u[1], c[2] + r * u[2]});
         nrm.insert(nrm.end(), {u[0], u[1], u[2]});
-        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2], 1.0f});
     }
     for (uint32_t i : m.indices) idx.push_back(base + i);
 }
@@ -270,7 +270,7 @@ void TriangleBatch::cap(const FacingCap& m, const float* c, float r, const float
         const float ro = r * out;
         pos.insert(pos.end(), {c[0] + ro * d[0], c[1] + ro * d[1], c[2] + ro * d[2]});
         nrm.insert(nrm.end(), {normal[0], normal[1], normal[2]});
-        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2], 1.0f});
     };
     float d[3], lifted[3];
     const float lift = std::sin(m.outlineLift), keep = std::cos(m.outlineLift);
@@ -303,9 +303,40 @@ void TriangleBatch::stick(const UnitMesh& m, const float* o, const double* R, fl
         nrm.insert(nrm.end(),
                    {(float)(R[0] * u[0] + R[3] * u[1]), (float)(R[1] * u[0] + R[4] * u[1]),
                     (float)(R[2] * u[0] + R[5] * u[1])});
-        col.insert(col.end(), {rgb[0], rgb[1], rgb[2]});
+        col.insert(col.end(), {rgb[0], rgb[1], rgb[2], 1.0f});
     }
     for (uint32_t i : m.indices) idx.push_back(base + i);
+}
+
+void TriangleBatch::band(const float* o, const float* u, float length, float hw, float back,
+                         const float* eye, bool rims, const float* rgb, float alpha) {
+    // f: the tube's normal facing the eye; s across the axis as seen
+    float f[3];
+    const float d = eye[0] * u[0] + eye[1] * u[1] + eye[2] * u[2];
+    for (int k = 0; k < 3; ++k) f[k] = eye[k] - d * u[k];
+    const float n = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+    if (!(n > 1e-6f)) return;  // seen end-on it hides in the balls it joins
+    for (float& x : f) x /= n;
+    const float s[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2],
+                        u[0] * f[1] - u[1] * f[0]};
+    reserveFor(6);
+    // the rims' normals 60 degrees off the middle's, where a pixel across the
+    // tube's outline sees it on the average
+    const float c = rims ? 0.5f : 1.0f, r = rims ? 0.8660254f : 0.0f;
+    const uint32_t base = (uint32_t)(pos.size() / 3);
+    for (int end = 0; end < 2; ++end)
+        for (int side = -1; side <= 1; ++side) {
+            for (int k = 0; k < 3; ++k)
+                pos.push_back(o[k] + end * length * u[k] + side * hw * s[k] - back * f[k]);
+            for (int k = 0; k < 3; ++k)
+                nrm.push_back(side == 0 ? f[k] : c * f[k] + side * r * s[k]);
+            col.insert(col.end(), {rgb[0], rgb[1], rgb[2], alpha});
+        }
+    // counter-clockwise seen from the eye (s points down the window when the axis
+    // points right)
+    const uint32_t i0 = base, i1 = base + 1, i2 = base + 2, j0 = base + 3, j1 = base + 4,
+                   j2 = base + 5;
+    idx.insert(idx.end(), {i0, i1, j0, i1, j1, j0, i1, i2, j1, i2, j2, j1});
 }
 
 void TriangleBatch::flush() {
@@ -317,8 +348,14 @@ void TriangleBatch::flush() {
         glEnableClientState(GL_COLOR_ARRAY);
         glVertexPointer(3, GL_FLOAT, 0, pos.data());
         glNormalPointer(GL_FLOAT, 0, nrm.data());
-        glColorPointer(3, GL_FLOAT, 0, col.data());
+        glColorPointer(4, GL_FLOAT, 0, col.data());
+        const GLboolean blending = glIsEnabled(GL_BLEND);
+        if (blend && !blending) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
         glDrawElements(GL_TRIANGLES, (GLsizei)idx.size(), GL_UNSIGNED_INT, idx.data());
+        if (blend && !blending) glDisable(GL_BLEND);
     }
     pos.clear();
     nrm.clear();

@@ -89,10 +89,20 @@ class TriangleBatch {
     // (radius, radius, length) and turned by rot (3x3, column-major).
     void stick(const UnitMesh& m, const float* origin, const double* rot, float radius,
                float length, const float* rgb);
+    // A thin stick as a flat band facing the eye: from origin along the unit axis,
+    // halfWidth to either side and `back` behind the axis (a ball a pixel or two
+    // across, not round in depth at its few pixels, would tie with it at its end),
+    // its normals those of the tube's middle and (with `rims`) of its sides so that
+    // it is lit as the tube; alpha the share of its colour laid over what is
+    // behind (with `blend`).
+    void band(const float* origin, const float* axis, float length, float halfWidth, float back,
+              const float* towardsEye, bool rims, const float* rgb, float alpha);
     void flush();
     // The material (specular colour at 8, shininess at 12, as the scene keeps it) set
     // before each draw; none: the one in force.
     const float* material = nullptr;
+    // Drawn blended by the vertices' alpha.
+    bool blend = false;
 
   private:
     std::vector<float> pos, nrm, col;

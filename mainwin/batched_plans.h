@@ -31,7 +31,10 @@ struct StickPlan {
     float length, split;  // where the colour changes, from a
     const float *rgbA, *rgbB;
     bool shaded, sub;  // an impostor; fewer sides than the settings
-    float line;        // an impostor a pixel or two thick: the whole pixels across its line, else 0
+    float line;        // a stick a few pixels thick: an impostor's width, a band's whole pixels
+    float alpha;       // a band's share of its width that the tube spans
+    float toEye[3];    // a band's direction towards the eye
+    bool rims;         // a band two pixels across or more: lit across as the tube
     int slices, stacks;
 };
 // False when bond j is not drawn as a lit stick now. Without the turn, rot is left

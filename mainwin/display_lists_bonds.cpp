@@ -13,16 +13,10 @@
 #include "model/math/vector3.h"
 
 namespace {
-// Radius in pixels below which a tessellated stick is drawn that thick: six sides
-// of it are then just over a pixel across, seen from any side. A rounder one (of
-// an export's raised resolution) covers a pixel centre in every column from half
-// a pixel up.
-const float kThinnestStickPx = 0.62f, kThinnestRoundStickPx = 0.5f;
-// Shaded sticks up to this many pixels across are drawn as lines of whole pixels
-// (see ImpostorBatch::stick), as many as the most pixel centres the tube can
-// cover in a column: one up to a pixel across, two beyond. Thicker ones show the
-// tube's shading across them.
-const float kWidestLinePx = 2;
+// Sticks thinner than this many pixels cover each pixel by the share the tube
+// spans of it (see ImpostorBatch::stick and TriangleBatch::band); thicker ones
+// show the tube's shading at the pixel centres.
+const float kWidestCoverPx = 3;
 // Sticks up to this radius in pixels are drawn as impostors where possible: the
 // size up to which the tessellated ones are coarser than the settings.
 const float kThickestImpostorStickPx = 4;
@@ -242,20 +236,29 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     p.px = screen.radiusPx(p.radius, centre);
     auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
     p.slices = res.first, p.stacks = res.second;
-    // under perspective a sub-pixel stick stays a prism: the export at a
-    // multiple of the window's size draws it so, a shade darker than a tube
     p.sub = res.first != s.bond_slices;
-    p.shaded = shaded && p.px < kThickestImpostorStickPx && !(p.sub && s.projection == 0);
-    // never thinner than a pixel across, so that no bond falls between the
-    // pixel centres and vanishes; an export n times the window's size keeps
-    // it n pixels across, as the screen shows it
+    p.shaded = shaded && p.px < kThickestImpostorStickPx;
     const float n = (float)lineScale;
-    const float thinnest = (p.sub ? kThinnestStickPx : kThinnestRoundStickPx) * n;
     p.line = 0;
-    float drawn = p.px > 0 && p.px < thinnest ? thinnest : p.px;
-    if (p.shaded && p.px > 0 && 2 * p.px <= kWidestLinePx * n) {
-        p.line = n * std::max(1.0f, std::ceil(2 * p.px / n));
-        drawn = std::max(p.px, kThinnestStickPx * p.line);  // its quad reaches the line's pixels
+    p.alpha = 1;
+    float drawn = p.px;
+    if (p.shaded && p.px > 0 && 2 * p.px < kWidestCoverPx * n) {
+        p.line = 2 * p.px;
+        drawn = p.px + 0.75f;  // its quad reaches every pixel the tube spans a share of
+    } else if (!p.shaded && p.px > 0 && 2 * p.px < kWidestCoverPx * n) {
+        // A mesh takes the pixels whose centres it covers, one or two in a column by
+        // where its axis falls. A band facing the eye a whole number of pixels wide
+        // (of the window's, n of an export's) takes that many in every column, and
+        // laid over what is behind by the share of it that the tube spans, its
+        // weight grows with the tube's width.
+        const float across = n * std::ceil(2 * p.px / n);
+        p.line = across;
+        p.alpha = 2 * p.px / across;
+        // a band one pixel across shows the tube's middle wherever its pixels' centres
+        // fall in it; wider ones the lit side and the dark side
+        p.rims = across >= 2 * n;
+        drawn = across / 2;
+        screen.towardsEye(centre, p.toEye);
     }
     p.r = p.px > 0 ? p.radius * drawn / p.px : p.radius;
     p.length = v.length;

@@ -60,6 +60,20 @@ void zkGLCanvas::drawSections(Scene& s) {
     glEnable(GL_LIGHTING);
 }
 
+namespace {
+float isosurfaceAlpha(const Scene& s, const float* p) {
+    // The depth as the view has it, after centring and the fit to the window (as
+    // depth-cueing takes it): in Angstrom from the Cartesian origin, a surface more
+    // than 1.5 A from it was fully transparent, and where the origin lay decided
+    // what was seen.
+    const float centred[3] = {p[0] + s.center[0], p[1] + s.center[1], p[2] + s.center[2]};
+    float r[3];
+    Matrix4d::Transform(s.rotation.m, centred, r);
+    const float z = (float)(s.fit_scale * r[2]);
+    return std::max(0.0f, 1 - 2 * std::fabs(z) / 3);
+}
+}  // namespace
+
 void zkGLCanvas::drawIsosurface(Scene& s) {
     if (s.crystals.empty() || s.tri_sort.empty()) return;
     const float* d = s.surf_mat + 4;  // diffuse row
@@ -82,9 +96,7 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
         float centre[3] = {(t->v[0]->x + t->v[1]->x + t->v[2]->x) / 3,
                            (t->v[0]->y + t->v[1]->y + t->v[2]->y) / 3,
                            (t->v[0]->z + t->v[1]->z + t->v[2]->z) / 3};
-        float r[3];
-        Matrix4d::Transform(s.rotation.m, centre, r);
-        float alpha = 1 - 2 * std::fabs(r[2]) / 3;
+        const float alpha = isosurfaceAlpha(s, centre);
         pos[3] = neg[3] = alpha;
         const float* rgba = t->sign == '-' ? neg : pos;
         for (int k = 0; k < 3; ++k) {

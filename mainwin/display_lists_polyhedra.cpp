@@ -105,33 +105,36 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
         faceBatch.drawOpaque(FaceBatch::PLANE);
         glDisable(GL_LIGHTING);
         faceBatch.drawOpaque(FaceBatch::FLAT);
-        // The edges go before the translucent faces: a face in front tints them as
-        // it tints everything behind it, and its own edges stay whole (the faces
-        // are pushed back by the polygon offset).
-        const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
-        if (smooth) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        glLineWidth(s.poly_line_width);
-        faceBatch.drawLines(0);
-        glLineWidth(s.hkl_line_width);
-        faceBatch.drawLines(1);
-        if (smooth) glDisable(GL_BLEND);
         glEnable(GL_LIGHTING);
         return;
     }
-    if (!faceBatch.translucentCount()) return;
-    // Back to front and without depth writes: nothing translucent hides what is
-    // drawn after it, whatever the order of two faces that cross.
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    if (faceBatch.translucentCount()) {
+        // Back to front and without depth writes: nothing translucent hides what is
+        // drawn after it, whatever the order of two faces that cross.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_LIGHTING);
+        faceBatch.drawTranslucent(
+            [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); });
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    // The edges over the faces: drawn before them, an edge kept its pixels from
+    // the faces (which lie behind it by the polygon offset) and showed there what
+    // was behind the faces instead of the faces.
+    glDisable(GL_LIGHTING);
+    const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
+    if (smooth) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glLineWidth(s.poly_line_width);
+    faceBatch.drawLines(0);
+    glLineWidth(s.hkl_line_width);
+    faceBatch.drawLines(1);
+    if (smooth) glDisable(GL_BLEND);
     glEnable(GL_LIGHTING);
-    faceBatch.drawTranslucent(
-        [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); });
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 }
 
 void zkGLCanvas::CreatePolyList(Scene& /*s*/) {
@@ -152,8 +155,9 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLuint base = (GLuint)(s.n_atoms + s.n_bonds);
-    // As on screen: the selected (opaque) polyhedra first, their edges over them, then
-    // the translucent faces without depth writes, so that they hide nothing behind them.
+    // As on screen: the selected (opaque) polyhedra first, then the translucent faces
+    // without depth writes, so that they hide nothing behind them, then the edges
+    // over both.
     // Each pass names every polyhedron it draws.
     auto each = [&](int pass, auto draw) {
         for (size_t k = 0; k < s.poly_sort.size(); ++k) {
@@ -187,6 +191,11 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     each(1, faces);
     glEnable(GL_ALPHA_TEST);
     glEnable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+    each(2, faces);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_LIGHTING);
     if (s.poly_edges == 1) {
         EdgeSet drawn;
         each(0, [&](POLYHEDRON& p, ATOMTYPE&) {
@@ -207,10 +216,6 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
             glEnd();
         });
     }
-    glEnable(GL_LIGHTING);
-    glDepthMask(GL_FALSE);
-    each(2, faces);
-    glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glEnable(GL_LIGHTING);

@@ -119,14 +119,8 @@ void paint(vec4 colour, vec3 e) {
 const char* kReach = R"(#version 130
 uniform float perspective;
 uniform float lateral;  // eye units per model unit across the line of sight
-uniform vec4 viewport;
 float eyeScale() {
     return lateral;
-}
-// The window position (pixels) of model point p.
-vec2 windowOf(vec3 p) {
-    vec4 c = gl_ModelViewProjectionMatrix * vec4(p, 1.0);
-    return viewport.xy + (0.5 * c.xy / c.w + 0.5) * viewport.zw;
 }
 float reach(vec3 e, float rho) {
     if (perspective < 0.5) return 1.05 * rho;
@@ -225,17 +219,14 @@ flat out vec4 x;     // w the true radius
 flat out vec4 y;     // w the split
 flat out vec4 cA;
 flat out vec4 cB;
-flat out vec4 ends;  // the window positions of a and b
-flat out float line;  // pixels across when drawn as a line, else 0
+flat out float line;  // above 0 for a stick drawn by its coverage of the pixels
 noperspective out vec3 rayO;  // from a
 noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
 void rayThrough(vec4 c, out vec3 near, out vec3 far);
-vec2 windowOf(vec3 p);
 void main() {
     a = endA;
-    ends = vec4(windowOf(endA.xyz), windowOf(endB.xyz));
     line = lineWidth;
     float span = length(endB.xyz - endA.xyz);
     axis = vec4((endB.xyz - endA.xyz) / span, span);
@@ -274,7 +265,6 @@ flat in vec4 x;
 flat in vec4 y;
 flat in vec4 cA;
 flat in vec4 cB;
-flat in vec4 ends;
 flat in float line;
 noperspective in vec3 rayO;
 noperspective in vec3 rayD;
@@ -300,56 +290,42 @@ vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
     }
     return sum / 6.0;
 }
-// For a stick drawn as a line `line` pixels thick: whether this fragment's pixel
-// is one of the line's pixels, of each column between the ends (each row, for a
-// steep stick) those whose centres lie nearest the axis; and which of them, 0 ..
-// line - 1 upwards (rightwards). So a line takes as many pixels at any position
-// in the pixel grid and in any direction, where a widened tube took one or two.
-bool inLine(out float index, out bool steep) {
-    vec2 p = gl_FragCoord.xy - ends.xy, dir = ends.zw - ends.xy;
-    steep = abs(dir.y) > abs(dir.x);
-    if (steep) {
-        p = p.yx;
-        dir = dir.yx;
-    }
-    // seen end-on it shows no more than its open end, inside the balls it joins
-    if (abs(dir.x) < 1e-3) return false;
-    float halfLine = 0.5 * line, share = p.x / dir.x, off = p.y - share * dir.y;
-    index = floor(off + halfLine);
-    return share >= 0.0 && share < 1.0 && off >= -halfLine && off < halfLine;
-}
 void main() {
-    // the model step of a pixel up and right (while every fragment of the block runs)
-    vec3 stepX = dFdx(rayO), stepY = dFdy(rayO);
     vec3 u = axis.xyz, w = rayO, d = rayD;
     float len = axis.w;
     vec3 wp = w - dot(w, u) * u;  // across the axis
     vec3 dp = d - dot(d, u) * u;
     float dd = max(dot(dp, dp), 1e-30);
     float t0 = -dot(wp, dp) / dd;
-    vec3 q = wp + t0 * dp;
+    vec3 q = wp + t0 * dp;  // from the axis to the ray's closest approach
+    // the model step across the axis of one pixel, at the stick (while every
+    // fragment of the block runs)
+    vec3 qx = dFdx(q), qy = dFdy(q);
+    float unit = max(sqrt(dot(qx, qx) + dot(qy, qy)), 1e-30);
     float h = a.w * a.w - dot(q, q);
     float t = t0 - sqrt(max(h, 0.0) / dd);  // the side facing the eye: the tube's inside is culled
-    // A stick a pixel or two thick is drawn as a line of whole pixels, each in the
-    // mean colour of the strip of the true tube it stands for: shaded at the pixel
-    // centres, the pixel grid would pick the highlight for one stick and the dark
-    // rim for the next.
-    bool asLine = line > 0.0, steep = false;
-    float index = 0.0;
-    float s = dot(w + (asLine ? t0 : t) * d, u);
+    // A stick a few pixels thick covers each pixel by the share of it that the true
+    // tube spans across its axis, in the mean colour of that strip of the tube:
+    // the stick's weight then grows with its width at any position in the pixel
+    // grid, and the pixel grid picks neither the highlight nor the dark rim.
+    bool thin = line > 0.0;
+    vec3 toEye = dot(dp, dp) > 1e-12 * dot(d, d) ? -normalize(dp) : y.xyz;
+    vec3 across = normalize(cross(u, toEye));
+    float off = dot(q, across) / unit, halfWidth = x.w / unit;  // pixels
+    float lo = max(off - 0.5, -halfWidth), hi = min(off + 0.5, halfWidth);
+    float s = dot(w + (thin ? t0 : t) * d, u);
     // a stick widened to reach its pixels keeps the depth of its true surface (or,
-    // beside it, of its axis): the widening must not lift it out of the balls it joins
-    vec3 e = place(a.xyz + w + (t0 - sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd)) * d,
-                   asLine ? inLine(index, steep) : h >= 0.0 && s >= 0.0 && s <= len);
+    // beside it, of its axis): the widening must not lift it out of the balls it
+    // joins. A thin one takes the depth of its back: a ball a pixel or two across
+    // is not round in depth at its few pixels, and a stick ending in it would tie.
+    float back = thin ? x.w / sqrt(dd) : -sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd);
+    vec3 e = place(a.xyz + w + (t0 + back) * d,
+                   (thin ? hi > lo : h >= 0.0) && s >= 0.0 && s <= len);
     lightAt(e, s < y.w ? cA : cB);
     vec4 colour;
-    if (asLine) {
-        vec3 toEye = dot(dp, dp) > 1e-12 * dot(d, d) ? -normalize(dp) : y.xyz;
-        vec3 across = normalize(cross(u, toEye));
-        // the strips in the order the pixels run across the line
-        if (dot(steep ? stepX : stepY, across) < 0.0) index = line - 1.0 - index;
-        colour = meanOver(-1.0 + 2.0 * index / line, -1.0 + 2.0 * (index + 1.0) / line, toEye,
-                          across);
+    if (thin) {
+        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
+        colour.a *= min(hi - lo, 1.0);
     } else {
         colour = sideColour((wp + t * dp) / a.w);
     }
@@ -488,12 +464,17 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     glUniform1f(glGetUniformLocation(program, "fogOn"), glIsEnabled(GL_FOG) ? 1.0f : 0.0f);
     glUniform2f(glGetUniformLocation(program, "mesh"), mesh[0], mesh[1]);
     GLfloat mv[16];
-    GLint vp[4];
     glGetFloatv(GL_MODELVIEW_MATRIX, mv);
-    glGetIntegerv(GL_VIEWPORT, vp);
     glUniform1f(glGetUniformLocation(program, "lateral"), eyeScale(mv, 0));
-    glUniform4f(glGetUniformLocation(program, "viewport"), (float)vp[0], (float)vp[1], (float)vp[2],
-                (float)vp[3]);
+    // thin sticks lay their colour over what is drawn by the share of each pixel
+    // they cover (whole sticks and balls give 1)
+    blending = glIsEnabled(GL_BLEND);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &blendFrom);
+    glGetIntegerv(GL_BLEND_DST_RGB, &blendTo);
+    if (program == programs.stick) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
 
     float rows[2 * (kMaxMesh + 1)] = {}, turns[2 * (kMaxMesh + 1)] = {};
     const double pi = 3.14159265358979;
@@ -519,6 +500,8 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
 void ImpostorBatch::end() {
     glDisableVertexAttribArray(CORNER);
     glUseProgram(0);
+    glBlendFunc((GLenum)blendFrom, (GLenum)blendTo);
+    if (!blending) glDisable(GL_BLEND);
     if (culling) glEnable(GL_CULL_FACE);
     const GLenum kinds[3] = {GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_COLOR_ARRAY};
     for (int i = 0; i < 3; ++i)

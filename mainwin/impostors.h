@@ -24,7 +24,7 @@ struct ImpostorStick {
     float a[4], b[4];  // a's w the radius, b's w the split
     uint8_t rgbA[4], rgbB[4];
     float x[4];  // w the true radius
-    float line;  // pixels across when drawn as a line, else 0
+    float line;  // above 0 for a stick drawn by its coverage of the pixels
 };
 
 // The two programs of one GL context, compiled on first use.
@@ -58,9 +58,9 @@ class ImpostorBatch {
     void ball(const float* centre, float r, const float* rgb);
     // A tube of radius r from a to b, open at both ends, coloured rgbA up to split
     // (model units from a) and rgbB beyond; x the direction of its first side
-    // (across the axis). A stick a pixel or two thick is drawn as a line `line`
-    // pixels across (0: as a tube), widened to r to reach its pixels; it passes its
-    // true radius, whose surface gives the depth and whose mean colours it shows.
+    // (across the axis). A stick a few pixels thick (`line` above 0; 0: a tube)
+    // covers each pixel by the share of it that its true radius spans, widened to
+    // r to reach those pixels; the true surface gives the depth.
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
                const float* rgbB, const double* x, float trueRadius, float line = 0);
     void flush();
@@ -84,4 +84,6 @@ class ImpostorBatch {
     void end();
     GLboolean arrays[3] = {GL_FALSE, GL_FALSE, GL_FALSE};
     GLboolean culling = GL_FALSE;
+    GLboolean blending = GL_FALSE;
+    GLint blendFrom = GL_ONE, blendTo = GL_ZERO;
 };

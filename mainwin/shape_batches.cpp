@@ -31,7 +31,8 @@ StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, size_t mo
     : impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
       thin(programs, s.atom_slices, s.atom_stacks,
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
-    mesh.material = impostors.material = thin.material = s.bond_mat;
+    mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
+    faint.blend = true;
 }
 
 void StickBatches::send(const StickPlan& p) {
@@ -40,12 +41,17 @@ void StickBatches::send(const StickPlan& p) {
         into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius, p.line);
         return;
     }
+    const float axis[3] = {(float)p.rot[6], (float)p.rot[7], (float)p.rot[8]};
+    const float mid[3] = {p.a[0] + axis[0] * p.split, p.a[1] + axis[1] * p.split,
+                          p.a[2] + axis[2] * p.split};
+    if (p.line > 0) {
+        faint.band(p.a, axis, p.split, p.r, p.radius, p.toEye, p.rims, p.rgbA, p.alpha);
+        if (p.split < p.length)
+            faint.band(mid, axis, p.length - p.split, p.r, p.radius, p.toEye, p.rims, p.rgbB,
+                       p.alpha);
+        return;
+    }
     const UnitMesh& m = unitCylinder(p.slices, p.stacks);
     mesh.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
-    if (p.split < p.length) {
-        const float mid[3] = {(float)(p.a[0] + p.rot[6] * p.split),
-                              (float)(p.a[1] + p.rot[7] * p.split),
-                              (float)(p.a[2] + p.rot[8] * p.split)};
-        mesh.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
-    }
+    if (p.split < p.length) mesh.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
 }

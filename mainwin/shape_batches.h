@@ -32,6 +32,9 @@ class StickBatches {
     void send(const StickPlan& p);
 
   private:
+    // thin sticks as bands of whole pixels, laid over by their true share of them
+    // (declared first: the last drawn, over the rest)
+    TriangleBatch faint;
     TriangleBatch mesh;
     ImpostorBatch impostors;
     ImpostorBatch thin;  // sticks the tessellation gives fewer sides, shaded as such

@@ -1,5 +1,7 @@
-// Bonds thinner than a pixel: alike whatever their direction and wherever their
-// axis falls between the pixel centres.
+// Bonds a few pixels thick or less: their weight grows with their width whatever
+// their direction and wherever their axis falls between the pixel centres, the
+// balls they end in stay in front of them, and their lit side is the lit side of
+// the thick tube.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,15 +13,21 @@ using namespace viewtest;
 
 namespace {
 
-// One bond of the given radius in pixels, 3 A (150 pixels) long, between two balls
-// too small to show, along the window's x or y axis; its axis `offset` pixels off a
-// row (column) of pixel centres.
-std::unique_ptr<Scene> oneBond(float radiusPx, bool alongY, float offset) {
+// One bond of the given width in pixels, 3 A (150 pixels) long, along the window's
+// x or y axis; its axis `offset` pixels off a row (column) of pixel centres. Its
+// two balls have `ballPx` pixels of radius (red), or are too small to show.
+std::unique_ptr<Scene> oneBond(float widthPx, bool alongY, float offset, bool perspective,
+                               float ballPx = 0.2f) {
     auto s = emptyCellScene();
     Crystal& c = *s->crystals[0];
     s->bond_style = 0;
-    s->bond_radius = radiusPx / 10;  // 0.2 x bond_radius A, 50 pixels to the A
-    addColouredSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, 0.01f);
+    s->bond_radius = widthPx / 20;  // 0.2 x bond_radius A across, 50 pixels to the A
+    s->projection = perspective ? 0 : 1;
+    // lit from the upper right: the upper side of a bond along x is the lighter one,
+    // the right side of one along y
+    s->light_pos[0] = 20, s->light_pos[1] = 20, s->light_pos[2] = 20, s->light_pos[3] = 0;
+    // ball radius 0.4 x radius A in the ball-and-stick model
+    addColouredSite(c, "A", "Na", 1, 0.1f, 0.1f, ballPx / 20);
     // the model's x = 2 and y = 2 fall on pixel edges (the canvas centre)
     const float across = 2 + (0.5f + offset) / 50;
     ATOMX* a = alongY ? addAtom(c, 0, across, 0.5f, 2) : addAtom(c, 0, 0.5f, across, 2);
@@ -32,64 +40,148 @@ std::unique_ptr<Scene> oneBond(float radiusPx, bool alongY, float offset) {
     return s;
 }
 
-struct Look {
-    int widest = 0, narrowest = 1 << 30;  // pixels across, over the columns along it
-    std::vector<int> greys;               // the darkest grey of each column
-    int median() {
-        std::sort(greys.begin(), greys.end());
-        return greys.empty() ? 255 : greys[greys.size() / 2];
-    }
-};
+int grey(const Shot& shot, int x, int yDown) {
+    const unsigned char* p = shot.at(x, yDown);
+    return (p[0] + p[1] + p[2]) / 3;
+}
 
-// The pixels across the middle 2 A of the bond, column by column (row by row when
-// it runs along y), that are not the white background.
-Look lookOf(const Shot& shot, bool alongY) {
-    Look look;
-    auto grey = [&](int x, int yUp) {
-        const unsigned char* p = &shot.rgb[((size_t)yUp * kWidth + x) * 3];
-        return (p[0] + p[1] + p[2]) / 3;
-    };
-    const int mid = alongY ? kWidth / 2 : kHeight / 2;  // the bond lies on the pixels after
-    for (int k = 0; k < 100; ++k) {
-        const int along = (alongY ? kHeight : kWidth) / 2 - 50 + k;
-        int pixels = 0, darkest = 255;
-        for (int o = -4; o <= 4; ++o) {
-            const int g = alongY ? grey(mid + o, along) : grey(along, mid + o);
-            if (g < 250) ++pixels, darkest = std::min(darkest, g);
-        }
-        look.widest = std::max(look.widest, pixels);
-        look.narrowest = std::min(look.narrowest, pixels);
-        look.greys.push_back(darkest);
+// The window pixel of column `along` and `o` rows off the bond's axis row (the
+// pixel row the axis lies in or above), rows running upwards; columns and rows
+// swapped for a bond along y, whose +o runs rightwards.
+void pixelOf(bool alongY, int along, int o, int& x, int& yDown) {
+    if (alongY) {
+        x = kWidth / 2 + o;
+        yDown = kHeight / 2 - along;
+    } else {
+        x = kWidth / 2 + along;
+        yDown = kHeight / 2 - 1 - o;
     }
-    return look;
+}
+
+// Mean darkness per column over the middle 2 A of the bond (in full-black pixels):
+// the ink it puts across.
+double inkAcross(const Shot& shot, bool alongY) {
+    double sum = 0;
+    for (int k = -50; k < 50; ++k)
+        for (int o = -6; o <= 6; ++o) {
+            int x, y;
+            pixelOf(alongY, k, o, x, y);
+            sum += (255 - grey(shot, x, y)) / 255.0;
+        }
+    return sum / 100;
 }
 
 }  // namespace
 
-TEST(ViewThinBonds, AlikeInEitherDirectionAtAnyOffsetFromThePixelCentres) {
+TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
     ZK_REQUIRE_DISPLAY();
     if (!View::get().canvas->impostorsAvailable()) GTEST_SKIP() << "no shaded sticks in this GL";
-    for (float radius : {0.15f, 0.3f, 0.45f, 0.75f}) {
-        // as many pixels as the most pixel centres the tube can cover in a column
-        const int across = radius < 0.5f ? 1 : 2;
-        int lightest = 0, darkest = 255;
-        for (int alongY = 0; alongY < 2; ++alongY)
-            for (float offset : {0.0f, 0.25f, 0.5f}) {
-                auto s = oneBond(radius, alongY, offset);
-                View::get().show(s.get());
-                Look look = lookOf(View::get().render(), alongY);
-                const int grey = look.median();
-                std::printf("radius %.2f px along %c offset %.2f: %d..%d pixels across, grey %d\n",
-                            radius, alongY ? 'y' : 'x', offset, look.narrowest, look.widest, grey);
-                // never fewer (a gap, or a thin line) and never more (a heavy line)
-                EXPECT_EQ(look.narrowest, across) << radius << " " << alongY << " " << offset;
-                EXPECT_EQ(look.widest, across) << radius << " " << alongY << " " << offset;
-                lightest = std::max(lightest, grey);
-                darkest = std::min(darkest, grey);
-                View::get().clear();
-            }
-        // neither the highlight nor the dark rim picked out by the pixel grid
-        EXPECT_LE(lightest - darkest, 3) << radius;
-        EXPECT_LT(lightest, 200) << radius;  // and plainly seen on white
+    const float widths[] = {0.4f, 0.6f, 0.8f,  0.95f, 1.05f, 1.2f,
+                            1.5f, 1.8f, 1.95f, 2.05f, 2.3f,  2.6f};
+    struct Case {
+        bool perspective, impostors;
+    };
+    for (Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+        View::get().canvas->impostorDrawing = c.impostors;
+        std::vector<double> perWidth;
+        std::vector<std::string> names;
+        for (float w : widths)
+            for (int alongY = 0; alongY < 2; ++alongY)
+                for (float offset : {0.0f, 0.25f, 0.5f}) {
+                    auto s = oneBond(w, alongY, offset, c.perspective);
+                    View::get().show(s.get());
+                    const double ink = inkAcross(View::get().render(), alongY);
+                    View::get().clear();
+                    perWidth.push_back(ink / w);
+                    char name[96];
+                    std::snprintf(name, sizeof name, "%s %s width %.2f along %c offset %.2f",
+                                  c.perspective ? "perspective" : "parallel",
+                                  c.impostors ? "shaded" : "meshes", w, alongY ? 'y' : 'x', offset);
+                    names.push_back(name);
+                    std::printf("%s: ink %.3f\n", name, ink);
+                }
+        std::vector<double> sorted = perWidth;
+        std::sort(sorted.begin(), sorted.end());
+        const double typical = sorted[sorted.size() / 2];
+        ASSERT_GT(typical, 0.1) << "bonds plainly seen on white";
+        for (size_t i = 0; i < perWidth.size(); ++i) {
+            EXPECT_GE(perWidth[i], 0.75 * typical) << names[i];
+            EXPECT_LE(perWidth[i], 1.25 * typical) << names[i];
+        }
     }
+    View::get().canvas->impostorDrawing = true;
+}
+
+TEST(ViewThinBonds, TheLitSideIsTheLitSideOfTheThickTube) {
+    ZK_REQUIRE_DISPLAY();
+    if (!View::get().canvas->impostorsAvailable()) GTEST_SKIP() << "no shaded sticks in this GL";
+    // the pixels one off the axis pixel on either side, lighter side up (right)
+    auto sides = [](float w, bool alongY) {
+        auto s = oneBond(w, alongY, 0, false);
+        View::get().show(s.get());
+        Shot shot = View::get().render();
+        View::get().clear();
+        double up = 0, down = 0;
+        for (int k = -50; k < 50; ++k) {
+            int x, y;
+            pixelOf(alongY, k, 1, x, y);
+            up += grey(shot, x, y);
+            pixelOf(alongY, k, -1, x, y);
+            down += grey(shot, x, y);
+        }
+        return (up - down) / 100;
+    };
+    for (int impostors = 0; impostors < 2; ++impostors)
+        for (int alongY = 0; alongY < 2; ++alongY) {
+            View::get().canvas->impostorDrawing = impostors;
+            // a tube 12 pixels thick, drawn with the settings' sides, shows the light's side
+            const double thick = sides(12, alongY) > 0 ? 1 : -1;
+            for (float w : {1.95f, 2.3f, 2.6f, 3.5f}) {
+                const double d = sides(w, alongY);
+                std::printf("%s width %.2f along %c: upper (right) side lighter by %.1f\n",
+                            impostors ? "shaded" : "meshes", w, alongY ? 'y' : 'x', d);
+                EXPECT_GT(d * thick, 2) << w << " along " << (alongY ? 'y' : 'x') << " "
+                                        << (impostors ? "shaded" : "meshes");
+            }
+        }
+    View::get().canvas->impostorDrawing = true;
+}
+
+TEST(ViewThinBonds, BallsStayInFrontOfTheThinSticksEndingInThem) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    auto ballPixels = [](const Shot& shot, int cx, int cy, bool& centre) {
+        int n = 0;
+        for (int y = cy - 5; y <= cy + 5; ++y)
+            for (int x = cx - 5; x <= cx + 5; ++x) {
+                const unsigned char* p = shot.at(x, y);
+                const bool ball = p[0] > std::max(p[1], p[2]) + 60;
+                n += ball;
+                if (x == cx && y == cy) centre = ball;
+            }
+        return n;
+    };
+    for (float ballPx : {1.0f, 1.5f, 2.0f})
+        for (float w : {0.4f, 0.95f, 1.05f, 1.5f, 1.95f, 2.05f, 2.6f})
+            for (float offset : {0.0f, 0.25f, 0.5f})
+                for (int perspective = 0; perspective < 2; ++perspective) {
+                    if (w > 2 * ballPx) continue;  // the stick wider than the ball hides it
+                    auto s = oneBond(w, false, offset, perspective, ballPx);
+                    // the ball at x = 0.5 A lies in pixel column 125; its centre row
+                    const int cx = 125, cy = kHeight / 2 - 1;
+                    View::get().show(s.get());
+                    cv->batchedDrawing = false;
+                    Shot listed = View::get().render();
+                    cv->batchedDrawing = true;
+                    Shot batched = View::get().render();
+                    View::get().clear();
+                    bool centreListed = false, centreBatched = false;
+                    const int inList = ballPixels(listed, cx, cy, centreListed);
+                    const int inBatch = ballPixels(batched, cx, cy, centreBatched);
+                    std::printf("ball %.1f px, stick %.2f px, offset %.2f, %s: %d of %d pixels\n",
+                                ballPx, w, offset, perspective ? "perspective" : "parallel",
+                                inBatch, inList);
+                    EXPECT_TRUE(centreBatched) << ballPx << " " << w << " " << offset;
+                    EXPECT_GE(inBatch, 0.7 * inList) << ballPx << " " << w << " " << offset;
+                }
 }
