@@ -14,9 +14,6 @@
 namespace {
 using Vec = Vector3d;
 
-// Shells of up to this many ligands are made by testing every triple.
-const size_t kTriplesUpTo = 8;
-
 Vec Unit(const Vec& v) {
     double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
@@ -42,10 +39,7 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
         L[k] = {(double)nb->x - centre.x, (double)nb->y - centre.y, (double)nb->z - centre.z};
     }
     POLYHEDRON* poly = new POLYHEDRON;
-    // Testing every triple is quicker for the few ligands of common shells; the hull
-    // for more, where the n^4 steps of the triples would dominate a build.
-    const std::vector<LigandFace> faces =
-        n <= kTriplesUpTo ? LigandFacesByTriples(L) : LigandFaces(L);
+    const std::vector<LigandFace> faces = ligandFaces(L);
     for (const LigandFace& lf : faces) {
         PolyFace* f = new PolyFace;
         for (size_t u : lf.ligands) f->vertices.push_back(NewVertex(L[u]));
