@@ -154,7 +154,7 @@ void proposeFrom(const std::vector<Vec>& L, const Triangle& t, std::vector<size_
 }
 }  // namespace
 
-bool ligandTripleFace(const std::vector<Vec>& L, size_t a, size_t b, size_t c, LigandFace& face) {
+bool ligandTripleFace(const std::vector<Vec>& L, size_t a, size_t b, size_t c, LigandFaces& faces) {
     Vec N = unit(cross(L[b] - L[a], L[c] - L[a]));
     if (!finite(N)) return false;  // collinear ligands span no plane
     double d = dot(N, L[a]);
@@ -162,44 +162,50 @@ bool ligandTripleFace(const std::vector<Vec>& L, size_t a, size_t b, size_t c, L
         N = {-N.x, -N.y, -N.z};
         d = -d;
     }
-    face.ligands.clear();
+    const size_t start = faces.ligands.size();
     for (size_t u = 0; u < L.size(); ++u) {
         if (u == a || u == b || u == c) continue;
         const double e = dot(N, L[u]);
         if (std::fabs(e - d) >= kInPlane) {
-            if (e > d) return false;  // a ligand beyond the plane
-        } else if (u < c) {
-            return false;  // made once, by its three lowest ligands
+            if (e > d) {  // a ligand beyond the plane
+                faces.ligands.resize(start);
+                return false;
+            }
+        } else if (u < c) {  // made once, by its three lowest ligands
+            faces.ligands.resize(start);
+            return false;
         } else {
-            face.ligands.push_back(u);
+            faces.ligands.push_back(u);
         }
     }
-    face.ligands.push_back(a);
-    face.ligands.push_back(b);
-    face.ligands.push_back(c);
-    face.normal = N;
+    faces.ligands.push_back(a);
+    faces.ligands.push_back(b);
+    faces.ligands.push_back(c);
+    faces.end.push_back(faces.ligands.size());
+    faces.normals.push_back(N);
     return true;
 }
 
-std::vector<LigandFace> ligandFacesByTriples(const std::vector<Vec>& L) {
-    std::vector<LigandFace> faces;
-    LigandFace f;
+void ligandFacesByTriples(const std::vector<Vec>& L, LigandFaces& faces) {
+    faces.clear();
     const size_t n = L.size();
     for (size_t a = 0; a < n; ++a)
         for (size_t b = a + 1; b < n; ++b)
-            for (size_t c = b + 1; c < n; ++c)
-                if (ligandTripleFace(L, a, b, c, f)) faces.push_back(f);
-    return faces;
+            for (size_t c = b + 1; c < n; ++c) ligandTripleFace(L, a, b, c, faces);
 }
 
-std::vector<LigandFace> ligandFacesByHull(const std::vector<Vec>& L, size_t* tested) {
+void ligandFacesByHull(const std::vector<Vec>& L, LigandFaces& faces, size_t* tested) {
     const size_t n = L.size();
     if (tested) *tested = n < 3 ? 0 : n * (n - 1) * (n - 2) / 6;
-    if (n < 3) return {};
+    faces.clear();
+    if (n < 3) return;
     std::vector<Triangle> tris;
     // In a plane every triple spans nearly that plane, and how each leans decides
     // the faces: only the test of every triple tells them.
-    if (!hullTriangles(L, tris)) return ligandFacesByTriples(L);
+    if (!hullTriangles(L, tris)) {
+        ligandFacesByTriples(L, faces);
+        return;
+    }
     std::vector<Triple> proposed;
     std::vector<size_t> near;
     for (const Triangle& t : tris)
@@ -208,15 +214,14 @@ std::vector<LigandFace> ligandFacesByHull(const std::vector<Vec>& L, size_t* tes
     std::sort(proposed.begin(), proposed.end());
     proposed.erase(std::unique(proposed.begin(), proposed.end()), proposed.end());
     if (tested) *tested = proposed.size();
-    std::vector<LigandFace> faces;
-    LigandFace f;
-    for (const Triple& t : proposed)
-        if (ligandTripleFace(L, t[0], t[1], t[2], f)) faces.push_back(f);
-    return faces;
+    for (const Triple& t : proposed) ligandTripleFace(L, t[0], t[1], t[2], faces);
 }
 
-std::vector<LigandFace> ligandFaces(const std::vector<Vec>& L, size_t* tested) {
-    if (L.size() > kTriplesUpTo) return ligandFacesByHull(L, tested);
+void ligandFaces(const std::vector<Vec>& L, LigandFaces& faces, size_t* tested) {
+    if (L.size() > kTriplesUpTo) {
+        ligandFacesByHull(L, faces, tested);
+        return;
+    }
     if (tested) *tested = L.size() < 3 ? 0 : L.size() * (L.size() - 1) * (L.size() - 2) / 6;
-    return ligandFacesByTriples(L);
+    ligandFacesByTriples(L, faces);
 }

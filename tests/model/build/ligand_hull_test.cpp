@@ -16,14 +16,16 @@ using Set = std::vector<Vector3d>;
 
 void ExpectSameFaces(const Set& L, const std::string& name) {
     SCOPED_TRACE(name);
-    const std::vector<LigandFace> want = ligandFacesByTriples(L);
-    const std::vector<LigandFace> got = ligandFacesByHull(L);
+    LigandFaces want, got;
+    ligandFacesByTriples(L, want);
+    ligandFacesByHull(L, got);
     ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.ligands, want.ligands);
     for (size_t f = 0; f < want.size(); ++f) {
-        EXPECT_EQ(got[f].ligands, want[f].ligands) << "face " << f;
-        EXPECT_EQ(got[f].normal.x, want[f].normal.x) << "face " << f;
-        EXPECT_EQ(got[f].normal.y, want[f].normal.y) << "face " << f;
-        EXPECT_EQ(got[f].normal.z, want[f].normal.z) << "face " << f;
+        EXPECT_EQ(got.normals[f].x, want.normals[f].x) << "face " << f;
+        EXPECT_EQ(got.normals[f].y, want.normals[f].y) << "face " << f;
+        EXPECT_EQ(got.normals[f].z, want.normals[f].z) << "face " << f;
     }
 }
 
@@ -264,7 +266,8 @@ TEST(LigandHull, ShellsOfManyLigandsTestOnlyTheirFaces) {
         const Set L = Rounded(Jittered(Sphere(n, 2.1), 0.02, rng));
         SCOPED_TRACE(std::to_string(n) + " ligands");
         size_t tested = 0;
-        const std::vector<LigandFace> faces = ligandFaces(L, &tested);
+        LigandFaces faces;
+        ligandFaces(L, faces, &tested);
         EXPECT_EQ(tested, faces.size());
         EXPECT_EQ(faces.size(), 2 * n - 4);  // all triangles: every ligand a vertex
         ExpectSameFaces(L, std::to_string(n) + " ligands");
