@@ -136,10 +136,12 @@ bool hullTriangles(const std::vector<Vec>& L, std::vector<Triangle>& tris) {
 }
 
 // Every triple of the ligands within kNearPlane of the triangle's plane; only the
-// triangle itself when no other ligand comes that close.
-void proposeFrom(const std::vector<Vec>& L, const Triangle& t, std::vector<size_t>& near,
-                 std::vector<Triple>& out) {
-    near.clear();
+// triangle itself when no other ligand comes that close. The triangles of one
+// plane share their ligands there, which are then taken once: `done` holds the
+// sets already taken.
+void proposeFrom(const std::vector<Vec>& L, const Triangle& t,
+                 std::vector<std::vector<size_t>>& done, std::vector<Triple>& out) {
+    std::vector<size_t> near;
     for (size_t u = 0; u < L.size(); ++u)
         if (std::fabs(dot(t.normal, L[u]) - t.offset) < kNearPlane) near.push_back(u);
     if (near.size() <= 3) {
@@ -148,6 +150,8 @@ void proposeFrom(const std::vector<Vec>& L, const Triangle& t, std::vector<size_
         out.push_back(own);
         return;
     }
+    if (std::find(done.begin(), done.end(), near) != done.end()) return;
+    done.push_back(near);
     for (size_t i = 0; i < near.size(); ++i)
         for (size_t j = i + 1; j < near.size(); ++j)
             for (size_t k = j + 1; k < near.size(); ++k) out.push_back({near[i], near[j], near[k]});
@@ -207,9 +211,9 @@ void ligandFacesByHull(const std::vector<Vec>& L, LigandFaces& faces, size_t* te
         return;
     }
     std::vector<Triple> proposed;
-    std::vector<size_t> near;
+    std::vector<std::vector<size_t>> done;
     for (const Triangle& t : tris)
-        if (t.alive) proposeFrom(L, t, near, proposed);
+        if (t.alive) proposeFrom(L, t, done, proposed);
     // in the order of the triples, as the test of every triple makes them
     std::sort(proposed.begin(), proposed.end());
     proposed.erase(std::unique(proposed.begin(), proposed.end()), proposed.end());
