@@ -14,9 +14,6 @@
 namespace {
 using Vec = Vector3d;
 
-// Shells of up to this many ligands are made by testing every triple.
-const size_t kTriplesUpTo = 8;
-
 Vec Unit(const Vec& v) {
     double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
@@ -34,22 +31,33 @@ bool PolyhedraSuppressed(objVector<_BONDSINI>& rules, const char* symbol) {
     return false;
 }
 
-POLYHEDRON* MakeHull(const ATOMX& centre, int index) {
+// What the faces of one shell are worked out in, kept from shell to shell: a build
+// of many polyhedra would otherwise spend much of its time allocating it.
+struct ShellScratch {
+    std::vector<Vec> L;
+    LigandFaces faces;
+};
+
+POLYHEDRON* MakeHull(const ATOMX& centre, int index, ShellScratch& scratch) {
     const size_t n = centre.neighbours.size();
-    std::vector<Vec> L(n);
+    std::vector<Vec>& L = scratch.L;
+    L.resize(n);
     for (size_t k = 0; k < n; ++k) {
         const ATOMX* nb = centre.neighbours[k];
         L[k] = {(double)nb->x - centre.x, (double)nb->y - centre.y, (double)nb->z - centre.z};
     }
     POLYHEDRON* poly = new POLYHEDRON;
-    // Testing every triple is quicker for the few ligands of common shells; the hull
-    // for more, where the n^4 steps of the triples would dominate a build.
-    const std::vector<LigandFace> faces =
-        n <= kTriplesUpTo ? LigandFacesByTriples(L) : LigandFaces(L);
-    for (const LigandFace& lf : faces) {
+    const LigandFaces& faces = scratch.faces;
+    ligandFaces(L, scratch.faces);
+    poly->faces.reserve(faces.size());
+    poly->face_sort.reserve(faces.size());
+    for (size_t k = 0; k < faces.size(); ++k) {
         PolyFace* f = new PolyFace;
-        for (size_t u : lf.ligands) f->vertices.push_back(NewVertex(L[u]));
-        const float normal[3] = {(float)lf.normal.x, (float)lf.normal.y, (float)lf.normal.z};
+        f->vertices.reserve(faces.end[k] - faces.start(k));
+        for (size_t v = faces.start(k); v < faces.end[k]; ++v)
+            f->vertices.push_back(NewVertex(L[faces.ligands[v]]));
+        const Vec& nv = faces.normals[k];
+        const float normal[3] = {(float)nv.x, (float)nv.y, (float)nv.z};
         OrderPolygonVertices(f->vertices.begin(), (unsigned)f->vertices.size(), normal, f->normal);
         f->rcenter[0] = f->rcenter[1] = f->rcenter[2] = 0;
         poly->faces.push_back(f);
@@ -68,6 +76,7 @@ void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
                    objVector<POLYHEDRON>& polyhedra) {
     polyhedra.clear();
     size_t tooLarge = 0;
+    ShellScratch scratch;
     for (size_t i = atoms.size(); i-- > 0;) {
         const ATOMX* A = atoms[i];
         size_t n = A->neighbours.size();
@@ -83,7 +92,7 @@ void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
             ++tooLarge;
             continue;
         }
-        polyhedra.push_back(MakeHull(*A, (int)i));
+        polyhedra.push_back(MakeHull(*A, (int)i, scratch));
     }
     if (tooLarge > 0)
         zkLog::Printf(
@@ -98,7 +107,15 @@ void OrderPolygonVertices(float** points, unsigned n, const float normal[3], flo
         const Vec p0 = {points[0][0], points[0][1], points[0][2]};
         const Vec nv = {nrm[0], nrm[1], nrm[2]};
         Vec u = Unit(Vec(points[1][0], points[1][1], points[1][2]) - p0);
-        std::vector<double> angle(n, 0.0);
+        // on the stack for the faces of any polyhedron, called for millions of faces
+        double few[kMaxPolyhedronVertices];
+        std::vector<double> many;
+        double* angle = few;
+        if (n > kMaxPolyhedronVertices) {
+            many.resize(n);
+            angle = many.data();
+        }
+        angle[1] = 0;
         for (unsigned k = 2; k < n; ++k) {
             Vec w = Unit(Vec(points[k][0], points[k][1], points[k][2]) - p0);
             double a = std::acos(std::clamp(dot(w, u), -1.0, 1.0));

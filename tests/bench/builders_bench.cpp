@@ -1,6 +1,8 @@
 // Throughput and memory of the current crystal builder (cubic perovskite SrTiO3
 // over growing drawing ranges) and of the cluster builder (random molecules), at
-// about 10^4, 10^5 and 10^6 generated atoms.
+// about 10^4, 10^5 and 10^6 generated atoms; and the whole rebuild of the example
+// forsterite over 0..30 cells (about 10^6 atoms with their SiO4 and MgO6
+// polyhedra), as an Apply in the program makes it.
 //
 // Counters: atoms, bonds, polyhedra of one build; atoms_per_s and ns_per_atom of
 // the steady-state builds; cold_ns_per_atom of the first build;
@@ -18,13 +20,20 @@
 #include <random>
 #include <string>
 
+#include "formats/open_structure.h"
 #include "model/build/build_crystal.h"
 #include "model/build/cluster_builder.h"
+#include "model/build/load_pipeline.h"
 #include "model/core/crystal.h"
+#include "model/core/elements.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
 #include "model/math/matrix3d.h"
 
 #include "tests/bench/peak_memory.h"
+#include "tests/quiet_log.h"
 #include "tests/site_builder.h"
 
 namespace {
@@ -167,6 +176,32 @@ void BM_ClusterMolecule(benchmark::State& state) {
 BENCHMARK(BM_ClusterMolecule)
     ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// Argument: cells along each edge of the drawing range, from 0. One build per
+// figure: the cold build is the one that counts here, the others show what the
+// heap's kept memory saves.
+void BM_LoadForsterite(benchmark::State& state) {
+    progvar = std::string(ZELK_DATA_DIR) + "/";
+    loadDefPar();
+    QuietLog quiet;
+    zkLog::Sink* old = zkLog::setSink(&quiet);
+    Scene scene(1);
+    std::string reason;
+    if (open_structure_file(std::string(ZELK_DATA_DIR) + "/examples/forsterite.zlk", scene,
+                            reason) == -1) {
+        zkLog::setSink(old);
+        state.SkipWithError("forsterite.zlk could not be read");
+        return;
+    }
+    Crystal& c = *scene.crystals[0];
+    for (int ax = 0; ax < 3; ++ax) {
+        c.boundary[2 * ax] = 0;
+        c.boundary[2 * ax + 1] = (float)state.range(0);
+    }
+    Measure(state, c, [&] { Load::load_data(1, scene, nullptr); });
+    zkLog::setSink(old);
+}
+BENCHMARK(BM_LoadForsterite)->Arg(10)->Arg(30)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

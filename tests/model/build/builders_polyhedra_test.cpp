@@ -220,3 +220,71 @@ TEST_F(Shells, ShellsBeyondTheVertexLimitGetNone) {
         EXPECT_EQ(log.log.find("without a polyhedron") == std::string::npos, within) << log.log;
     }
 }
+
+// A build makes its shells one after the other; what one leaves behind must not
+// reach the next: every polyhedron as if its centre were built alone.
+TEST(PolyhedraOfManyShells, EachAsIfBuiltAlone) {
+    const double g = (1 + std::sqrt(5.0)) / 2;
+    std::vector<std::array<float, 3>> icosahedron;
+    for (float a : {-1.f, 1.f})
+        for (float b : {(float)-g, (float)g}) {
+            icosahedron.push_back({0, a, b});
+            icosahedron.push_back({a, b, 0});
+            icosahedron.push_back({b, 0, a});
+        }
+    const std::vector<std::array<float, 3>> tetrahedron = {
+        {1, 1, 1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, 1}};
+    const std::vector<std::array<float, 3>> pyramid = {
+        {2, 0, -0.5f}, {-2, 0, -0.5f}, {0, 2, -0.5f}, {0, -2, -0.5f}, {0, 0, 2}};
+    const std::vector<std::vector<std::array<float, 3>>> shells = {
+        kOctahedron, icosahedron, tetrahedron, pyramid, icosahedron, kOctahedron, tetrahedron};
+
+    // One centre of each shell, or of the given one only, 10 A apart.
+    auto build = [&](objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
+                     objVector<_BONDSINI>& rules, objVector<POLYHEDRON>& polyhedra, int only) {
+        rules.push_back(NewRule("Ti", "O", 0, 2.5f, 0, 1, 0));
+        for (size_t s = 0; s < shells.size(); ++s) {
+            if (only >= 0 && (size_t)only != s) continue;
+            sites.push_back(NewSite("Ti", 0, 0, 0));
+            sites.back()->max_bonds = (int)shells[s].size();
+            ATOMX* centre = NewAtom(10.f * s, 0.5f, -0.25f, (uint32_t)sites.size() - 1);
+            atoms.push_back(centre);
+            for (const auto& l : shells[s]) {
+                ATOMX* o = NewAtom(centre->x + l[0], centre->y + l[1], centre->z + l[2], 0);
+                atoms.push_back(o);
+                centre->neighbours.push_back(o);
+            }
+        }
+        MakePolyhedra(sites, atoms, rules, polyhedra);
+    };
+    objVector<ATOMTYPE> sites;
+    objVector<ATOMX> atoms;
+    objVector<_BONDSINI> rules;
+    objVector<POLYHEDRON> all;
+    build(sites, atoms, rules, all, -1);
+    ASSERT_EQ(all.size(), shells.size());
+    for (size_t s = 0; s < shells.size(); ++s) {
+        SCOPED_TRACE("shell " + std::to_string(s));
+        objVector<ATOMTYPE> aloneSites;
+        objVector<ATOMX> aloneAtoms;
+        objVector<_BONDSINI> aloneRules;
+        objVector<POLYHEDRON> alone;
+        build(aloneSites, aloneAtoms, aloneRules, alone, (int)s);
+        ASSERT_EQ(alone.size(), 1u);
+        const POLYHEDRON* got = all[shells.size() - 1 - s];  // last centre first
+        const POLYHEDRON* want = alone[0];
+        EXPECT_EQ(got->center[0], want->center[0]);
+        ASSERT_EQ(got->faces.size(), want->faces.size());
+        ASSERT_EQ(got->face_sort.size(), want->faces.size());
+        for (size_t f = 0; f < want->faces.size(); ++f) {
+            const PolyFace* a = got->faces[f];
+            const PolyFace* b = want->faces[f];
+            EXPECT_EQ(got->face_sort[f], a);
+            for (int k = 0; k < 3; ++k) EXPECT_EQ(a->normal[k], b->normal[k]);
+            ASSERT_EQ(a->vertices.size(), b->vertices.size());
+            for (size_t v = 0; v < b->vertices.size(); ++v)
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(a->vertices[v][k], b->vertices[v][k]) << "face " << f;
+        }
+    }
+}

@@ -16,14 +16,16 @@ using Set = std::vector<Vector3d>;
 
 void ExpectSameFaces(const Set& L, const std::string& name) {
     SCOPED_TRACE(name);
-    const std::vector<LigandFace> want = LigandFacesByTriples(L);
-    const std::vector<LigandFace> got = LigandFaces(L);
+    LigandFaces want, got;
+    ligandFacesByTriples(L, want);
+    ligandFacesByHull(L, got);
     ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(got.end, want.end);
+    EXPECT_EQ(got.ligands, want.ligands);
     for (size_t f = 0; f < want.size(); ++f) {
-        EXPECT_EQ(got[f].ligands, want[f].ligands) << "face " << f;
-        EXPECT_EQ(got[f].normal.x, want[f].normal.x) << "face " << f;
-        EXPECT_EQ(got[f].normal.y, want[f].normal.y) << "face " << f;
-        EXPECT_EQ(got[f].normal.z, want[f].normal.z) << "face " << f;
+        EXPECT_EQ(got.normals[f].x, want.normals[f].x) << "face " << f;
+        EXPECT_EQ(got.normals[f].y, want.normals[f].y) << "face " << f;
+        EXPECT_EQ(got.normals[f].z, want.normals[f].z) << "face " << f;
     }
 }
 
@@ -172,5 +174,102 @@ TEST(LigandHull, DegenerateSetsAsByEveryTriple) {
         for (unsigned seed = 1; seed <= 5; ++seed)
             ExpectSameFaces(Rounded(Shuffled(k.L, seed)),
                             std::string(k.name) + " shuffled " + std::to_string(seed));
+    }
+}
+
+namespace {
+// Points spread evenly over a sphere of the given radius (a Fibonacci spiral).
+Set Sphere(size_t n, double r) {
+    Set s;
+    const double turn = M_PI * (3 - std::sqrt(5.0));
+    for (size_t k = 0; k < n; ++k) {
+        const double z = 1 - (2 * k + 1.0) / (double)n, rho = std::sqrt(1 - z * z);
+        s.push_back({r * rho * std::cos(turn * k), r * rho * std::sin(turn * k), r * z});
+    }
+    return s;
+}
+
+// Each point moved by up to `amount` along each axis.
+Set Jittered(Set s, double amount, std::mt19937& rng) {
+    std::uniform_real_distribution<double> u(-amount, amount);
+    for (Vector3d& p : s) p = p + Vector3d(u(rng), u(rng), u(rng));
+    return s;
+}
+}  // namespace
+
+// Ligands a little off a common plane, as split sites and positions written with
+// few decimals give them: the faces that the test of every triple finds among them
+// depend on how the ligands lean, and the hull must propose each of them.
+TEST(LigandHull, NearlyCoplanarLigandsAsByEveryTriple) {
+    std::mt19937 rng(2026);
+    std::uniform_real_distribution<double> u(-1, 1);
+    auto onCubeFaces = [&](int perFace) {
+        Set s;
+        for (int axis = 0; axis < 3; ++axis)
+            for (double side : {-1.6, 1.6})
+                for (int k = 0; k < perFace; ++k) {
+                    double p[3] = {1.4 * u(rng), 1.4 * u(rng), 1.4 * u(rng)};
+                    p[axis] = side;
+                    s.push_back({p[0], p[1], p[2]});
+                }
+        return s;
+    };
+    auto twoPlanes = [&](int perPlane) {
+        Set s;
+        for (double z : {-1.2, 1.2})
+            for (int k = 0; k < perPlane; ++k) s.push_back({2.2 * u(rng), 2.2 * u(rng), z});
+        return s;
+    };
+    auto withNearDuplicates = [&](size_t n, size_t twins) {
+        Set s = Sphere(n, 2.1);
+        for (size_t k = 0; k < twins; ++k) s.push_back(s[(k * 7) % n]);
+        return s;
+    };
+    Set cubo;
+    for (const Vector3d& p : LatticeShell(2))
+        if (p.x * p.x + p.y * p.y + p.z * p.z == 2) cubo.push_back(p);
+    Set cappedAntiprism;
+    for (int k = 0; k < 4; ++k) {
+        const double t = k * M_PI / 2, w = t + M_PI / 4;
+        cappedAntiprism.push_back({2 * std::cos(t), 2 * std::sin(t), 1});
+        cappedAntiprism.push_back({2 * std::cos(w), 2 * std::sin(w), -1});
+    }
+    cappedAntiprism.push_back({0, 0, 2.2});
+    const struct {
+        std::string name;
+        Set L;
+    } shapes[] = {
+        {"lattice shell of 18", Scaled(LatticeShell(2), 1.5)},
+        {"lattice shell of 26", Scaled(LatticeShell(3), 1.2)},
+        {"cuboctahedron", Scaled(cubo, 1.5)},
+        {"capped square antiprism", cappedAntiprism},
+        {"two points on each cube face", onCubeFaces(2)},
+        {"three points on each cube face", onCubeFaces(3)},
+        {"two parallel planes of five", twoPlanes(5)},
+        {"two parallel planes of eight", twoPlanes(8)},
+        {"sphere of 12 with 3 near-duplicates", withNearDuplicates(12, 3)},
+        {"sphere of 24 with 6 near-duplicates", withNearDuplicates(24, 6)},
+    };
+    for (const auto& shape : shapes)
+        for (double amount : {1e-6, 1e-5, 5e-5, 1e-4, 3e-4, 1e-3})
+            for (int round = 0; round < 12; ++round)
+                ExpectSameFaces(Rounded(Jittered(shape.L, amount, rng)),
+                                shape.name + ", moved by " + std::to_string(amount) + ", round " +
+                                    std::to_string(round));
+}
+
+// Where no ligand comes near the plane of another face, the hull puts only the
+// faces themselves to the triple test: shells beyond a few ligands go through it.
+TEST(LigandHull, ShellsOfManyLigandsTestOnlyTheirFaces) {
+    std::mt19937 rng(7);
+    for (size_t n : {kTriplesUpTo + 1, (size_t)12, (size_t)20, (size_t)32}) {
+        const Set L = Rounded(Jittered(Sphere(n, 2.1), 0.02, rng));
+        SCOPED_TRACE(std::to_string(n) + " ligands");
+        size_t tested = 0;
+        LigandFaces faces;
+        ligandFaces(L, faces, &tested);
+        EXPECT_EQ(tested, faces.size());
+        EXPECT_EQ(faces.size(), 2 * n - 4);  // all triangles: every ligand a vertex
+        ExpectSameFaces(L, std::to_string(n) + " ligands");
     }
 }
