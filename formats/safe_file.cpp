@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -47,6 +48,27 @@ bool writeAll(int fd, const char* p, size_t n, off_t at) {
     return true;
 }
 
+// What a save would destroy in a file that is not a regular one; empty for a regular file.
+std::string kindProblem(mode_t mode) {
+    if (S_ISREG(mode)) return std::string();
+    if (S_ISFIFO(mode)) return "It is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "It is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "It is a socket, not a regular file";
+    return "It is not a regular file";
+}
+
+// An unnamed file for the new content of a target whose folder takes no new file.
+int anonymousTemporary() {
+    const char* env = std::getenv("TMPDIR");
+    const std::string dir = env && *env ? env : "/tmp";
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = dir + "/.zkXXXXXX";
+    fd = ::mkstemp(&name[0]);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
 }  // namespace
 
 std::string follow_links(const std::string& path, int& err) {
@@ -68,7 +90,7 @@ std::string follow_links(const std::string& path, int& err) {
 int write_refusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer) {
     if (S_ISDIR(mode)) return EISDIR;
     mode_t bit = S_IWOTH;
-    if (writer.uid == owner)
+    if (writer.uid == owner || writer.uid == 0)
         bit = S_IWUSR;
     else if (writer.gid == group ||
              std::find(writer.groups.begin(), writer.groups.end(), group) != writer.groups.end())
@@ -81,7 +103,11 @@ std::string temporary_pattern(const std::string& target) {
 }
 
 bool SafeFile::fail(int err) {
-    error_ = std::strerror(err);
+    return refuse(err, std::strerror(err));
+}
+
+bool SafeFile::refuse(int err, const std::string& why) {
+    error_ = why;
     errno = err;
     return false;
 }
@@ -94,37 +120,54 @@ bool SafeFile::open(const std::string& target) {
     target_ = follow_links(target, err);
     if (err) return fail(err);
     struct stat st;
-    bool exists = ::stat(target_.c_str(), &st) == 0;
+    const bool exists = ::stat(target_.c_str(), &st) == 0;
     if (exists) {
-        if (int refused = write_refusal(st.st_mode, st.st_uid, st.st_gid, currentWriter()))
-            return fail(refused);
+        if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+        std::string kind = kindProblem(st.st_mode);
+        if (!kind.empty()) return refuse(EINVAL, kind);
+        const WriterIds me = currentWriter();
+        if (int refused = write_refusal(st.st_mode, st.st_uid, st.st_gid, me)) {
+            // Root, and the owner, could write it but for the mark: say what stops them.
+            if (me.uid != 0 && me.uid != st.st_uid) return fail(refused);
+            char why[128];
+            std::snprintf(why, sizeof why,
+                          "The file is marked read-only (mode %04o); change its mode or save "
+                          "under another name",
+                          (unsigned)(st.st_mode & 07777));
+            return refuse(refused, why);
+        }
         // What the bits cannot tell: a read-only file system, access lists.
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
-        inPlace_ = S_ISREG(st.st_mode) && st.st_nlink > 1;
+        inPlace_ = st.st_nlink > 1;
     }
     temp_ = temporary_pattern(target_);
     int fd = ::mkstemp(&temp_[0]);
-    if (fd < 0) {
+    if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
         temp_.clear();
-        return fail(errno);
+        inPlace_ = true;
+        fd = anonymousTemporary();
     }
-    // Keep the owner and permissions of the file being replaced; a new file gets the
-    // usual ones. An ordinary user may not give a file away: then the saver owns it.
-    mode_t mode = 0666;
+    if (fd < 0) {
+        int e = errno;
+        temp_.clear();
+        return fail(e);
+    }
     if (exists) {
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) errno = 0;
-        mode = st.st_mode & 07777;
+        // A writer who may not hand the new file to the old one's owner and group
+        // rewrites the old file, which keeps them.
+        if (!inPlace_ && ::fchown(fd, st.st_uid, st.st_gid) != 0) inPlace_ = true;
+        // In place the temporary is never seen under the target's name: it stays private.
+        if (!inPlace_) ::fchmod(fd, st.st_mode & 07777);
     } else {
         mode_t mask = ::umask(0);
         ::umask(mask);
-        mode &= ~mask;
+        ::fchmod(fd, 0666 & ~mask);
     }
-    ::fchmod(fd, mode);
     f_ = ::fdopen(fd, "w+");
     if (!f_) {
         int e = errno;
         ::close(fd);
-        ::remove(temp_.c_str());
+        if (!temp_.empty()) ::remove(temp_.c_str());
         temp_.clear();
         return fail(e);
     }
@@ -138,13 +181,19 @@ bool SafeFile::copyInPlace() {
     int src = fileno(f_);
     struct stat ss;
     if (::fstat(src, &ss) != 0) return fail(errno);
-    int dst = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    // Never blocks on, nor takes the terminal of, a file swapped for a pipe or a device
+    // since it was looked at; such a file is left alone.
+    int dst = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (dst < 0) return fail(errno);
     struct stat ds;
     if (::fstat(dst, &ds) != 0) {
         int e = errno;
         ::close(dst);
         return fail(e);
+    }
+    if (!S_ISREG(ds.st_mode)) {
+        ::close(dst);
+        return refuse(EINVAL, kindProblem(ds.st_mode));
     }
     if (ss.st_size > ds.st_size) {
         int e = ::posix_fallocate(dst, 0, ss.st_size);
@@ -184,7 +233,7 @@ bool SafeFile::commit() {
     if (std::fclose(f_) != 0 && ok) ok = fail(errno);
     f_ = nullptr;
     if (ok && !inPlace_ && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = fail(errno);
-    if (!ok || inPlace_) std::remove(temp_.c_str());
+    if ((!ok || inPlace_) && !temp_.empty()) std::remove(temp_.c_str());
     temp_.clear();
     return ok;
 }

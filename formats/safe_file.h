@@ -1,16 +1,19 @@
 // Writing a file without ever leaving a truncated one behind: the text goes to a
-// temporary file in the target's directory, every write and the close are checked,
-// and only then does it take the target's place.
+// temporary file, every write and the close are checked, and only then does it take
+// the target's place.
 //
 // The target is the file the name leads to: a symbolic link is followed, so the link
-// stays and its target gets the new content. A file with further hard links is
-// rewritten in place (after the new text is complete and its room on the disk is
-// taken), since a rename would give the name a new file and leave the other names on
-// the old one.
+// stays and its target gets the new content. Only regular files are replaced: a named
+// pipe, a device or a socket is refused without being opened. The temporary normally
+// lies in the target's folder and is renamed over it. A rename would lose what belongs
+// to the old file rather than to the name: its further hard links, and an owner or
+// group that the writer cannot give a new file. Such a file is rewritten in place
+// instead (after the new text is complete and its room on the disk is taken), and so
+// is a writable file in a folder the writer may not add a file to.
 //
-// An existing file is replaced only when its permission bits let the writer write it,
-// root included: a file marked read-only is never overwritten by a save, although
-// root could.
+// An existing file is replaced only when its permission bits let the writer write it.
+// Root may write any file except one marked read-only (no write bit for its owner):
+// a save never overwrites that, although root could.
 #pragma once
 
 #include <sys/types.h>
@@ -41,6 +44,7 @@ class SafeFile {
 
   private:
     bool fail(int err);
+    bool refuse(int err, const std::string& why);
     bool copyInPlace();
 
     FILE* f_ = nullptr;
@@ -55,7 +59,7 @@ std::string follow_links(const std::string& path, int& err);
 
 // Whether the permission bits of a file (mode, owner, group) let a writer with the
 // given user, group and further groups write it: 0 when they do, else the reason
-// (EISDIR, EACCES). The bits of the writer's class decide, for root too.
+// (EISDIR, EACCES). The bits of the writer's class decide; for root, the owner's.
 struct WriterIds {
     uid_t uid;
     gid_t gid;

@@ -7,13 +7,15 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/stream.h>
-#include <wx/wfstream.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "formats/safe_file.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"
@@ -57,8 +59,12 @@ const int64_t kMaxToolkitBytes = INT_MAX;
 // libjpeg's largest side.
 const int64_t kMaxJpegSide = 65500;
 
-std::string cannotWrite(const std::string& path) {
-    return zkLog::Format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+std::string cannotOpen(const std::string& path, const std::string& why) {
+    return zkLog::Format("Unable to open file %s for writing\n%s.", path.c_str(), why.c_str());
+}
+
+std::string cannotWrite(const std::string& path, const std::string& why) {
+    return zkLog::Format("Unable to write file %s\n%s.", path.c_str(), why.c_str());
 }
 
 void addHandler(wxBitmapType type) {
@@ -67,38 +73,50 @@ void addHandler(wxBitmapType type) {
     if (type == wxBITMAP_TYPE_JPEG) wxImage::AddHandler(new wxJPEGHandler);
 }
 
-// Writes the picture through the toolkit's image handler; a failed write (including
-// one that only shows when the stream is flushed or closed) removes the file.
-bool saveWithToolkit(unsigned char* rgb, int w, int h, const std::string& path, wxBitmapType type) {
+// The toolkit's image handlers write to a stream; this one ends in the safe writer's
+// file and keeps the system's reason for the first failed write.
+class FileStream : public wxOutputStream {
+  public:
+    explicit FileStream(FILE* fp) : fp_(fp) {}
+    int err = 0;
+
+  protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override {
+        errno = 0;
+        size_t n = std::fwrite(buffer, 1, size, fp_);
+        if (n != size) fail();
+        return n;
+    }
+    wxFileOffset OnSysSeek(wxFileOffset pos, wxSeekMode mode) override {
+        int whence = mode == wxFromStart ? SEEK_SET : mode == wxFromEnd ? SEEK_END : SEEK_CUR;
+        if (fseeko(fp_, (off_t)pos, whence) != 0) {
+            fail();
+            return wxInvalidOffset;
+        }
+        return OnSysTell();
+    }
+    wxFileOffset OnSysTell() const override { return (wxFileOffset)ftello(fp_); }
+
+  private:
+    void fail() {
+        if (!err) err = errno ? errno : EIO;
+        m_lasterror = wxSTREAM_WRITE_ERROR;
+    }
+    FILE* fp_;
+};
+
+// Writes the picture through the toolkit's image handler; false with the system's
+// reason in err when a write failed.
+bool saveWithToolkit(unsigned char* rgb, int w, int h, FILE* fp, wxBitmapType type, int& err) {
     wxLogNull quiet;  // the caller reports failures in its own words
     addHandler(type);
     wxImage image(w, h, rgb, true);  // the buffer stays the caller's
-    bool ok = false;
-    {
-        wxFileOutputStream file(wxString::FromUTF8(path.c_str()));
-        if (!file.IsOk()) return false;
-        {
-            wxBufferedOutputStream buffered(file);
-            ok = image.SaveFile(buffered, type);
-            buffered.Sync();
-            ok = ok && buffered.GetLastError() == wxSTREAM_NO_ERROR;
-        }
-        ok = ok && file.GetLastError() == wxSTREAM_NO_ERROR;
-        ok = file.Close() && ok;
-    }
-    if (!ok) removePartialFile(path.c_str());
-    return ok;
-}
-
-// A temporary name beside path for the BMP that becomes the JPEG 2000 file: path
-// and one more character ('~' unless a file of that name exists, which is kept).
-std::string temporaryBmpName(const std::string& path) {
-    static const char marks[] = "~0123456789";
-    for (const char* m = marks; *m; ++m) {
-        std::string t = path + *m;
-        if (access(t.c_str(), F_OK) != 0) return t;
-    }
-    return path + "~";
+    FileStream out(fp);
+    bool ok = image.SaveFile(out, type) && out.GetLastError() == wxSTREAM_NO_ERROR;
+    if (ok && (std::fflush(fp) != 0 || std::ferror(fp))) out.err = errno ? errno : EIO;
+    err = out.err;
+    if (!ok && !err) err = EIO;
+    return ok && !err;
 }
 
 struct FreeDeleter {
@@ -141,10 +159,9 @@ std::string rasterSizeProblem(int index, int64_t width, int64_t height, uint64_t
             return zkLog::Format(
                 "%s: the format cannot describe a width or height above 65500 pixels", name);
     }
-    // The picture itself, and for JPEG 2000 the BMP read back and the coder's
-    // 32-bit samples.
+    // The picture itself, and for JPEG 2000 the coder's 32-bit samples.
     uint64_t need = (uint64_t)bytes;
-    if (index == RASTER_JPEG2000) need += (uint64_t)bytes * 5;
+    if (index == RASTER_JPEG2000) need += (uint64_t)bytes * 4;
     if (memory && need > memory)
         return zkLog::Format(
             "the image needs %.1f GiB of memory, more than this machine has (%.1f GiB)",
@@ -172,6 +189,12 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
                                 (long long)W, (long long)H, why.c_str());
         return r;
     }
+    // A target that cannot be written is refused before anything is drawn.
+    SafeFile out;
+    if (!out.open(path)) {
+        r.error = cannotOpen(path, out.error());
+        return r;
+    }
     const size_t bytes = (size_t)(3 * W * H);
     std::unique_ptr<unsigned char, FreeDeleter> buffer((unsigned char*)std::malloc(bytes));
     if (!buffer) {
@@ -188,29 +211,32 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     }
 
     const int w = (int)W, h = (int)H;
+    int err = 0;
     switch (index) {
         case RASTER_BMP:
-            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_BMP);
+            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_BMP, err);
             break;
         case RASTER_JPEG:
-            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_JPEG);
+            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_JPEG, err);
             break;
         case RASTER_PNG:
-            r.ok = saveWithToolkit(buffer.get(), w, h, path, wxBITMAP_TYPE_PNG);
+            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_PNG, err);
             break;
-        case RASTER_JPEG2000: {
-            const std::string temp = temporaryBmpName(path);
-            bool saved = saveWithToolkit(buffer.get(), w, h, temp, wxBITMAP_TYPE_BMP);
-            buffer.reset();  // the converter reads the picture back from the file
-            r.ok = saved && write_JPEG2000_file(temp.c_str()) == 0;
-            removePartialFile(temp.c_str());
-            if (!r.ok) r.error = cannotWrite(temp);
-            return r;
-        }
+        case RASTER_JPEG2000:
+            r.ok = writeJpeg2000To(out.fp(), buffer.get(), w, h, err);
+            break;
         default:
-            r.ok = WriteBitmap(path.c_str(), buffer.get(), w, h, bitmapType(index)) == 1;
+            r.ok = writeBitmapTo(out.fp(), buffer.get(), w, h, bitmapType(index), err);
             break;
     }
-    if (!r.ok) r.error = cannotWrite(path);
+    if (!r.ok) {
+        out.discard();
+        r.error = cannotWrite(path, std::strerror(err ? err : EIO));
+        return r;
+    }
+    if (!out.commit()) {
+        r.ok = false;
+        r.error = cannotWrite(path, out.error());
+    }
     return r;
 }

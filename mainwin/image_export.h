@@ -55,8 +55,8 @@ struct ExportResult {
 
 // Renders the Scene shown by the canvas at `scale` times the window size and writes
 // it to path in the format of the raster index. Needs the canvas on screen. Sizes
-// that a format or the machine cannot hold are refused before anything is drawn;
-// a failed write leaves no file.
+// that a format or the machine cannot hold, and targets that cannot be written, are
+// refused before anything is drawn; a failed write leaves the target as it was.
 ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
                                int scale);
 

@@ -1,13 +1,16 @@
 // The program's own raster writers: EPS, PPM, RAW, SGI RGB, TGA and TIFF, byte by
-// byte. Files are written sequentially; any failed write removes the file.
+// byte, written sequentially.
 #include "mainwin/image_writers.h"
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "formats/safe_file.h"
 
 namespace {
 
@@ -15,7 +18,11 @@ class Out {
   public:
     explicit Out(FILE* fp) : fp(fp) {}
     void bytes(const void* p, size_t n) {
-        if (ok && n && std::fwrite(p, 1, n, fp) != n) ok = false;
+        if (ok && n && std::fwrite(p, 1, n, fp) != n) failed();
+    }
+    void failed() {
+        ok = false;
+        err = errno ? errno : EIO;
     }
     void u8(unsigned v) {
         unsigned char b = (unsigned char)v;
@@ -45,12 +52,13 @@ class Out {
     void text(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
         va_list ap;
         va_start(ap, fmt);
-        if (ok && std::vfprintf(fp, fmt, ap) < 0) ok = false;
+        if (ok && std::vfprintf(fp, fmt, ap) < 0) failed();
         va_end(ap);
     }
 
     FILE* fp;
     bool ok = true;
+    int err = 0;
 };
 
 void writeEps(Out& o, const unsigned char* rgb, int w, int h) {
@@ -195,10 +203,10 @@ void removePartialFile(const char* path) {
     if (path && stat(path, &st) == 0 && S_ISREG(st.st_mode)) std::remove(path);
 }
 
-int WriteBitmap(const char* path, unsigned char* rgb, int width, int height, int type) {
-    if (!path || !rgb || bitmapSizeProblem(type, width, height)) return 0;
-    FILE* fp = std::fopen(path, "wb");
-    if (!fp) return 0;
+bool writeBitmapTo(FILE* fp, const unsigned char* rgb, int width, int height, int type, int& err) {
+    err = 0;
+    if (!fp || !rgb || bitmapSizeProblem(type, width, height)) return false;
+    errno = 0;
     Out o(fp);
     switch (type) {
         case BITMAP_EPS:
@@ -221,11 +229,16 @@ int WriteBitmap(const char* path, unsigned char* rgb, int width, int height, int
             writeTiff(o, rgb, width, height);
             break;
     }
-    if (std::fflush(fp) != 0 || std::ferror(fp)) o.ok = false;
-    if (std::fclose(fp) != 0) o.ok = false;
-    if (!o.ok) {
-        removePartialFile(path);
-        return 0;
-    }
-    return 1;
+    if (o.ok && (std::fflush(fp) != 0 || std::ferror(fp))) o.failed();
+    err = o.err;
+    return o.ok;
+}
+
+int WriteBitmap(const char* path, unsigned char* rgb, int width, int height, int type) {
+    if (!path || !rgb || bitmapSizeProblem(type, width, height)) return 0;
+    SafeFile out;
+    if (!out.open(path)) return 0;
+    int err = 0;
+    if (!writeBitmapTo(out.fp(), rgb, width, height, type, err)) return 0;  // discarded
+    return out.commit() ? 1 : 0;
 }

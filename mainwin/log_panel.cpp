@@ -7,10 +7,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include "formats/safe_file.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
 
@@ -144,6 +147,20 @@ std::string redoneText(const std::string& log, const std::string& message) {
     size_t lastNl = out.rfind('\n');
     out.erase(lastNl == std::string::npos ? 0 : lastNl + 1);
     return out + message;
+}
+
+bool saveLog(const std::string& path, const std::string& text) {
+    SafeFile out;
+    bool ok = out.open(path);
+    if (ok && std::fwrite(text.data(), 1, text.size(), out.fp()) != text.size()) {
+        const int err = errno ? errno : EIO;
+        out.discard();
+        zkLog::Error("Failed to save %s\n\n%s.", path.c_str(), std::strerror(err));
+        return false;
+    }
+    if (ok) ok = out.commit();
+    if (!ok) zkLog::Error("Failed to save %s\n\n%s.", path.c_str(), out.error().c_str());
+    return ok;
 }
 
 void Redo() {

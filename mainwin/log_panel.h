@@ -28,6 +28,10 @@ wxTextCtrl* text();
 void Redo();
 // The text of a log after Redo (kept separate so that it can be checked without a window).
 std::string redoneText(const std::string& log, const std::string& message);
+// File > Save Log: writes the text of a log to path through the safe writer, like any
+// other file the program writes. False, with an error box giving the system's reason,
+// when it cannot be written.
+bool saveLog(const std::string& path, const std::string& text);
 
 }  // namespace zkLogPanel
 

@@ -55,7 +55,9 @@ bool zkFrame::isViewReady() const {
 void zkFrame::OnSaveLog(wxCommandEvent&) {
     wxFileDialog dlg(this, "Save Output Text", wxEmptyString, wxEmptyString,
                      "Text files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() == wxID_OK) logText->SaveFile(dlg.GetPath());
+    if (dlg.ShowModal() == wxID_OK)
+        zkLogPanel::saveLog(dlg.GetPath().ToStdString(wxConvUTF8),
+                            logText->GetValue().ToStdString(wxConvUTF8));
 }
 
 void zkFrame::OnSmoothing(wxCommandEvent& event) {

@@ -9,7 +9,7 @@ jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELK_WERROR=ON
 cmake --build build -j "$jobs"
-(cd build && xvfb-run -a -s "-screen 0 1280x1024x24" \
+(cd build && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
    ctest --output-on-failure -j "$jobs" --timeout 900)
 
 # The sanitizer run covers the headless suite (model and formats); the toolkit's own
@@ -29,7 +29,7 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=O
 cmake --build build-asan-gui -j "$jobs" --target gui_tests
 (cd build-asan-gui && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-   xvfb-run -a -s "-screen 0 1280x1024x24" ./gui_tests --gtest_filter='SceneDialogs*:Properties*:Vectors*:Preferences*:OrffeBrowser*:Editor*:General1*')
+   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./gui_tests --gtest_filter='SceneDialogs*:Properties*:Vectors*:Preferences*:OrffeBrowser*:Editor*:General1*')
 
 # The libFuzzer harnesses: built with clang under the same sanitizers, each run once over
 # its seed inputs and past crash inputs.

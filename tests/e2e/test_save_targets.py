@@ -14,6 +14,8 @@ from zelk_e2e import REPO, Zelk, check, main, run
 PROJECT = os.path.join(REPO, "data", "examples", "forsterite.zlk")
 SOURCE = os.path.join(REPO, "tests", "fixtures", "e2e", "forsterite.cif")
 PAST = 1000000000  # 2001: any save afterwards is newer
+# What the box says of a file marked read-only, to its owner and to root alike.
+READ_ONLY = "The file is marked read-only (mode 0444); change its mode or save under another name."
 
 
 def save_read_only(exe):
@@ -32,7 +34,7 @@ def save_read_only(exe):
         z.key("ctrl+s")
         z.wait_log(r"^\[error\] The file could not be saved\.$")
         log = z.log()
-        check(ro + "\n\nPermission denied." in log, "the box gives the reason: %s" % log[-300:])
+        check(ro + "\n\n" + READ_ONLY in log, "the box gives the reason: %s" % log[-300:])
         check("successfully saved" not in log, "no success reported")
         with open(ro, "rb") as f:
             check(f.read() == before, "the read-only project is as it was")
@@ -107,7 +109,7 @@ def save_as_failed_then_long_name(exe):
         z.drawn(z.popups()[-1])
         run(["xdotool", "key", "--clearmodifiers", "alt+r"], z.env)
         z.wait_log(r"^\[error\] The file could not be saved\.$")
-        check(taken + "\n\nPermission denied." in z.log(), "the box gives the reason")
+        check(taken + "\n\n" + READ_ONLY in z.log(), "the box gives the reason")
         z.dismiss_error_boxes()
         with open(taken) as f:
             check(f.read() == "not yours\n", "the read-only file is as it was")

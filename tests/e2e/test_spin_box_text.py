@@ -7,7 +7,6 @@ group Number refuses 12.5 and letters alike, with its message, and keeps group 6
 
 import os
 import re
-import shutil
 import sys
 
 from dialog_e2e import STATS, ProjectSession
@@ -37,7 +36,6 @@ class Session(ProjectSession):
         if name:
             path = os.path.join(self.z.tmp, name + ".png")
             run(["import", "-window", box, path], self.z.env, check_rc=False)
-            shutil.copy(path, os.path.join("/tmp", "zelk_" + name + ".png"))
         run(["xdotool", "key", "--clearmodifiers", "Return"], self.z.env)
         self.z.wait_gone(WARNING)
 

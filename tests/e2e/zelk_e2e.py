@@ -48,8 +48,11 @@ class Display:
                 raise Failure("missing tool: " + tool)
         rfd, wfd = os.pipe()
         self.proc = subprocess.Popen(
+            # -noreset: the server stays as it is when its last client leaves, so that a
+            # program started next on the same display never meets it half reset.
             ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp"], pass_fds=(wfd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+             "tcp", "-noreset"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(wfd)
         data = b""
         deadline = time.time() + 20
@@ -516,7 +519,11 @@ def main(test):
     except Failure as e:
         print("FAILED: %s" % e)
         return 1
+    # ZELK_E2E_KEEP keeps the folders with the logs and screenshots for a look afterwards.
     for d in _scratch:
-        shutil.rmtree(d, ignore_errors=True)
+        if os.environ.get("ZELK_E2E_KEEP"):
+            print("kept " + d)
+        else:
+            shutil.rmtree(d, ignore_errors=True)
     print("passed")
     return 0

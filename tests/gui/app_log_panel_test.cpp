@@ -39,10 +39,10 @@ TEST(AppLogWindows, ClosingTheLoggingWindowHandsTheLogToAnOpenOne) {
     zkLogPanel::install();
     wxFrame* a = new wxFrame(nullptr, wxID_ANY, "a");
     wxFrame* b = new wxFrame(nullptr, wxID_ANY, "b");
-    wxTextCtrl* ta = new wxTextCtrl(a, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE);
-    wxTextCtrl* tb = new wxTextCtrl(b, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
-                                    wxTE_MULTILINE);
+    wxTextCtrl* ta =
+        new wxTextCtrl(a, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    wxTextCtrl* tb =
+        new wxTextCtrl(b, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
     zkLogPanel::registerWindow(a, ta);
     zkLogPanel::registerWindow(b, tb);
     zkLogPanel::attach(a, ta);  // a was activated last
@@ -60,6 +60,65 @@ TEST(AppLogWindows, ClosingTheLoggingWindowHandsTheLogToAnOpenOne) {
     a->Destroy();
     b->Destroy();
     zkLog::setSink(before);
+}
+
+}  // namespace
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "model/core/log_capture.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// The saved log is the text, whole, written where the name leads; a name that cannot take
+// it is refused with the system's reason and keeps what it held.
+TEST(AppLogSave, WritesThroughLinksAndGivesTheReasonForARefusal) {
+    zkLog::CaptureSink sink;
+    zkLog::Sink* before = zkLog::setSink(&sink);
+    char t[] = "/tmp/zelk_log_XXXXXX";
+    const std::string dir = std::string(mkdtemp(t)) + "/";
+    const std::string text = "first line\nZELK-II \xc3\x85ngstr\xc3\xb6m\n";
+    {
+        std::ofstream(dir + "real.txt") << "an older, longer log of many lines\n";
+        ::chmod((dir + "real.txt").c_str(), 0640);
+        ASSERT_EQ(::symlink("real.txt", (dir + "link.txt").c_str()), 0);
+        EXPECT_TRUE(zkLogPanel::saveLog(dir + "link.txt", text));
+        EXPECT_EQ(slurp(dir + "real.txt"), text);
+        struct stat st;
+        ASSERT_EQ(::lstat((dir + "link.txt").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+        ASSERT_EQ(::stat((dir + "real.txt").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_TRUE(sink.errors.empty());
+    }
+    {
+        ASSERT_EQ(::mkfifo((dir + "pipe.txt").c_str(), 0666), 0);
+        EXPECT_FALSE(zkLogPanel::saveLog(dir + "pipe.txt", text));
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_EQ(sink.errors[0],
+                  "Failed to save " + dir + "pipe.txt\n\nIt is a named pipe, not a regular file.");
+    }
+    {
+        sink.errors.clear();
+        EXPECT_FALSE(zkLogPanel::saveLog(dir + "gone/x.txt", text));
+        ASSERT_EQ(sink.errors.size(), 1u);
+        EXPECT_EQ(sink.errors[0],
+                  "Failed to save " + dir + "gone/x.txt\n\nNo such file or directory.");
+    }
+    zkLog::setSink(before);
+    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Raster and vector export of the view, each file read back by an independent
 // decoder and compared with the screen.
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/button.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -9,6 +10,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "mainwin/image_export.h"
@@ -148,22 +151,82 @@ TEST_F(ImageExport, AFailedWriteOfEveryRasterFormatLeavesNoFile) {
             r = exportRasterImage(*canvas, *scene, path, index, 1);
         }
         EXPECT_FALSE(r.ok) << rasterExtension(index);
-        EXPECT_EQ(r.error.rfind("Unable to open file ", 0), 0u) << r.error;
+        EXPECT_EQ(r.error, "Unable to write file " + path + "\nFile too large.");
         EXPECT_FALSE(fileExists(path)) << rasterExtension(index);
         EXPECT_FALSE(fileExists(path + "~")) << rasterExtension(index);
     }
 }
 
-TEST_F(ImageExport, Jpeg2000ConversionFailureLeavesNoTemporaryFile) {
-    // the chosen name is taken by a folder: the BMP is written, its conversion fails
-    const std::string path = scratch("taken.jp2");
-    mkdir(path.c_str(), 0700);
-    ExportResult r = exportRasterImage(*canvas, *scene, path, RASTER_JPEG2000, 1);
-    EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Unable to open file " + path + "~ for writing\nPermission denied.");
-    EXPECT_FALSE(fileExists(path + "~"));
-    struct stat st;
-    EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+// Every raster format writes through the safe writer: a target it may not replace is
+// refused with the reason before anything is drawn and left as it was, and a target
+// reached through a link is written where the link leads, keeping its mode.
+TEST_F(ImageExport, RasterTargetsFollowTheSafeWritersRules) {
+    const std::string dir = scratch("targets/");
+    auto put = [](const std::string& path, const std::string& text, mode_t mode) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+        ::chmod(path.c_str(), mode);
+    };
+    const struct {
+        const char* name;
+        std::function<void(const std::string& ext)> make;
+        const char* target;
+        const char* refusal;  // null: the export succeeds
+    } cases[] = {
+        {"folder", [&](const std::string& e) { ::mkdir((dir + "taken" + e).c_str(), 0700); },
+         "taken", "Is a directory"},
+        {"named pipe", [&](const std::string& e) { ::mkfifo((dir + "pipe" + e).c_str(), 0666); },
+         "pipe", "It is a named pipe, not a regular file"},
+        {"read-only file", [&](const std::string& e) { put(dir + "ro" + e, "kept", 0444); }, "ro",
+         "The file is marked read-only (mode 0444); change its mode or save under another name"},
+        {"folder that is gone", [](const std::string&) {}, "gone/x", "No such file or directory"},
+        // A private file of 1 MB with a second name, reached through a symbolic link: it is
+        // rewritten in place, and nothing of its old content may stay behind the picture.
+        {"link to a private file with two names",
+         [&](const std::string& e) {
+             put(dir + "real" + e, std::string(1 << 20, 'x'), 0600);
+             EXPECT_EQ(::link((dir + "real" + e).c_str(), (dir + "other" + e).c_str()), 0);
+             EXPECT_EQ(::symlink(("real" + e).c_str(), (dir + "link" + e).c_str()), 0);
+         },
+         "link", nullptr},
+    };
+    for (int index : {RASTER_PNG, RASTER_JPEG2000, RASTER_TGA}) {
+        const std::string ext = std::string(".") + rasterExtension(index);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(rasterExtension(index)) + ": " + c.name);
+            std::system(("chmod -R u+w '" + dir + "' 2>/dev/null; rm -rf '" + dir + "'").c_str());
+            ASSERT_EQ(::mkdir(dir.c_str(), 0755), 0);
+            c.make(ext);
+            const std::string path = dir + c.target + ext;
+            ExportResult r = exportRasterImage(*canvas, *scene, path, index, 1);
+            struct stat st;
+            if (c.refusal) {
+                EXPECT_FALSE(r.ok);
+                EXPECT_EQ(r.error,
+                          "Unable to open file " + path + " for writing\n" + c.refusal + ".");
+                if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+                    auto kept = readFile(path);
+                    EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
+                }
+                continue;
+            }
+            ASSERT_TRUE(r.ok) << r.error;
+            ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+            for (const char* name : {"real", "other"}) {
+                const std::string written = dir + name + ext;
+                ASSERT_EQ(::stat(written.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+                EXPECT_EQ(st.st_nlink, 2u) << name;
+                EXPECT_LT(st.st_size, 1 << 20) << name << ": nothing of the old content is left";
+                Picture pic = decodeRaster(index, written);
+                EXPECT_EQ(pic.w, kWidth) << name;
+                EXPECT_EQ(pic.h, kHeight) << name;
+            }
+        }
+    }
+    std::system(("chmod -R u+w '" + dir + "'; rm -rf '" + dir + "'").c_str());
 }
 
 TEST_F(ImageExport, Jpeg2000KeepsAnExistingBackupBesideIt) {
