@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
 #include "model/symmetry/hall_symbol.h"
@@ -135,6 +137,7 @@ bool is_atom_site_header(const std::string& l) {
 // stays no number, and the check of the read skips the site.
 void coordinate(const char* text, float& value, float& esd) {
     if (!read_coordinate(text, value, esd)) value = std::nanf("");
+    if (!std::isfinite(value)) note_written_text(&value, text);
 }
 
 // The value of an optional item (occupancy, displacement): false for "?" and "."
@@ -149,6 +152,13 @@ bool read_optional(const char* text, float& value, float& esd) {
     value = (float)v;
     esd = 0;
     return true;
+}
+
+// value into field; a value that is no finite number (or none a float holds, as
+// 1e300) keeps the text it came from for the message that skips its site.
+void keep(float& field, float value, const std::string& text) {
+    field = value;
+    if (!std::isfinite(field)) note_written_text(&field, text);
 }
 
 bool is_symop_header(const std::string& l) {
@@ -442,8 +452,14 @@ class CifReader {
                                      &cell.alpha, &cell.beta, &cell.gamma};
                     // A cell value is never optional: one that is no number ("?", a
                     // word, NaN) makes no cell, which the check of the read refuses.
-                    if (!read_value_esd(first_word(v).c_str(), *dst[n], cell.esd[n]))
+                    // An angle of "." is the dictionary's default, 90 degrees.
+                    const std::string w = first_word(v);
+                    if (n >= N_ALPHA && w == ".") {
+                        *dst[n] = 90;
+                        cell.esd[n] = 0;
+                    } else if (!read_value_esd(w.c_str(), *dst[n], cell.esd[n])) {
                         *dst[n] = std::nanf("");
+                    }
                     break;
                 }
                 case N_NUMBER: {
@@ -496,7 +512,10 @@ class CifReader {
             std::vector<std::string> names;
             size_t end = loop_header(i, names);
             if (names.empty()) continue;
-            if (is_atom_site_header(names[0])) {
+            const bool sites = is_atom_site_header(names[0]);
+            if ((sites || starts_with(names[0], "_atom_site_aniso_")) && repeats_a_name(names))
+                return -1;
+            if (sites) {
                 if (atom_loop(names, end, end) < 0) return -1;
             } else if (starts_with(names[0], "_atom_site_aniso_")) {
                 aniso_loop(names, end, end);
@@ -505,6 +524,22 @@ class CifReader {
         }
         link_aniso_rows();
         return 0;
+    }
+
+    // A loop that names an item twice gives two values for it in each row: which one
+    // the file meant is unknown. Names are compared without case, as CIF has them.
+    bool repeats_a_name(const std::vector<std::string>& names) {
+        std::set<std::string> seen;
+        for (const std::string& n : names) {
+            std::string key = n;
+            for (char& ch : key) ch = (char)std::tolower((unsigned char)ch);
+            if (seen.insert(key).second) continue;
+            zkLog::Printf(
+                "A loop of the file (%s) names the item %s twice; the file is not read.\n",
+                path_.c_str(), n.c_str());
+            return true;
+        }
+        return false;
     }
 
     // The data names of a loop from line h on; returns the first line after them.
@@ -674,7 +709,7 @@ class CifReader {
                         copyText(a->symbol, symbol_from_label(t));
                         break;
                     case C_OCC:
-                        if (read_optional(t, v, e)) a->occ = v;
+                        if (read_optional(t, v, e)) keep(a->occ, v, t);
                         break;
                     case C_X:
                         coordinate(t, a->x, a->esd[0]);
@@ -690,7 +725,7 @@ class CifReader {
                         if (std::strstr(t, "Bani")) c_.aniso_type = 1;
                         break;
                     case C_ISO:
-                        if (read_optional(t, v, e)) a->biso = v;
+                        if (read_optional(t, v, e)) keep(a->biso, v, t);
                         break;
                     default:
                         break;
@@ -753,8 +788,9 @@ class CifReader {
                 ATOMTYPE* a = c_.sites[it->second];
                 for (size_t k = 0; k < row.size() && k < loop.comp.size(); ++k) {
                     float v, e;
-                    if (loop.comp[k] >= 0 && read_optional(row[k].c_str(), v, e))
-                        a->aniso[loop.comp[k]] = v * loop.factor[k];
+                    if (loop.comp[k] >= 0 && read_optional(row[k].c_str(), v, e)) {
+                        keep(a->aniso[loop.comp[k]], v * loop.factor[k], row[k]);
+                    }
                 }
             }
         }
@@ -798,7 +834,12 @@ class CifReader {
         std::vector<_SYMMPOS> named;
         std::string nameText;
         bool haveName = named_operations(named, nameText);
-        bool fileOps = !op_texts_.empty() && !ops_unreadable_;
+        // Operators that differ by a translation no group has (x beside x+1/97) are
+        // no group, whatever the name says.
+        std::set<std::array<int, 12>> keys;
+        const bool apart =
+            !op_texts_.empty() && !ops_unreadable_ && !distinct_keys(file_ops_, keys);
+        bool fileOps = !op_texts_.empty() && !ops_unreadable_ && !apart;
         if (fileOps) {
             // Files that list one operation per centring coset leave the centring to
             // the lattice letter of the symbol.
@@ -893,11 +934,25 @@ class CifReader {
 
     // The operations each once, as keys modulo integer translations; false when there
     // are more than any space group has.
+    // Two operations that share a key but not their translation (x+1/97 beside x)
+    // are no group's: false too.
     static bool distinct_keys(const std::vector<_SYMMPOS>& ops,
                               std::set<std::array<int, 12>>& out) {
+        std::map<std::array<int, 12>, const double*> first;
         for (const _SYMMPOS& p : ops) {
-            out.insert(key12(p.W, p.t));
+            auto k = key12(p.W, p.t);
+            auto at = first.emplace(k, p.t);
+            if (!at.second && !same_translation(at.first->second, p.t)) return false;
+            out.insert(k);
             if (out.size() > 192) return false;
+        }
+        return true;
+    }
+    // Equal modulo whole cells, to the digits files write (1/3 as 0.3333).
+    static bool same_translation(const double* a, const double* b) {
+        for (int r = 0; r < 3; ++r) {
+            double d = a[r] - b[r];
+            if (std::fabs(d - std::round(d)) > 1e-3) return false;
         }
         return true;
     }

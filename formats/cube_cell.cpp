@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "formats/read_checks.h"
 #include "formats/volumetric_grid.h"
+#include "model/core/log.h"
 #include "model/math/vector3.h"
 
 namespace {
@@ -30,22 +32,30 @@ bool invertColumns(const double (*v)[3], double (*inv)[3]) {
 
 CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin) {
     CubeCell cell;
+    bool point = true;
     for (int i = 0; i < 3; ++i) {
         cell.origin[i] = static_cast<double>(origin[i]) * BOHR;
-        if (!std::isfinite(cell.origin[i])) cell.origin[i] = 0;
+        point = point && std::isfinite(cell.origin[i]);
         const double n = static_cast<double>(std::labs(count[i]));
         for (int k = 0; k < 3; ++k) cell.vectors[i][k] = n * step[i][k] * BOHR;
     }
-    if (!invertColumns(cell.vectors, cell.inverse)) {
-        for (int i = 0; i < 3; ++i) {
-            double len = length(cell.vectors[i]);
-            if (!(len > 0) || !std::isfinite(len)) len = 1;
-            for (int k = 0; k < 3; ++k) cell.vectors[i][k] = i == k ? len : 0;
-        }
-        invertColumns(cell.vectors, cell.inverse);
-    }
+    cell.spans = invertColumns(cell.vectors, cell.inverse) && point;
+    if (!cell.spans)
+        for (auto& row : cell.inverse)
+            for (double& v : row) v = 0;
     cell_from_vectors(cell.vectors, cell.params);
     return cell;
+}
+
+// A made-up box would put the atoms and the density where the file does not.
+void logNoCubeCell(const CubeCell& cell, const float* origin) {
+    if (std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]))
+        log_not_a_cell(cell.params);
+    else
+        zkLog::Printf(
+            "The cell at the origin (%g, %g, %g) is not a cell: its origin must be a point "
+            "of finite coordinates.\n",
+            (double)origin[0], (double)origin[1], (double)origin[2]);
 }
 
 void cube_fractional(const CubeCell& cell, const double* r, double* f) {

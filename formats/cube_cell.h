@@ -9,13 +9,17 @@ struct CubeCell {
     double origin[3];      // A
     double inverse[3][3];  // Cartesian (relative to the origin) to fractional
     float params[6];       // a, b, c (A), alpha, beta, gamma (degrees)
+    bool spans;            // the vectors span a volume and the origin is a point
 };
 
 // From the header's point counts, step vectors and origin (bohr). Steps that span no
-// volume (a zero vector, two parallel ones, numbers that are not finite) give the
-// orthogonal box of the vectors' lengths, each at least 1 A, so that no coordinate is
-// divided by zero.
+// volume (a zero vector, three in one plane, numbers that are not finite) or an origin
+// that is no point leave spans false: params then describe the vectors as they are,
+// which is no cell, and inverse is zero, so that no coordinate is divided by zero.
 CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin);
+
+// Says why a cell that does not span refuses the file.
+void logNoCubeCell(const CubeCell& cell, const float* origin);
 
 // Fractional coordinates of the Cartesian point r (A).
 void cube_fractional(const CubeCell& cell, const double* r, double* f);

@@ -24,8 +24,10 @@ int readCUBEfile(const std::string& path, Scene& scene) {
 
     long long n = 0;
     float origin[3] = {0, 0, 0};
-    if (readLine(in.get(), line))
-        std::sscanf(line.c_str(), "%lld %f %f %f", &n, &origin[0], &origin[1], &origin[2]);
+    // An origin that cannot be read is no point: the cell check refuses it.
+    if (!readLine(in.get(), line) ||
+        std::sscanf(line.c_str(), "%lld %f %f %f", &n, &origin[0], &origin[1], &origin[2]) < 4)
+        origin[0] = std::nanf("");
     // A negative count announces orbital data after the atoms (the most negative
     // number has no positive counterpart and announces nothing readable).
     if (n < 0) n = n == LLONG_MIN ? 0 : -n;
@@ -59,7 +61,13 @@ int readCUBEfile(const std::string& path, Scene& scene) {
 
     // The cell the grid spans, the origin at its corner: the atoms sit where the grid
     // read from the same file puts its density.
+    // Without atoms the check of the read says that first: the cell places nothing.
+    if (phase.sites.empty()) return 0;
     const CubeCell box = cube_cell(steps, axis, origin);
+    if (!box.spans) {
+        logNoCubeCell(box, origin);
+        return -1;
+    }
     _CELLPARAM& cell = phase.cell;
     for (int k = 0; k < 6; ++k) cell.params()[k] = box.params[k];
     for (float& e : cell.esd) e = 0;

@@ -111,8 +111,8 @@ std::string groupName(const Crystal& built) {
     return table_setting_symbol(built.cell.number, built.cell.setting);
 }
 
-// The international number of the operators as they are written.
-int numberOfOperators(const Crystal& built) {
+// The operations of the phase's group (the first n_symmpos of its operators).
+std::vector<_SYMMPOS> groupPositions(const Crystal& built) {
     std::vector<_SYMMPOS> pos;
     for (int i = 0; i < built.n_symmpos && i < (int)built.symop.size(); ++i) {
         const Matrix4d& m = *built.symop[i];
@@ -123,9 +123,11 @@ int numberOfOperators(const Crystal& built) {
         }
         pos.push_back(p);
     }
-    int number = international_number(pos.data(), (int)pos.size());
-    // Readers that take the centre of symmetry from the number put it at the origin:
-    // a group whose inversion lies elsewhere is given by its operators alone.
+    return pos;
+}
+
+// Whether the positions hold an inversion, but none through the origin.
+bool inversionOffOrigin(const std::vector<_SYMMPOS>& pos) {
     bool inversion = false, atOrigin = false;
     for (const _SYMMPOS& p : pos) {
         static const int kMinusI[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
@@ -135,7 +137,63 @@ int numberOfOperators(const Crystal& built) {
         for (double t : p.t) zero = zero && std::fabs(t - std::round(t)) < 1e-6;
         atOrigin = atOrigin || zero;
     }
-    if (number > 0 && inversion && !atOrigin) {
+    return inversion && !atOrigin;
+}
+
+// "1/12" for 2/24.
+std::string fraction24(double v) {
+    int n = (int)std::lround(v * 24), d = 24;
+    if (n == 0) return "0";
+    for (int g : {2, 2, 2, 3})
+        if (n % g == 0 && d % g == 0) n /= g, d /= g;
+    return std::to_string(n) + "/" + std::to_string(d);
+}
+
+// A group with a centre of symmetry at no tabulated origin, moved to the origin of its
+// table setting: readers that take the group from its name or number build it
+// there (and ASE takes no operators without either), so the sites are written at
+// x - shift with the operators of that setting. False when the phase is no such
+// group or its setting is none of the table's.
+struct TableOrigin {
+    int number = 0, setting = 0;
+    double shift[3] = {0, 0, 0};
+    objVector<Matrix4d> ops;
+};
+bool tableOriginOf(const Crystal& built, TableOrigin& out) {
+    if (built.cell.P.IsEdited() != 0) return false;
+    std::vector<_SYMMPOS> pos = groupPositions(built);
+    if (!inversionOffOrigin(pos)) return false;
+    int number = international_number(pos.data(), (int)pos.size(), out.shift);
+    if (number <= 0) return false;
+    // (W, t') at the file's origin is (W, t' - s + W s) at the table's.
+    std::vector<_SYMMPOS> moved = pos;
+    for (_SYMMPOS& p : moved)
+        for (int r = 0; r < 3; ++r) {
+            double t = p.t[r] - out.shift[r];
+            for (int k = 0; k < 3; ++k) t += p.W[r + 3 * k] * out.shift[k];
+            p.t[r] = t - std::floor(t);
+            if (p.t[r] > 1 - 1e-9) p.t[r] = 0;
+        }
+    if (!find_table_setting(moved, 0, out.number, out.setting) || out.number != number)
+        return false;
+    for (const _SYMMPOS& p : moved) {
+        Matrix4d* m = new Matrix4d;
+        for (int r = 0; r < 3; ++r) {
+            for (int k = 0; k < 3; ++k) (*m)(r, k) = p.W[r + 3 * k];
+            (*m)(r, 3) = p.t[r];
+        }
+        out.ops.push_back(m);
+    }
+    return true;
+}
+
+// The international number of the operators as they are written.
+int numberOfOperators(const Crystal& built) {
+    std::vector<_SYMMPOS> pos = groupPositions(built);
+    int number = international_number(pos.data(), (int)pos.size());
+    // Readers that take the centre of symmetry from the number put it at the origin:
+    // a group whose inversion lies elsewhere is given by its operators alone.
+    if (number > 0 && inversionOffOrigin(pos)) {
         zkLog::Printf(
             "The operators of space group %i are written without its number: their centre of "
             "symmetry is not at the origin, where readers that take the group from its number "
@@ -212,7 +270,27 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     // under the old and the current data names. Operators of no table setting stand
     // alone: a name of "?" makes some readers give up.
     std::string group = expanded ? std::string("P 1") : groupName(built);
-    int number = expanded || !group.empty() ? c.cell.number : numberOfOperators(built);
+    TableOrigin moved;
+    if (!expanded && group.empty() && tableOriginOf(built, moved)) {
+        group = table_setting_symbol(moved.number, moved.setting);
+        for (ATOMTYPE* s : c.sites) {
+            float* x[3] = {&s->x, &s->y, &s->z};
+            for (int r = 0; r < 3; ++r) {
+                const bool inCell = *x[r] >= 0 && *x[r] < 1;
+                *x[r] -= (float)moved.shift[r];
+                if (inCell) *x[r] -= std::floor(*x[r]);
+            }
+        }
+        zkLog::Printf(
+            "The CIF gives space group %i in its setting '%s', whose origin lies at (%s, %s, "
+            "%s) of the structure: the sites are moved by that much, so that programs that "
+            "take the group from its name build the same crystal.\n",
+            moved.number, group.c_str(), fraction24(moved.shift[0]).c_str(),
+            fraction24(moved.shift[1]).c_str(), fraction24(moved.shift[2]).c_str());
+    }
+    const bool atTableOrigin = !moved.ops.empty();
+    int number = expanded || !group.empty() ? (atTableOrigin ? moved.number : c.cell.number)
+                                            : numberOfOperators(built);
     if (!group.empty()) {
         std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
         std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());
@@ -231,7 +309,9 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     std::vector<std::string> written;
     objVector<Matrix4d> identity;
     identity.push_back(new Matrix4d);
-    const objVector<Matrix4d>* ops = expanded ? &identity : &built.symop;
+    const objVector<Matrix4d>* ops = expanded        ? &identity
+                                     : atTableOrigin ? &moved.ops
+                                                     : &built.symop;
     for (const Matrix4d* op : *ops) {
         std::string text = Symmetry::get_symmetry_string(*op);
         if (std::find(written.begin(), written.end(), text) != written.end()) continue;

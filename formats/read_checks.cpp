@@ -44,6 +44,40 @@ bool is_cell(const _CELLPARAM& c) {
 }
 
 namespace {
+WrittenTextScope* innermostTexts = nullptr;
+}  // namespace
+
+WrittenTextScope::WrittenTextScope() : outer_(innermostTexts) {
+    innermostTexts = this;
+}
+
+WrittenTextScope::~WrittenTextScope() {
+    innermostTexts = outer_;
+}
+
+void note_written_text(const float* field, const std::string& text) {
+    if (innermostTexts) innermostTexts->texts_.emplace_back(field, text);
+}
+
+std::string written_text(const float* field) {
+    // The latest note wins: a field's address may serve a later site.
+    if (innermostTexts)
+        for (auto t = innermostTexts->texts_.rbegin(); t != innermostTexts->texts_.rend(); ++t)
+            if (t->first == field) return t->second;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", (double)*field);
+    return buf;
+}
+
+void log_not_a_cell(const float* p) {
+    zkLog::Printf(
+        "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
+        "must be numbers from %g to %g A and its angles must make a cell.\n",
+        (double)p[0], (double)p[1], (double)p[2], (double)p[3], (double)p[4], (double)p[5],
+        (double)kMinCellEdge, (double)kMaxCellEdge);
+}
+
+namespace {
 
 // The first isotropic or tensor value that is no finite number, or null.
 const float* firstNonFinite(const ATOMTYPE& s) {
@@ -92,11 +126,9 @@ int check_read_structure(Scene& scene, int kind) {
     Crystal& c = *scene.crystals[0];
     const bool cartesian = isCartesianKind(kind);
     if (!cartesian && !is_cell(c.cell)) {
-        zkLog::Printf(
-            "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
-            "must be numbers from %g to %g A and its angles must make a cell.\n",
-            (double)c.cell.a, (double)c.cell.b, (double)c.cell.c, (double)c.cell.alpha,
-            (double)c.cell.beta, (double)c.cell.gamma, (double)kMinCellEdge, (double)kMaxCellEdge);
+        const float params[6] = {c.cell.a,     c.cell.b,    c.cell.c,
+                                 c.cell.alpha, c.cell.beta, c.cell.gamma};
+        log_not_a_cell(params);
         return -1;
     }
     const float limit = cartesian ? kMaxCartesian : kMaxFractional;
@@ -104,18 +136,17 @@ int check_read_structure(Scene& scene, int kind) {
     for (size_t i = 0; i < c.sites.size(); ++i) {
         ATOMTYPE* s = c.sites[i];
         const char* why = nullptr;
-        char values[96];
-        std::snprintf(values, sizeof values, "%g, %g, %g", (double)s->x, (double)s->y,
-                      (double)s->z);
+        std::string values =
+            written_text(&s->x) + ", " + written_text(&s->y) + ", " + written_text(&s->z);
         const float* bad = firstNonFinite(*s);
         if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit)) {
             why = "its coordinates are not usable numbers";
         } else if (!(s->occ >= 0) || !std::isfinite(s->occ)) {
             why = "its occupancy is not a usable number";
-            std::snprintf(values, sizeof values, "%g", (double)s->occ);
+            values = written_text(&s->occ);
         } else if (bad) {
             why = "its displacement parameters are not usable numbers";
-            std::snprintf(values, sizeof values, "%g", (double)*bad);
+            values = written_text(bad);
         } else if (kind != 0 && !hasElementSymbol(*s)) {
             why = "it has no element symbol";
         }
@@ -123,7 +154,8 @@ int check_read_structure(Scene& scene, int kind) {
             c.sites[kept++] = s;
             continue;
         }
-        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%s).\n", i + 1, s->label, why, values);
+        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%s).\n", i + 1, s->label, why,
+                      values.c_str());
         delete s;
         ++dropped;
     }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class Scene;
 struct _CELLPARAM;
@@ -24,6 +26,8 @@ const float kMinCellEdge = 1.0e-3f;
 // Whether the six values make a cell that may be opened: finite edges from
 // kMinCellEdge to kMaxCellEdge, and angles that make a parallelepiped.
 bool is_cell(const _CELLPARAM& c);
+// The message that refuses a, b, c, alpha, beta, gamma as no cell.
+void log_not_a_cell(const float* params);
 
 // True when path names a regular file that can be opened; otherwise logs why not
 // (missing, a directory, a pipe or device, no permission) and returns false.
@@ -32,6 +36,27 @@ bool check_readable_file(const std::string& path);
 // is a pipe, device or other non-regular file, -1 when it is missing, a directory or
 // cannot be opened.
 int probe_readable_file(const std::string& path);
+
+// While it lives, the texts of the values a reader could not hold as written (a
+// number beyond the range of a float becomes infinite), by the field they went to, so
+// that the check's messages quote the file rather than the infinity.
+class WrittenTextScope {
+  public:
+    WrittenTextScope();
+    ~WrittenTextScope();
+    WrittenTextScope(const WrittenTextScope&) = delete;
+    WrittenTextScope& operator=(const WrittenTextScope&) = delete;
+
+  private:
+    friend void note_written_text(const float* field, const std::string& text);
+    friend std::string written_text(const float* field);
+    WrittenTextScope* outer_;
+    std::vector<std::pair<const float*, std::string>> texts_;
+};
+// Keeps text for field in the innermost scope; nothing outside a scope.
+void note_written_text(const float* field, const std::string& text);
+// The text kept for field, else the value printed with %g.
+std::string written_text(const float* field);
 
 // Checks phase 0 of a Scene a reader has filled. kind is the format code the
 // document is built as (molecule codes keep Cartesian coordinates and get their cell

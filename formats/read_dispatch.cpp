@@ -110,6 +110,7 @@ int readdata(int type, const std::string& path, int option, Scene& scene) {
 
     const int typeBefore = scene.type;
     LineLimitScope lines;
+    WrittenTextScope texts;
     int result = call_reader(type, path, option, scene);
     if (lines.exceeded()) {
         zkLog::Printf("%s", lines.message().c_str());

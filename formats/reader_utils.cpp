@@ -73,8 +73,20 @@ inline const char* plain_decimal(const char* text, const char* lim, int maxDigit
     return s;
 }
 
-// strtod, quick for plain decimals.
+// Whether strtod would read text as a hexadecimal number ("0x1p-2"), which no
+// structure file writes: such a text is no number.
+bool is_hex_number(const char* text) {
+    while (std::isspace((unsigned char)*text)) ++text;
+    if (*text == '-' || *text == '+') ++text;
+    return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+}
+
+// strtod, quick for plain decimals; nothing read from a hexadecimal number.
 double to_double(const char* text, const char** end) {
+    if (is_hex_number(text)) {
+        *end = text;
+        return 0;
+    }
     uint64_t m;
     int decimals;
     bool negative;
@@ -144,6 +156,7 @@ bool parse_float(std::string_view token, float& value) {
         return true;
     }
     std::string text(token);
+    if (is_hex_number(text.c_str())) return false;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
     if (*end != '\0' || !std::isfinite(v)) return false;

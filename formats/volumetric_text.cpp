@@ -66,6 +66,10 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
 
     const long counts[3] = {N[0], N[1], N[2]};
     const CubeCell box = cube_cell(counts, step, origin);
+    if (!box.spans) {
+        logNoCubeCell(box, origin);
+        return -1;
+    }
     for (int k = 0; k < 6; ++k) g.cell[k] = box.params[k];
     g.has_cell = true;
     return finish(g, title, phase, density_max, density_min);

@@ -87,9 +87,11 @@ void get_bond_search_mode(objVector<_BONDSINI>& rules) {
 void check_iso_uniso_parameters(Scene& scene) {
     if (scene.crystals.empty()) return;
     Crystal& c = *scene.crystals[0];
+    // A displacement of 0 is none given: it becomes B = 1 A^2, kept as U in a phase of U.
+    const float unset = c.iso_type != 0 ? (float)(1.0 / k8Pi2) : 1.0f;
     if (c.use_aniso == 0) {
         for (ATOMTYPE* s : c.sites)
-            if (s->biso == 0.0f) s->biso = 1.0f;
+            if (s->biso == 0.0f) s->biso = unset;
         return;
     }
     if (c.use_aniso != 1) return;
@@ -97,7 +99,7 @@ void check_iso_uniso_parameters(Scene& scene) {
     for (ATOMTYPE* s : c.sites) {
         if (std::fabs(s->biso) < 1e-6f) {
             if (s->aniso[0] == 0.0f || s->aniso[1] == 0.0f || s->aniso[2] == 0.0f) {
-                s->biso = 1.0f;
+                s->biso = unset;
             } else {
                 double u = equivalentU(c, *s);
                 s->biso = (float)(c.iso_type != 0 ? u : k8Pi2 * u);

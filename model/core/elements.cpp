@@ -1,5 +1,7 @@
 #include "model/core/elements.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -90,32 +92,37 @@ int loadDefPar() {
 }
 
 void setAtomTypeProperty(_ATOMSPEC& spec, int radiiType) {
-    // Lookup key: the first two characters, Xx case ("CL" and "cl" become "Cl").
+    const ElementRow* found = elementRow(spec.symbol);
+    const ElementRow& row = found ? *found : dPar[kFallbackRow];
+    spec.color[0] = spec.poly_color[0] = row.red;
+    spec.color[1] = spec.poly_color[1] = row.green;
+    spec.color[2] = spec.poly_color[2] = row.blue;
+    // An unknown radii type keeps the fallback's atomic radius.
+    spec.radius = dPar[kFallbackRow].r_atomic;
+    if (!found) return;
+    if (radiiType == 0)
+        spec.radius = row.r_atomic;
+    else if (radiiType == 1)
+        spec.radius = row.r_ionic;
+    else if (radiiType == 2)
+        spec.radius = row.r_vdw;
+}
+
+const ElementRow* elementRow(const char* symbol) {
+    // Lookup key: the letters of the first two characters, Xx case ("CL" and "cl" are
+    // Cl, "D+" is D).
     char key[3] = {0, 0, 0};
-    if (spec.symbol[0]) {
-        key[0] = (char)std::toupper((unsigned char)spec.symbol[0]);
-        if (spec.symbol[1]) key[1] = (char)std::tolower((unsigned char)spec.symbol[1]);
+    if (std::isalpha((unsigned char)symbol[0])) {
+        key[0] = (char)std::toupper((unsigned char)symbol[0]);
+        if (std::isalpha((unsigned char)symbol[1]))
+            key[1] = (char)std::tolower((unsigned char)symbol[1]);
     }
-
-    const ElementRow& fb = dPar[kFallbackRow];
-    spec.radius = fb.r_atomic;
-    spec.color[0] = spec.poly_color[0] = fb.red;
-    spec.color[1] = spec.poly_color[1] = fb.green;
-    spec.color[2] = spec.poly_color[2] = fb.blue;
-
-    for (const ElementRow& row : dPar) {
-        if (std::strncmp(row.symbol, key, sizeof row.symbol) != 0) continue;
-        spec.color[0] = spec.poly_color[0] = row.red;
-        spec.color[1] = spec.poly_color[1] = row.green;
-        spec.color[2] = spec.poly_color[2] = row.blue;
-        if (radiiType == 0)
-            spec.radius = row.r_atomic;
-        else if (radiiType == 1)
-            spec.radius = row.r_ionic;
-        else if (radiiType == 2)
-            spec.radius = row.r_vdw;
-        break;
-    }
+    // Deuterium and tritium are hydrogen to the eye.
+    if ((key[0] == 'D' || key[0] == 'T') && key[1] == '\0') key[0] = 'H';
+    if (!key[0]) return nullptr;
+    for (const ElementRow& row : dPar)
+        if (std::strncmp(row.symbol, key, sizeof row.symbol) == 0) return &row;
+    return nullptr;
 }
 
 void update_atom_type(objVector<Crystal>& crystals, _ATOMSPEC* specs, int& count, int radiiType) {
@@ -138,6 +145,12 @@ void update_atom_type(objVector<Crystal>& crystals, _ATOMSPEC* specs, int& count
                 found = count++;
                 copyText(specs[found].symbol, sizeof specs[found].symbol, site->symbol);
                 setAtomTypeProperty(specs[found], radiiType);
+                if (site->symbol[0] && !elementRow(site->symbol) &&
+                    strncasecmp(site->symbol, dPar[kFallbackRow].symbol, 4) != 0)
+                    zkLog::Printf(
+                        "The element symbol %.3s is not in the element table; its atoms are "
+                        "drawn with the radius and colour of an unknown element.\n",
+                        site->symbol);
             }
             copySpecInto(specs[found], *site);
         }

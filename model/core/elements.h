@@ -21,5 +21,8 @@ extern ElementRow dPar[N_ELEMENT_ROWS];
 
 // Reads progvar + "elements.ini"; 0 after an error message when it cannot.
 int loadDefPar();
+// The row of the element of symbol, looked up by the letters of its first two
+// characters in any case, D and T as H; null when the table has none.
+const ElementRow* elementRow(const char* symbol);
 void setAtomTypeProperty(_ATOMSPEC& spec, int radiiType);
 void update_atom_type(objVector<Crystal>& crystals, _ATOMSPEC* specs, int& count, int radiiType);

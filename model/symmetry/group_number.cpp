@@ -244,13 +244,21 @@ bool origin_shift(const Entry& e, const std::vector<Key>& want, int s[3]) {
 }  // namespace
 
 int international_number(const _SYMMPOS* pos, int n) {
+    double shift[3];
+    return international_number(pos, n, shift);
+}
+
+int international_number(const _SYMMPOS* pos, int n, double* shift) {
     if (!pos || n <= 0 || n > 192) return 0;
     std::vector<Key> want = keys_of(pos, n);
     std::vector<Rot> wantRot = rotations(want);
     for (const Entry& e : table()) {
         if (e.keys.size() != want.size() || e.rots != wantRot) continue;
         int s[3];
-        if (origin_shift(e, want, s) && shifted(e.keys, s) == want) return e.number;
+        if (origin_shift(e, want, s) && shifted(e.keys, s) == want) {
+            for (int r = 0; r < 3; ++r) shift[r] = s[r] / 24.0;
+            return e.number;
+        }
     }
     return 0;
 }

@@ -8,3 +8,7 @@
 // operations, with the origin moved by some multiple of 1/24 along each axis, are
 // pos (all operations, modulo integer translations); 0 when none is.
 int international_number(const _SYMMPOS* pos, int n);
+// The same, and the shift s of that origin (fractions of the axes): the tabulated
+// operations (W, t) with their origin moved to s are (W, t + s - W s), and a point x
+// of pos's axes lies at x - s in the tabulated ones.
+int international_number(const _SYMMPOS* pos, int n, double* shift);

@@ -43,6 +43,30 @@ using cellpoints::programCell;
 using cellpoints::runPeers;
 using cellpoints::samePlace;
 
+// The origin an export moved a group to, as its log names it ("... whose origin lies
+// at (1/12, 1/6, 1/4) of the structure"); 0 when it moved none.
+std::array<double, 3> exportShift(const std::string& log) {
+    std::array<double, 3> s = {0, 0, 0};
+    const std::string key = "whose origin lies at (";
+    size_t at = log.find(key);
+    if (at == std::string::npos) return s;
+    std::istringstream in(log.substr(at + key.size()));
+    for (double& v : s) {
+        std::string word;
+        in >> word;
+        int n = 0, d = 1;
+        if (std::sscanf(word.c_str(), "%d/%d", &n, &d) >= 1 && d != 0) v = (double)n / d;
+    }
+    return s;
+}
+
+// points seen from the origin s.
+std::vector<Point> seenFrom(std::vector<Point> points, const std::array<double, 3>& s) {
+    for (Point& p : points)
+        for (int k = 0; k < 3; ++k) p.x[k] = fold(p.x[k] - s[k]);
+    return points;
+}
+
 class CifPeers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -199,15 +223,33 @@ TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
         {"pncb_origin2_symbol", "'P n c b :2'"},    {"r_rhombohedral_hall_only", "'R -3 m :R'"},
         {"r_hexagonal_symbol", "'R -3 m :H'"},
     };
+    // Centrosymmetric groups at an origin of no table setting go out at the table's:
+    // the peers build the same crystal seen from there.
+    std::map<std::string, int> moved = {{"shifted_origin_ops_only", 14},
+                                        {"pbca_shifted_ops_only", 61},
+                                        {"i41amd_shifted_ops_only", 141},
+                                        {"fd3m_shifted_ops_only", 227}};
     std::map<std::string, std::vector<Point>> ours;
     std::map<std::string, std::unique_ptr<Scene>> scenes;
     std::string files;
     for (const std::string& name : fixtures_) {
         scenes[name] = load(name);
-        ours[name] = programCell(*scenes[name]->crystals[0]);
         std::string out = dir_ + "export_" + name + ".cif";
+        sink_.log.clear();
         ASSERT_EQ(export_data(0, 0, out, *scenes[name]), 1);
+        const std::array<double, 3> shift = exportShift(sink_.log);
+        ours[name] = seenFrom(programCell(*scenes[name]->crystals[0]), shift);
         files += " '" + out + "'";
+        auto m = moved.find(name);
+        if (m != moved.end()) {
+            EXPECT_NE(shift, (std::array<double, 3>{0, 0, 0})) << name << sink_.log;
+            std::string text = readText(out);
+            EXPECT_NE(text.find("_space_group_IT_number                 " +
+                                std::to_string(m->second) + "\n"),
+                      std::string::npos)
+                << text;
+            EXPECT_NE(text.find("_symmetry_space_group_name_H-M"), std::string::npos);
+        }
         auto n = names.find(name);
         if (n != names.end()) {
             std::string text = readText(out);
@@ -227,13 +269,9 @@ TEST_F(CifPeers, ExportedCifReadsBackTheSameInGemmiPymatgenAndAse) {
         SCOPED_TRACE(name);
         const Listing& g = gemmi["export_" + name];
         const Crystal& c = *scenes[name]->crystals[0];
-        // Without a tabulated setting only the operators are written, which gemmi's
-        // small-structure reader does not use and ASE refuses without a group name.
-        if (name != "shifted_origin_ops_only") {
-            EXPECT_NE(g.group, "none");
-            expectSameCell(g.points, ours[name], "gemmi");
-            expectSameCell(ase["export_" + name].points, ours[name], "ASE");
-        }
+        EXPECT_NE(g.group, "none");
+        expectSameCell(g.points, ours[name], "gemmi");
+        expectSameCell(ase["export_" + name].points, ours[name], "ASE");
         expectSameCell(pymatgen["export_" + name].points, ours[name], "pymatgen");
         ASSERT_EQ(g.u.size(), c.sites.size());
         for (const ATOMTYPE* s : c.sites) {
@@ -487,7 +525,7 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
          "y,x,-z;x,x-y,-z;x-y,-y,-z;-x,-y,-z+1/2;-x+y,-x,-z+1/2;y,-x+y,-z+1/2;x,y,-z+1/2;"
          "x-y,x,-z+1/2;-y,x-y,-z+1/2;y,x,z+1/2;x,x-y,z+1/2;x-y,-y,z+1/2;-y,-x,z+1/2;"
          "-x,-x+y,z+1/2;-x+y,y,z+1/2",
-         0},
+         192},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -512,7 +550,10 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
         }
         auto scene = load(k.name);
         std::string out = dir_ + "export_" + k.name + ".cif";
+        sink_.log.clear();
         ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+        const std::vector<Point> ours =
+            seenFrom(programCell(*scene->crystals[0]), exportShift(sink_.log));
         std::string written = readText(out);
         if (k.number) {
             EXPECT_NE(written.find("_space_group_IT_number                 " +
@@ -520,15 +561,13 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
                       std::string::npos)
                 << written;
             auto ase = parseListing(runPeers("ase-cif '" + out + "'"));
-            expectSameCell(ase["export_" + std::string(k.name)].points,
-                           programCell(*scene->crystals[0]), "ASE");
+            expectSameCell(ase["export_" + std::string(k.name)].points, ours, "ASE");
         } else {
             EXPECT_EQ(written.find("_space_group_IT_number"), std::string::npos) << written;
             EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos)
                 << sink_.log;
         }
         auto pymatgen = parseListing(runPeers("pymatgen '" + out + "'"));
-        expectSameCell(pymatgen["export_" + std::string(k.name)].points,
-                       programCell(*scene->crystals[0]), "pymatgen");
+        expectSameCell(pymatgen["export_" + std::string(k.name)].points, ours, "pymatgen");
     }
 }

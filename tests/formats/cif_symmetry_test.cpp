@@ -116,21 +116,28 @@ TEST_F(CifSymmetry, OperatorsAlone) {
     EXPECT_EQ(phase().symmpos[1].W[0], -1);
     EXPECT_DOUBLE_EQ(phase().symmpos[1].t[0], 0.5);
     EXPECT_NE(sink_.log.find("2 operations are used as they stand"), std::string::npos);
-    // Exported, they stand alone (no name; the number of P -1 would put the centre of
-    // symmetry at the origin for some readers) and read back the same.
+    // Exported, the group goes out at its table origin, with its name and number (readers
+    // that take the group from them put the centre of symmetry there), the site moved
+    // by the shift, and reads back as that setting.
+    const float x = phase().sites[0]->x - 0.25f + 1;  // folded into the cell
     Load::load_data(2, *scene_, nullptr);
     std::string out = dir_ + "own.cif";
     ASSERT_EQ(export_data(0, 0, out, *scene_), 1);
     std::ifstream in(out);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(text.find("_symmetry_space_group_name_H-M"), std::string::npos) << text;
-    EXPECT_EQ(text.find("_space_group_IT_number"), std::string::npos);
-    EXPECT_NE(sink_.log.find("centre of symmetry is not at the origin"), std::string::npos);
-    EXPECT_NE(text.find("'-x+1/2, -y, -z'"), std::string::npos);
+    EXPECT_NE(text.find("_symmetry_space_group_name_H-M         'P -1'"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("_space_group_IT_number                 2"), std::string::npos);
+    EXPECT_NE(sink_.log.find("whose origin lies at (1/4, 0, 0) of the structure"),
+              std::string::npos)
+        << sink_.log;
+    EXPECT_NE(text.find("'-x, -y, -z'"), std::string::npos);
     Scene back(1);
     ASSERT_EQ(readdata(3, out, 0, back), 0);
     EXPECT_EQ(back.crystals[0]->n_symmpos, 2);
-    EXPECT_DOUBLE_EQ(back.crystals[0]->symmpos[1].t[0], 0.5);
+    EXPECT_EQ(back.crystals[0]->cell.number, 2);
+    EXPECT_DOUBLE_EQ(back.crystals[0]->symmpos[1].t[0], 0);
+    EXPECT_NEAR(back.crystals[0]->sites[0]->x, x, 1e-5);
 
     // Listed twice (or shifted by a lattice vector), an operation is used once.
     ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x, y, z'\n'-x+1/2, -y, -z'\n'x+1, y, z'\n"

@@ -59,7 +59,7 @@ TEST_F(CubeReader, CellFromTheSteps) {
     }
 }
 
-// Slanted steps give a slanted cell; steps that span nothing give no zero cell edge.
+// Slanted steps give a slanted cell.
 TEST_F(CubeReader, SlantedAndDegenerateSteps) {
     const struct {
         const char* steps;
@@ -72,9 +72,6 @@ TEST_F(CubeReader, SlantedAndDegenerateSteps) {
         {" 10 1.0 0.0 0.0\n 10 -0.5 0.8660254 0.0\n 10 0.0 0.0 2.0\n",
          {5.29177f, 5.29177f, 10.58354f, 90, 90, 120},
          {0.5f, 0, 0.25f}},
-        {" 20 0.0 0.0 0.0\n 20 0.4 0.0 0.0\n 20 0.8 0.0 0.0\n",  // spans nothing
-         {1, 4.23342f, 8.46683f, 90, 90, 90},
-         {2.645885f, 0, 0.3125f}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.steps);

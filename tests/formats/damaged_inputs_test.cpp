@@ -16,14 +16,15 @@ namespace {
 // the cell.
 struct CifParts {
     std::string a = "5.64", gamma = "90", occ = "1.0", x = "0.5", uiso = "0.02", u11 = "0.01";
+    std::string symmetry = "_symmetry_space_group_name_H-M 'P 1'\n";
 };
 
 std::string cif(const CifParts& p) {
     return "data_damaged\n_cell_length_a " + p.a +
            "\n_cell_length_b 5.64\n_cell_length_c 5.64\n_cell_angle_alpha 90\n"
            "_cell_angle_beta 90\n_cell_angle_gamma " +
-           p.gamma +
-           "\n_symmetry_space_group_name_H-M 'P 1'\nloop_\n_atom_site_label\n"
+           p.gamma + "\n" + p.symmetry +
+           "loop_\n_atom_site_label\n"
            "_atom_site_occupancy\n_atom_site_fract_x\n_atom_site_fract_y\n_atom_site_fract_z\n"
            "_atom_site_U_iso_or_equiv\nNa1 1.0 0 0 0 0.02\nCl1 " +
            p.occ + " " + p.x + " 0.5 0.5 " + p.uiso +
@@ -39,6 +40,22 @@ CifParts with(std::string CifParts::*field, const std::string& text) {
     return p;
 }
 
+// text with its first from replaced by to.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The sound CIF whose site loop names its x column twice, each row giving both.
+std::string twiceNamed(const std::string& name) {
+    std::string t = replaced(cif({}), "_atom_site_fract_x\n", "_atom_site_fract_x\n" + name + "\n");
+    t = replaced(t, "Na1 1.0 0 ", "Na1 1.0 0 0 ");
+    return replaced(t, "Cl1 1.0 0.5 ", "Cl1 1.0 0.5 0.25 ");
+}
+
+const char* kNoGroup = "The symmetry operators of the file form no space group";
+
 const std::string kProjectHead = "#ZELK_FORMAT_VERSION 1\n\nTITLE\nNaCl\nGROUP\n1 1 P 1\nCELLP\n";
 const std::string kProjectCell =
     "  5.640000   5.640000   5.640000  90.000000  90.000000  90.000000\n"
@@ -47,6 +64,13 @@ const std::string kProjectSites =
     "STRUC\n  1 Na     Na1  1.0000   0.000000   0.000000   0.000000\n"
     "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\nTHERI 0\n"
     "  1     Na1  0.800000\n  0 0 0\nMODEL 1\n";
+
+// A one-atom cube file with the given origin and step lines.
+std::string cube(const std::string& origin, const std::string& steps) {
+    return "t\nx\n 1 " + origin + "\n" + steps + " 14 1.0 0 0 0\n";
+}
+const std::string kCubeOrigin = "-5.0 0.0 -5.0";
+const std::string kCubeSteps = " 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n";
 
 const std::string kVaspHead = "NaCl\n1.0\n5.64 0 0\n0 5.64 0\n0 0 5.64\nNa Cl\n";
 
@@ -86,6 +110,34 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         {"coordinate a word", "x.cif", cif(with(&CifParts::x, "half")), 0, kCoordinates, 1},
         {"coordinate 1e300", "x.cif", cif(with(&CifParts::x, "1e300")), 0, kCoordinates, 1},
         {"coordinate 1/0", "x.cif", cif(with(&CifParts::x, "1/0")), 0, kCoordinates, 1},
+        {"coordinate hexadecimal", "x.cif", cif(with(&CifParts::x, "0x1p-2")), 0, kCoordinates, 1},
+        {"coordinate 1e300 quoted as written", "x.cif", cif(with(&CifParts::x, "1e300")), 0,
+         "(1e300, 0.5, 0.5)", 1},
+        {"occupancy 1e300 quoted as written", "o.cif", cif(with(&CifParts::occ, "1e300")), 0,
+         "its occupancy is not a usable number (1e300)", 1},
+        {"U iso -1e300 quoted as written", "u.cif", cif(with(&CifParts::uiso, "-1e300")), 0,
+         "are not usable numbers (-1e300)", 1},
+        {"x column named twice", "d.cif", twiceNamed("_atom_site_fract_x"), -1,
+         "names the item _atom_site_fract_x twice", 0},
+        {"x column named twice in other case", "d.cif", twiceNamed("_ATOM_SITE_FRACT_X"), -1,
+         "names the item _ATOM_SITE_FRACT_X twice", 0},
+        {"operators apart by 1/97", "g.cif",
+         cif(with(&CifParts::symmetry, "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nx+1/97,y,z\n")),
+         0, kNoGroup, 2},
+        {"operators apart by 1/97 beside a name", "g.cif",
+         cif(with(&CifParts::symmetry,
+                  "_symmetry_space_group_name_H-M 'P 1'\nloop_\n_symmetry_equiv_pos_as_xyz\n"
+                  "x,y,z\nx+1/97,y,z\n")),
+         0, kNoGroup, 2},
+        {"operators 1/3 and 0.3333 alike", "r.cif",
+         cif(with(&CifParts::symmetry,
+                  "loop_\n_symmetry_equiv_pos_as_xyz\nx,y,z\nx+1/3,y+2/3,z+2/3\n"
+                  "x+0.3333,y+0.6667,z+0.6667\nx+2/3,y+1/3,z+1/3\n")),
+         0, "", 2},
+        {"cell angle . (default: 90)", "c.cif", cif(with(&CifParts::gamma, ".")), 0, "", 2},
+        {"cell edge .", "c.cif", cif(with(&CifParts::a, ".")), -1, "is not a cell", 0},
+        {"cell edge hexadecimal", "c.cif", cif(with(&CifParts::a, "0x1p+2")), -1, "is not a cell",
+         0},
         {"cell angle NaN", "c.cif", cif(with(&CifParts::gamma, "NaN")), -1, "is not a cell", 0},
         {"cell angle ?", "c.cif", cif(with(&CifParts::gamma, "?")), -1, "is not a cell", 0},
         {"cell edge a word", "c.cif", cif(with(&CifParts::a, "long")), -1, "is not a cell", 0},
@@ -102,6 +154,17 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         {"U11 inf", "u.cif", cif(with(&CifParts::u11, "inf")), 0, kDisplacement, 1},
         {"U11 -inf", "u.cif", cif(with(&CifParts::u11, "-inf")), 0, kDisplacement, 1},
         {"U11 ? (unknown)", "u.cif", cif(with(&CifParts::u11, "?")), 0, "", 2},
+        {"sound cube", "ok.cube", cube(kCubeOrigin, kCubeSteps), 0, "", 1},
+        {"cube steps in a plane", "p.cube",
+         cube(kCubeOrigin, " 20 0.4 0 0\n 20 0 0.4 0\n 20 0.4 0.4 0\n"), -1, "is not a cell", 0},
+        {"cube steps on a line", "l.cube",
+         cube(kCubeOrigin, " 20 0 0 0\n 20 0.4 0 0\n 20 0.8 0 0\n"), -1, "is not a cell", 0},
+        {"cube zero step", "z.cube", cube(kCubeOrigin, " 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0\n"), -1,
+         "is not a cell", 0},
+        {"cube step 1e300", "h.cube",
+         cube(kCubeOrigin, " 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 1e300\n"), -1, "is not a cell", 0},
+        {"cube origin NaN", "n.cube", cube("nan 0.0 -5.0", kCubeSteps), -1, "is not a cell", 0},
+        {"cube origin a word", "w.cube", cube("here 0.0 -5.0", kCubeSteps), -1, "is not a cell", 0},
         {"sound VASP", "ok.vasp", kVaspHead + "1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n", 0, "", 2},
         {"VASP count -1", "n.vasp", kVaspHead + "2 -1\nDirect\n0 0 0\n0.5 0.5 0.5\n", -1,
          "atom count -1 for Cl", 0},
@@ -139,6 +202,16 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         }
         if (std::string(c.file) == "o.cif" && c.sites == 2) {
             EXPECT_FLOAT_EQ(site(1).occ, 1.0f);
+        }
+        if (std::string(c.file) == "c.cif") {
+            EXPECT_FLOAT_EQ(phase().cell.gamma, 90.0f);
+        }
+        if (std::string(c.file) == "g.cif") {
+            EXPECT_EQ(phase().n_symmpos, 1) << log.log;
+        }
+        if (std::string(c.file) == "r.cif") {
+            EXPECT_EQ(phase().n_symmpos, 3) << log.log;
+            EXPECT_EQ(log.log.find("Warning"), std::string::npos) << log.log;
         }
     }
 }

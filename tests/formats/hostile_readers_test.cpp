@@ -292,6 +292,9 @@ TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
         {"hostile/wien2k_mult_overflow.struct", -1, "Number of Atoms out of range", 0},
         // An origin shift of 2^30 twelfths is 4/12: the inversion of -P 1 moves by
         // 2/3 along a.
+        {"hostile/cif_repeated_column.cif", -1, "names the item _atom_site_fract_x twice", 0},
+        {"hostile/cif_operators_apart.cif", 0, "form no space group", 1},
+        {"hostile/cube_flat_steps.cube", -1, "is not a cell", 0},
         {"hostile/cif_hall_shift_overflow.cif", 0, "", 2},
     };
     for (const auto& c : cases) {

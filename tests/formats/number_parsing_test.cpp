@@ -100,8 +100,6 @@ TEST(ReaderNumbers, EveryFormReadsAsTheCLibraryReadsIt) {
                            "1E-2",
                            "2.5e",
                            "2.5e+",
-                           "0x1p3",
-                           "0X10",
                            "inf",
                            "-Infinity",
                            "nan",
@@ -129,7 +127,6 @@ TEST(ReaderNumbers, EveryFormReadsAsTheCLibraryReadsIt) {
                            "(2)",
                            "0.25(-3)",
                            "7(1.5e1)",
-                           "2.5(0x10)",
                            "?",
                            ".e1",
                            "1e400",
@@ -137,6 +134,24 @@ TEST(ReaderNumbers, EveryFormReadsAsTheCLibraryReadsIt) {
                            "1.4e-45",
                            "3.4028236e38"};
     for (const char* t : texts) expect_as_c_library(t);
+}
+
+// strtod reads C's hexadecimal floats; no structure file writes them, and a word such
+// as 0x1p-2 in a coordinate is no number.
+TEST(ReaderNumbers, HexadecimalIsNoNumber) {
+    for (const char* t : {"0x1p3", "0X10", "-0x1p-2", "+0x10", " 0x1"}) {
+        SCOPED_TRACE(t);
+        float v = -7, e = -7;
+        EXPECT_FALSE(parse_float(t, v));
+        EXPECT_FALSE(read_value_esd(t, v, e));
+        EXPECT_FALSE(read_coordinate(t, v, e));
+        EXPECT_EQ(v, -7);
+    }
+    // Nor is an esd: the value stands without one.
+    float v = -7, e = -7;
+    ASSERT_TRUE(read_value_esd("2.5(0x10)", v, e));
+    EXPECT_EQ(v, 2.5f);
+    EXPECT_EQ(e, 0);
 }
 
 // Numbers as programs write them: fixed decimals of every length and size.

@@ -192,6 +192,36 @@ TEST_F(VolumetricTest, CubePointsAreStepsOfTheCell) {
     }
 }
 
+// A grid whose steps span no cell, or whose origin is no point, has no place to be
+// drawn: it is refused rather than laid in a made-up box.
+TEST_F(VolumetricTest, CubeStepsThatSpanNoCellAreRefused) {
+    const struct {
+        const char* name;
+        const char* origin;
+        const char* steps;
+        const char* said;
+    } cases[] = {
+        {"steps in a plane", "-5.0 -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 5.0 5.0 0\n",
+         "is not a cell"},
+        {"zero step", "-5.0 -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 0\n",
+         "is not a cell"},
+        {"step 1e300", "-5.0 -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 1e300\n",
+         "is not a cell"},
+        {"origin nan", "nan -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 5.0\n",
+         "no readable atom count and origin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        log.log.clear();
+        std::string text = std::string("t\nc\n    1 ") + c.origin + "\n" + c.steps +
+                           "    8 0.0 0.0 0.0 0.0\n 1 2 3 4 5 6 7 8\n";
+        EXPECT_EQ(read(102, "grid", text), -1);
+        EXPECT_NE(log.log.find(c.said), std::string::npos) << log.log;
+        EXPECT_EQ(phase().density, nullptr);
+    }
+}
+
 TEST_F(VolumetricTest, ExtremesOnlyWiden) {
     scene->density_min = -5;
     scene->density_max = 100;

@@ -136,6 +136,13 @@ def make(out):
     save("shifted_origin_ops_only", block_with(
         "mono", (5.1, 6.2, 7.3, 90, 101.0, 90), GENERAL,
         ops=triplets(gemmi.symops_from_hall("-P 2ybc (1 2 3)"))))
+    # Centrosymmetric groups at origins of no table setting, by (1/12, 1/6, 1/4).
+    save("pbca_shifted_ops_only", block_with(
+        "ortho", ortho, GENERAL, ops=triplets(gemmi.symops_from_hall("-P 2ac 2ab (1 2 3)"))))
+    save("i41amd_shifted_ops_only", block_with(
+        "tetra", tetra, GENERAL, ops=triplets(gemmi.symops_from_hall("-I 4bd 2 (1 2 3)"))))
+    save("fd3m_shifted_ops_only", block_with(
+        "cubic", cubic, SPINEL, ops=triplets(gemmi.symops_from_hall("-F 4vw 2vw 3 (1 1 1)"))))
 
     # Anisotropic displacement given as B.
     doc = block_with("bani", (5.1, 6.2, 7.3, 90, 101.0, 90), GENERAL, hm="P 1 21/c 1",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "model/core/fixed_text.h"
 #include "model/build/load_pipeline.h"
@@ -61,6 +62,24 @@ TEST_F(Displacement, IsotropicOnlyZeroBecomesOne) {
     check_iso_uniso_parameters(scene);
     EXPECT_EQ(site->biso, 1.0f);
     EXPECT_EQ(small->biso, 1e-7f);
+}
+
+// No displacement given is B = 1 A^2, in a phase that holds U as well.
+TEST_F(Displacement, ZeroBecomesUnitBInThePhasesUnit) {
+    const struct {
+        int use_aniso, iso_type;
+        float biso;
+    } cases[] = {
+        {0, 0, 1.0f}, {0, 1, (float)(1 / 78.956835)}, {1, 0, 1.0f}, {1, 1, (float)(1 / 78.956835)}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.use_aniso) + " " + std::to_string(k.iso_type));
+        c.use_aniso = k.use_aniso;
+        c.iso_type = k.iso_type;
+        site->biso = 0;
+        std::memset(site->aniso, 0, sizeof site->aniso);
+        check_iso_uniso_parameters(scene);
+        EXPECT_FLOAT_EQ(site->biso, k.biso);
+    }
 }
 
 TEST_F(Displacement, MissingDiagonalGivesUnitB) {

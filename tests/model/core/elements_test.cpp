@@ -69,8 +69,25 @@ TEST_F(ElementTable, LookupByFirstTwoLettersInXxCaseWithFallback) {
     const struct {
         const char* symbol;
         int z;  // 110: fallback row
-    } cases[] = {{"Cl", 17}, {"CL", 17},  {"cl", 17},  {"O", 8},   {"o", 8},  {"Fe3", 26},
-                 {"Cf", 98}, {"Mt", 109}, {"Xx", 110}, {"D", 110}, {"", 110}, {"XX", 110}};
+    } cases[] = {{"Cl", 17},
+                 {"CL", 17},
+                 {"cl", 17},
+                 {"O", 8},
+                 {"o", 8},
+                 {"Fe3", 26},
+                 {"Cf", 98},
+                 {"Mt", 109},
+                 {"Xx", 110},
+                 {"", 110},
+                 {"XX", 110},
+                 {"Ds", 110},
+                 // deuterium and tritium look like hydrogen; a charge is no letter
+                 {"D", 1},
+                 {"d", 1},
+                 {"T", 1},
+                 {"D+", 1},
+                 {"O2-", 8},
+                 {"Na+", 11}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.symbol);
         _ATOMSPEC s = specFor(c.symbol);
@@ -232,6 +249,28 @@ TEST_F(ElementTable, UnusedSpecsAreRemovedLastIntoTheGap) {
     s2.crystals[0]->sites.remove(2, 3);  // Na
     update_atom_type(s2.crystals, s2.atom_spec, s2.n_atom_spec, 0);
     EXPECT_EQ(symbols(s2.atom_spec, s2.n_atom_spec), (std::vector<std::string>{"Si", "K"}));
+}
+
+// A symbol the table does not hold is drawn as an unknown element, and the log says
+// so once, when its spec is made.
+TEST_F(ElementTable, SymbolsBeyondTheTableAreNamedInTheLog) {
+    Scene scene(1);
+    for (const char* s : {"Si", "Ds", "Og", "Ds", "D", "XX"})
+        scene.crystals[0]->sites.push_back(newSite(s));
+    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, 0);
+    for (const char* s : {"Ds", "Og"}) {
+        const std::string line =
+            std::string("The element symbol ") + s + " is not in the element table";
+        const size_t at = sink.log.find(line);
+        EXPECT_NE(at, std::string::npos) << sink.log;
+        EXPECT_EQ(sink.log.find(line, at + 1), std::string::npos) << sink.log;
+    }
+    for (const char* s : {"Si", "D", "XX"})
+        EXPECT_EQ(sink.log.find(std::string("symbol ") + s + " "), std::string::npos) << sink.log;
+    EXPECT_FLOAT_EQ(scene.crystals[0]->sites[1]->radius, atomicOf(110));
+    sink.log.clear();
+    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, 0);
+    EXPECT_EQ(sink.log, "");
 }
 
 TEST_F(ElementTable, AHundredthElementGetsNoSpec) {
