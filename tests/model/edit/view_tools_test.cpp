@@ -212,9 +212,9 @@ TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
 // Longer bond rules over a wide range would build many times the bonds: refused
 // with the estimate before anything is torn down, the old rules and structure kept.
 TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
-    // 1.5 million atoms, checked and not built here: within the limits with 4 bonds each,
+    // 430,000 atoms, checked and not built here: within the limits with 4 bonds each,
     // beyond them with the bond list filled from 20 A rules.
-    const float wide[6] = {0, 90, 0, 90, 0, 90};
+    const float wide[6] = {0, 60, 0, 60, 0, 60};
     for (int i = 0; i < 6; ++i) c.boundary[i] = wide[i];
     ASSERT_TRUE(
         BuildCostRefusal(EstimateBuildCost(c, c.boundary, 0), CurrentBuildLimits()).empty());
