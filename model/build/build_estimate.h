@@ -50,13 +50,14 @@ const double kBytesPerFaceVertex = 140;
 //   whether or not it has faces (ligands that coincide give a flat hull of none);
 // - a face vertex: faces and edges drawn, blended and sorted;
 // - a view covered: a ball as large as the view drawn over others (a frame of atoms
-//   at one point, a cell far smaller than an atom), shaded pixel by pixel.
-const double kSecondsPerAtom = 4.0e-6;
-const double kSecondsPerBond = 1.2e-6;
-const double kSecondsPerPolyhedron = 6.0e-6;
-const double kSecondsPerLigandSquare = 0.25e-6;
-const double kSecondsPerFaceVertex = 0.8e-6;
-const double kSecondsPerViewCovered = 2.0e-4;
+//   at one point, a cell far smaller than an atom), marked in the map of hidden pixels
+//   and shaded pixel by pixel (about 4 ms of CPU in a window of 1280 x 1024).
+const double kSecondsPerAtom = 4.8e-6;
+const double kSecondsPerBond = 1.45e-6;
+const double kSecondsPerPolyhedron = 7.2e-6;
+const double kSecondsPerLigandSquare = 0.3e-6;
+const double kSecondsPerFaceVertex = 0.95e-6;
+const double kSecondsPerViewCovered = 2.0e-3;
 
 // The radius, in A, of the ball an atom is priced at in the view: the largest the
 // common models draw (space filling of most elements).

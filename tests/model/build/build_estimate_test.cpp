@@ -169,9 +169,9 @@ TEST(BuildEstimate, CountsWhatTheMoleculeBuilderMakes) {
 }
 
 // Builds timed in the program from opening the file to its first picture (release
-// build, software GL, a window of 1280 x 1024 on an idle 8-core machine): those that
-// took longer than 10 s must be refused, those that took a few seconds at most must be
-// built. The estimate may refuse builds in between.
+// build, software GL, 8 cores; on the shared machine, at a load average of 45, and
+// where known on an idle one): those that took longer than 10 s must be refused, those
+// that took a few seconds must be built. The estimate may refuse builds in between.
 TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
     ProgramDir dir(shippedDataDir());
     const BuildLimits plenty = BuildLimitsFor(64 * GB);
@@ -179,35 +179,31 @@ TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
         const char* name;
         void (*make)(Crystal&, float);
         float cells;
-        int type;
         bool refused;
     } cases[] = {
-        {"forsterite over 10 cells (1.2 s)", Forsterite, 10, 0, false},
-        {"forsterite over 15 cells (3 s)", Forsterite, 15, 0, false},
-        {"forsterite over 30 cells (15 s)", Forsterite, 30, 0, true},
-        {"0.01 A cell over 10 cells (1 s)", TinyCell, 10, 0, false},
-        {"0.01 A cell over 80 cells (no picture after 45 s)", TinyCell, 80, 0, true},
-        {"0.01 A cell over 30 cells (12 s)", TinyCell, 30, 0, true},
+        {"forsterite over 10 cells (6.4 s loaded)", Forsterite, 10, false},
+        {"forsterite over 15 cells (1.2 s to build, loaded)", Forsterite, 15, false},
+        {"forsterite over 30 cells (13-17 s idle)", Forsterite, 30, true},
+        {"0.01 A cell over 10 cells (6.9 s loaded)", TinyCell, 10, false},
+        {"0.01 A cell over 20 cells (none within 90 s loaded)", TinyCell, 20, true},
+        {"0.01 A cell over 80 cells (none within 45 s idle)", TinyCell, 80, true},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         Crystal c;
         k.make(c, k.cells);
-        const BuildCost cost = EstimatePhaseBuild(c, k.type, 0);
+        const BuildCost cost = EstimatePhaseBuild(c, 0, 0);
         const std::string why = BuildCostRefusal(cost, plenty);
         EXPECT_EQ(!why.empty(), k.refused) << cost.seconds << " s: " << why;
     }
-    // Coincident atoms of an XYZ file: 50,000 took 6 s to the first picture, 10,000 1 s.
-    const struct {
-        int atoms;
-        bool refused;
-    } frames[] = {{10000, false}, {200000, true}};
-    for (const auto& k : frames) {
-        SCOPED_TRACE(k.atoms);
+    // Atoms at one point in an XYZ file: 10,000 took 23 s loaded, 50,000 5-6 s idle and
+    // 55 s loaded.
+    for (int atoms : {10000, 50000}) {
+        SCOPED_TRACE(atoms);
         Crystal c;
-        Zeros(c, k.atoms);
+        Zeros(c, atoms);
         const BuildCost cost = EstimatePhaseBuild(c, 19, 0);
-        EXPECT_EQ(!BuildCostRefusal(cost, plenty).empty(), k.refused) << cost.seconds;
+        EXPECT_FALSE(BuildCostRefusal(cost, plenty).empty()) << cost.seconds;
     }
 }
 
