@@ -53,7 +53,7 @@ std::string Seconds(double v) {
 void Price(BuildCost& cost) {
     cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
                  cost.faceVertices * kBytesPerFaceVertex;
-    cost.seconds = cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
+    cost.seconds = kSecondsPerBuild + cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
                    cost.polyhedra * kSecondsPerPolyhedron + cost.ligands * kSecondsPerLigandSquare +
                    cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
 }
@@ -204,7 +204,11 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
     }
     BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
                                        phase.symop, hbond, atoms);
+    // Candidates beyond the range that the bonds pull in are drawn too: where the range is
+    // small beside the bond lengths, they are many.
     cost.generated = generated;
+    cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
+    Price(cost);
     return cost;
 }
 

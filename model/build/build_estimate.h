@@ -21,7 +21,7 @@ struct BuildCost {
     double polyhedra = 0;
     double ligands = 0;       // sum over the polyhedra of the square of their ligand count
     double faceVertices = 0;  // of all polyhedron faces together
-    double cover = 0;         // views' worth of sphere area drawn (overlapping spheres)
+    double cover = 0;         // views' worth of ball area drawn (the balls of `generated`)
     double bytes = 0;         // the model and its drawing
     double seconds = 0;       // to build it and draw its first picture
     bool molecule = false;    // built by the molecule builder, which has no drawing range
@@ -43,6 +43,7 @@ const double kBytesPerFaceVertex = 140;
 // is the largest per-object cost of the builds measured (tests/bench/hostile_bench.cpp
 // and tests/bench/gui/first_picture_bench.py), so that the sum errs on the side of
 // a longer time:
+// - a build: the first picture's fixed work (drawing programs, batches, the window);
 // - an atom: images, range test, search grid, its ball in the lists and the frame;
 // - a bond: pair test, neighbour lists, its stick;
 // - a polyhedron: its record, the depth sort of the polyhedra and of its faces;
@@ -51,13 +52,15 @@ const double kBytesPerFaceVertex = 140;
 // - a face vertex: faces and edges drawn, blended and sorted;
 // - a view covered: a ball as large as the view drawn over others (a frame of atoms
 //   at one point, a cell far smaller than an atom), marked in the map of hidden pixels
-//   and shaded pixel by pixel (about 4 ms of CPU in a window of 1280 x 1024).
+//   and shaded pixel by pixel (1 to 4 ms of CPU in a window of 1280 x 1024, the more
+//   the larger the ball is beyond the view).
+const double kSecondsPerBuild = 0.5;
 const double kSecondsPerAtom = 4.8e-6;
 const double kSecondsPerBond = 1.45e-6;
 const double kSecondsPerPolyhedron = 7.2e-6;
 const double kSecondsPerLigandSquare = 0.3e-6;
 const double kSecondsPerFaceVertex = 0.95e-6;
-const double kSecondsPerViewCovered = 2.0e-3;
+const double kSecondsPerViewCovered = 1.0e-3;
 
 // The radius, in A, of the ball an atom is priced at in the view: the largest the
 // common models draw (space filling of most elements).
