@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "mainwin/build_feedback.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/controls.h"
 #include "mainwin/dialog_commands.h"
@@ -219,9 +220,13 @@ void DlgSBondPage::Clear(wxCommandEvent&) {
 }
 
 bool DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
+    zkBuildFeedback feedback(view);
     CanvasHooks hooks(view);
-    return ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
-                          viewReady ? &hooks : nullptr);
+    const bool applied =
+        ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
+                       viewReady ? &hooks : nullptr);
+    if (applied) feedback.drawn(s, view);
+    return applied;
 }
 
 // ---- dialog ------------------------------------------------------------------------------

@@ -4,10 +4,12 @@
 #include <wx/sizer.h>
 
 #include "editor/dlg_edit_page.h"
+#include "mainwin/build_feedback.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/dialog_parts.h"
 #include "mainwin/gl_canvas.h"
 #include "model/build/load_pipeline.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/edit/structure_edit.h"
 
@@ -37,29 +39,38 @@ void DlgEdit::OnDetached() {
     page->ForgetScene();
 }
 
-void DlgEdit::apply(int kind) {
+bool DlgEdit::apply(int kind) {
     Scene* s = GetScene();
-    if (!s) return;
+    if (!s) return false;
+    // Weighed before anything is written: a refused edit leaves the document and its
+    // picture exactly as they were, and the dialog open to change the edit.
+    const std::string why = structure_edit_refusal(*s, *page->crystal);
+    if (!why.empty()) {
+        zkLog::Error("%s The structure is left as it was.", why.c_str());
+        return false;
+    }
     int dropped = page->WriteBack();
-    if (modal) return;
+    if (modal) return true;
     zkGLCanvas* view = GetView();
+    zkBuildFeedback feedback(view);
     // The view is shared by the tabs: show this document before its lists are built.
     bool ready = PrepareView();
     CanvasHooks hooks(view);
     Load::load_data(kind, *s, ready ? &hooks : nullptr);
     log_dropped_vectors(dropped);
-    if (view) view->Refresh(false);
+    feedback.drawn(*s, view);
+    return true;
 }
 
 void DlgEdit::OnOK(wxCommandEvent&) {
     if (!page->CommitTyped()) return;
-    apply(0);
+    if (!apply(0)) return;
     CloseDialog(wxID_OK);
 }
 
 void DlgEdit::OnApply(wxCommandEvent&) {
     if (!page->CommitTyped()) return;
-    apply(1);
+    if (!apply(1)) return;
     SetReturnCode(wxID_APPLY);
 }
 

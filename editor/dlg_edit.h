@@ -21,8 +21,9 @@ class DlgEdit : public zkSceneDialog {
   private:
     // Writes the page back and, for the modeless form, rebuilds the document in its
     // tab (kind 0: with the structure summary). The modal form's caller rebuilds once
-    // it has placed the new document.
-    void apply(int kind);
+    // it has placed the new document. False, with a message box and nothing written,
+    // when the build the edit asks for is beyond what may be built.
+    bool apply(int kind);
     void OnOK(wxCommandEvent& event);
     void OnApply(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

@@ -1,6 +1,7 @@
 // File > New Structure, Edit > Structure and View > Equivalent Positions.
 #include "editor/dlg_edit.h"
 #include "editor/dlg_symmetry_op.h"
+#include "mainwin/build_feedback.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/dialog_commands.h"
 #include "mainwin/file_commands.h"
@@ -42,6 +43,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     scene->model -= 1;
     scene->tab_name = scene->title.empty() ? "New structure" : scene->title;
     int sel = notebook->GetSelection();
+    zkBuildFeedback feedback(this);
     canvas->scene = scene;
     canvas->InitCanvas();
     CanvasHooks hooks(canvas);
@@ -50,7 +52,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     placeScene(this, scene, sel, open_file_pos == 1);
     canvas->scene = scene;
     SetTitle(wxString::FromUTF8(scene->tab_name) + " - ZELK-II");
-    canvas->Refresh(false);
+    feedback.drawn(*scene, canvas);
 }
 
 void zkFrame::OnEdit(wxCommandEvent&) {

@@ -1,9 +1,13 @@
 #include "formats/open_structure.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "formats/format_detect.h"
 #include "formats/read_dispatch.h"
+#include "model/build/build_crystal.h"
 #include "model/core/log.h"
 #include "model/core/log_tee.h"
 #include "model/core/scene.h"
@@ -98,6 +102,17 @@ std::string reason_from_log(const std::string& log, size_t maxLines, const std::
     return out;
 }
 
+// The atom count an XYZ file states on its first line; 0 when it states none.
+static double statedXyzAtoms(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "r");
+    if (!f) return 0;
+    char line[64] = "";
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    const double n = read ? std::strtod(line, nullptr) : 0;
+    return std::isfinite(n) ? n : 0;
+}
+
 int open_structure_file(const std::string& path, Scene& scene, std::string& reason) {
     reason.clear();
     scene.type = check_format(path.c_str());
@@ -105,6 +120,17 @@ int open_structure_file(const std::string& path, Scene& scene, std::string& reas
     scene.tab_name = baseName(path);
     // Volumetric grids (codes of 100 and above) come only through project files.
     if (scene.type < 0 || scene.type >= 100) return -1;
+    // A molecule beyond the atoms that can be built is refused before its millions of
+    // lines are read (which alone would hold the window for long).
+    if (scene.type == 19 && statedXyzAtoms(path) > (double)kMaxGeneratedAtoms) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "This molecule has %.0f atoms, more than the %ld that can be built.",
+                      statedXyzAtoms(path), kMaxGeneratedAtoms);
+        zkLog::Printf("%s\n", text);
+        reason = text;
+        return -1;
+    }
     zkLog::TeeSink tee;
     int result = readdata(scene.type, path, 0, scene);
     if (result == -1) reason = reason_from_log(tee.text(), 8, path);

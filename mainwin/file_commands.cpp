@@ -8,11 +8,13 @@
 #include "formats/exporters.h"
 #include "formats/open_structure.h"
 #include "formats/project_writer.h"
+#include "mainwin/build_feedback.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/notebook.h"
 #include "mainwin/scene_dialog.h"
+#include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
@@ -144,6 +146,22 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     }
 
     zkLog::Printf("\n%s\n", p.c_str());
+    // Weighed before a tab is made: a molecule too large to build is not opened; a crystal
+    // opens without its model, so that its drawing range can be narrowed.
+    const std::string why =
+        scene->crystals.empty()
+            ? std::string()
+            : PhaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+    if (!why.empty() && builtAsCluster(scene->type)) {
+        delete scene;
+        zkLog::Error("%s\n\n%s", p.c_str(), why.c_str());
+        canvas->Refresh(false);
+        return 1;
+    }
+    if (!why.empty())
+        zkLog::Error("%s\n\n%s It opens without its model; View > Boundary sets a narrower range.",
+                     p.c_str(), why.c_str());
+    zkBuildFeedback feedback(frame);
     scene->model -= 1;
     canvas->scene = scene;
     canvas->InitCanvas();
@@ -155,7 +173,7 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     canvas->scene = scene;
     scene->modified = 0;
     setTitleFor(frame, scene->tab_name);
-    canvas->Refresh(false);
+    feedback.drawn(*scene, canvas);
     // The keys act on the model just opened, not on whatever had the focus before.
     canvas->SetFocus();
     return 1;

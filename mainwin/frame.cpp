@@ -29,6 +29,25 @@ const int kCommandsWithoutDialog[] = {
     ID_ORIENTATION,   ID_EQUIVALENT_POSITIONS, ID_GEOMETRICAL_PARAMETERS};
 const int kButtonsWithoutDialog[] = {wxID_PROPERTIES, ID_BTN_BOUNDARY, ID_BTN_ORIENTATION};
 
+bool otherMainWindow(const zkFrame* self) {
+    for (wxWindow* w : wxTopLevelWindows)
+        if (w != self && dynamic_cast<zkFrame*>(w) && !w->IsBeingDeleted()) return true;
+    return false;
+}
+
+// When the last main window goes the program ends, and the system takes back its memory
+// at once: the built atoms, bonds and polyhedra are left to it rather than freed one by
+// one, which held the exit of a model of millions of them for seconds. The documents
+// were saved (or their saving declined) before, and the settings are written after.
+void leaveModelToSystem(Scene& scene) {
+    for (Crystal* c : scene.crystals) {
+        c->atoms.erase_all();
+        c->bonds.erase_all();
+        c->polyhedra.erase_all();
+    }
+    scene.poly_sort.erase_all();
+}
+
 }  // namespace
 
 // clang-format off
@@ -217,7 +236,11 @@ zkFrame::~zkFrame() {
         if (canvas->timer.IsRunning()) canvas->timer.Stop();
     }
     // The documents and their dialogs go while the view they draw into still exists.
-    if (notebook) notebook->DeleteAllScenes();
+    if (notebook) {
+        if (!otherMainWindow(this))
+            for (Scene* s : notebook->scenes) leaveModelToSystem(*s);
+        notebook->DeleteAllScenes();
+    }
     zkLogPanel::unregisterWindow(this);
 }
 

@@ -4,6 +4,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "mainwin/build_feedback.h"
 #include "mainwin/canvas_hooks.h"
 #include "mainwin/controls.h"
 #include "mainwin/dialog_commands.h"
@@ -60,11 +61,12 @@ bool DlgPlotRange::Apply() {
     for (zkTextCtrl* f : fields) f->GetValue();  // commit what is being typed
     Scene* s = GetScene();
     if (!s || !CheckImput()) return false;
+    zkBuildFeedback feedback(GetView());
     bool ready = PrepareView();
     CanvasHooks hooks(GetView());
     BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr);
     if (r == BoundaryResult::Invalid || r == BoundaryResult::TooLarge) return false;
-    GetView()->Refresh(false);
+    feedback.drawn(*s, GetView());
     return r == BoundaryResult::Applied;
 }
 

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "model/build/bond_search.h"
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
+#include "model/build/cluster_builder.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/math/matrix3d.h"
@@ -17,6 +20,16 @@
 namespace {
 // The sample build holds about this many atoms: enough for the ratios, quick to make.
 const double kSampleAtoms = 8000;
+// A molecule's sample takes every k-th site, up to about this many.
+const double kClusterSampleAtoms = 4000;
+
+// The bits of i well mixed (the finaliser of splitmix64): neighbouring indices land in
+// unrelated classes.
+uint64_t Mixed(uint64_t i) {
+    i = (i ^ (i >> 30)) * 0xBF58476D1CE4E5B9ull;
+    i = (i ^ (i >> 27)) * 0x94D049BB133111EBull;
+    return i ^ (i >> 31);
+}
 
 std::string Amount(double v) {
     char buf[32];
@@ -40,8 +53,33 @@ std::string Seconds(double v) {
 void Price(BuildCost& cost) {
     cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
                  cost.faceVertices * kBytesPerFaceVertex;
-    cost.seconds = cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
-                   cost.faceVertices * kSecondsPerFaceVertex;
+    cost.seconds = kSecondsPerBuild + cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
+                   cost.polyhedra * kSecondsPerPolyhedron + cost.ligands * kSecondsPerLigandSquare +
+                   cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
+}
+
+// The fit scale the load pipeline gives a crystal drawn within `range` (fractional):
+// 0.9 over the largest half body diagonal, that of one cell for a range without extent.
+double CrystalFit(double (*c_to_xyz)[3], const float* range) {
+    double r2 = 0;
+    for (int pass = 0; pass < 2 && !(r2 > 1e-12); ++pass) {
+        double half[3][3];
+        for (int k = 0; k < 3; ++k) {
+            double f[3] = {0, 0, 0};
+            f[k] = pass == 0 ? 0.5 * ((double)range[2 * k + 1] - range[2 * k]) : 0.5;
+            Matrix3d::Transform(c_to_xyz, f, half[k]);
+        }
+        static const int signs[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+        for (const auto& sg : signs) {
+            double q = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double v = sg[0] * half[0][k] + sg[1] * half[1][k] + half[2][k];
+                q += v * v;
+            }
+            r2 = std::max(r2, q);
+        }
+    }
+    return r2 > 1e-12 && std::isfinite(r2) ? 0.9 / std::sqrt(r2) : 1.0;
 }
 
 std::string Bytes(double v) {
@@ -75,6 +113,8 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
                             objVector<Matrix4d>& symop, int hbond, double atoms) {
     BuildCost cost;
     cost.atoms = atoms;
+    cost.generated = atoms;
+    cost.cover = BallCover(atoms, CrystalFit(c_to_xyz, boundary));
     double volume = 1;
     for (int ax = 0; ax < 3; ++ax)
         volume *= std::max(1.0, (double)boundary[2 * ax + 1] - boundary[2 * ax]);
@@ -95,7 +135,7 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
         // The ratios of the sample's middle third, away from its faces, where the atoms
         // have all their partners as they have within a large range.
         std::vector<bool> middle(sampleAtoms.size(), false);
-        double n = 0, ends = 0, centres = 0, vertices = 0;
+        double n = 0, ends = 0, centres = 0, vertices = 0, ligands = 0;
         for (size_t i = 0; i < sampleAtoms.size(); ++i) {
             const ATOMX* a = sampleAtoms[i];
             float p[3] = {a->x, a->y, a->z}, f[3];
@@ -115,12 +155,15 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
             if (p->center_atom >= 0 && (size_t)p->center_atom < middle.size() &&
                 middle[(size_t)p->center_atom]) {
                 centres += 1;
+                const double k = (double)sampleAtoms[(size_t)p->center_atom]->neighbours.size();
+                ligands += k * k;
                 for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
             }
         if (n > 0) {
             cost.bonds = atoms * ends / 2 / n;
             cost.polyhedra = atoms * centres / n;
             cost.faceVertices = atoms * vertices / n;
+            cost.ligands = atoms * ligands / n;
         }
     }
     Price(cost);
@@ -132,7 +175,7 @@ BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
 }
 
 BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
-                            int hbond) {
+                            int hbond, bool sampleSmall) {
     // The builder's own planning, on copies of the sites: planning resets site flags.
     objVector<ATOMTYPE> sites;
     for (const ATOMTYPE* s : phase.sites) sites.push_back(new ATOMTYPE(*s));
@@ -143,23 +186,101 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
     SiteImages im;
     MakeImages(sites, phase.symop, plan, im);
     const double atoms = CountAtoms(im, plan.draw, true, plan);
-    if (CountAtoms(im, plan.search, false, plan) > (double)kMaxGeneratedAtoms) {
+    const double generated = CountAtoms(im, plan.search, false, plan);
+    if (generated > (double)kMaxGeneratedAtoms) {
         BuildCost cost;  // refused by the atom limit before any sample is built
         cost.atoms = atoms;
+        cost.generated = generated;
         Price(cost);
         return cost;
     }
-    return EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c, phase.symop,
-                             hbond, atoms);
+    if (!sampleSmall && !(atoms > kCostCheckedAtoms) &&
+        !(BallCover(atoms, CrystalFit(phase.c_to_xyz, b)) > kCostCheckedCover)) {
+        BuildCost cost;
+        cost.atoms = cost.generated = atoms;
+        cost.cover = BallCover(atoms, CrystalFit(phase.c_to_xyz, b));
+        Price(cost);
+        return cost;
+    }
+    BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
+                                       phase.symop, hbond, atoms);
+    // Candidates beyond the range that the bonds pull in are drawn too: where the range is
+    // small beside the bond lengths, they are many.
+    cost.generated = generated;
+    cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
+    Price(cost);
+    return cost;
+}
+
+double BallCover(double atoms, double fit) {
+    const double r = kPricedBallRadius * fit;
+    return atoms * std::min(1.0, r * r);
+}
+
+BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                              size_t connections, int hbond, bool sampleSmall) {
+    BuildCost cost;
+    cost.molecule = true;
+    const double n = (double)sites.size();
+    cost.atoms = cost.generated = n;
+    // The fit scale of the cluster builder: its cube about the sites' extent.
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const ATOMTYPE* s : sites) {
+        const double p[3] = {s->x, s->y, s->z};
+        for (int ax = 0; ax < 3; ++ax)
+            if (std::isfinite(p[ax]))
+                lo[ax] = std::min(lo[ax], p[ax]), hi[ax] = std::max(hi[ax], p[ax]);
+    }
+    double extent = 0;
+    for (int ax = 0; ax < 3; ++ax)
+        if (hi[ax] > lo[ax]) extent = std::max(extent, hi[ax] - lo[ax]);
+    cost.cover = BallCover(n, extent > 0 ? 2.0 / (extent * std::sqrt(3.0)) : 1.0);
+    const bool small = !(n > kCostCheckedAtoms) && !(cost.cover > kCostCheckedCover);
+    if (!rules.empty() && n > 0 && n <= (double)kMaxGeneratedAtoms && (sampleSmall || !small)) {
+        // Bonds of a site in k, picked by a hash of its index rather than in steps of k
+        // (which would meet the rows of a file's regular order): a pair is in the sample
+        // with the chance 1 / k^2.
+        const uint64_t k = (uint64_t)std::ceil(n / kClusterSampleAtoms);
+        objVector<ATOMTYPE> copies;
+        for (size_t i = 0; i < sites.size(); ++i)
+            if (k == 1 || Mixed(i) % k == 0) copies.push_back(new ATOMTYPE(*sites[i]));
+        objVector<_BONDSINI> sampleRules;
+        for (const _BONDSINI* r : rules) sampleRules.push_back(new _BONDSINI(*r));
+        objVector<ATOMX> sampleAtoms;
+        objVector<_ATOMBONDS> sampleBonds;
+        objVector<POLYHEDRON> samplePolyhedra;
+        aryVector<unsigned int*> none;
+        _CELLPARAM cell;
+        float center[3], offset[3];
+        BuildCluster(copies, sampleAtoms, none, sampleRules, sampleBonds, cell, center, offset,
+                     samplePolyhedra, hbond);
+        const double f = copies.empty() ? 1.0 : (double)copies.size() / n;
+        cost.bonds = std::min({(double)sampleBonds.size() / (f * f), n * (double)kMaxNeighbours / 2,
+                               (double)kMaxBonds});
+    }
+    cost.bonds += (double)connections;
+    Price(cost);
+    return cost;
 }
 
 bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms) {
-    if (!(atoms > kCostCheckedAtoms)) return false;
+    if (!(atoms > kCostCheckedAtoms) &&
+        !(BallCover(atoms, CrystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
+        return false;
     const BuildCost cost =
         EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
     const std::string why = BuildCostRefusal(cost, CurrentBuildLimits());
+    if (why.empty()) return false;
+    zkLog::Printf("%s\n", why.c_str());
+    return true;
+}
+
+bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                         size_t connections, int hbond) {
+    const std::string why = BuildCostRefusal(
+        EstimateClusterCost(sites, rules, connections, hbond, false), CurrentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
@@ -182,10 +303,16 @@ BuildLimits CurrentBuildLimits() {
 }
 
 std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
+    if (cost.generated > (double)kMaxGeneratedAtoms)
+        return std::string(cost.molecule ? "This molecule has " : "This range would build ") +
+               "about " + Amount(cost.generated) + " atoms, more than the " +
+               Amount((double)kMaxGeneratedAtoms) + " that can be built." +
+               (cost.molecule ? "" : " Narrow the drawing range.");
     const bool memory = cost.bytes > limits.bytes, time = cost.seconds > limits.seconds;
     if (!memory && !time) return std::string();
-    std::string why = "This range would build about " + Amount(cost.atoms) + " atoms, " +
-                      Amount(cost.bonds) + " bonds and " + Amount(cost.polyhedra) +
+    std::string why = std::string(cost.molecule ? "This molecule" : "This range") +
+                      " would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
+                      " bonds and " + Amount(cost.polyhedra) +
                       " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
                       " and " + Seconds(cost.seconds) + " of work";
     if (memory)
@@ -193,5 +320,6 @@ std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
                " this machine has available";
     else
         why += ", while the window would not answer; a build may take " + Seconds(limits.seconds);
-    return why + ". Narrow the drawing range or the bond lengths.";
+    return why + (cost.molecule ? ". Shorten the bond lengths or open a smaller molecule."
+                                : ". Narrow the drawing range or the bond lengths.");
 }

@@ -1,8 +1,9 @@
-// What a crystal build would cost before it is made: its atoms as the builder counts
-// them, its bonds and polyhedra as a build of a few cells has them per atom, and the
-// memory and the time of all of these and of their drawing, held against a share of
-// the memory the machine has and a few seconds, so that a drawing range that would
-// exhaust the memory or leave the window without an answer for long is refused.
+// What a build would cost before it is made: its atoms as the builder counts them, its
+// bonds and polyhedra as a sample build has them per atom, and the memory and the time
+// of all of these and of their drawing up to the first picture, held against a share
+// of the memory the machine has and a few seconds, so that a build that would exhaust
+// the memory or leave the window without an answer for long is refused before the
+// model it would replace is touched.
 #pragma once
 
 #include <string>
@@ -14,36 +15,56 @@
 class Crystal;
 
 struct BuildCost {
-    double atoms = 0;  // within the drawing range
+    double atoms = 0;      // within the drawing range (a molecule: its sites)
+    double generated = 0;  // made by the builder, candidates beyond the range included
     double bonds = 0;
     double polyhedra = 0;
+    double ligands = 0;       // sum over the polyhedra of the square of their ligand count
     double faceVertices = 0;  // of all polyhedron faces together
+    double cover = 0;         // views' worth of ball area drawn (the balls of `generated`)
     double bytes = 0;         // the model and its drawing
     double seconds = 0;       // to build it and draw its first picture
+    bool molecule = false;    // built by the molecule builder, which has no drawing range
 };
 
 // The bytes one object costs, in the model and in the drawing made from it, as
-// forsterite over 30 cells takes them up to its first picture. Balls and sticks
-// are drawn from short lists of indices; a polyhedron's faces and edges are held
-// in vertex arrays (about 2800 bytes for an octahedron's 24 face vertices and a
+// forsterite over 30 cells takes them up to its first picture. Balls and sticks are
+// drawn from short lists of indices; a polyhedron's faces and edges are held in
+// vertex arrays (about 2800 bytes for an octahedron's 24 face vertices and a
 // tetrahedron's 12 on average).
 const double kBytesPerAtom = 400 + 50;
 const double kBytesPerBond = 48 + 25;
 const double kBytesPerFaceVertex = 140;
 
-// The work one object costs from the build to the first picture, in seconds, as the
-// release build takes them with a software GL on the shared 8-core machine the
-// program is developed on. Measured on forsterite over 50 cells (3.6 million atoms,
-// 8.1 million bonds, 30 million face vertices of octahedra and tetrahedra): 16 s to
-// build, the first picture 38 s later. The build is put on atoms and bonds, the
-// drawing on the polyhedron faces with their edges and depth sort, which a
-// polyhedral model spends it on. So forsterite over 15 cells (10^5 atoms, 42,000
-// polyhedra) comes to 1.5 s, 10^6 atoms of perovskite with their 3.6 million bonds
-// to 5.5 s, and with their 200,000 octahedra to 12 s. The same machine unloaded
-// does the work in a third to a quarter of that time.
-const double kSecondsPerAtom = 2.5e-6;
-const double kSecondsPerBond = 0.85e-6;
-const double kSecondsPerFaceVertex = 1.25e-6;
+// The work one object costs from the build to the first picture, in CPU seconds of
+// the release build with the software GL of an 8-core machine, at a window of the
+// screen's size. CPU seconds (all threads of the process) bound the time an idle
+// machine takes from above and vary little with the load of a shared one. Each figure
+// is the largest per-object cost of the builds measured (tests/bench/hostile_bench.cpp
+// and tests/bench/gui/first_picture_bench.py), so that the sum errs on the side of
+// a longer time:
+// - a build: the first picture's fixed work (drawing programs, batches, the window);
+// - an atom: images, range test, search grid, its ball in the lists and the frame;
+// - a bond: pair test, neighbour lists, its stick;
+// - a polyhedron: its record, the depth sort of the polyhedra and of its faces;
+// - the square of a polyhedron's ligand count: the hull of the ligands, which is made
+//   whether or not it has faces (ligands that coincide give a flat hull of none);
+// - a face vertex: faces and edges drawn, blended and sorted;
+// - a view covered: a ball as large as the view drawn over others (a frame of atoms
+//   at one point, a cell far smaller than an atom), marked in the map of hidden pixels
+//   and shaded pixel by pixel (1 to 4 ms of CPU in a window of 1280 x 1024, the more
+//   the larger the ball is beyond the view).
+const double kSecondsPerBuild = 0.5;
+const double kSecondsPerAtom = 4.8e-6;
+const double kSecondsPerBond = 1.45e-6;
+const double kSecondsPerPolyhedron = 7.2e-6;
+const double kSecondsPerLigandSquare = 0.3e-6;
+const double kSecondsPerFaceVertex = 0.95e-6;
+const double kSecondsPerViewCovered = 1.0e-3;
+
+// The radius, in A, of the ball an atom is priced at in the view: the largest the
+// common models draw (space filling of most elements).
+const double kPricedBallRadius = 1.5;
 
 // The cost of building `boundary`, which holds `atoms` atoms (the builder's count
 // within the drawing range). The sites are not changed (the sample build works on
@@ -53,14 +74,24 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
                             objVector<Matrix4d>& symop, int hbond, double atoms);
 // The same for a phase and a drawing range, its atoms counted as the builder counts them.
 BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond);
-// The same with bond-search rules in place of the phase's own.
+// The same with bond-search rules in place of the phase's own. Without `sampleSmall`, a
+// build below the checked sizes (kCostCheckedAtoms, kCostCheckedCover) is priced by its
+// atoms alone, without the sample build.
 BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
-                            int hbond);
+                            int hbond, bool sampleSmall = true);
+// The cost of building a molecule of `sites` (Cartesian) with `connections` bonds listed
+// by its file. The sites are not changed.
+BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                              size_t connections, int hbond, bool sampleSmall = true);
+// What loading `phase` as the first phase of a Scene of format `type` would build,
+// from its input data alone (cell, symmetry positions, sites, rules, range), as the
+// load pipeline prepares them; the phase is not changed.
+BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall = true);
 
 // What a build may take. The window answers nothing while a build and its first
 // picture are made, so a build may take only a few seconds; and it may take only a
-// share of the memory available, leaving room for the other open documents, the
-// rest of the machine and the error of the estimate.
+// share of the memory available, leaving room for the other open documents, the rest
+// of the machine and the error of the estimate.
 struct BuildLimits {
     double available = 0;  // bytes the machine has available now
     double bytes = 0;      // of which a build may take this many
@@ -69,23 +100,35 @@ struct BuildLimits {
 // Half of what is available: room for the other documents and programs, and for an
 // estimate that falls short.
 const double kBuildMemoryShare = 0.5;
-// A few seconds on an unloaded machine. A window that answers nothing for longer
-// looks dead, and the one thing the user can do then, killing the program, loses
-// the work of every open document.
-const double kBuildSecondsLimit = 15;
+// The first picture within 10 s on an idle machine, with room for the error of the
+// estimate. A window that answers nothing for longer looks dead, and the one thing the
+// user can do then, killing the program, loses the work of every open document.
+const double kBuildSecondsLimit = 8;
 // The limits for the memory the machine has available now.
 BuildLimits CurrentBuildLimits();
 BuildLimits BuildLimitsFor(double available);
 
-// Builds of fewer atoms than this within the drawing range fit any machine the
-// program runs on; the builders estimate the larger ones.
-const double kCostCheckedAtoms = 50000;
+// Builds of fewer atoms than this within the drawing range, whose balls cover less
+// than kCostCheckedCover views, fit any machine the program runs on in well under a
+// second; the builders estimate the others.
+const double kCostCheckedAtoms = 20000;
+const double kCostCheckedCover = 200;
 // For the builders: false when a build of `atoms` atoms within `boundary` is within
 // the limits; otherwise logs the refusal with the estimate and returns true.
 bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms);
+// The same for the molecule builder.
+bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+                         size_t connections, int hbond);
 
-// Empty when the cost is within the limits; else the message that refuses the
-// build, with the estimate.
+// Views' worth of ball area that `atoms` balls cover in a view whose fit scale
+// (view units per A, about 1 / the radius of the part of the model shown) is `fit`.
+double BallCover(double atoms, double fit);
+
+// Empty when the cost is within the limits; else the message that refuses the build,
+// with the estimate.
 std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits);
+// The refusal of what loading `phase` as in EstimatePhaseBuild would build, against
+// the limits of now: empty when it may be built.
+std::string PhaseBuildRefusal(const Crystal& phase, int type, int hbond);

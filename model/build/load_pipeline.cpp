@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/build/build_crystal.h"
+#include "model/build/build_estimate.h"
 #include "model/build/cluster_builder.h"
 #include "model/core/elements.h"
 #include "model/grid/isosurface.h"
@@ -17,11 +18,6 @@
 #include "model/core/view_interface.h"
 
 namespace {
-
-// Format codes of the molecular formats, built as clusters.
-bool isMolecule(int type) {
-    return type == 2 || type == 11 || type == 13 || type == 14 || type == 19 || type == 23;
-}
 
 // XYZ and FEFF input carry no cell: their matrices follow from the cluster's
 // cube.
@@ -54,6 +50,10 @@ double halfDiagonal(double (*C)[3], const float* b, double s) {
 }
 
 }  // namespace
+
+bool builtAsCluster(int type) {
+    return type == 2 || type == 11 || type == 13 || type == 14 || type == 19 || type == 23;
+}
 
 void make_cell_outline(Crystal& c, const float offset[3]) {
     for (int k = 0; k < 3; ++k) {
@@ -122,11 +122,19 @@ void load_data(int occasion, Scene& scene, ViewHooks* view) {
     Symmetry::CreateSymmetryOP(C.cell.number, C.cell.setting, C.symmpos, C.n_symmpos, C.cell.P,
                                C.symop);
 
-    if (isMolecule(scene.type)) {
+    if (builtAsCluster(scene.type)) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.xyz_to_c[i][j] = i == j ? 1.0 : 0.0;
-        scene.fit_scale = BuildCluster(C.sites, C.atoms, C.clusters, C.bond_rules, C.bonds, C.cell,
-                                       scene.center, offset, C.polyhedra, scene.hbond_search);
+        if (RefuseCostlyCluster(C.sites, C.bond_rules, C.clusters.size(), scene.hbond_search)) {
+            C.atoms.clear();
+            C.bonds.clear();
+            C.polyhedra.clear();
+            scene.fit_scale = 1;
+        } else {
+            scene.fit_scale =
+                BuildCluster(C.sites, C.atoms, C.clusters, C.bond_rules, C.bonds, C.cell,
+                             scene.center, offset, C.polyhedra, scene.hbond_search);
+        }
         setCellMatrices(C);
     } else {
         if (scene.version != 0)

@@ -20,6 +20,9 @@ int Count_Selected_Atoms(Scene& scene);
 
 }  // namespace Load
 
+// Whether a Scene of format `type` (a molecular format) is built by the molecule
+// builder rather than as a periodic crystal.
+bool builtAsCluster(int type);
 // Gives every rule of mode -1 (old project files) its mode and flags.
 void get_bond_search_mode(objVector<_BONDSINI>& rules);
 // Completes the isotropic or anisotropic displacement parameters of the sites of

@@ -1,5 +1,6 @@
 #include "model/edit/structure_edit.h"
 
+#include "model/build/build_estimate.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -39,6 +40,19 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 
     scene.reset_all_selected_objects();
     return withVector;
+}
+
+std::string structure_edit_refusal(const Scene& scene, const Crystal& edited) {
+    Crystal trial;
+    if (!scene.crystals.empty()) scene.crystals[0]->CopyInto(trial);
+    trial.cell = edited.cell;
+    trial.aniso_type = edited.aniso_type;
+    trial.use_aniso = edited.use_aniso;
+    trial.iso_type = edited.iso_type;
+    trial.sites.clear();
+    for (const ATOMTYPE* s : edited.sites) trial.sites.push_back(new ATOMTYPE(*s));
+    update_symmetry(trial.cell, trial.symmpos, trial.n_symmpos);
+    return PhaseBuildRefusal(trial, scene.type, scene.hbond_search);
 }
 
 void log_dropped_vectors(int count) {

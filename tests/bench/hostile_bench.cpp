@@ -1,13 +1,17 @@
 // What damaged or oversized input costs through File > Open: N atoms at one point
-// (an XYZ frame of zeros) read and built, and forsterite built over growing drawing
-// ranges, with what the builder estimates beforehand.
+// (an XYZ frame of zeros) read and built, forsterite and a cell of 0.01 A built over
+// growing drawing ranges, each beside what the estimate says beforehand.
 //
 // Counters: atoms, bonds of the build; peak_MB, the rise of the resident set during
 // one open (peak minus the resident set before it); estimate_MB, the builder's
-// estimate of the build.
+// estimate of the build; cpu_s, the CPU seconds of the build alone (no drawing: the
+// time to the first picture is measured by tests/bench/gui/first_picture_bench.py),
+// est_s, the estimate's seconds of the build and its first picture together.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -33,6 +37,12 @@ void LoadProgramData() {
     loadDefPar();
 }
 
+double CpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 std::string ScratchFile(const char* name) {
     static std::string dir;
     if (dir.empty()) {
@@ -53,11 +63,18 @@ void BM_CoincidentAtomsXYZ(benchmark::State& state) {
     }
     size_t atoms = 0, bonds = 0;
     long peak = 0;
+    double cpu = 0;
+    BuildCost cost;
     for (auto _ : state) {
         long before = ResetPeak();
         Scene scene(1);
         std::string reason;
-        if (open_structure_file(path, scene, reason) != -1) Load::load_data(2, scene, nullptr);
+        if (open_structure_file(path, scene, reason) != -1) {
+            cost = EstimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
+            const double t0 = CpuSeconds();
+            Load::load_data(2, scene, nullptr);
+            cpu = CpuSeconds() - t0;
+        }
         atoms = scene.crystals[0]->atoms.size();
         bonds = scene.crystals[0]->bonds.size();
         peak = StatusKb("VmHWM:") - before;
@@ -65,24 +82,25 @@ void BM_CoincidentAtomsXYZ(benchmark::State& state) {
     state.counters["atoms"] = (double)atoms;
     state.counters["bonds"] = (double)bonds;
     state.counters["peak_MB"] = (double)peak / 1024.0;
+    state.counters["cpu_s"] = cpu;
+    state.counters["est_s"] = cost.seconds;
     std::remove(path.c_str());
 }
 BENCHMARK(BM_CoincidentAtomsXYZ)
     ->Arg(10000)
+    ->Arg(50000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
-// Forsterite as the example project holds it (Si-O tetrahedra, Mg-O octahedra),
-// rebuilt over 0..cells on every axis as the Boundary dialog does.
-void BM_ForsteriteRange(benchmark::State& state) {
+// A project rebuilt over 0..cells on every axis as the Boundary dialog does.
+void ProjectRange(benchmark::State& state, const std::string& path) {
     LoadProgramData();
     const int cells = (int)state.range(0);
     Scene scene(1);
     std::string reason;
-    if (open_structure_file(std::string(ZELK_DATA_DIR) + "/examples/forsterite.zlk", scene,
-                            reason) == -1) {
+    if (open_structure_file(path, scene, reason) == -1) {
         state.SkipWithError(reason.c_str());
         return;
     }
@@ -95,10 +113,13 @@ void BM_ForsteriteRange(benchmark::State& state) {
     }
     const BuildCost cost = EstimateBuildCost(c, range, scene.hbond_search);
     long peak = 0;
+    double cpu = 0;
     for (auto _ : state) {
         long before = ResetPeak();
         for (int i = 0; i < 6; ++i) c.boundary[i] = range[i];
+        const double t0 = CpuSeconds();
         Load::load_data(1, scene, nullptr);
+        cpu = CpuSeconds() - t0;
         peak = StatusKb("VmHWM:") - before;
     }
     state.counters["atoms"] = (double)c.atoms.size();
@@ -109,11 +130,31 @@ void BM_ForsteriteRange(benchmark::State& state) {
     state.counters["est_polyhedra"] = cost.polyhedra;
     state.counters["peak_MB"] = (double)peak / 1024.0;
     state.counters["estimate_MB"] = cost.bytes / (1024.0 * 1024.0);
+    state.counters["cpu_s"] = cpu;
+    state.counters["est_s"] = cost.seconds;
+}
+// Forsterite as the example project holds it (Si-O tetrahedra, Mg-O octahedra).
+void BM_ForsteriteRange(benchmark::State& state) {
+    ProjectRange(state, std::string(ZELK_DATA_DIR) + "/examples/forsterite.zlk");
 }
 BENCHMARK(BM_ForsteriteRange)
     ->Arg(10)
+    ->Arg(15)
+    ->Arg(20)
+    ->Arg(25)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// A P 1 cell of 0.01 A with two sites whose 32 ligands each lie within 0.017 A.
+void BM_TinyCellRange(benchmark::State& state) {
+    ProjectRange(state, std::string(ZELK_TEST_DIR) + "/fixtures/e2e/dense_p1_wide_range.zlk");
+}
+BENCHMARK(BM_TinyCellRange)
+    ->Arg(10)
     ->Arg(20)
     ->Arg(30)
+    ->Arg(80)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

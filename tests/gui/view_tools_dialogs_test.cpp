@@ -7,9 +7,12 @@
 #include <wx/weakref.h>
 
 #include "editor/bonds_dialog.h"
+#include "editor/dlg_edit.h"
+#include "editor/dlg_edit_page.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/scene_dialog.h"
 #include "mainwin/notebook.h"
+#include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "mainwin/controls.h"
 #include "tests/gui/doc_window.h"
@@ -76,6 +79,91 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     EXPECT_FALSE(orient);
     w.open(example("forsterite.cif"));  // the program goes on
     EXPECT_EQ(w.frame->notebook->scenes.size(), 2u);
+}
+
+// What a document's picture is drawn from, and how often it was built.
+struct Shown {
+    unsigned rebuilds;
+    int group;
+    size_t atoms, bonds, polyhedra;
+    const ATOMX* firstAtom;
+    float range[6];
+    explicit Shown(Scene* s)
+        : rebuilds(s->rebuilds),
+          group(s->crystals[0]->cell.number),
+          atoms(s->crystals[0]->atoms.size()),
+          bonds(s->crystals[0]->bonds.size()),
+          polyhedra(s->crystals[0]->polyhedra.size()),
+          firstAtom(s->crystals[0]->atoms.empty() ? nullptr : s->crystals[0]->atoms[0]) {
+        for (int i = 0; i < 6; ++i) range[i] = s->crystals[0]->boundary[i];
+    }
+    bool operator==(const Shown& o) const {
+        for (int i = 0; i < 6; ++i)
+            if (range[i] != o.range[i]) return false;
+        return rebuilds == o.rebuilds && group == o.group && atoms == o.atoms && bonds == o.bonds &&
+               polyhedra == o.polyhedra && firstAtom == o.firstAtom;
+    }
+};
+
+// A drawing range or a structure edit whose build would hold the window far too long is
+// refused with a message box before anything is rebuilt: the document it was asked for
+// and the other one open in the window keep what their pictures are drawn from.
+TEST_F(SceneDialogsViewTools, RefusedBuildsLeaveEveryDocumentAsItWas) {
+    DocWindow w;
+    w.open(example("forsterite.zlk"));
+    Scene* mine = w.frame->canvas->scene;
+    w.open(example("forsterite.cif"));
+    Scene* other = w.frame->canvas->scene;
+    ASSERT_NE(other, mine);
+    zkLog::CaptureSink log;
+    zkLog::ScopedSink sink(&log);
+
+    // forsterite over 40 cells: 1.8 million atoms, under the atom limit, far beyond the time
+    w.frame->notebook->SetSelection(0);
+    flush();
+    command(w, ID_BOUNDARY);
+    DlgPlotRange* r = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
+    ASSERT_TRUE(r);
+    w.frame->notebook->SetSelection(1);
+    flush();
+    const Shown mineBefore(mine), otherBefore(other);
+    for (int i : {1, 3, 5}) r->fields[i]->ChangeValue("40");
+    EXPECT_FALSE(r->Apply());
+    flush();
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("The drawing range is left as it was."), std::string::npos);
+    EXPECT_TRUE(Shown(other) == otherBefore);
+    EXPECT_EQ(Shown(mine).rebuilds, mineBefore.rebuilds);
+    EXPECT_EQ(Shown(mine).atoms, mineBefore.atoms);
+    EXPECT_EQ(mine->crystals[0]->boundary[1], 1.0f);
+
+    // group 225 over 0..20 cells: millions of atoms
+    for (int i = 0; i < 6; ++i) mine->crystals[0]->boundary[i] = i % 2 ? 20.0f : 0.0f;
+    wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
+    w.frame->notebook->SetSelection(0);
+    flush();
+    w.frame->OnEdit(e);
+    flush();
+    DlgEdit* d = OpenDialog<DlgEdit>(*mine, SLOT_EDIT);
+    ASSERT_TRUE(d);
+    const Shown editBefore(mine), otherAgain(other);
+    d->page->number_spin->SetValue(225);
+    wxSpinEvent spin(wxEVT_SPINCTRL, 2);
+    d->page->OnSpgNum(spin);
+    log.errors.clear();
+    doctest::press(d, wxID_APPLY);
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("The structure is left as it was."), std::string::npos)
+        << log.errors[0];
+    EXPECT_TRUE(Shown(mine) == editBefore);
+    EXPECT_TRUE(Shown(other) == otherAgain);
+    // OK is refused as well, and the dialog stays for the edit to be changed
+    doctest::press(d, wxID_OK);
+    EXPECT_EQ(OpenDialog<DlgEdit>(*mine, SLOT_EDIT), d);
+    EXPECT_TRUE(Shown(mine) == editBefore);
+    doctest::press(d, wxID_CANCEL);
+    EXPECT_TRUE(Shown(mine) == editBefore);
+    mine->modified = other->modified = 0;
 }
 
 TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {

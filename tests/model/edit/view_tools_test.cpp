@@ -168,15 +168,13 @@ TEST_F(ToolScene, BoundaryEstimateMatchesTheBuildAndLimitsAreKept) {
 }
 
 // A range within the atom limit whose build and drawing would keep the window from
-// answering for long is refused with the estimate, and nothing changes: not this
-// document, not another one open beside it.
+// answering for long is refused with the estimate, and nothing changes (the display
+// tests check the documents open beside it in a window).
 TEST_F(ToolScene, BoundaryBeyondAFewSecondsIsRefusedAndNothingChanges) {
-    Scene other(1);
-    other.crystals[0]->cell.a = 3;
-    other.title = "other";
     const float wide[6] = {0, 120, 0, 120, 0, 120};  // 3.5 million atoms, 8 bonds each
     ASSERT_LT(EstimateBuildAtoms(c, wide), (double)kMaxGeneratedAtoms);
     const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
+    const unsigned rebuilds = scene.rebuilds;
     log.errors.clear();
     EXPECT_EQ(ApplyBoundary(scene, wide, nullptr), BoundaryResult::TooLarge);
     ASSERT_EQ(log.errors.size(), 1u);
@@ -187,8 +185,7 @@ TEST_F(ToolScene, BoundaryBeyondAFewSecondsIsRefusedAndNothingChanges) {
     EXPECT_EQ(c.atoms.size(), atoms);
     EXPECT_EQ(c.bonds.size(), bonds);
     EXPECT_EQ(scene.modified, 0);
-    EXPECT_EQ(other.title, "other");
-    EXPECT_EQ(other.crystals[0]->cell.a, 3.0f);
+    EXPECT_EQ(scene.rebuilds, rebuilds);
 }
 
 TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
@@ -212,9 +209,9 @@ TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
 // Longer bond rules over a wide range would build many times the bonds: refused
 // with the estimate before anything is torn down, the old rules and structure kept.
 TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
-    // 1.5 million atoms, checked and not built here: within the limits with 4 bonds each,
+    // 430,000 atoms, checked and not built here: within the limits with 4 bonds each,
     // beyond them with the bond list filled from 20 A rules.
-    const float wide[6] = {0, 90, 0, 90, 0, 90};
+    const float wide[6] = {0, 60, 0, 60, 0, 60};
     for (int i = 0; i < 6; ++i) c.boundary[i] = wide[i];
     ASSERT_TRUE(
         BuildCostRefusal(EstimateBuildCost(c, c.boundary, 0), CurrentBuildLimits()).empty());

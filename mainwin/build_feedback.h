@@ -1,0 +1,36 @@
+// A build and its first picture hold the window's one thread, so the window cannot
+// answer meanwhile: it shows a busy cursor and says on its status line that it is
+// building, and a build that took longer than a second leaves there what it made and
+// how long it took.
+#pragma once
+
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+class Scene;
+class wxFrame;
+class wxWindow;
+
+class zkBuildFeedback {
+  public:
+    // `inWindow`: any window of the main window whose document is built.
+    explicit zkBuildFeedback(wxWindow* inWindow);
+    ~zkBuildFeedback();
+    zkBuildFeedback(const zkBuildFeedback&) = delete;
+    zkBuildFeedback& operator=(const zkBuildFeedback&) = delete;
+
+    // Draws the first picture of the built `scene` in `view` now, still under the busy
+    // cursor, and tells the time when it was long.
+    void drawn(const Scene& scene, wxWindow* view);
+
+  private:
+    void status(const wxString& text);
+
+    wxBusyCursor busy;
+    wxStopWatch watch;
+    wxFrame* frame = nullptr;
+    bool told = false;
+};
+
+// Builds longer than this are told on the status line once they are drawn.
+const long kToldBuildMs = 1000;
