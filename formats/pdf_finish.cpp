@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
 
+#include "formats/pdf_flat_shadings.h"
 #include "formats/pdf_pieces.h"
 
 namespace {
@@ -100,8 +102,94 @@ void mendSoftMask(QPDFObjectHandle mask, QPDFObjectHandle pageResources) {
         mask.replaceKey("/S", QPDFObjectHandle::newName("/Luminosity"));
     QPDFObjectHandle group = mask.getKey("/G");
     if (group.isStream() && !group.getDict().hasKey("/Resources") && pageResources.isDictionary())
-        group.getDict().replaceKey("/Resources", pageResources.shallowCopy());
+        group.getDict().replaceKey("/Resources", pageResources);
 }
+
+std::string streamText(QPDFObjectHandle stream) {
+    std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+// A triangle shading as gl2ps writes it, unfiltered; false for any other.
+bool triangleShading(QPDFObjectHandle sh, TriangleShading& out) {
+    if (!sh.isStream()) return false;
+    QPDFObjectHandle d = sh.getDict();
+    auto is = [&](const char* key, int v) {
+        return d.getKey(key).isInteger() && d.getKey(key).getIntValue() == v;
+    };
+    if (!is("/ShadingType", 4) || !is("/BitsPerCoordinate", 32) || !is("/BitsPerComponent", 8) ||
+        !is("/BitsPerFlag", 8) || d.hasKey("/Filter") || d.hasKey("/Function"))
+        return false;
+    QPDFObjectHandle space = d.getKey("/ColorSpace");
+    out.components = space.isNameAndEquals("/DeviceRGB")    ? 3
+                     : space.isNameAndEquals("/DeviceGray") ? 1
+                                                            : 0;
+    QPDFObjectHandle decode = d.getKey("/Decode");
+    if (!out.components || !decode.isArray()) return false;
+    out.decode.clear();
+    for (QPDFObjectHandle v : decode.getArrayAsVector()) {
+        double x;
+        if (!v.getValueAsNumber(x)) return false;
+        out.decode.push_back(x);
+    }
+    out.data = streamText(sh);
+    return true;
+}
+
+// Pieces of one colour and alpha written as fills under a state of that alpha (see
+// pdf_flat_shadings.h); the states made are added to the page's resources.
+class Flattener {
+  public:
+    Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
+
+    bool operator()(const std::string& state, const std::string& shading, std::string& fills) {
+        QPDFObjectHandle states = resources_.getKey("/ExtGState");
+        QPDFObjectHandle shadings = resources_.getKey("/Shading");
+        if (!states.isDictionary() || !shadings.isDictionary()) return false;
+        QPDFObjectHandle gs = states.getKey(state);
+        if (!gs.isDictionary() || gs.getKeys().size() != 1) return false;
+        QPDFObjectHandle mask = gs.getKey("/SMask");
+        if (!mask.isDictionary() || !mask.getKey("/S").isNameAndEquals("/Luminosity")) return false;
+        QPDFObjectHandle group = mask.getKey("/G");
+        if (!group.isStream() || group.getDict().hasKey("/Filter")) return false;
+        // the group draws one grey shading and nothing else
+        std::string draws = streamText(group);
+        while (!draws.empty() && (draws.back() == '\n' || draws.back() == ' ')) draws.pop_back();
+        if (draws.size() < 4 || draws.compare(draws.size() - 3, 3, " sh") != 0) return false;
+        const std::string greyName = draws.substr(0, draws.size() - 3);
+        TriangleShading grey, colour;
+        if (!triangleShading(shadings.getKey(greyName), grey) || grey.components != 1 ||
+            !triangleShading(shadings.getKey(shading), colour) || colour.components != 3)
+            return false;
+        std::vector<double> corners, greyCorners, rgb, alpha;
+        // a hair of alpha marks a face's first corner (so that gl2ps keeps each
+        // face's own alpha); it is no variation to the eye
+        if (!uniformTriangles(colour, 1, corners, rgb) ||
+            !uniformTriangles(grey, 2, greyCorners, alpha) || corners.size() != greyCorners.size())
+            return false;
+        for (size_t k = 0; k < corners.size(); ++k)
+            if (std::fabs(corners[k] - greyCorners[k]) > 0.01) return false;
+        fills = flatFills(corners, rgb, alphaState(alpha[0]));
+        return true;
+    }
+
+  private:
+    std::string alphaState(double alpha) {
+        const std::string value = pdfNumber(alpha);
+        const std::string name = "/ZkAlpha" + std::to_string(made_.size());
+        for (auto& m : made_)
+            if (m.first == value) return m.second;
+        QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+        gs.replaceKey("/ca", QPDFObjectHandle::newReal(value));
+        resources_.getKey("/ExtGState").replaceKey(name, doc_.makeIndirectObject(gs));
+        made_.emplace_back(value, name);
+        return name;
+    }
+
+    QPDF& doc_;
+    QPDFObjectHandle resources_;
+    std::vector<std::pair<std::string, std::string>> made_;
+};
 
 // The file read back: no warning, every object and every stream decodes.
 bool readsBack(const std::string& pdf, std::string& why) {
@@ -125,6 +213,58 @@ bool readsBack(const std::string& pdf, std::string& why) {
     return true;
 }
 
+std::vector<ContentWord> wordsOf(const std::string& content) {
+    const std::vector<Token> tokens = contentTokens(content);
+    std::vector<ContentWord> words;
+    words.reserve(tokens.size());
+    for (const Token& t : tokens) {
+        switch (t.getType()) {
+            case QPDFTokenizer::tt_integer:
+            case QPDFTokenizer::tt_real:
+                words.push_back({ContentWord::Number, t.getRawValue()});
+                break;
+            case QPDFTokenizer::tt_word:
+                if (hasExponentForm(t.getValue()))
+                    words.push_back({ContentWord::Number,
+                                     pdfNumber(std::strtod(t.getValue().c_str(), nullptr))});
+                else
+                    words.push_back({ContentWord::Operator, t.getRawValue()});
+                break;
+            case QPDFTokenizer::tt_space:
+            case QPDFTokenizer::tt_comment:
+                words.push_back({ContentWord::Space, t.getRawValue()});
+                break;
+            default:
+                words.push_back({ContentWord::Other, t.getRawValue()});
+        }
+    }
+    return words;
+}
+
+// "/GS gs /Sh sh" that fills can stand for, replaced by them (see Flattener).
+void flattenShadings(std::vector<ContentWord>& words, const ShadingFills& fills) {
+    std::vector<ContentWord> out;
+    out.reserve(words.size());
+    std::string replacement;
+    size_t k = 0;
+    while (k < words.size()) {
+        // the next four words that say something
+        size_t at[4], n = 0;
+        for (size_t j = k; j < words.size() && n < 4; ++j)
+            if (words[j].kind != ContentWord::Space && !words[j].text.empty()) at[n++] = j;
+        if (n == 4 && words[at[1]].text == "gs" && words[at[3]].text == "sh" &&
+            words[at[0]].text[0] == '/' && words[at[2]].text[0] == '/' &&
+            fills(words[at[0]].text, words[at[2]].text, replacement)) {
+            out.insert(out.end(), words.begin() + k, words.begin() + at[0]);
+            for (ContentWord& w : wordsOf(replacement)) out.push_back(std::move(w));
+            k = at[3] + 1;
+            continue;
+        }
+        out.push_back(std::move(words[k++]));
+    }
+    words.swap(out);
+}
+
 bool finish(const std::string& pdf, std::string& out, std::string& why) {
     QPDF doc;
     doc.setSuppressWarnings(true);
@@ -136,26 +276,35 @@ bool finish(const std::string& pdf, std::string& out, std::string& why) {
         why = "no page";
         return false;
     }
-    QPDFObjectHandle resources = pages.front().getKey("/Resources");
+    QPDFObjectHandle page = pages.front();
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    // one dictionary of resources for the page and the groups of its soft masks
+    if (resources.isDictionary() && !resources.isIndirect()) {
+        resources = doc.makeIndirectObject(resources);
+        page.replaceKey("/Resources", resources);
+    }
     // the document information holds the title, free text; the rest is numbers
     QPDFObjectHandle info = doc.getTrailer().getKey("/Info");
+    std::vector<QPDFObjectHandle> texts;
     for (QPDFObjectHandle obj : doc.getAllObjects()) {
         if (info.isIndirect() && obj.getObjGen() == info.getObjGen()) continue;
         if (obj.isStream()) {
-            QPDFObjectHandle dict = obj.getDict();
-            fixedPoint(dict);
-            if (drawsText(obj)) {
-                std::shared_ptr<Buffer> data = obj.getRawStreamData();
-                const std::string text(reinterpret_cast<const char*>(data->getBuffer()),
-                                       data->getSize());
-                obj.replaceStreamData(finishContent(text), QPDFObjectHandle::newNull(),
-                                      QPDFObjectHandle::newNull());
-            }
+            fixedPoint(obj.getDict());
+            if (drawsText(obj)) texts.push_back(obj);
         } else {
             fixedPoint(obj);
         }
         if (obj.isDictionary() && obj.hasKey("/SMask"))
             mendSoftMask(obj.getKey("/SMask"), resources);
+    }
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    Flattener flatten(doc, resources);
+    for (QPDFObjectHandle obj : texts) {
+        const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
+                              resources.isDictionary();
+        obj.replaceStreamData(pageText ? finishContent(streamText(obj), std::ref(flatten))
+                                       : finishContent(streamText(obj)),
+                              QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
     QPDFWriter writer(doc);
     writer.setOutputMemory();
@@ -202,41 +351,18 @@ std::string pdfNumber(double v) {
     return s == "-0" ? "0" : s;
 }
 
-std::string finishContent(const std::string& content) {
-    const std::vector<Token> tokens = contentTokens(content);
-    std::vector<ContentWord> words;
-    words.reserve(tokens.size());
-    for (const Token& t : tokens) {
-        switch (t.getType()) {
-            case QPDFTokenizer::tt_integer:
-            case QPDFTokenizer::tt_real:
-                words.push_back({ContentWord::Number, t.getRawValue()});
-                break;
-            case QPDFTokenizer::tt_word:
-                if (hasExponentForm(t.getValue()))
-                    words.push_back({ContentWord::Number,
-                                     pdfNumber(std::strtod(t.getValue().c_str(), nullptr))});
-                else
-                    words.push_back({ContentWord::Operator, t.getRawValue()});
-                break;
-            case QPDFTokenizer::tt_space:
-            case QPDFTokenizer::tt_comment:
-                words.push_back({ContentWord::Space, t.getRawValue()});
-                break;
-            default:
-                words.push_back({ContentWord::Other, t.getRawValue()});
-        }
-    }
+std::string finishContent(const std::string& content, const ShadingFills& fills) {
+    std::vector<ContentWord> words = wordsOf(content);
     // the grey of a soft mask ("/TrG3 Do") drawn on the page as well
     for (size_t k = 0; k < words.size(); ++k) {
-        if (tokens[k].getType() != QPDFTokenizer::tt_name ||
-            words[k].text.compare(0, 4, "/TrG") != 0)
+        if (words[k].kind != ContentWord::Other || words[k].text.compare(0, 4, "/TrG") != 0)
             continue;
         size_t next = k + 1;
         while (next < words.size() && words[next].kind == ContentWord::Space) ++next;
         if (next < words.size() && words[next].text == "Do")
             for (size_t j = k; j <= next; ++j) words[j].text.clear();
     }
+    if (fills) flattenShadings(words, fills);
     return joinPieces(words);
 }
 

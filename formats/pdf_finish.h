@@ -8,6 +8,7 @@
 // draw a web of seams. No wx, no GL.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // A whole PDF in pdf, finished: every number in fixed point, soft masks taken by
@@ -29,4 +30,9 @@ bool hasExponentForm(const std::string& token);
 // soft masks' grey no longer painted on the page, and runs of translucent pieces of
 // one colour and one state filled as one shape. Strings, names, comments and inline
 // images are kept byte for byte.
-std::string finishContent(const std::string& content);
+//
+// With fills given, a shading painted under a graphics state ("/GS1 gs /Sh1 sh") is
+// replaced by the text fills gives for the two names, when it gives one.
+using ShadingFills =
+    std::function<bool(const std::string& state, const std::string& shading, std::string& fills)>;
+std::string finishContent(const std::string& content, const ShadingFills& fills = nullptr);

@@ -190,6 +190,21 @@ std::string joinPieces(const std::vector<ContentWord>& words) {
             i = fill;
             continue;
         }
+        // "Q q" between two pieces that set the same state again, as gl2ps brackets
+        // each piece, need not end the run either
+        if (run.open && op.name == "Q" && i + 4 < ops.size() && ops[i + 1].name == "q") {
+            const size_t k = i + 2;
+            const bool same = (isOp(ops[k], "rg", 3) && ops[k].numbers == now.colour &&
+                               ops[k + 1].name == "gs" && ops[k + 1].other == now.state) ||
+                              (ops[k].name == "gs" && ops[k].other == now.state &&
+                               isOp(ops[k + 1], "rg", 3) && ops[k + 1].numbers == now.colour);
+            std::vector<double> next;
+            if (same && polygonFill(ops, k + 2, next) && convex(next) &&
+                run.takes(next, boxOf(next))) {
+                i = k + 1;
+                continue;
+            }
+        }
         const bool colour = isOp(op, "rg", 3);
         const bool state = op.name == "gs" && op.numbers.empty() && !op.other.empty();
         // setting again what is set changes nothing and need not end the run

@@ -117,6 +117,9 @@ TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
     } cases[] = {
         {"two halves of a square", "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.5 rg\n" + b + "f\n",
          "/GS1 gs\n0 0.4 0.5 rg\n" + a + b + "f\n"},
+        {"each piece in brackets of its own",
+         "q\n/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\nQ\nq\n/GS1 gs\n0 0.4 0.5 rg\n" + b + "f\nQ\n",
+         "q\n/GS1 gs\n0 0.4 0.5 rg\n" + a + b + "f\nQ\n"},
         {"a piece over another", "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n" + over + "f\n",
          "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n" + over + "f\n"},
         {"another colour", "0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.6 rg\n" + b + "f\n",

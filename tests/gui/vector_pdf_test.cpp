@@ -343,7 +343,7 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
     for (const Figure& f : kFigures) {
         auto s = f.build();
         Shot screen = draw(*s);
-        const std::string path = exportPdf(*s, "figure.pdf");
+        const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf");
         EXPECT_EQ(qpdfComplaints(path), "") << f.what;
         for (int reader = 0; reader < PDF_READERS; ++reader) {
             Picture pic = rasterise(path, reader);
@@ -355,7 +355,12 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
                 "figure %-42s %-12s %3d.%d %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
                 f.what, readerName(reader), off / 10, off % 10, lost / 10, lost % 10,
                 fileSize(path));
-            if (&f == &kFigures[0] || &f == &kFigures[3]) {
+            // still apart: cairo paints shadings without their state's alpha, and
+            // Ghostscript, which does not smooth edges, paints the edges that pieces
+            // of a plane split by other shapes share twice
+            const bool apart = (&f == &kFigures[1] && reader == CAIRO) ||
+                               (&f == &kFigures[2] && reader == GHOSTSCRIPT);
+            if (!apart) {
                 EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
             }
         }
