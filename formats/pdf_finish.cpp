@@ -148,6 +148,17 @@ class Flattener {
         if (!states.isDictionary() || !shadings.isDictionary()) return false;
         QPDFObjectHandle gs = states.getKey(state);
         if (!gs.isDictionary() || gs.getKeys().size() != 1) return false;
+        // one alpha for the whole face: Poppler's cairo output paints shadings
+        // without it, fills with it
+        if (gs.hasKey("/ca")) {
+            TriangleShading colour;
+            std::vector<double> corners, rgb;
+            if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3 ||
+                !uniformTriangles(colour, 1, corners, rgb))
+                return false;
+            fills = flatFills(corners, rgb, state);
+            return true;
+        }
         QPDFObjectHandle mask = gs.getKey("/SMask");
         if (!mask.isDictionary() || !mask.getKey("/S").isNameAndEquals("/Luminosity")) return false;
         QPDFObjectHandle group = mask.getKey("/G");

@@ -229,6 +229,28 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
 }
 
+// A triangle shading of one colour painted under one alpha, as gl2ps writes a
+// translucent face: written as the fill of its triangles, which every reader
+// paints with the alpha (Poppler's cairo output paints shadings opaque).
+TEST(PdfFinish, ShadingsOfOneColourBecomeFills) {
+    std::string samples;
+    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0, 0xffffffffu}};
+    for (auto& c : corners) {
+        samples += '\0';
+        for (unsigned v : c)
+            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
+        samples += std::string("\x00\x66\x80", 3);
+    }
+    const std::string shading =
+        "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
+        "/BitsPerFlag 8 /Decode [10 50 20 60 0 1 0 1 0 1]";
+    const std::string pdf = pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
+                                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                                    {"<< /ca 0.5 >>", stream(shading, samples)});
+    EXPECT_EQ(readBack(finished(pdf)).content,
+              "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n");
+}
+
 TEST(PdfFinish, FilesThatDoNotReadAreDeclined) {
     const std::string good = pagePdf("0 0 1 rg\n", "<< >>");
     ASSERT_FALSE(finished(good).empty());

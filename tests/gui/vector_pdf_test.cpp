@@ -355,12 +355,9 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
                 "figure %-42s %-12s %3d.%d %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
                 f.what, readerName(reader), off / 10, off % 10, lost / 10, lost % 10,
                 fileSize(path));
-            // still apart: cairo paints shadings without their state's alpha, and
-            // Ghostscript, which does not smooth edges, paints the edges that pieces
-            // of a plane split by other shapes share twice
-            const bool apart = (&f == &kFigures[1] && reader == CAIRO) ||
-                               (&f == &kFigures[2] && reader == GHOSTSCRIPT);
-            if (!apart) {
+            // still apart: Ghostscript, which does not smooth edges, paints the edges
+            // that pieces of a plane split by other shapes share twice
+            if (!(&f == &kFigures[2] && reader == GHOSTSCRIPT)) {
                 EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
             }
         }
