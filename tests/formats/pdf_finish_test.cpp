@@ -58,6 +58,7 @@ std::string pagePdf(const std::string& content, const std::string& resources,
 }
 
 struct ReadBack {
+    std::shared_ptr<const std::string> bytes;  // qpdf reads them where they lie
     std::unique_ptr<QPDF> doc;
     QPDFObjectHandle page;
     std::string content;
@@ -66,9 +67,10 @@ struct ReadBack {
 // The finished file opened again; content is the page's decoded stream.
 ReadBack readBack(const std::string& pdf) {
     ReadBack r;
+    r.bytes = std::make_shared<const std::string>(pdf);
     r.doc.reset(new QPDF());
     r.doc->setSuppressWarnings(true);
-    r.doc->processMemoryFile("finished", pdf.data(), pdf.size());
+    r.doc->processMemoryFile("finished", r.bytes->data(), r.bytes->size());
     EXPECT_FALSE(r.doc->anyWarnings());
     r.page = r.doc->getAllPages().at(0);
     auto data = r.page.getKey("/Contents").getStreamData(qpdf_dl_generalized);
