@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "formats/pdf_flat_shadings.h"
-#include "formats/pdf_pieces.h"
+#include "formats/pdf_fill_runs.h"
 
 namespace {
 

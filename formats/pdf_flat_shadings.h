@@ -4,7 +4,7 @@
 // hundreds of such pairs, each smoothed along its own edges by the readers. A piece
 // whose colour and alpha do not vary is the same picture as its triangles filled in
 // that colour under that alpha, and fills of one colour can then be joined into one
-// shape (pdf_pieces.h). No wx, no GL.
+// shape (pdf_fill_runs.h). No wx, no GL.
 #pragma once
 
 #include <cstdint>

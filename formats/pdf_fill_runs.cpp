@@ -1,5 +1,5 @@
 // Joining the fills of a split face into one path.
-#include "formats/pdf_pieces.h"
+#include "formats/pdf_fill_runs.h"
 
 #include <algorithm>
 #include <cmath>
