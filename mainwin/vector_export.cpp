@@ -2,15 +2,19 @@
 #include "mainwin/vector_export.h"
 
 #include <gl2ps.h>
+#include <unistd.h>
 #include <wx/filedlg.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "formats/pdf_finish.h"
+#include "formats/safe_file.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"
-#include "mainwin/pdf_rewrite.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -37,6 +41,39 @@ const PageFormat kPages[VECTOR_FORMATS] = {
     {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
 };
+
+// The page gl2ps wrote to page, into the target: a PDF finished in memory first.
+bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
+              std::string& error) {
+    std::string bytes;
+    char buf[1 << 16];
+    std::rewind(page);
+    for (;;) {
+        const size_t got = std::fread(buf, 1, sizeof buf, page);
+        if (got == 0) break;
+        if (index != VECTOR_PDF) {
+            if (std::fwrite(buf, 1, got, target.fp()) != got) break;
+        } else {
+            bytes.append(buf, got);
+        }
+    }
+    if (std::ferror(page)) {
+        error = zkLog::Format("Unable to export %s:\nthe page cannot be read back (%s).",
+                              path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (index != VECTOR_PDF) return true;
+    std::string finished, why;
+    if (!finishPdf(bytes, finished, why)) {
+        error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
+                              path.c_str(), why.c_str());
+        return false;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    std::fwrite(finished.data(), 1, finished.size(), target.fp());
+    return true;
+}
 
 }  // namespace
 
@@ -68,10 +105,18 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         r.error = "The view is not on screen: nothing to export.";
         return r;
     }
-    FILE* fp = std::fopen(path.c_str(), "wb");
+    // The page goes to a scratch file first: the PDF is finished in memory, and only
+    // a complete file takes the place of the target (with its links, mode and owner).
+    SafeFile target;
+    if (!target.open(path)) {
+        r.error = zkLog::Format("Unable to open file %s for writing\n%s.", path.c_str(),
+                                target.error().c_str());
+        return r;
+    }
+    FILE* fp = std::tmpfile();
     if (!fp) {
-        r.error =
-            zkLog::Format("Unable to open file %s for writing\nPermission denied.", path.c_str());
+        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
+                                std::strerror(errno));
         return r;
     }
     // Faces are split where they cross (BSP order), so that what the screen hides is
@@ -95,6 +140,9 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
     GLint result;
     for (;;) {
+        // a page that overflowed is started again from nothing
+        std::rewind(fp);
+        if (ftruncate(fileno(fp), 0) != 0) errno = 0;
         result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
                                 GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
         if (result != GL2PS_SUCCESS) break;
@@ -115,19 +163,12 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             break;
         size *= 4;
     }
-    bool written = std::fflush(fp) == 0 && !std::ferror(fp);
-    const bool closed = std::fclose(fp) == 0;
+    const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
+    const int writeError = errno;
 
     canvas.setPageShapes(false);
     canvas.set_display_List(s);
 
-    if (result == GL2PS_SUCCESS && written && closed && index == VECTOR_PDF)
-        written = finishPdfFile(path);
-    if (result == GL2PS_SUCCESS && written && closed) {
-        r.ok = true;
-        return r;
-    }
-    removePartialFile(path.c_str());
     if (result == GL2PS_OVERFLOW)
         r.error = zkLog::Format(
             "Unable to export %s:\nthe picture does not fit into the largest "
@@ -136,8 +177,14 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     else if (result != GL2PS_SUCCESS)
         r.error = zkLog::Format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
                                 path.c_str(), (int)result);
-    else
-        r.error = zkLog::Format("Unable to write file %s\nThe disk may be full.", path.c_str());
+    else if (!written)
+        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
+                                std::strerror(writeError));
+    else if (copyPage(fp, index, target, path, r.error) && !target.commit())
+        r.error =
+            zkLog::Format("Unable to write file %s\n%s.", path.c_str(), target.error().c_str());
+    r.ok = r.error.empty();
+    std::fclose(fp);
     return r;
 }
 

@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the program need (Debian 12, as root).
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-      libwxgtk3.2-dev libgtk-3-dev libgl2ps-dev zlib1g-dev libopenjp2-7-dev libgl1-mesa-dev libglu1-mesa-dev
+      libwxgtk3.2-dev libgtk-3-dev libgl2ps-dev libqpdf-dev qpdf zlib1g-dev libopenjp2-7-dev libgl1-mesa-dev libglu1-mesa-dev
       libgl1-mesa-dri xvfb xauth x11-utils xdotool imagemagick poppler-utils ghostscript
       libopenjp2-tools mesa-utils openbox python3 python3-gemmi gemmi openbabel python3-pil
       python3-pymatgen python3-ase

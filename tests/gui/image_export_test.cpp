@@ -445,7 +445,8 @@ TEST_F(ImageExport, VectorFailuresShowWhyAndLeaveNoFile) {
     const std::string nowhere = scratch("no/such/folder/v.pdf");
     r = exportVectorImage(*canvas, *scene, nowhere, VECTOR_PDF);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.error, "Unable to open file " + nowhere + " for writing\nPermission denied.");
+    EXPECT_EQ(r.error,
+              "Unable to open file " + nowhere + " for writing\nNo such file or directory.");
     EXPECT_EQ(scene->bond_stacks, cubicScene()->bond_stacks);
 }
 

@@ -130,4 +130,45 @@ bool crossReferencesHold(const std::string& pdf, std::string& why) {
     return true;
 }
 
+const char* readerName(int reader) {
+    static const char* const names[PDF_READERS] = {"pdftoppm", "ghostscript", "pdftocairo"};
+    return reader >= 0 && reader < PDF_READERS ? names[reader] : "";
+}
+
+imgtest::Picture rasterise(const std::string& path, int reader) {
+    using namespace imgtest;
+    if (reader == POPPLER) return decodePdf(path);
+    if (reader == GHOSTSCRIPT) return decodePostScript(path);
+    const std::string stem = scratchDir() + "/cairo";
+    int rc = 0;
+    run("pdftocairo -r 72 -singlefile -png " + quote(path) + " " + quote(stem), &rc);
+    if (rc != 0) return Picture();
+    Picture pic = decodeMagick(stem + ".png");
+    std::remove((stem + ".png").c_str());
+    return pic;
+}
+
+std::string qpdfComplaints(const std::string& path) {
+    using namespace imgtest;
+    int rc = 0;
+    // the lines qpdf always prints say nothing of the file
+    std::string said = run("(qpdf --check " + quote(path) + " 2>&1)", &rc);
+    std::string complaints;
+    size_t line = 0;
+    while (line < said.size()) {
+        size_t end = said.find('\n', line);
+        if (end == std::string::npos) end = said.size();
+        const std::string l = said.substr(line, end - line);
+        line = end + 1;
+        if (l.rfind("checking ", 0) == 0 || l.rfind("PDF Version:", 0) == 0 ||
+            l == "File is not encrypted" || l == "File is not linearized" ||
+            l == "No syntax or stream encoding errors found; the file may still contain" ||
+            l == "errors that qpdf cannot detect" || l.empty())
+            continue;
+        complaints += l + "\n";
+    }
+    if (rc != 0 && complaints.empty()) complaints = "qpdf --check failed\n";
+    return complaints;
+}
+
 }  // namespace pdftest

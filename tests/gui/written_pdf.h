@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/gui/image_decode.h"
+
 namespace pdftest {
 
 struct PdfStream {
@@ -24,5 +26,15 @@ std::vector<std::string> exponentNumbers(const std::string& pdf);
 // False, with why, unless each entry of the cross-reference table points at its
 // object ("n 0 obj") and startxref at the table.
 bool crossReferencesHold(const std::string& pdf, std::string& why);
+
+// The readers a PDF figure must look right in: Poppler's own rasteriser (pdftoppm, and
+// so most Linux viewers), Ghostscript, and Poppler through cairo (pdftocairo).
+enum PdfReader { POPPLER, GHOSTSCRIPT, CAIRO, PDF_READERS };
+const char* readerName(int reader);
+// The page at 72 dpi, a pixel per point; empty when the reader fails.
+imgtest::Picture rasterise(const std::string& path, int reader);
+
+// What qpdf --check says of the file; empty when it finds nothing to say.
+std::string qpdfComplaints(const std::string& path);
 
 }  // namespace pdftest

@@ -1,0 +1,391 @@
+// Finishing gl2ps's PDF with libqpdf: numbers in fixed point, soft masks mended,
+// translucent pieces joined, streams deflated, the file laid out anew and read back.
+#include "formats/pdf_finish.h"
+
+// qpdf's own smart pointer is not used here: only the standard ones
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "formats/pdf_flat_shadings.h"
+#include "formats/pdf_fill_runs.h"
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+using Token = QPDFTokenizer::Token;
+
+// The tokens of a content stream, spaces and comments included, so that writing
+// their raw text back gives the stream again.
+std::vector<Token> contentTokens(const std::string& content) {
+    std::vector<Token> tokens;
+    auto input = std::make_shared<BufferInputSource>("content", content);
+    QPDFTokenizer tokenizer;
+    tokenizer.allowEOF();
+    tokenizer.includeIgnorable();
+    for (;;) {
+        Token t = tokenizer.readToken(input, "content", true);
+        if (t.getType() == QPDFTokenizer::tt_eof) break;
+        const bool image = t.isWord("ID");
+        tokens.push_back(t);
+        if (!image) continue;
+        // the image's bytes follow the one white-space byte after ID, up to EI
+        char c;
+        if (input->read(&c, 1) != 1) break;
+        tokens.emplace_back(QPDFTokenizer::tt_space, std::string(1, c));
+        tokenizer.expectInlineImage(input);
+        tokens.push_back(tokenizer.readToken(input, "content", true));
+    }
+    return tokens;
+}
+
+// The tokenizer reads a number with an exponent as a word, and the dictionary
+// parser as a string (with a warning): either holds the text as written.
+QPDFObjectHandle fixedPoint(QPDFObjectHandle value) {
+    if (value.isString() && hasExponentForm(value.getStringValue()))
+        return QPDFObjectHandle::newReal(
+            pdfNumber(std::strtod(value.getStringValue().c_str(), nullptr)));
+    if (value.isArray()) {
+        const int n = value.getArrayNItems();
+        for (int k = 0; k < n; ++k) {
+            QPDFObjectHandle item = value.getArrayItem(k);
+            if (item.isIndirect()) continue;
+            QPDFObjectHandle fixed = fixedPoint(item);
+            if (!(fixed.getObjGen() == item.getObjGen()) || fixed.isReal() != item.isReal())
+                value.setArrayItem(k, fixed);
+        }
+    } else if (value.isDictionary()) {
+        for (const std::string& key : value.getKeys()) {
+            QPDFObjectHandle item = value.getKey(key);
+            if (item.isIndirect()) continue;
+            QPDFObjectHandle fixed = fixedPoint(item);
+            if (fixed.isReal() != item.isReal())
+                value.replaceKey(key, fixed);
+            else if (item.isArray() || item.isDictionary())
+                fixedPoint(item);
+        }
+    }
+    return value;
+}
+
+// Whether a stream holds text to draw: page contents and forms, not the binary
+// samples of shadings and images.
+bool drawsText(QPDFObjectHandle stream) {
+    QPDFObjectHandle dict = stream.getDict();
+    return !dict.hasKey("/BitsPerComponent") && !dict.hasKey("/Filter");
+}
+
+// gl2ps gives a face whose corners differ in alpha a soft mask of its alpha as grey
+// levels, but names the mask's alpha channel (/S /Alpha), which is 1 wherever the
+// grey is painted: the mask is its luminosity. Its group, a form, names no resources
+// of its own; some readers then find nothing to draw in it and leave the face opaque.
+// It draws with what the page draws with.
+void mendSoftMask(QPDFObjectHandle mask, QPDFObjectHandle pageResources) {
+    if (!mask.isDictionary()) return;
+    if (mask.getKey("/S").isNameAndEquals("/Alpha"))
+        mask.replaceKey("/S", QPDFObjectHandle::newName("/Luminosity"));
+    QPDFObjectHandle group = mask.getKey("/G");
+    if (group.isStream() && !group.getDict().hasKey("/Resources") && pageResources.isDictionary())
+        group.getDict().replaceKey("/Resources", pageResources);
+}
+
+std::string streamText(QPDFObjectHandle stream) {
+    std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
+// A triangle shading as gl2ps writes it, unfiltered; false for any other.
+bool triangleShading(QPDFObjectHandle sh, TriangleShading& out) {
+    if (!sh.isStream()) return false;
+    QPDFObjectHandle d = sh.getDict();
+    auto is = [&](const char* key, int v) {
+        return d.getKey(key).isInteger() && d.getKey(key).getIntValue() == v;
+    };
+    if (!is("/ShadingType", 4) || !is("/BitsPerCoordinate", 32) || !is("/BitsPerComponent", 8) ||
+        !is("/BitsPerFlag", 8) || d.hasKey("/Filter") || d.hasKey("/Function"))
+        return false;
+    QPDFObjectHandle space = d.getKey("/ColorSpace");
+    out.components = space.isNameAndEquals("/DeviceRGB")    ? 3
+                     : space.isNameAndEquals("/DeviceGray") ? 1
+                                                            : 0;
+    QPDFObjectHandle decode = d.getKey("/Decode");
+    if (!out.components || !decode.isArray()) return false;
+    out.decode.clear();
+    for (QPDFObjectHandle v : decode.getArrayAsVector()) {
+        double x;
+        if (!v.getValueAsNumber(x)) return false;
+        out.decode.push_back(x);
+    }
+    out.data = streamText(sh);
+    return true;
+}
+
+// Pieces of one colour and alpha written as fills under a state of that alpha (see
+// pdf_flat_shadings.h); the states made are added to the page's resources.
+class Flattener {
+  public:
+    Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
+
+    bool operator()(const std::string& state, const std::string& shading, std::string& fills) {
+        QPDFObjectHandle states = resources_.getKey("/ExtGState");
+        QPDFObjectHandle shadings = resources_.getKey("/Shading");
+        if (!states.isDictionary() || !shadings.isDictionary()) return false;
+        QPDFObjectHandle gs = states.getKey(state);
+        if (!gs.isDictionary() || gs.getKeys().size() != 1) return false;
+        // one alpha for the whole face: Poppler's cairo output paints shadings
+        // without it, fills with it
+        if (gs.hasKey("/ca")) {
+            TriangleShading colour;
+            std::vector<double> corners, rgb;
+            if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3 ||
+                !uniformTriangles(colour, 1, corners, rgb))
+                return false;
+            fills = flatFills(corners, rgb, state);
+            return true;
+        }
+        QPDFObjectHandle mask = gs.getKey("/SMask");
+        if (!mask.isDictionary() || !mask.getKey("/S").isNameAndEquals("/Luminosity")) return false;
+        QPDFObjectHandle group = mask.getKey("/G");
+        if (!group.isStream() || group.getDict().hasKey("/Filter")) return false;
+        // the group draws one grey shading and nothing else
+        std::string draws = streamText(group);
+        while (!draws.empty() && (draws.back() == '\n' || draws.back() == ' ')) draws.pop_back();
+        if (draws.size() < 4 || draws.compare(draws.size() - 3, 3, " sh") != 0) return false;
+        const std::string greyName = draws.substr(0, draws.size() - 3);
+        TriangleShading grey, colour;
+        if (!triangleShading(shadings.getKey(greyName), grey) || grey.components != 1 ||
+            !triangleShading(shadings.getKey(shading), colour) || colour.components != 3)
+            return false;
+        std::vector<double> corners, greyCorners, rgb, alpha;
+        // a hair of alpha marks a face's first corner (so that gl2ps keeps each
+        // face's own alpha); it is no variation to the eye
+        if (!uniformTriangles(colour, 1, corners, rgb) ||
+            !uniformTriangles(grey, 2, greyCorners, alpha) || corners.size() != greyCorners.size())
+            return false;
+        for (size_t k = 0; k < corners.size(); ++k)
+            if (std::fabs(corners[k] - greyCorners[k]) > 0.01) return false;
+        fills = flatFills(corners, rgb, alphaState(alpha[0]));
+        return true;
+    }
+
+  private:
+    std::string alphaState(double alpha) {
+        const std::string value = pdfNumber(alpha);
+        const std::string name = "/ZkAlpha" + std::to_string(made_.size());
+        for (auto& m : made_)
+            if (m.first == value) return m.second;
+        QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
+        gs.replaceKey("/ca", QPDFObjectHandle::newReal(value));
+        resources_.getKey("/ExtGState").replaceKey(name, doc_.makeIndirectObject(gs));
+        made_.emplace_back(value, name);
+        return name;
+    }
+
+    QPDF& doc_;
+    QPDFObjectHandle resources_;
+    std::vector<std::pair<std::string, std::string>> made_;
+};
+
+// The file read back: no warning, every object and every stream decodes.
+bool readsBack(const std::string& pdf, std::string& why) {
+    QPDF check;
+    check.setSuppressWarnings(true);
+    check.setAttemptRecovery(false);
+    check.processMemoryFile("finished", pdf.data(), pdf.size());
+    if (check.getAllPages().empty()) {
+        why = "no page";
+        return false;
+    }
+    for (QPDFObjectHandle obj : check.getAllObjects())
+        if (obj.isStream() && !obj.pipeStreamData(nullptr, 0, qpdf_dl_all, true)) {
+            why = "a stream does not decode";
+            return false;
+        }
+    if (check.anyWarnings()) {
+        why = check.getWarnings().front().what();
+        return false;
+    }
+    return true;
+}
+
+std::vector<ContentWord> wordsOf(const std::string& content) {
+    const std::vector<Token> tokens = contentTokens(content);
+    std::vector<ContentWord> words;
+    words.reserve(tokens.size());
+    for (const Token& t : tokens) {
+        switch (t.getType()) {
+            case QPDFTokenizer::tt_integer:
+            case QPDFTokenizer::tt_real:
+                words.push_back({ContentWord::Number, t.getRawValue()});
+                break;
+            case QPDFTokenizer::tt_word:
+                if (hasExponentForm(t.getValue()))
+                    words.push_back({ContentWord::Number,
+                                     pdfNumber(std::strtod(t.getValue().c_str(), nullptr))});
+                else
+                    words.push_back({ContentWord::Operator, t.getRawValue()});
+                break;
+            case QPDFTokenizer::tt_space:
+            case QPDFTokenizer::tt_comment:
+                words.push_back({ContentWord::Space, t.getRawValue()});
+                break;
+            default:
+                words.push_back({ContentWord::Other, t.getRawValue()});
+        }
+    }
+    return words;
+}
+
+// "/GS gs /Sh sh" that fills can stand for, replaced by them (see Flattener).
+void flattenShadings(std::vector<ContentWord>& words, const ShadingFills& fills) {
+    std::vector<ContentWord> out;
+    out.reserve(words.size());
+    std::string replacement;
+    size_t k = 0;
+    while (k < words.size()) {
+        // the next four words that say something
+        size_t at[4], n = 0;
+        for (size_t j = k; j < words.size() && n < 4; ++j)
+            if (words[j].kind != ContentWord::Space && !words[j].text.empty()) at[n++] = j;
+        if (n == 4 && words[at[1]].text == "gs" && words[at[3]].text == "sh" &&
+            words[at[0]].text[0] == '/' && words[at[2]].text[0] == '/' &&
+            fills(words[at[0]].text, words[at[2]].text, replacement)) {
+            out.insert(out.end(), words.begin() + k, words.begin() + at[0]);
+            for (ContentWord& w : wordsOf(replacement)) out.push_back(std::move(w));
+            k = at[3] + 1;
+            continue;
+        }
+        out.push_back(std::move(words[k++]));
+    }
+    words.swap(out);
+}
+
+bool finish(const std::string& pdf, std::string& out, std::string& why) {
+    QPDF doc;
+    doc.setSuppressWarnings(true);
+    // a file not laid out as its own table says is not gl2ps's: better left alone
+    doc.setAttemptRecovery(false);
+    doc.processMemoryFile("gl2ps", pdf.data(), pdf.size());
+    std::vector<QPDFObjectHandle> pages = doc.getAllPages();
+    if (pages.empty()) {
+        why = "no page";
+        return false;
+    }
+    QPDFObjectHandle page = pages.front();
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    // one dictionary of resources for the page and the groups of its soft masks
+    if (resources.isDictionary() && !resources.isIndirect()) {
+        resources = doc.makeIndirectObject(resources);
+        page.replaceKey("/Resources", resources);
+    }
+    // the document information holds the title, free text; the rest is numbers
+    QPDFObjectHandle info = doc.getTrailer().getKey("/Info");
+    std::vector<QPDFObjectHandle> texts;
+    for (QPDFObjectHandle obj : doc.getAllObjects()) {
+        if (info.isIndirect() && obj.getObjGen() == info.getObjGen()) continue;
+        if (obj.isStream()) {
+            fixedPoint(obj.getDict());
+            if (drawsText(obj)) texts.push_back(obj);
+        } else {
+            fixedPoint(obj);
+        }
+        if (obj.isDictionary() && obj.hasKey("/SMask"))
+            mendSoftMask(obj.getKey("/SMask"), resources);
+    }
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    Flattener flatten(doc, resources);
+    for (QPDFObjectHandle obj : texts) {
+        const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
+                              resources.isDictionary();
+        obj.replaceStreamData(pageText ? finishContent(streamText(obj), std::ref(flatten))
+                                       : finishContent(streamText(obj)),
+                              QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    QPDFWriter writer(doc);
+    writer.setOutputMemory();
+    writer.setStreamDataMode(qpdf_s_compress);
+    writer.setObjectStreamMode(qpdf_o_disable);
+    // the same page gives the same file
+    writer.setStaticID(true);
+    writer.write();
+    std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
+    std::string finished(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
+    if (!readsBack(finished, why)) return false;
+    out.swap(finished);
+    return true;
+}
+
+}  // namespace
+
+bool hasExponentForm(const std::string& t) {
+    size_t i = 0, n = t.size();
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t digits = 0;
+    while (i < n && isDigit(t[i])) ++i, ++digits;
+    if (i < n && t[i] == '.') {
+        ++i;
+        while (i < n && isDigit(t[i])) ++i, ++digits;
+    }
+    if (!digits || i >= n || (t[i] != 'e' && t[i] != 'E')) return false;
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
+    if (i >= n) return false;
+    while (i < n && isDigit(t[i])) ++i;
+    return i == n;
+}
+
+std::string pdfNumber(double v) {
+    if (!std::isfinite(v)) return "0";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", v);
+    std::string s = buf;
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    return s == "-0" ? "0" : s;
+}
+
+std::string finishContent(const std::string& content, const ShadingFills& fills) {
+    std::vector<ContentWord> words = wordsOf(content);
+    // the grey of a soft mask ("/TrG3 Do") drawn on the page as well
+    for (size_t k = 0; k < words.size(); ++k) {
+        if (words[k].kind != ContentWord::Other || words[k].text.compare(0, 4, "/TrG") != 0)
+            continue;
+        size_t next = k + 1;
+        while (next < words.size() && words[next].kind == ContentWord::Space) ++next;
+        if (next < words.size() && words[next].text == "Do")
+            for (size_t j = k; j <= next; ++j) words[j].text.clear();
+    }
+    if (fills) flattenShadings(words, fills);
+    return joinPieces(words);
+}
+
+bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {
+    out.clear();
+    why.clear();
+    try {
+        if (finish(pdf, out, why)) return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    out.clear();
+    if (why.empty()) why = "unreadable";
+    return false;
+}

@@ -1,0 +1,38 @@
+// The PDF that gl2ps writes, finished so that every common reader shows it as the
+// screen does, read and written with libqpdf. The gl2ps of the distributions is built
+// without zlib, so it writes every stream raw; it prints some numbers (alphas) with
+// %g, whose exponent form ("9.4e-05") is no PDF syntax; the soft masks it writes for
+// faces of varying alpha mask nothing, and their groups hold no resources, which
+// readers fill in differently; and it fills a translucent face split into pieces
+// piece by piece, so that the smoothed edges of neighbouring pieces blend twice and
+// draw a web of seams. No wx, no GL.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// A whole PDF in pdf, finished: every number in fixed point, soft masks taken by
+// their grey levels with the resources they draw with, the pieces of one translucent
+// face filled as one shape, every stream deflated and the file laid out anew. The
+// result is read back and every stream decoded before it is given out. False, with
+// out empty and the reason in why, when the file cannot be read or the result does
+// not read back cleanly.
+bool finishPdf(const std::string& pdf, std::string& out, std::string& why);
+
+// A number as PDF writes it: fixed point, at most six decimals, no trailing zeros
+// ("0.000094" for 9.42349e-05, "0" for 1e-9).
+std::string pdfNumber(double v);
+
+// Whether a token is a number written with an exponent ("1e-5", "-2.5E+3", ".5e1").
+bool hasExponentForm(const std::string& token);
+
+// A content stream finished: numbers in exponent form written in fixed point, the
+// soft masks' grey no longer painted on the page, and runs of translucent pieces of
+// one colour and one state filled as one shape. Strings, names, comments and inline
+// images are kept byte for byte.
+//
+// With fills given, a shading painted under a graphics state ("/GS1 gs /Sh1 sh") is
+// replaced by the text fills gives for the two names, when it gives one.
+using ShadingFills =
+    std::function<bool(const std::string& state, const std::string& shading, std::string& fills)>;
+std::string finishContent(const std::string& content, const ShadingFills& fills = nullptr);

@@ -1,0 +1,31 @@
+// Shadings of one colour and one alpha written as plain fills. gl2ps writes a face
+// whose corners carry alphas as a triangle shading masked by a grey shading of the
+// same triangles; a translucent lattice plane split into hundreds of pieces became
+// hundreds of such pairs, each smoothed along its own edges by the readers. A piece
+// whose colour and alpha do not vary is the same picture as its triangles filled in
+// that colour under that alpha, and fills of one colour can then be joined into one
+// shape (pdf_fill_runs.h). No wx, no GL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A free-form triangle shading as gl2ps writes it: 8-bit flags, 32-bit coordinates
+// and 8-bit components, every triangle on its own (flag 0).
+struct TriangleShading {
+    std::vector<double> decode;  // x0 x1 y0 y1, then a low and a high per component
+    int components = 0;
+    std::string data;
+};
+
+// The corners (x, y pairs, three per triangle) and the one colour of a shading whose
+// components vary by at most tolerance steps of 255. False when it is laid out
+// otherwise or its colour varies.
+bool uniformTriangles(const TriangleShading& s, int tolerance, std::vector<double>& corners,
+                      std::vector<double>& colour);
+
+// Content words that fill the triangles in colour (rgb) under the graphics state
+// named state.
+std::string flatFills(const std::vector<double>& corners, const std::vector<double>& colour,
+                      const std::string& state);

@@ -1,0 +1,276 @@
+// The finishing of vector export's PDF, on small hand-made files laid out as gl2ps
+// lays them out and on valid files laid out otherwise, read back with libqpdf.
+#define POINTERHOLDER_TRANSITION 4
+#include "formats/pdf_finish.h"
+
+#include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A PDF of the given objects (numbered from 1, of the given generation) with a
+// correct table.
+std::string makePdf(const std::vector<std::string>& bodies, int generation = 0) {
+    std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<size_t> offsets;
+    const std::string gen = " " + std::to_string(generation);
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + gen + " obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (size_t o : offsets) {
+        std::snprintf(line, sizeof line, "%010zu %05d n \n", o, generation);
+        pdf += line;
+    }
+    pdf += "trailer\n<<\n/Size " + std::to_string(bodies.size() + 1) + "\n/Root 1" + gen +
+           " R\n/Info 2" + gen + " R\n>>\nstartxref\n" + std::to_string(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+std::string stream(const std::string& dict, const std::string& data) {
+    return "<<\n" + dict + "\n/Length " + std::to_string(data.size()) + "\n>>\nstream\n" + data +
+           "\nendstream";
+}
+
+// Catalog, information, pages and one page with the given contents and resources.
+std::string pagePdf(const std::string& content, const std::string& resources,
+                    const std::vector<std::string>& more = {}, int generation = 0) {
+    const std::string gen = " " + std::to_string(generation) + " R";
+    std::vector<std::string> bodies = {"<<\n/Type /Catalog\n/Pages 3" + gen + "\n>>",
+                                       "<<\n/Title (2e-05 stays as written)\n/Producer (gl2ps)\n>>",
+                                       "<<\n/Type /Pages\n/Kids [4" + gen + "]\n/Count 1\n>>",
+                                       "<<\n/Type /Page\n/Parent 3" + gen +
+                                           "\n/MediaBox [0 0 100 100]\n/Contents 5" + gen +
+                                           "\n/Resources " + resources + "\n>>",
+                                       stream("", content)};
+    bodies.insert(bodies.end(), more.begin(), more.end());
+    return makePdf(bodies, generation);
+}
+
+struct ReadBack {
+    std::shared_ptr<const std::string> bytes;  // qpdf reads them where they lie
+    std::unique_ptr<QPDF> doc;
+    QPDFObjectHandle page;
+    std::string content;
+};
+
+// The finished file opened again; content is the page's decoded stream.
+ReadBack readBack(const std::string& pdf) {
+    ReadBack r;
+    r.bytes = std::make_shared<const std::string>(pdf);
+    r.doc.reset(new QPDF());
+    r.doc->setSuppressWarnings(true);
+    r.doc->processMemoryFile("finished", r.bytes->data(), r.bytes->size());
+    EXPECT_FALSE(r.doc->anyWarnings());
+    r.page = r.doc->getAllPages().at(0);
+    auto data = r.page.getKey("/Contents").getStreamData(qpdf_dl_generalized);
+    r.content.assign(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    return r;
+}
+
+std::string finished(const std::string& pdf) {
+    std::string out, why;
+    EXPECT_TRUE(finishPdf(pdf, out, why)) << why;
+    return out;
+}
+
+TEST(PdfFinish, NumbersInFixedPoint) {
+    const struct {
+        double v;
+        const char* want;
+    } numbers[] = {{9.42349e-05, "0.000094"}, {1e-9, "0"},  {-1e-9, "0"}, {-2.5e-3, "-0.0025"},
+                   {1.5e6, "1500000"},        {0.5, "0.5"}, {12, "12"}};
+    for (auto& n : numbers) EXPECT_EQ(pdfNumber(n.v), n.want) << n.v;
+
+    const struct {
+        const char* text;
+        const char* want;
+    } texts[] = {
+        {"<<\n/CA 9.42349e-05\n/ca 9.42349e-05>>", "<<\n/CA 0.000094\n/ca 0.000094>>"},
+        {"1E+2 2.5e-1 m 3 4 l", "100 0.25 m 3 4 l"},
+        {"[1e1 .5e1]", "[10 5]"},
+        {"(2e-05 stays) Tj /F1e5 1e5 Tf", "(2e-05 stays) Tj /F1e5 100000 Tf"},
+        {"(a \\) 1e1 (b) c) 1e1", "(a \\) 1e1 (b) c) 10"},
+        {"% 1e-5 in a comment\n1e-5 w", "% 1e-5 in a comment\n0.00001 w"},
+        {"e5 1e 1.5 -3 ", "e5 1e 1.5 -3 "},
+        {"<1e5> Tj 1e1 w", "<1e5> Tj 10 w"},
+    };
+    for (auto& t : texts) EXPECT_EQ(finishContent(t.text), t.want) << t.text;
+}
+
+// Neighbouring pieces of one colour and state become one fill, so that no seam runs
+// between them; pieces that overlap, or differ in colour or state, stay apart.
+TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
+    const std::string a = "10 10 m 50 10 l 50 50 l h\n", b = "10 10 m 50 50 l 10 50 l h\n",
+                      over = "30 20 m 70 20 l 70 60 l h\n";
+    const struct {
+        const char* what;
+        std::string content, want;
+    } cases[] = {
+        {"two halves of a square", "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.5 rg\n" + b + "f\n",
+         "/GS1 gs\n0 0.4 0.5 rg\n" + a + b + "f\n"},
+        {"each piece in brackets of its own",
+         "q\n/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\nQ\nq\n/GS1 gs\n0 0.4 0.5 rg\n" + b + "f\nQ\n",
+         "q\n/GS1 gs\n0 0.4 0.5 rg\n" + a + b + "f\nQ\n"},
+        {"a piece over another", "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n" + over + "f\n",
+         "/GS1 gs\n0 0.4 0.5 rg\n" + a + "f\n" + over + "f\n"},
+        {"another colour", "0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.6 rg\n" + b + "f\n",
+         "0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.6 rg\n" + b + "f\n"},
+        {"another state", "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n",
+         "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n"},
+        {"a state restored between", "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n",
+         "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n"},
+        {"no colour set yet", a + "f\n" + b + "f\n", a + "f\n" + b + "f\n"},
+        {"a stroke between", "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n"},
+    };
+    for (auto& c : cases) EXPECT_EQ(finishContent(c.content), c.want) << c.what;
+}
+
+// gl2ps's layout: an alpha state printed with %g, a shading of binary samples, and
+// every stream raw.
+TEST(PdfFinish, StreamsDeflatedAndNumbersFixed) {
+    const std::string content = "q\n/GS1 gs\n0.5 0.25 0.125 rg\n1e-05 2 m 3 4 l 5 6 l h f\nQ\n";
+    // samples that look like a number, a line end and the end of the stream
+    const char raw[] =
+        "\x01\x02\x03"
+        "1e-05"
+        "\x00\x0a"
+        "endstream\x0a";
+    const std::string samples(raw, sizeof raw);
+    const std::string pdf =
+        pagePdf(content, "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                {"<<\n/CA 9.42349e-05\n/ca 9.42349e-05>>",
+                 stream("/ShadingType 4\n/BitsPerComponent 8", samples)});
+    const std::string out = finished(pdf);
+    ReadBack r = readBack(out);
+    EXPECT_EQ(r.content, "q\n/GS1 gs\n0.5 0.25 0.125 rg\n0.00001 2 m 3 4 l 5 6 l h f\nQ\n");
+    QPDFObjectHandle resources = r.page.getKey("/Resources");
+    QPDFObjectHandle state = resources.getKey("/ExtGState").getKey("/GS1");
+    ASSERT_TRUE(state.getKey("/ca").isReal());
+    EXPECT_EQ(state.getKey("/ca").getRealValue(), "0.000094");
+    QPDFObjectHandle shading = resources.getKey("/Shading").getKey("/Sh1");
+    auto bytes = shading.getStreamData(qpdf_dl_generalized);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize()),
+              samples)
+        << "binary samples kept byte for byte";
+    for (QPDFObjectHandle s : {r.page.getKey("/Contents"), shading})
+        EXPECT_TRUE(s.getDict().getKey("/Filter").isNameAndEquals("/FlateDecode"));
+    // free text is no number, whatever it spells
+    QPDFObjectHandle info = r.doc->getTrailer().getKey("/Info");
+    EXPECT_EQ(info.getKey("/Title").getUTF8Value(), "2e-05 stays as written");
+}
+
+// Valid files laid out otherwise than gl2ps lays them out come out whole: a stream
+// dictionary holding a hex string or a comment, objects of another generation, an
+// inline image in the page.
+TEST(PdfFinish, ValidFilesOfAnyLayoutStayWhole) {
+    const std::string image = "BI /W 2 /H 1 /BPC 8 /CS /G ID \x01\xff EI\n";
+    const struct Case {
+        const char* what;
+        std::string pdf;
+        std::string content;  // the page's content once finished
+    } cases[] = {
+        {"a hex string in a stream dictionary",
+         makePdf({"<< /Type /Catalog /Pages 3 0 R >>", "<< >>",
+                  "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 9 9] /Contents 5 0 R >>",
+                  "<< /Id <3e3e3c3c> /Length 8 >>\nstream\n0 0 1 rg\nendstream"}),
+         "0 0 1 rg"},
+        {"a comment in a stream dictionary",
+         makePdf({"<< /Type /Catalog /Pages 3 0 R >>", "<< >>",
+                  "<< /Type /Pages /Kids [4 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 9 9] /Contents 5 0 R >>",
+                  "<< % a comment with >> and stream\n/Length 8 >>\nstream\n0 0 1 rg\nendstream"}),
+         "0 0 1 rg"},
+        {"objects of generation 3", pagePdf("0 1 0 rg\n", "<< >>", {}, 3), "0 1 0 rg\n"},
+        {"an inline image", pagePdf("q\n" + image + "Q\n", "<< >>"), "q\n" + image + "Q\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = finished(c.pdf);
+        ASSERT_FALSE(out.empty()) << c.what;
+        EXPECT_EQ(readBack(out).content, c.content) << c.what;
+    }
+}
+
+// gl2ps's soft mask of a face whose corners differ in alpha: its alpha channel named
+// where its grey is meant, its group without resources, and its grey painted on the
+// page as well.
+TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
+    const std::string content = "q\n/GS1 gs\n/TrSh1 sh\nQ\n/TrG1 Do\n";
+    const std::string pdf =
+        pagePdf(content,
+                "<< /ExtGState << /GS1 6 0 R >> /Shading << /TrSh1 8 0 R /TrGSh1 9 0 R >> "
+                "/XObject << /TrG1 7 0 R >> >>",
+                {"<< /SMask << /S /Alpha /G 7 0 R >> >>",
+                 stream("/Type /XObject\n/Subtype /Form\n/BBox [0 0 100 100]\n/Group << /S "
+                        "/Transparency /CS /DeviceRGB >>",
+                        "/TrGSh1 sh\n"),
+                 "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 1 0] /Function << "
+                 "/FunctionType 2 /Domain [0 1] /N 1 >> >>",
+                 "<< /ShadingType 2 /ColorSpace /DeviceGray /Coords [0 0 1 0] /Function << "
+                 "/FunctionType 2 /Domain [0 1] /N 1 >> >>"});
+    ReadBack r = readBack(finished(pdf));
+    EXPECT_EQ(r.content, "q\n/GS1 gs\n/TrSh1 sh\nQ\n\n");
+    QPDFObjectHandle mask =
+        r.page.getKey("/Resources").getKey("/ExtGState").getKey("/GS1").getKey("/SMask");
+    EXPECT_TRUE(mask.getKey("/S").isNameAndEquals("/Luminosity"));
+    QPDFObjectHandle group = mask.getKey("/G");
+    ASSERT_TRUE(group.isStream());
+    QPDFObjectHandle shadings = group.getDict().getKey("/Resources").getKey("/Shading");
+    EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
+}
+
+// A triangle shading of one colour painted under one alpha, as gl2ps writes a
+// translucent face: written as the fill of its triangles, which every reader
+// paints with the alpha (Poppler's cairo output paints shadings opaque).
+TEST(PdfFinish, ShadingsOfOneColourBecomeFills) {
+    std::string samples;
+    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0, 0xffffffffu}};
+    for (auto& c : corners) {
+        samples += '\0';
+        for (unsigned v : c)
+            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
+        samples += std::string("\x00\x66\x80", 3);
+    }
+    const std::string shading =
+        "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
+        "/BitsPerFlag 8 /Decode [10 50 20 60 0 1 0 1 0 1]";
+    const std::string pdf = pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
+                                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                                    {"<< /ca 0.5 >>", stream(shading, samples)});
+    EXPECT_EQ(readBack(finished(pdf)).content,
+              "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n");
+}
+
+TEST(PdfFinish, FilesThatDoNotReadAreDeclined) {
+    const std::string good = pagePdf("0 0 1 rg\n", "<< >>");
+    ASSERT_FALSE(finished(good).empty());
+    const struct Case {
+        const char* what;
+        std::string pdf;
+    } cases[] = {{"no table", good.substr(0, good.find("xref"))},
+                 {"cut short", good.substr(0, good.size() / 2)},
+                 {"empty", ""},
+                 {"not a PDF", "%!PS-Adobe-3.0\nshowpage\n"},
+                 {"no page", makePdf({"<< /Type /Catalog /Pages 2 0 R >>",
+                                      "<< /Type /Pages /Kids [] /Count 0 >>"})}};
+    for (const Case& c : cases) {
+        std::string out = "stale", why;
+        EXPECT_FALSE(finishPdf(c.pdf, out, why)) << c.what;
+        EXPECT_TRUE(out.empty()) << c.what;
+        EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+}  // namespace
