@@ -84,7 +84,7 @@ DlgAddArrow::~DlgAddArrow() {
 }
 
 void DlgAddArrow::OnOK(wxCommandEvent&) {
-    commitTypedValues(this);
+    if (!commitTypedValues(this)) return;
     if (!vectorRecordAcceptable(*spin)) return;
     spin->r = byteToColour(red);
     spin->g = byteToColour(green);

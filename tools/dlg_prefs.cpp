@@ -296,8 +296,8 @@ void DlgPrefs::OnColourText(wxFocusEvent& event) {
 }
 
 void DlgPrefs::OnOK(wxCommandEvent&) {
-    // What is still being typed commits now; what a field must refuse stays as it was.
-    commitTypedValues(this);
+    // What is still being typed commits now; a text a box refused is typed again.
+    if (!commitTypedValues(this)) return;
     for (zkColourTool& row : colours) row.UpdateColour();
     refuseBadValues();
     SetDefaultParam();
