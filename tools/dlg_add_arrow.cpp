@@ -84,7 +84,7 @@ DlgAddArrow::~DlgAddArrow() {
 }
 
 void DlgAddArrow::OnOK(wxCommandEvent&) {
-    if (!commitTypedValues(this)) return;
+    commitTypedValues(this);
     if (!vectorRecordAcceptable(*spin)) return;
     spin->r = byteToColour(red);
     spin->g = byteToColour(green);

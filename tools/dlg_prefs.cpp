@@ -296,8 +296,9 @@ void DlgPrefs::OnColourText(wxFocusEvent& event) {
 }
 
 void DlgPrefs::OnOK(wxCommandEvent&) {
-    // What is still being typed commits now; a text a box refused is typed again.
-    if (!commitTypedValues(this)) return;
+    // What is still being typed commits now; a box that refuses its text keeps its value
+    // and says why, as it does when it loses the focus to OK.
+    commitTypedValues(this);
     for (zkColourTool& row : colours) row.UpdateColour();
     refuseBadValues();
     SetDefaultParam();
