@@ -78,6 +78,19 @@ std::string pathGivesWay(const std::string& line, const std::string& path) {
     return out + line.substr(from);
 }
 
+// Whether a reader's reason already names the file, whole or with its middle given way
+// (both ends kept): the box then prints the path once.
+bool reasonNamesFile(const std::string& reason, const std::string& path) {
+    if (path.empty() || reason.empty()) return false;
+    if (reason.find(path) != std::string::npos) return true;
+    const size_t end = 15;
+    if (path.size() <= 2 * end) return false;
+    const size_t first = reason.find(path.substr(0, end));
+    return first != std::string::npos &&
+           reason.find(path.substr(path.size() - end), first) != std::string::npos &&
+           reason.find("...", first) != std::string::npos;
+}
+
 }  // namespace
 
 std::string reason_from_log(const std::string& log, size_t maxLines, const std::string& path) {
@@ -139,12 +152,12 @@ int open_structure_file(const std::string& path, Scene& scene, std::string& reas
 
 std::string refusal_message(const std::string& path, const std::string& reason, int type) {
     const bool known = type >= 0 && type < 100;
-    std::string text = "Invalid data!\n\n";
-    if (!known)
-        text += " This file type is not supported.\n";
-    else if (reason.empty())
-        text += " The file could not be read.\n";
-    text += " " + path + "\n";
-    if (!reason.empty()) text += "\n" + reason + "\n";
-    return text;
+    // The heading says what went wrong: a file of a type without a reader was never
+    // read, so its data cannot be called invalid.
+    std::string text = known ? "Invalid data!\n\n" : "This file type is not supported.\n\n";
+    std::string body;
+    if (known && reason.empty()) body += " The file could not be read.\n";
+    if (!reasonNamesFile(reason, path)) body += " " + path + "\n";
+    if (!reason.empty()) body += (body.empty() ? "" : "\n") + reason + "\n";
+    return text + body;
 }

@@ -13,10 +13,10 @@ class Scene;
 // lines), empty when it gave none.
 int open_structure_file(const std::string& path, Scene& scene, std::string& reason);
 
-// The text of the error box for a refused file of the given format code: the fixed
-// words, the path, and the reader's reason when there is one. Only a format without a
-// reader is called unsupported; a file of a known format that the reader refused is
-// explained by the reader's reason alone.
+// The text of the error box for a refused file of the given format code: a heading, the
+// path (unless the reader's reason names the file already), and the reader's reason when
+// there is one. Only a format without a reader is called unsupported, in the heading; a
+// file of a known format that the reader refused is explained by the reader's reason.
 std::string refusal_message(const std::string& path, const std::string& reason, int type);
 
 // The last few meaningful lines of a log excerpt: blank lines and the lines of '='

@@ -14,6 +14,7 @@
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <cfloat>
 #include <climits>
@@ -89,12 +90,41 @@ void boxLeaving(wxSpinCtrl* box) {
     if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->CommitTypedText();
 }
 
-// The text of a label: without the ": " that ends it.
+// The text of a label: without the blanks around it and the ": " or " = " that ends it.
 wxString labelText(const wxWindow* w) {
     wxString t = w->GetLabel();
-    t.Trim();
-    if (t.EndsWith(":")) t.RemoveLast();
+    t.Trim().Trim(false);
+    if (t.EndsWith(":") || t.EndsWith("=")) t.RemoveLast();
     return t.Trim();
+}
+
+// The nearest label before a box in its row; the other boxes of a colour row share the
+// row's label. A row without a label of its own (the background colour) is named by its
+// frame.
+wxString rowLabel(const wxWindow* box) {
+    const wxSizer* row = box->GetContainingSizer();
+    const wxWindow* label = nullptr;
+    if (row)
+        for (const wxSizerItem* item : row->GetChildren()) {
+            const wxWindow* w = item->GetWindow();
+            if (w == box) break;
+            if (dynamic_cast<const wxStaticText*>(w)) label = w;
+        }
+    if (label && !labelText(label).empty()) return labelText(label);
+    const wxRect here = box->GetRect();
+    for (const wxWindow* w : box->GetParent()->GetChildren())
+        if (dynamic_cast<const wxStaticBox*>(w) && w->GetRect().Contains(here)) return labelText(w);
+    return wxString();
+}
+
+void showRefusal(const wxString& message) {
+    wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+}
+
+// Shown once the focus change that brought it is over, by the application: the box may
+// be gone by then (OK closes its dialog), the value it kept stays.
+void showRefusalLater(const wxString& message) {
+    wxTheApp->CallAfter([message] { showRefusal(message); });
 }
 }  // namespace
 
@@ -135,22 +165,7 @@ void zkSpinCtrl::SetValue(int v) {
 }
 
 wxString zkSpinCtrl::FieldLabel() const {
-    // The nearest label before the box in its row; the other boxes of a colour row share
-    // the row's label.
-    const wxSizer* row = GetContainingSizer();
-    const wxWindow* label = nullptr;
-    if (row)
-        for (const wxSizerItem* item : row->GetChildren()) {
-            const wxWindow* w = item->GetWindow();
-            if (w == this) break;
-            if (dynamic_cast<const wxStaticText*>(w)) label = w;
-        }
-    if (label && !labelText(label).empty()) return labelText(label);
-    // A row without a label of its own (the background colour) is named by its frame.
-    const wxRect here = GetRect();
-    for (const wxWindow* w : GetParent()->GetChildren())
-        if (dynamic_cast<const wxStaticBox*>(w) && w->GetRect().Contains(here)) return labelText(w);
-    return wxString();
+    return rowLabel(this);
 }
 
 bool zkSpinCtrl::CommitTypedText() {
@@ -165,13 +180,8 @@ bool zkSpinCtrl::CommitTypedText() {
         onRefused(typed);
         return false;
     }
-    // Shown once the focus change that brought it is over, by the application: the box
-    // may be gone by then (OK closes its dialog), the value it kept stays.
-    const wxString message = wxString::FromUTF8(whole_number_refusal(
-        std::string(FieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept));
-    wxTheApp->CallAfter([message] {
-        wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
-    });
+    showRefusalLater(wxString::FromUTF8(whole_number_refusal(
+        std::string(FieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept)));
     return false;
 }
 
@@ -215,7 +225,8 @@ zkTextCtrl::zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos,
     : wxTextCtrl(parent, id, wxEmptyString, pos, size, style, validator, name),
       valueType(0),
       precision(0),
-      pInt(value) {
+      pInt(value),
+      rule(numberField(NumberKind::Int)) {
     SetValue(current());
 }
 
@@ -225,7 +236,8 @@ zkTextCtrl::zkTextCtrl(wxWindow* parent, int id, float* value, int prec, const w
     : wxTextCtrl(parent, id, wxEmptyString, pos, size, style, validator, name),
       valueType(1),
       precision(prec),
-      pFloat(value) {
+      pFloat(value),
+      rule(numberField(NumberKind::Float)) {
     SetValue(current());
 }
 
@@ -235,7 +247,8 @@ zkTextCtrl::zkTextCtrl(wxWindow* parent, int id, double* value, int prec, const 
     : wxTextCtrl(parent, id, wxEmptyString, pos, size, style, validator, name),
       valueType(2),
       precision(prec),
-      pDouble(value) {
+      pDouble(value),
+      rule(numberField(NumberKind::Double)) {
     SetValue(current());
 }
 
@@ -273,11 +286,50 @@ void zkTextCtrl::SetValue(double x) {
 }
 
 double zkTextCtrl::GetValue() {
-    std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
-    double result;
-    if (!zkParseNumber(text.c_str(), &result)) result = current();
-    SetValue(result);
+    CommitTypedText();
     return current();
+}
+
+void zkTextCtrl::SetRange(double min, double max) {
+    rule = numberField(rule.kind, min, max);
+}
+
+wxString zkTextCtrl::FieldLabel() const {
+    return rowLabel(this);
+}
+
+bool zkTextCtrl::TextHeld() {
+    if (refusalPending) return false;
+    const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
+    if (judge_typed_number(text, rule, nullptr) == WholeNumberVerdict::Taken) return true;
+    return CommitTypedText();
+}
+
+bool zkTextCtrl::CommitTypedText() {
+    if (IsBeingDeleted()) return true;
+    const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
+    double value = 0;
+    const WholeNumberVerdict verdict = judge_typed_number(text, rule, &value);
+    if (verdict == WholeNumberVerdict::Taken) {
+        SetValue(value);
+        return !refusalPending;
+    }
+    SetValue(current());
+    const std::string kept = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
+    const wxString message = wxString::FromUTF8(
+        typed_number_refusal(std::string(FieldLabel().utf8_str()), text, verdict, rule, kept));
+    if (onRefused) {
+        onRefused(message);
+        return false;
+    }
+    // Until the message is read, a click that took the focus from here does nothing.
+    refusalPending = true;
+    wxWeakRef<zkTextCtrl> self(this);
+    wxTheApp->CallAfter([self, message] {
+        showRefusal(message);
+        if (self) self->refusalPending = false;
+    });
+    return false;
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
@@ -287,7 +339,8 @@ void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
 }
 
 void zkTextCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
-    GetValue();
+    // A refused text leaves the focus in the field, to be typed again.
+    if (!CommitTypedText()) return;
     if (event.GetEventObject() == this) Navigate();
 }
 

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "model/edit/typed_number.h"
+
 class wxBoxSizer;
 class wxButton;
 class wxStaticBitmap;
@@ -51,7 +53,9 @@ class zkSpinCtrl : public wxSpinCtrl {
 };
 
 // Text field bound to an int, a float or a double, shown with a fixed number of decimals
-// (negative: shortest form).
+// (negative: shortest form). A text the field cannot hold (no number, not whole for an
+// int, outside its range) is refused like a spin box's: the field shows its value again
+// and a message says why, once the focus change is over.
 class zkTextCtrl : public wxTextCtrl {
   public:
     zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos = wxDefaultPosition,
@@ -69,19 +73,36 @@ class zkTextCtrl : public wxTextCtrl {
 
     // Writes the variable and shows it.
     void SetValue(double x);
-    // Commits the text to the variable (an unreadable text keeps the old value).
+    // Commits the text to the variable (a refused text keeps the old value).
     double GetValue();
+    // Judges the text typed: true when the field holds it (the variable is then written);
+    // otherwise the value is shown again, the refusal reported, and false returned. Also
+    // false while the message of a text refused a moment ago (by the focus change that a
+    // click on a button brings) is still to be shown, so that the button does nothing.
+    bool CommitTypedText();
+    // The same check without writing the variable: true when the text shown can be held;
+    // a text that cannot is refused now, as a commit would.
+    bool TextHeld();
+    // Narrows the values the field takes (typed ones only; SetValue is not checked).
+    void SetRange(double min, double max);
+    // The label the messages name the field by: the text before it in its row.
+    wxString FieldLabel() const;
 
     int valueType;  // 0 int, 1 float, 2 double
     int precision;
     int* pInt = nullptr;
     float* pFloat = nullptr;
     double* pDouble = nullptr;
+    // Receives the message of a refused text instead of the message box.
+    std::function<void(const wxString& message)> onRefused;
 
   private:
     double current() const;
     void OnFocusKill(wxFocusEvent& event);
     void OnNavigateWithEnter(wxCommandEvent& event);
+
+    NumberField rule;
+    bool refusalPending = false;
 
     wxDECLARE_EVENT_TABLE();
 };

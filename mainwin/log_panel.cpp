@@ -7,6 +7,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+// After the toolkit's box, whose base class it needs.
+#include <wx/generic/msgdlgg.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +54,10 @@ void showPendingErrors() {
     std::string text;
     text.swap(g_pendingErrors);
     // The log got the text whole; the box gets it broken and shortened to fit a screen.
-    wxMessageBox(fromUtf8(boxText(text)), "Error", wxOK | wxICON_ERROR, g_frame);
+    // The toolkit's own box (GTK's) breaks long lines once more at a width of its own,
+    // leaving every line in two ragged pieces: the generic box shows the lines as given.
+    wxGenericMessageDialog box(g_frame, fromUtf8(boxText(text)), "Error", wxOK | wxICON_ERROR);
+    box.ShowModal();
 }
 
 class PanelSink : public zkLog::Sink {

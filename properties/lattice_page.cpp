@@ -166,9 +166,17 @@ void DlgLatticePage::RebuildLists(Scene& s, zkGLCanvas& view) {
     view.create_HKL_list(s);
 }
 
+bool DlgLatticePage::indicesTaken() {
+    // The fields write the indices themselves on Enter and focus loss.
+    bool taken = true;
+    for (zkTextCtrl* f : index_field)
+        if (!f->TextHeld()) taken = false;
+    return taken;
+}
+
 void DlgLatticePage::Add(wxCommandEvent&) {
     Scene* s = GetScene();
-    if (!s) return;
+    if (!s || !indicesTaken()) return;
     followRebuild();
     if (!addPlane(copies, *s, hkl[0], hkl[1], hkl[2], rgb)) return;
     Update();
@@ -177,7 +185,7 @@ void DlgLatticePage::Add(wxCommandEvent&) {
 
 void DlgLatticePage::Modify(wxCommandEvent&) {
     Scene* s = GetScene();
-    if (!s) return;
+    if (!s || !indicesTaken()) return;
     followRebuild();
     int sel = list->GetSelection();
     if (!modifyPlane(copies, *s, sel, hkl[0], hkl[1], hkl[2], rgb)) return;

@@ -47,6 +47,8 @@ class DlgLatticePage : public zkPropertyPage {
     void followRebuild();
     // Modify and Delete are enabled exactly while a row is selected.
     void followSelection();
+    // False when an index field refuses its text, or did a moment ago.
+    bool indicesTaken();
 
     void OnSelected(wxListEvent& event);
     void OnDeselected(wxListEvent& event);

@@ -11,6 +11,8 @@
 #include "mainwin/dialog_parts.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"
+#include "model/build/build_crystal.h"
+#include "model/core/log.h"
 #include "model/edit/boundary_apply.h"
 #include "model/core/scene.h"
 
@@ -41,6 +43,7 @@ DlgPlotRange::DlgPlotRange(zkGLCanvas* canvas, int id, const wxString& title, co
     for (int i = 0; i < 6; ++i) {
         fields[i] = new zkTextCtrl(this, wxID_ANY, &range[i], -1, wxDefaultPosition,
                                    wxSize(5 * unit, -1), wxTE_PROCESS_ENTER);
+        fields[i]->SetRange(-kMaxFractional, kMaxFractional);
         grid->Add(new wxStaticText(this, wxID_ANY, labels[i]), 0,
                   wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxLEFT, i % 2 == 0 ? 10 : 25);
         grid->Add(fields[i], 0, wxLEFT, 1);
@@ -58,9 +61,16 @@ bool DlgPlotRange::CheckImput() {
 }
 
 bool DlgPlotRange::Apply() {
-    for (zkTextCtrl* f : fields) f->GetValue();  // commit what is being typed
+    // Commit what is being typed; a refused text is typed again.
+    bool taken = true;
+    for (zkTextCtrl* f : fields)
+        if (!f->CommitTypedText()) taken = false;
     Scene* s = GetScene();
-    if (!s || !CheckImput()) return false;
+    if (!s || !taken) return false;
+    if (!CheckImput()) {
+        zkLog::Error("%s The drawing range is left as it was.", boundaryRefusal(range).c_str());
+        return false;
+    }
     zkBuildFeedback feedback(GetView());
     bool ready = PrepareView();
     CanvasHooks hooks(GetView());

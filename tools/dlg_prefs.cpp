@@ -296,7 +296,8 @@ void DlgPrefs::OnColourText(wxFocusEvent& event) {
 }
 
 void DlgPrefs::OnOK(wxCommandEvent&) {
-    // What is still being typed commits now; what a field must refuse stays as it was.
+    // What is still being typed commits now; a box that refuses its text keeps its value
+    // and says why, as it does when it loses the focus to OK.
     commitTypedValues(this);
     for (zkColourTool& row : colours) row.UpdateColour();
     refuseBadValues();

@@ -49,7 +49,8 @@ DlgOrient::DlgOrient(zkGLCanvas* view, int id, const wxString& title, const wxPo
         fieldLabels[i] = new wxStaticText(this, wxID_ANY, opening[i], wxDefaultPosition,
                                           wxDefaultSize, wxALIGN_RIGHT | wxST_NO_AUTORESIZE);
         double* v = i < 3 ? &projection.ptr()[i] : &upward.ptr()[i - 3];
-        fields[i] = new zkTextCtrl(this, wxID_ANY, v, 0, wxDefaultPosition, wxSize(5 * n, -1),
+        // Shortest form: the fields hold any direction, [1/2 0 1] as well as [1 0 2].
+        fields[i] = new zkTextCtrl(this, wxID_ANY, v, -1, wxDefaultPosition, wxSize(5 * n, -1),
                                    wxTE_PROCESS_ENTER);
     }
     for (wxStaticText*& t : tableLabels) t = new wxStaticText(this, wxID_ANY, "");
@@ -107,17 +108,21 @@ void DlgOrient::calc_vectors(const double* rotation) {
     ::calc_vectors(rotation, c.c_to_xyz, c.r_to_xyz, uvw_table, hkl_table);
 }
 
-void DlgOrient::storeVectors() {
+bool DlgOrient::storeVectors() {
     // Commit what is being typed, as a focus change would.
-    for (zkTextCtrl* f : fields) f->GetValue();
+    bool taken = true;
+    for (zkTextCtrl* f : fields)
+        if (!f->CommitTypedText()) taken = false;
     if (Scene* s = GetScene()) {
         s->dialogs.projVector = projection;
         s->dialogs.upVector = upward;
     }
+    return taken;
 }
 
 bool DlgOrient::Apply(int flag) {
-    storeVectors();
+    // A refused text is typed again before the view turns.
+    if (!storeVectors()) return false;
     Scene* s = GetScene();
     if (!s || s->crystals.empty()) return false;
     Crystal& c = *s->crystals[0];

@@ -36,7 +36,8 @@ class DlgOrient : public zkSceneDialog {
     // Apply, OK and Cancel, so that the next opening shows them.
     Vector3d projection, upward;
 
-    void storeVectors();
+    // False when a field refused its text.
+    bool storeVectors();
 
     wxDECLARE_EVENT_TABLE();
 };

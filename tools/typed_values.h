@@ -6,4 +6,6 @@
 
 class wxWindow;
 
-void commitTypedValues(wxWindow* dialog);
+// False when a control refused its text (it keeps its value and says why): the button
+// that asked should then do nothing, so that the text can be typed again.
+bool commitTypedValues(wxWindow* dialog);

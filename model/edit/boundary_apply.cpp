@@ -1,6 +1,7 @@
 #include "model/edit/boundary_apply.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "model/build/build_crystal.h"
@@ -17,6 +18,28 @@ bool CheckBoundary(const float range[6]) {
         if (lo > hi) return false;
     }
     return true;
+}
+
+std::string boundaryRefusal(const float range[6]) {
+    const char axes[3] = {'x', 'y', 'z'};
+    char buf[200];
+    for (int ax = 0; ax < 3; ++ax)
+        for (int end = 0; end < 2; ++end) {
+            const float v = range[2 * ax + end];
+            if (std::fabs(v) <= kMaxFractional) continue;
+            std::snprintf(buf, sizeof buf, "%c(%s) = %g lies beyond -%.10g to %.10g.", axes[ax],
+                          end == 0 ? "min" : "max", (double)v, (double)kMaxFractional,
+                          (double)kMaxFractional);
+            return buf;
+        }
+    for (int ax = 0; ax < 3; ++ax) {
+        const float lo = range[2 * ax], hi = range[2 * ax + 1];
+        if (lo <= hi) continue;
+        std::snprintf(buf, sizeof buf, "%c(min) = %g is greater than %c(max) = %g.", axes[ax],
+                      (double)lo, axes[ax], (double)hi);
+        return buf;
+    }
+    return std::string();
 }
 
 double EstimateBuildAtoms(Crystal& phase, const float range[6]) {

@@ -2,12 +2,17 @@
 // without ever leaving the document with an empty model and a lost range.
 #pragma once
 
+#include <string>
+
 class Crystal;
 class Scene;
 class ViewHooks;
 
 // True unless some minimum exceeds its maximum or a limit is not a usable number.
 bool CheckBoundary(const float range[6]);
+// Why CheckBoundary refuses `range`, naming the limits as the Boundary dialog does
+// ("x(min)"); empty when it does not.
+std::string boundaryRefusal(const float range[6]);
 
 // How many atoms the current builder would generate for `range` (candidates just
 // beyond it included), without changing the phase.

@@ -70,6 +70,20 @@ def settled(z, wid):
     return last
 
 
+def outer(z, wid):
+    """The dialog's frame (x, y, width, height), title bar and borders included, from the
+    client's absolute place (xwininfo) and the window manager's frame extents: xdotool's
+    geometry reports a place that openbox shifts by the title bar's height."""
+    info = run(["xwininfo", "-id", wid], z.env)
+    x, y, w, h = (int(re.search(r"%s:\s+(-?\d+)" % k, info).group(1))
+                  for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    m = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
+                  run(["xprop", "-id", wid, "_NET_FRAME_EXTENTS"], z.env))
+    check(m, "no frame extents for %s" % wid)
+    left, right, top, bottom = (int(g) for g in m.groups())
+    return x - left, y - top, w + left + right, h + top + bottom
+
+
 def smallest(z, wid):
     """The smallest client area the dialog asks the window manager for."""
     hints = run(["xprop", "-id", wid, "WM_NORMAL_HINTS"], z.env)
@@ -186,9 +200,10 @@ def test(exe):
         start(z)
         for kind in DIALOGS:
             wid = open_dialog(z, kind)
-            x, y, w, h = settled(z, wid)
+            settled(z, wid)
+            x, y, w, h = outer(z, wid)
             check(0 <= x and 0 <= y and x + w <= SCREEN[0] and y + h <= SCREEN[1],
-                  "%s on the screen: %r" % (kind.title, (x, y, w, h)))
+                  "%s with its frame on the screen: %r" % (kind.title, (x, y, w, h)))
             close_dialog(z, wid, kind, ESCAPE)
         z.quit()
     finally:

@@ -257,7 +257,9 @@ TEST_F(HostileOpenPath, RefusedFilesSayWhy) {
         EXPECT_NE(reason.find(rc.reason), std::string::npos) << reason;
         // A known format that holds nothing usable is not called unsupported.
         std::string box = refusal_message(path, reason, scene->type);
-        EXPECT_EQ(box.rfind("Invalid data!\n\n " + path + "\n", 0), 0u) << box;
+        EXPECT_EQ(box.rfind("Invalid data!\n\n", 0), 0u) << box;
+        const bool pathLine = box.find("\n " + path + "\n") != std::string::npos;
+        EXPECT_NE(pathLine, reason.find(path) != std::string::npos) << "the path once: " << box;
         EXPECT_EQ(box.find("not supported"), std::string::npos) << box;
         EXPECT_NE(box.find(reason), std::string::npos);
     }
@@ -497,12 +499,15 @@ TEST(RefusalReason, OnlyAFormatWithoutReaderIsUnsupported) {
         const char* reason;
         const char* box;
     } cases[] = {
-        {-1, "", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n"},
-        {-1, "why", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n\nwhy\n"},
+        {-1, "", "This file type is not supported.\n\n /a/b.doc\n"},
+        {-1, "why", "This file type is not supported.\n\n /a/b.doc\n\nwhy\n"},
         {3, "why", "Invalid data!\n\n /a/b.doc\n\nwhy\n"},
         {3, "", "Invalid data!\n\n The file could not be read.\n /a/b.doc\n"},
         {0, "why", "Invalid data!\n\n /a/b.doc\n\nwhy\n"},
-        {105, "", "Invalid data!\n\n This file type is not supported.\n /a/b.doc\n"},
+        {105, "", "This file type is not supported.\n\n /a/b.doc\n"},
+        // A reason that names the file, whole or shortened, is not preceded by the path.
+        {3, "The file (/a/b.doc) holds no atom sites",
+         "Invalid data!\n\nThe file (/a/b.doc) holds no atom sites\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(refusal_message("/a/b.doc", c.reason, c.type), c.box) << c.type << c.reason;
@@ -542,6 +547,8 @@ TEST(RefusalReason, LongPathGivesWayToTheWords) {
         for (char ch : box)
             if (ch != '\n') joined += ch;
         EXPECT_NE(joined.find(c.kept), std::string::npos) << box;
+        EXPECT_EQ(joined.find(c.path.substr(0, 20)), joined.rfind(c.path.substr(0, 20)))
+            << "the path once: " << box;
     }
     // Short lines and lines without the path are as before.
     EXPECT_EQ(reason_from_log("The file (/a.cif) holds no atom sites\n", 8, "/a.cif"),

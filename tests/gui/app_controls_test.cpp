@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "mainwin/controls.h"
 
@@ -46,20 +48,26 @@ class AppBoundControls : public ::testing::Test {
     wxFrame* frame = nullptr;
 };
 
-TEST_F(AppBoundControls, IntFieldTruncatesAndKeepsOutOfRangeInput) {
+TEST_F(AppBoundControls, IntFieldTakesWholeNumbersAndRefusesTheRest) {
     int v = 5;
     zkTextCtrl field(frame, wxID_ANY, &v);
+    std::vector<std::string> refused;
+    field.onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
     EXPECT_EQ(field.wxTextCtrl::GetValue(), "5");
     const struct {
         const char* text;
         int stored;
-    } cases[] = {{"7/2", 3},    {"3.7", 3},  {"-3.7", -3},           {"1e20", -3},
-                 {"-1e12", -3}, {"abc", -3}, {"2147483647", INT_MAX}};
+        bool taken;
+    } cases[] = {{"6/2", 3, true},     {"7/2", 3, false},   {"3.7", 3, false},
+                 {"-3", -3, true},     {"-3.7", -3, false}, {"1e20", -3, false},
+                 {"-1e12", -3, false}, {"abc", -3, false},  {"2147483647", INT_MAX, true}};
     for (const auto& c : cases) {
+        refused.clear();
         field.ChangeValue(c.text);
-        field.GetValue();
+        EXPECT_EQ(field.CommitTypedText(), c.taken) << c.text;
         EXPECT_EQ(v, c.stored) << c.text;
         EXPECT_EQ(field.wxTextCtrl::GetValue(), wxString::Format("%d", c.stored)) << c.text;
+        EXPECT_EQ(refused.size(), c.taken ? 0u : 1u) << c.text;
     }
 }
 

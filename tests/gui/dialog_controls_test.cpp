@@ -168,6 +168,9 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
     spin->onRefused = [&refused](const wxString& text) {
         refused.push_back(text.ToStdString(wxConvUTF8));
     };
+    // The text field refuses alike, with the message of its own.
+    int fieldRefusals = 0;
+    field->onRefused = [&fieldRefusals](const wxString&) { ++fieldRefusals; };
     enum Commit { ENTER, FOCUS_LOST, GTK_READS };
     struct Case {
         const char* typed;
@@ -175,11 +178,22 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
         double field_value;  // the same for the text field (before: 2.5)
     } cases[] = {
         {"abc", 40, 2.5},  // letters: 0 before, the polyhedra then invisible
-        {"", 40, 2.5},      {"-", 40, 2.5},   {"e5", 40, 2.5},  {".", 40, 2.5},
-        {"5a", 40, 2.5},    {"0x10", 40, 16}, {"inf", 40, 2.5}, {"57", 57, 57},
-        {"5", 5, 5},        {" 8", 8, 8},     {"0.5", 40, 0.5},  // 0 before, the polyhedra then
-                                                                 // invisible
-        {"99.9", 40, 99.9}, {"150", 40, 150}, {"-3", 40, -3},   {"12.0", 12, 12},
+        {"", 40, 2.5},
+        {"-", 40, 2.5},
+        {"e5", 40, 2.5},
+        {".", 40, 2.5},
+        {"5a", 40, 2.5},
+        {"0x10", 40, 2.5},
+        {"inf", 40, 2.5},
+        {"57", 57, 57},
+        {"5", 5, 5},
+        {" 8", 8, 8},
+        {"0.5", 40, 0.5},  // 0 before, the polyhedra then
+                           // invisible
+        {"99.9", 40, 99.9},
+        {"150", 40, 150},
+        {"-3", 40, -3},
+        {"12.0", 12, 12},
     };
     for (const Case& c : cases)
         for (Commit commit : {ENTER, FOCUS_LOST, GTK_READS}) {
@@ -191,6 +205,7 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
             spin->SetValue(40);
             field->SetValue(2.5);
             refused.clear();
+            fieldRefusals = 0;
             gtk_entry_set_text(GTK_ENTRY(gtk_spin), c.typed);  // as typed, unread
             if (commit == GTK_READS) {
                 gtk_spin_button_update(GTK_SPIN_BUTTON(gtk_spin));  // read as GTK reads it
@@ -208,6 +223,7 @@ TEST_F(DialogControls, TextThatIsNoNumberIsRefusedAndTheValueKept) {
                     }
                 }
                 EXPECT_DOUBLE_EQ(field_bound, c.field_value) << "field, " << what;
+                EXPECT_EQ(fieldRefusals, c.field_value == 2.5 ? 1 : 0) << "field, " << what;
             }
             flush();
             EXPECT_EQ(bound, c.spin_value) << "spin box, " << what;

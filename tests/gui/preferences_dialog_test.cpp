@@ -146,11 +146,16 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         zkTextCtrl* cell = fieldOf(d, &d->staged.ucel_line_width);
         zkTextCtrl* step = fieldOf(d, &d->staged.stepwise);
         ASSERT_TRUE(iv && zoom && cell && step);
+        // Letters are no number: the field says so and keeps its value.
+        int refusals = 0;
+        for (zkTextCtrl* f : {iv, zoom, cell, step})
+            f->onRefused = [&refusals](const wxString&) { ++refusals; };
         iv->ChangeValue("0");
         zoom->ChangeValue("abc");
         cell->ChangeValue("-1");
         step->ChangeValue("7/2");
         click(d, wxID_OK);
+        EXPECT_EQ(refusals, 1);
         EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
     });
     EXPECT_EQ(def_interval, interval);

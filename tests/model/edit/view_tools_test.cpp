@@ -188,6 +188,26 @@ TEST_F(ToolScene, BoundaryBeyondAFewSecondsIsRefusedAndNothingChanges) {
     EXPECT_EQ(scene.rebuilds, rebuilds);
 }
 
+// A range the Boundary dialog refuses is named with the reason, by the labels the dialog
+// gives its fields.
+TEST(BoundaryRefusal, NamesTheLimitAndWhy) {
+    const struct {
+        float range[6];
+        const char* why;
+    } cases[] = {
+        {{0, 1, 0, 1, 0, 1}, ""},
+        {{-1e6f, 1e6f, 0, 0, 0, 1}, ""},
+        {{2, 1, 0, 1, 0, 1}, "x(min) = 2 is greater than x(max) = 1."},
+        {{0, 1, 0, 1, 0.5f, -0.5f}, "z(min) = 0.5 is greater than z(max) = -0.5."},
+        {{0, 1, 0, 2e6f, 0, 1}, "y(max) = 2e+06 lies beyond -1000000 to 1000000."},
+        {{0, 1, 0, 1, -3e6f, -4e6f}, "z(min) = -3e+06 lies beyond -1000000 to 1000000."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(boundaryRefusal(c.range), c.why);
+        EXPECT_EQ(CheckBoundary(c.range), std::string(c.why).empty()) << c.why;
+    }
+}
+
 TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
     Crystal* second = new Crystal;
     second->bond_rules.push_back(new _BONDSINI(make_bond_rule(2, "", "", 0, 1.5f, true, true)));

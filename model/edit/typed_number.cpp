@@ -1,0 +1,121 @@
+#include "model/edit/typed_number.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+const double kTinyDivisor = 1.1920929e-7;
+
+// strtod and scanf also read hexadecimal, "inf" and "nan"; nobody types those as a
+// length, an index or a fraction. Digits, signs, points, exponents, the four operators
+// and blanks are all a field reads.
+bool plainCharacters(const std::string& text) {
+    return text.find_first_not_of("0123456789.+-*/eE \t") == std::string::npos;
+}
+
+const char* skipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+// A number filling the text (blanks around it allowed), or number, operator, number.
+bool readExpression(const std::string& text, double* result) {
+    const char* start = skipBlanks(text.c_str());
+    char* end = nullptr;
+    const double a = std::strtod(start, &end);
+    if (end == start) return false;
+    if (*skipBlanks(end) == '\0') {
+        *result = a;
+        return true;
+    }
+    const char op = *end;
+    if (!std::strchr("/*+-", op)) return false;
+    const char* second = skipBlanks(end + 1);
+    const double b = std::strtod(second, &end);
+    if (end == second || *skipBlanks(end) != '\0') return false;
+    switch (op) {
+        case '/':
+            if (std::fabs(b) < kTinyDivisor) return false;
+            *result = a / b;
+            return true;
+        case '*':
+            *result = a * b;
+            return true;
+        case '+':
+            *result = a + b;
+            return true;
+        default:
+            *result = a - b;
+            return true;
+    }
+}
+
+std::string shortest(double x) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", x);
+    return buf;
+}
+
+}  // namespace
+
+NumberField numberField(NumberKind kind) {
+    switch (kind) {
+        case NumberKind::Int:
+            return {kind, (double)INT_MIN, (double)INT_MAX};
+        case NumberKind::Float:
+            return {kind, -(double)FLT_MAX, (double)FLT_MAX};
+        default:
+            return {kind, -DBL_MAX, DBL_MAX};
+    }
+}
+
+NumberField numberField(NumberKind kind, double min, double max) {
+    NumberField f = numberField(kind);
+    f.min = std::fmax(f.min, min);
+    f.max = std::fmin(f.max, max);
+    return f;
+}
+
+WholeNumberVerdict judge_typed_number(const std::string& text, const NumberField& field,
+                                      double* value) {
+    double x = 0;
+    if (!plainCharacters(text) || !readExpression(text, &x) || !std::isfinite(x))
+        return WholeNumberVerdict::NoNumber;
+    if (field.kind == NumberKind::Int && x != std::floor(x)) return WholeNumberVerdict::NotWhole;
+    if (x < field.min || x > field.max) return WholeNumberVerdict::OutOfRange;
+    if (value) *value = field.kind == NumberKind::Float ? (double)(float)x : x;
+    return WholeNumberVerdict::Taken;
+}
+
+std::string typed_number_refusal(const std::string& label, const std::string& text,
+                                 WholeNumberVerdict why, const NumberField& field,
+                                 const std::string& kept) {
+    const bool whole = field.kind == NumberKind::Int;
+    const NumberField own = numberField(field.kind);
+    const bool ranged = field.min > own.min || field.max < own.max;
+    const std::string range = shortest(field.min) + " to " + shortest(field.max);
+    std::string reason;
+    switch (why) {
+        case WholeNumberVerdict::NoNumber:
+            reason = "is not a number";
+            break;
+        case WholeNumberVerdict::NotWhole:
+            reason = "is not a whole number";
+            break;
+        case WholeNumberVerdict::OutOfRange:
+            reason = "lies outside " + range;
+            break;
+        case WholeNumberVerdict::Taken:
+            return std::string();
+    }
+    std::string wanted = whole ? "a whole number" : "a number";
+    if (ranged || why == WholeNumberVerdict::OutOfRange) wanted += " from " + range;
+    const std::string head = label.empty() ? std::string() : label + ": ";
+    return head + "\"" + text + "\" " + reason + ". Type " + wanted + "; the value stays " + kept +
+           ".";
+}

@@ -1,0 +1,36 @@
+// Text typed into a number field (a text box bound to an int, a float or a double):
+// judged as a whole before it reaches the variable, by the same verdicts as the spin
+// boxes, so that no field truncates, rounds away or silently drops what it cannot hold.
+#pragma once
+
+#include <string>
+
+#include "model/edit/whole_number_text.h"
+
+enum class NumberKind { Int, Float, Double };
+
+// What a field holds: the kind of its variable and the values it accepts (the kind's own
+// limits unless the field asks for narrower ones).
+struct NumberField {
+    NumberKind kind = NumberKind::Double;
+    double min = 0;
+    double max = 0;
+};
+
+// A field of the given kind with the kind's limits.
+NumberField numberField(NumberKind kind);
+// The same with its range narrowed to min..max.
+NumberField numberField(NumberKind kind, double min, double max);
+
+// Reads a number or a two-operand expression (a/b, a*b, a+b, a-b; no blank before the
+// operator), blanks around allowed; no hexadecimal, infinity or NaN. Division by a
+// number nearer to zero than 1.1920929e-7 is no number. value receives the number
+// (rounded to float for a float field) when it is taken.
+WholeNumberVerdict judge_typed_number(const std::string& text, const NumberField& field,
+                                      double* value);
+
+// The message for a refused text: the field's label (may be empty), the text, why it
+// cannot be held, what the field takes and the text of the value it keeps.
+std::string typed_number_refusal(const std::string& label, const std::string& text,
+                                 WholeNumberVerdict why, const NumberField& field,
+                                 const std::string& kept);

@@ -1,0 +1,109 @@
+// What a number field takes of a typed text, for each kind of variable, and the message for
+// what it refuses.
+#include "model/edit/typed_number.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using V = WholeNumberVerdict;
+
+// Every field kind is fed the same texts: a decimal, a fraction, letters, nothing and a
+// number beyond what it holds.
+TEST(TypedNumber, EachKindTakesWhatItHoldsAndRefusesTheRest) {
+    const NumberField whole = numberField(NumberKind::Int);
+    const NumberField single = numberField(NumberKind::Float);
+    const NumberField dbl = numberField(NumberKind::Double);
+    const NumberField ranged = numberField(NumberKind::Float, -1e6, 1e6);
+    const struct {
+        const char* name;
+        NumberField field;
+        const char* text;
+        V verdict;
+        double value;
+    } cases[] = {
+        {"int", whole, "12.5", V::NotWhole, 0},
+        {"int", whole, "0.5", V::NotWhole, 0},
+        {"int", whole, "abc", V::NoNumber, 0},
+        {"int", whole, "", V::NoNumber, 0},
+        {"int", whole, "3000000000", V::OutOfRange, 0},
+        {"int", whole, "-12", V::Taken, -12},
+        {"int", whole, "7/2", V::NotWhole, 0},
+        {"int", whole, "6/2", V::Taken, 3},
+        {"int", whole, "2147483647", V::Taken, 2147483647.0},
+        {"float", single, "12.5", V::Taken, 12.5},
+        {"float", single, "0.5", V::Taken, 0.5},
+        {"float", single, "abc", V::NoNumber, 0},
+        {"float", single, "", V::NoNumber, 0},
+        {"float", single, "1e39", V::OutOfRange, 0},
+        {"float", single, "0.1", V::Taken, (double)0.1f},
+        {"double", dbl, "12.5", V::Taken, 12.5},
+        {"double", dbl, "0.5", V::Taken, 0.5},
+        {"double", dbl, "abc", V::NoNumber, 0},
+        {"double", dbl, "", V::NoNumber, 0},
+        {"double", dbl, "1e999", V::NoNumber, 0},
+        {"double", dbl, "0.1", V::Taken, 0.1},
+        {"ranged", ranged, "12.5", V::Taken, 12.5},
+        {"ranged", ranged, "0.5", V::Taken, 0.5},
+        {"ranged", ranged, "abc", V::NoNumber, 0},
+        {"ranged", ranged, "", V::NoNumber, 0},
+        {"ranged", ranged, "2e6", V::OutOfRange, 0},
+        {"ranged", ranged, "-1e6", V::Taken, -1e6},
+        {"ranged", ranged, "-1000001", V::OutOfRange, 0},
+    };
+    for (const auto& c : cases) {
+        double v = -7;
+        EXPECT_EQ(judge_typed_number(c.text, c.field, &v), c.verdict)
+            << c.name << " \"" << c.text << '"';
+        EXPECT_EQ(v, c.verdict == V::Taken ? c.value : -7) << c.name << " \"" << c.text << '"';
+    }
+}
+
+// The reading is the one the fields had: a number or one operation of two numbers, with
+// blanks around the text; nothing a person would not type as a number.
+TEST(TypedNumber, NumbersAndTwoOperandExpressions) {
+    const NumberField field = numberField(NumberKind::Double);
+    const struct {
+        const char* text;
+        bool taken;
+        double value;
+    } cases[] = {
+        {"3.5", true, 3.5},   {"  -2", true, -2},  {"3.7 ", true, 3.7}, {"1e-3", true, 0.001},
+        {"7/2", true, 3.5},   {"2*-3", true, -6},  {"3-4", true, -1},   {"-2-3", true, -5},
+        {"1+2", true, 3},     {"1/ 2", true, 0.5}, {"1 /2", false, 0},  {"1/0", false, 0},
+        {"1/1e-8", false, 0}, {"2^3", false, 0},   {"0x10", false, 0},  {"inf", false, 0},
+        {"nan", false, 0},    {"1e", false, 0},    {"-", false, 0},     {".", false, 0},
+        {"6 2", false, 0},    {"1/2/3", false, 0}, {" ", false, 0},
+    };
+    for (const auto& c : cases) {
+        double v = 0;
+        EXPECT_EQ(judge_typed_number(c.text, field, &v) == V::Taken, c.taken)
+            << '"' << c.text << '"';
+        if (c.taken) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(TypedNumber, TheMessageSaysWhyAndWhatStays) {
+    const NumberField whole = numberField(NumberKind::Int);
+    const NumberField ranged = numberField(NumberKind::Float, -1e6, 1e6);
+    const NumberField dbl = numberField(NumberKind::Double);
+    EXPECT_EQ(typed_number_refusal("h", "12.5", V::NotWhole, whole, "1"),
+              "h: \"12.5\" is not a whole number. Type a whole number; the value stays 1.");
+    EXPECT_EQ(typed_number_refusal("h", "3000000000", V::OutOfRange, whole, "1"),
+              "h: \"3000000000\" lies outside -2147483648 to 2147483647. Type a whole number "
+              "from -2147483648 to 2147483647; the value stays 1.");
+    EXPECT_EQ(typed_number_refusal("x(max)", "2e6", V::OutOfRange, ranged, "1"),
+              "x(max): \"2e6\" lies outside -1000000 to 1000000. Type a number from -1000000 to "
+              "1000000; the value stays 1.");
+    EXPECT_EQ(typed_number_refusal("x(min)", "", V::NoNumber, ranged, "0"),
+              "x(min): \"\" is not a number. Type a number from -1000000 to 1000000; the value "
+              "stays 0.");
+    EXPECT_EQ(typed_number_refusal("", "abc", V::NoNumber, dbl, "0.5"),
+              "\"abc\" is not a number. Type a number; the value stays 0.5.");
+}
+
+}  // namespace
