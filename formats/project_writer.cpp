@@ -12,7 +12,7 @@
 
 #include "formats/exporters.h"
 #include "formats/read_checks.h"
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/text_io.h"

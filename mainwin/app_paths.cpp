@@ -7,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "model/core/safe_file.h"
 #include "model/core/settings.h"
 
 namespace {
@@ -53,12 +56,15 @@ bool opensForUpdate(const std::string& p) {
     return true;
 }
 
+// Through the safe writer: a copy cut short leaves no half settings file behind.
 void copyFile(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
     if (!in) return;
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    out << in.rdbuf();
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SafeFile out;
+    if (!out.open(to)) return;
+    if (std::fwrite(text.data(), 1, text.size(), out.fp()) != text.size()) return;
+    out.commit();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <memory>
 
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/gl_canvas.h"
 #include "mainwin/image_writers.h"

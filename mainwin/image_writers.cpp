@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 
 namespace {
 

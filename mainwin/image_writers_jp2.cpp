@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "mainwin/image_writers.h"
 
 namespace {

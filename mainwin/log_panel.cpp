@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
 

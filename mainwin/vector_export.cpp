@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "formats/pdf_finish.h"
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "mainwin/file_commands.h"
 #include "mainwin/frame.h"
 #include "mainwin/gl_canvas.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/core/log.h"
+#include "model/core/safe_file.h"
 #include "model/core/settings.h"
 #include "model/core/text_io.h"
 
@@ -192,12 +193,15 @@ int load_default_pref() {
 }
 
 bool save_default_pref() {
-    FILE* f = std::fopen(prefvar.c_str(), "w");
-    if (!f) {
+    // Through the safe writer, so that a full disk or a killed program never leaves the
+    // user's settings truncated.
+    SafeFile out;
+    if (!out.open(prefvar)) {
         std::fprintf(stderr, "ZELK-II: the settings could not be saved to %s: %s\n",
-                     prefvar.c_str(), std::strerror(errno));
+                     prefvar.c_str(), out.error().c_str());
         return false;
     }
+    FILE* f = out.fp();
     std::fprintf(f, "%s %i\n", kVersionTag, kVersion);
     std::fprintf(f, "%3i %3i %3i\n", def_atom_s_stick, def_atom_s_slice, def_raster_resolution);
     std::fprintf(f, "%3i %3i\n", def_bond_s_stick, def_bond_s_slice);
@@ -222,10 +226,10 @@ bool save_default_pref() {
     std::fprintf(f, "%i\n", def_font_size);
     for (const GeomPair& g : cdwp) std::fprintf(f, "%i %i\n", g.x, g.y);
 
-    bool ok = !std::ferror(f);
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok)
+    if (!out.commit()) {
         std::fprintf(stderr, "ZELK-II: the settings could not be saved to %s: %s\n",
-                     prefvar.c_str(), std::strerror(errno));
-    return ok;
+                     prefvar.c_str(), out.error().c_str());
+        return false;
+    }
+    return true;
 }

@@ -20,7 +20,7 @@
 
 #include "formats/exporters.h"
 #include "formats/project_writer.h"
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 #include "model/core/crystal.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,6 +251,30 @@ TEST_F(Settings, FailureToWriteIsReportedOnStandardError) {
     EXPECT_FALSE(save_default_pref());
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(prefvar), std::string::npos) << err;
+}
+
+// A save that cannot be finished (here: a file-size limit, as a full disk would do) leaves the
+// settings the user had, whole.
+TEST_F(Settings, FailedSaveKeepsTheOldFile) {
+    prefvar = tmp.file("ZELK.ini");
+    const std::string old(8192, '#');
+    std::ofstream(prefvar) << old;
+    struct rlimit was;
+    getrlimit(RLIMIT_FSIZE, &was);
+    struct rlimit small = was;
+    small.rlim_cur = 64;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    testing::internal::CaptureStderr();  // the limit cuts the message too: not checked here
+    const bool saved = save_default_pref();
+    testing::internal::GetCapturedStderr();
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    std::ifstream in(prefvar);
+    std::stringstream back;
+    back << in.rdbuf();
+    EXPECT_EQ(back.str(), old);
 }
 
 }  // namespace

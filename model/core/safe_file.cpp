@@ -1,4 +1,4 @@
-#include "formats/safe_file.h"
+#include "model/core/safe_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
