@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifndef MADV_POPULATE_WRITE
@@ -86,7 +87,12 @@ struct Pool {
         if (!aheadRunning) {
             aheadRunning = true;
             aheadDone = k + 1;
-            for (int i = 0; i < kHelpers; ++i) std::thread([this] { faultAhead(); }).detach();
+            try {
+                for (int i = 0; i < kHelpers; ++i) std::thread([this] { faultAhead(); }).detach();
+            } catch (const std::system_error&) {
+                aheadWorks = false;  // no thread to spare: the build faults its own pages
+                return;
+            }
         }
         const size_t want = std::min(k + 1 + kAhead, blocks);
         if (want <= aheadWanted) return;
