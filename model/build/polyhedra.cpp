@@ -9,6 +9,7 @@
 #include "model/build/bond_search_rules.h"
 #include "model/build/ligand_hull.h"
 #include "model/core/log.h"
+#include "model/core/record_pool.h"
 #include "model/math/vector3.h"
 
 namespace {
@@ -19,8 +20,14 @@ Vec Unit(const Vec& v) {
     return {v.x / len, v.y / len, v.z / len};
 }
 
+// From the record pool when it serves; a face's list frees it either way.
 float* NewVertex(const Vec& v) {
-    return new float[3]{(float)v.x, (float)v.y, (float)v.z};
+    float* p = static_cast<float*>(recordPool::allocate(3 * sizeof(float)));
+    if (!p) p = new float[3];
+    p[0] = (float)v.x;
+    p[1] = (float)v.y;
+    p[2] = (float)v.z;
+    return p;
 }
 
 // A rule naming the element as A1 with polyhedra off suppresses its polyhedra,

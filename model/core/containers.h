@@ -7,6 +7,8 @@
 #include <new>
 #include <type_traits>
 
+#include "model/core/record_pool.h"
+
 // Untyped growable array of pointers. Copying copies the pointers only; it never owns them.
 class baseVector {
   public:
@@ -19,7 +21,7 @@ class baseVector {
         }
         return *this;
     }
-    ~baseVector() { std::free(first); }
+    ~baseVector() { freeSlots(first); }
 
     size_t size() const { return static_cast<size_t>(last - first); }
     size_t capacity() const { return static_cast<size_t>(end_ - first); }
@@ -47,8 +49,9 @@ class baseVector {
         last -= (to - from);
     }
     void erase_all() { last = first; }
+    // Room for n pointers in all, exactly unless that would grow by less than doubling.
     void reserve(size_t n) {
-        if (n > capacity()) grow(n);
+        if (n > capacity()) setCapacity(n > 2 * capacity() ? n : 2 * capacity());
     }
 
   protected:
@@ -57,12 +60,34 @@ class baseVector {
     void** end_ = nullptr;
 
   private:
-    void grow(size_t need) {
-        size_t cap = capacity() ? capacity() * 2 : 1;
-        while (cap < need) cap *= 2;
-        size_t used = size();
-        void** p = static_cast<void**>(std::realloc(first, cap * sizeof(void*)));
+    // Short lists (most of a model's: neighbours, faces, vertices) live in the
+    // record pool; long ones in the heap, where realloc can move them without copying.
+    static void** allocSlots(size_t n) {
+        void* p = recordPool::allocate(n * sizeof(void*));
+        if (!p) p = std::malloc(n * sizeof(void*));
         if (!p) throw std::bad_alloc();
+        return static_cast<void**>(p);
+    }
+    static void freeSlots(void** p) {
+        if (!recordPool::release(p)) std::free(p);
+    }
+    void grow(size_t need) {
+        // a first block of four: most lists of a model hold three to six
+        size_t cap = capacity() ? capacity() * 2 : 4;
+        while (cap < need) cap *= 2;
+        setCapacity(cap);
+    }
+    void setCapacity(size_t cap) {
+        size_t used = size();
+        void** p;
+        if (first && cap * sizeof(void*) > recordPool::kLargest && !recordPool::owns(first)) {
+            p = static_cast<void**>(std::realloc(first, cap * sizeof(void*)));
+            if (!p) throw std::bad_alloc();
+        } else {
+            p = allocSlots(cap);
+            if (used) std::memcpy(p, first, used * sizeof(void*));
+            freeSlots(first);
+        }
         first = p;
         last = p + used;
         end_ = p + cap;
@@ -70,8 +95,7 @@ class baseVector {
     void assignPointers(const baseVector& src) {
         size_t n = src.size();
         if (n) {
-            first = static_cast<void**>(std::malloc(n * sizeof(void*)));
-            if (!first) throw std::bad_alloc();
+            first = allocSlots(n);
             std::memcpy(first, src.first, n * sizeof(void*));
         }
         last = first + n;
@@ -136,7 +160,8 @@ class aryVector : public baseVector {
     void push_back(T p) { push_back_ptr(p); }
     void erase(size_t from, size_t to) { erase_ptrs(from, to); }
     void clear() {
-        for (T p : *this) delete[] p;
+        for (T p : *this)
+            if (!recordPool::release(p)) delete[] p;
         erase_all();
     }
 };

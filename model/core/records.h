@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "model/core/containers.h"
+#include "model/core/record_pool.h"
 #include "model/math/matrix4d.h"
 
 // One vector (arrow) drawn on atoms.
@@ -33,6 +34,7 @@ struct ATOMTYPE {
 
 // One generated atom.
 struct ATOMX {
+    ZK_POOLED_RECORD
     float x, y, z;  // Cartesian, Angstrom
     uint32_t site;
     objVector<ATOMX> neighbours;  // not owned
@@ -58,6 +60,7 @@ struct ATOMX {
 
 // One generated bond.
 struct _ATOMBONDS {
+    ZK_POOLED_RECORD
     int a, b;
     double length;
     double angle;  // between the bond direction and z, degrees
@@ -76,6 +79,7 @@ struct _BONDSINI {
 
 // One face of a polyhedron.
 struct PolyFace {
+    ZK_POOLED_RECORD
     float normal[3];
     float rcenter[3];
     aryVector<float*> vertices;  // relative to the central atom, drawing order
@@ -83,6 +87,7 @@ struct PolyFace {
 
 // One coordination polyhedron.
 struct POLYHEDRON {
+    ZK_POOLED_RECORD
     int center_atom = 0;
     uint8_t flags = 0;
     objVector<PolyFace> faces;

@@ -20,9 +20,11 @@ bool triDepthLE(void* x, void* y) {
     return static_cast<IsoTriangle*>(x)->depth <= static_cast<IsoTriangle*>(y)->depth;
 }
 
-void sortList(baseVector& list, bool (*less)(void*, void*)) {
+// aux is scratch the caller keeps across lists: one per polyhedron would otherwise
+// be allocated and freed on every sort.
+void sortList(baseVector& list, bool (*less)(void*, void*), std::vector<void*>& aux) {
     if (list.size() < 2) return;
-    std::vector<void*> aux(list.size());
+    if (aux.size() < list.size()) aux.resize(list.size());
     MergeSort(list.data(), aux.data(), 0, (long)list.size() - 1, less);
 }
 }  // namespace
@@ -128,12 +130,13 @@ void Scene::reset_all_selected_objects() {
 }
 
 void Scene::Sort_polygon() {
+    std::vector<void*> aux;
     if (!poly_sort.empty()) {
         for (size_t i = poly_sort.size(); i-- > 0;) {
             POLYHEDRON* p = poly_sort[i];
             Matrix4d::Transform(rotation.m, p->center, p->rcenter);
         }
-        sortList(poly_sort, polyDepthLE);
+        sortList(poly_sort, polyDepthLE, aux);
     }
     for (size_t i = poly_sort.size(); i-- > 0;) {
         POLYHEDRON* p = poly_sort[i];
@@ -141,7 +144,7 @@ void Scene::Sort_polygon() {
             PolyFace* f = p->face_sort[j];
             Matrix4d::Transform(rotation.m, f->normal, f->rcenter);
         }
-        if (!p->faces.empty()) sortList(p->face_sort, faceDepthLE);
+        if (!p->faces.empty()) sortList(p->face_sort, faceDepthLE, aux);
     }
     Sort_triangles();
 }
@@ -157,6 +160,7 @@ void Scene::Sort_triangles() {
             Matrix4d::Transform(rotation.m, c, r);
             t->depth = r[2];
         }
-        sortList(tri_sort, triDepthLE);
+        std::vector<void*> aux;
+        sortList(tri_sort, triDepthLE, aux);
     }
 }

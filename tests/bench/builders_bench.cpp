@@ -180,6 +180,13 @@ BENCHMARK(BM_ClusterMolecule)
 // Argument: cells along each edge of the drawing range, from 0. One build per
 // figure: the cold build is the one that counts here, the others show what the
 // heap's kept memory saves.
+//
+// Over 0..30 (790,927 atoms, 1.76 million bonds, 329,521 polyhedra), one process
+// per run, the shared 8-core machine at a load of 10 to 13: with every record from
+// the general heap, cold 5.5 to 12.7 us per atom (4.4 to 10 s), steady 1.6 to
+// 1.8 us, 727 MB; with the records in the pool's blocks faulted in ahead, cold 3.2
+// to 3.9 us per atom (2.6 to 3.1 s), steady 1.6 to 1.7 us, 524 to 534 MB. The
+// cold figure swings with how much memory the system has to find afresh.
 void BM_LoadForsterite(benchmark::State& state) {
     progvar = std::string(ZELK_DATA_DIR) + "/";
     loadDefPar();

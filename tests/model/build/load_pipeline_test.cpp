@@ -146,6 +146,43 @@ TEST_F(Pipeline, ApplyWritesOnlyStatisticsAndRebuildsTheSame) {
     EXPECT_EQ(view.calls, (std::vector<std::string>{"display 1", "display 1"}));
 }
 
+// Everything a build makes, by value: atoms with their neighbours as indices, bonds,
+// faces with their vertices.
+std::vector<double> builtRecords(const Crystal& c) {
+    std::vector<double> v;
+    for (const ATOMX* a : c.atoms) {
+        v.insert(v.end(),
+                 {a->x, a->y, a->z, (double)a->site, (double)a->symop, (double)a->t[0],
+                  (double)a->t[1], (double)a->t[2], (double)a->flags, (double)a->poly_state});
+        for (const ATOMX* n : a->neighbours)
+            for (size_t k = 0; k < c.atoms.size(); ++k)
+                if (c.atoms[k] == n) v.push_back((double)k);
+    }
+    for (const _ATOMBONDS* b : c.bonds)
+        v.insert(v.end(), {(double)b->a, (double)b->b, b->length, b->angle, (double)b->flags});
+    for (const POLYHEDRON* p : c.polyhedra) {
+        v.push_back(p->center_atom);
+        for (const PolyFace* f : p->faces) {
+            v.insert(v.end(), {f->normal[0], f->normal[1], f->normal[2]});
+            for (const float* x : f->vertices) v.insert(v.end(), {x[0], x[1], x[2]});
+        }
+    }
+    return v;
+}
+
+// A rebuild makes its records in the memory the last one gave back, partly reused.
+TEST_F(Pipeline, RebuildInFreedMemoryMakesTheSameRecords) {
+    for (int k = 0; k < 6; ++k) c.boundary[k] = k % 2 ? 4.0f : 0.0f;
+    Load::load_data(0, scene, &view);
+    const std::vector<double> first = builtRecords(c);
+    ASSERT_GT(c.polyhedra.size(), 10u);
+    for (int k = 0; k < 6; ++k) c.boundary[k] = k % 2 ? 2.0f : 0.0f;
+    Load::load_data(1, scene, &view);
+    for (int k = 0; k < 6; ++k) c.boundary[k] = k % 2 ? 4.0f : 0.0f;
+    Load::load_data(1, scene, &view);
+    EXPECT_EQ(builtRecords(c), first);
+}
+
 TEST_F(Pipeline, ProjectFileReReadsAfterTheStatistics) {
     scene.type = 0;
     scene.path = "/tmp/x.zlk";

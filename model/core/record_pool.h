@@ -1,0 +1,38 @@
+// Storage for the small records a build makes by the million (atoms, bonds,
+// polyhedra, faces, their pointer lists and vertices). They come from 2 MB blocks
+// that the pool maps itself and marks for huge pages, so that the first touch of
+// fresh memory faults 2 MB at a time instead of 4 KB.
+#pragma once
+
+#include <cstddef>
+#include <new>
+
+namespace recordPool {
+
+// Largest request the pool serves; larger ones go to the general heap.
+constexpr size_t kLargest = 256;
+
+// Memory for `bytes` (at most kLargest), aligned to 8; nullptr when the pool does
+// not serve the request (too large, no address space left, or a sanitizer build,
+// where every record must come from the checked heap).
+void* allocate(size_t bytes);
+// Gives back memory from allocate(); false, and nothing done, if p is not the
+// pool's (so the caller frees it where it came from).
+bool release(void* p);
+// Whether p lies in the pool's memory.
+bool owns(const void* p);
+
+// Blocks in use and blocks kept mapped but empty, for tests.
+size_t blocksInUse();
+
+}  // namespace recordPool
+
+// Class-level new and delete of a record kept in the pool.
+#define ZK_POOLED_RECORD                                   \
+    static void* operator new(size_t n) {                  \
+        if (void* p = recordPool::allocate(n)) return p;   \
+        return ::operator new(n);                          \
+    }                                                      \
+    static void operator delete(void* p) {                 \
+        if (!recordPool::release(p)) ::operator delete(p); \
+    }
