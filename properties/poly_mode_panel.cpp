@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
-#include "mainwin/dialog_parts.h"
+#include "mainwin/window/dialog_parts.h"
 #include "model/edit/poly_page_values.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/typed_values.h"
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 
 bool commitTypedValues(wxWindow* dialog) {
     bool all = true;

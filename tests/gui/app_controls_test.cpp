@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 
 namespace {
 

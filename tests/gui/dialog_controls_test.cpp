@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "editor/dlg_edit.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/property_page.h"

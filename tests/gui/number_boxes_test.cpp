@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"

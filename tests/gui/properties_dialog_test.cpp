@@ -17,10 +17,10 @@
 #include <sstream>
 
 #include "formats/project_writer.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
-#include "mainwin/side_panel.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
+#include "mainwin/window/side_panel.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "properties/bonds_page.h"

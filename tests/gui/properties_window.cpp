@@ -2,8 +2,8 @@
 
 #include <wx/checkbox.h>
 
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 

@@ -6,10 +6,10 @@
 
 #include <wx/app.h>
 
-#include "mainwin/dialog_commands.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/notebook.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/notebook.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "formats/project_writer.h"
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
