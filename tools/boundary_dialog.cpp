@@ -64,7 +64,7 @@ bool DlgPlotRange::Apply() {
     // Commit what is being typed; a refused text is typed again.
     bool taken = true;
     for (zkTextCtrl* f : fields)
-        if (!f->CommitTypedText()) taken = false;
+        if (!f->commitTypedText()) taken = false;
     Scene* s = GetScene();
     if (!s || !taken) return false;
     if (!CheckImput()) {

@@ -112,7 +112,7 @@ bool DlgOrient::storeVectors() {
     // Commit what is being typed, as a focus change would.
     bool taken = true;
     for (zkTextCtrl* f : fields)
-        if (!f->CommitTypedText()) taken = false;
+        if (!f->commitTypedText()) taken = false;
     if (Scene* s = GetScene()) {
         s->dialogs.projVector = projection;
         s->dialogs.upVector = upward;

@@ -87,7 +87,7 @@ bool readNumberText(const char* text, double* value) {
 }
 
 void boxLeaving(wxSpinCtrl* box) {
-    if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->CommitTypedText();
+    if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->commitTypedText();
 }
 
 // The text of a label: without the blanks around it and the ": " or " = " that ends it.
@@ -164,15 +164,15 @@ void zkSpinCtrl::SetValue(int v) {
     wxSpinCtrl::SetValue(v);
 }
 
-wxString zkSpinCtrl::FieldLabel() const {
+wxString zkSpinCtrl::fieldLabel() const {
     return rowLabel(this);
 }
 
-bool zkSpinCtrl::CommitTypedText() {
+bool zkSpinCtrl::commitTypedText() {
     if (IsBeingDeleted()) return true;
     const wxString typed = GetTextValue();
     const std::string text = typed.ToStdString(wxConvUTF8);
-    const WholeNumberVerdict verdict = judge_whole_number(text, GetMin(), GetMax(), nullptr);
+    const WholeNumberVerdict verdict = judgeWholeNumber(text, GetMin(), GetMax(), nullptr);
     if (verdict == WholeNumberVerdict::Taken) return true;
     const int kept = pValue ? *pValue : wxSpinCtrl::GetValue();
     wxSpinCtrl::SetValue(kept);
@@ -180,8 +180,8 @@ bool zkSpinCtrl::CommitTypedText() {
         onRefused(typed);
         return false;
     }
-    showRefusalLater(wxString::FromUTF8(whole_number_refusal(
-        std::string(FieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept)));
+    showRefusalLater(wxString::FromUTF8(wholeNumberRefusal(
+        std::string(fieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept)));
     return false;
 }
 
@@ -192,7 +192,7 @@ void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
 
 void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
     // A refused text leaves the focus in the box, to be typed again.
-    if (!CommitTypedText()) return;
+    if (!commitTypedText()) return;
     // The value read (within the range, whole) is shown as it is stored.
     const int v = wxSpinCtrl::GetValue();
     if (pValue) *pValue = v;
@@ -201,7 +201,7 @@ void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
 }
 
 void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
-    CommitTypedText();
+    commitTypedText();
     int v = wxSpinCtrl::GetValue();
     if (v < GetMin()) v = GetMin();
     if (v > GetMax()) v = GetMax();
@@ -286,7 +286,7 @@ void zkTextCtrl::SetValue(double x) {
 }
 
 double zkTextCtrl::GetValue() {
-    CommitTypedText();
+    commitTypedText();
     return current();
 }
 
@@ -294,22 +294,22 @@ void zkTextCtrl::SetRange(double min, double max) {
     rule = numberField(rule.kind, min, max);
 }
 
-wxString zkTextCtrl::FieldLabel() const {
+wxString zkTextCtrl::fieldLabel() const {
     return rowLabel(this);
 }
 
 bool zkTextCtrl::TextHeld() {
     if (refusalPending) return false;
     const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
-    if (judge_typed_number(text, rule, nullptr) == WholeNumberVerdict::Taken) return true;
-    return CommitTypedText();
+    if (judgeTypedNumber(text, rule, nullptr) == WholeNumberVerdict::Taken) return true;
+    return commitTypedText();
 }
 
-bool zkTextCtrl::CommitTypedText() {
+bool zkTextCtrl::commitTypedText() {
     if (IsBeingDeleted()) return true;
     const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
     double value = 0;
-    const WholeNumberVerdict verdict = judge_typed_number(text, rule, &value);
+    const WholeNumberVerdict verdict = judgeTypedNumber(text, rule, &value);
     if (verdict == WholeNumberVerdict::Taken) {
         SetValue(value);
         return !refusalPending;
@@ -317,7 +317,7 @@ bool zkTextCtrl::CommitTypedText() {
     SetValue(current());
     const std::string kept = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
     const wxString message = wxString::FromUTF8(
-        typed_number_refusal(std::string(FieldLabel().utf8_str()), text, verdict, rule, kept));
+        typedNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict, rule, kept));
     if (onRefused) {
         onRefused(message);
         return false;
@@ -340,7 +340,7 @@ void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
 
 void zkTextCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
     // A refused text leaves the focus in the field, to be typed again.
-    if (!CommitTypedText()) return;
+    if (!commitTypedText()) return;
     if (event.GetEventObject() == this) Navigate();
 }
 

@@ -35,9 +35,9 @@ class zkSpinCtrl : public wxSpinCtrl {
     void SetValue(int v);
     // Judges the text typed: true when the box can hold it; otherwise the bound value is
     // shown again, the refusal reported, and false returned.
-    bool CommitTypedText();
+    bool commitTypedText();
     // The label the messages name the box by: the text beside it in its row.
-    wxString FieldLabel() const;
+    wxString fieldLabel() const;
 
     int* pValue;
     // Reports a refused text instead of the message box (the structure editor names its
@@ -79,14 +79,14 @@ class zkTextCtrl : public wxTextCtrl {
     // otherwise the value is shown again, the refusal reported, and false returned. Also
     // false while the message of a text refused a moment ago (by the focus change that a
     // click on a button brings) is still to be shown, so that the button does nothing.
-    bool CommitTypedText();
+    bool commitTypedText();
     // The same check without writing the variable: true when the text shown can be held;
     // a text that cannot is refused now, as a commit would.
     bool TextHeld();
     // Narrows the values the field takes (typed ones only; SetValue is not checked).
     void SetRange(double min, double max);
     // The label the messages name the field by: the text before it in its row.
-    wxString FieldLabel() const;
+    wxString fieldLabel() const;
 
     int valueType;  // 0 int, 1 float, 2 double
     int precision;

@@ -27,7 +27,7 @@ void ReadStaticImage() {
     }
 }
 
-const wxBitmap& PolyStyleImage(int i) {
+const wxBitmap& polyStyleImage(int i) {
     static const wxBitmap none;
     return i >= 0 && i < 6 ? polyStyleImages()[i] : none;
 }

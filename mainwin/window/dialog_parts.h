@@ -11,7 +11,7 @@ class wxWindow;
 // stays empty.
 void ReadStaticImage();
 // The image of polyhedron style i (0 to 5), empty until loaded.
-const wxBitmap& PolyStyleImage(int i);
+const wxBitmap& polyStyleImage(int i);
 
 // The button row: Cancel, Apply and OK created in that (keyboard) order and shown Apply,
 // Cancel, OK; the caller adds the row to its layout.

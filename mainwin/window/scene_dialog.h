@@ -10,7 +10,7 @@
 //                            zkSceneDialog::TitleFor("Bonds", *view->scene),
 //                            zkSceneDialog::RememberedPosition(*view->scene, 4), ...) {}
 //    The constructor ties the dialog to the Scene's registry; the opener shows it. The
-//    open dialog of a kind is found again with OpenDialog<DlgSBond>(*scene, SLOT_SBOND).
+//    open dialog of a kind is found again with openDialog<DlgSBond>(*scene, SLOT_SBOND).
 // 2. The opener, a zkFrame handler, begins with
 //        Scene* s = sceneWithPhase(); if (!s) return;
 //        if (zkSceneDialog::FocusOpen(*s, SLOT_SBOND)) return;   // one per Scene
@@ -123,6 +123,6 @@ class zkSceneDialog : public wxDialog, public SceneDialog {
 
 // The dialog of slot open for scene as its kind T, or null (none open, or of another kind).
 template <class T>
-T* OpenDialog(const Scene& scene, int slot) {
+T* openDialog(const Scene& scene, int slot) {
     return dynamic_cast<T*>(zkSceneDialog::FindOpen(scene, slot));
 }

@@ -52,7 +52,7 @@ class EditorSymmetry : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
-        d = OpenDialog<DlgEdit>(*scene, SLOT_EDIT);
+        d = openDialog<DlgEdit>(*scene, SLOT_EDIT);
         ASSERT_NE(d, nullptr);
         p = d->page;
     }

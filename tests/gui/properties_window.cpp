@@ -13,7 +13,7 @@ DlgAllProp* PropertiesWindow::command(int id) {
     wxCommandEvent e(id == wxID_PROPERTIES ? wxEVT_BUTTON : wxEVT_MENU, id);
     w->frame->OnAllProperty(e);
     flush();
-    return scene ? OpenDialog<DlgAllProp>(*scene, SLOT_ALLPROP) : nullptr;
+    return scene ? openDialog<DlgAllProp>(*scene, SLOT_ALLPROP) : nullptr;
 }
 
 void PropertiesWindow::press(DlgAllProp* d, int id) {
