@@ -11,6 +11,7 @@
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/log_panel.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/notebook.h"
 #include "mainwin/window/scene_dialog.h"
@@ -333,6 +334,13 @@ void zkFrame::OnClose(wxCommandEvent&) {
         SetTitle("ZELK-II");
     }
     canvas->Refresh(false);
+}
+
+// Files dropped on the window open as File > Open opens them.
+bool zkFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    zkLogPanel::attach(frame, frame->logText);
+    for (size_t i = 0; i < files.GetCount(); ++i) OnFileRead(frame, files[i], (unsigned)i);
+    return true;
 }
 
 void zkFrame::OnExit(wxCommandEvent&) {

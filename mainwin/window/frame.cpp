@@ -8,7 +8,6 @@
 #include <wx/utils.h>
 
 #include "mainwin/window/dialog_commands.h"
-#include "mainwin/window/file_commands.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/gtk_window_place.h"
 #include "mainwin/window/log_panel.h"
@@ -287,12 +286,4 @@ MainPanel::MainPanel(wxWindow* parent, wxWindowID id, wxPoint pos, wxSize size, 
 void MainPanel::OnSize(wxSizeEvent&) {
     wxLayoutAlgorithm layout;
     layout.LayoutWindow(this, topSash);
-}
-
-// ---- zkFileDropTarget -------------------------------------------------------------------
-
-bool zkFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
-    zkLogPanel::attach(frame, frame->logText);
-    for (size_t i = 0; i < files.GetCount(); ++i) OnFileRead(frame, files[i], (unsigned)i);
-    return true;
 }
