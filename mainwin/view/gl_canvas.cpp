@@ -36,13 +36,12 @@ wxBEGIN_EVENT_TABLE(zkGLCanvas, wxGLCanvas)
 wxEND_EVENT_TABLE()
 // clang-format on
 
-zkGLCanvas::zkGLCanvas(wxWindow* parent, zkNotebook* book, int id, const wxPoint& pos,
+zkGLCanvas::zkGLCanvas(wxWindow* parent, ViewListener* listener, int id, const wxPoint& pos,
                        const wxSize& size, long style, const wxString& name, int* attribList)
     : wxGLCanvas(parent, id, attribList, pos, size, style, name),
       lineScale(1),
       timer(this, 0),
-      notebook(book),
-      sidePanel(nullptr),
+      listener(listener),
       scene(nullptr),
       width(1),
       height(1),
@@ -119,7 +118,7 @@ void zkGLCanvas::InitCanvas() {
         return;
     }
     SetGLFont(0);
-    syncModelRadio();
+    if (listener) listener->viewModelChanged(scene->model);
     set_lights(*scene);
     glClearColor(scene->bkgr_color[0], scene->bkgr_color[1], scene->bkgr_color[2], 1);
 }

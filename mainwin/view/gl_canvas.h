@@ -19,6 +19,7 @@
 #include "mainwin/view/impostors.h"
 #include "mainwin/view/kept_frame.h"
 #include "mainwin/view/occlusion_map.h"
+#include "mainwin/view/view_listener.h"
 #include "model/math/matrix4d.h"
 
 class Scene;
@@ -26,8 +27,6 @@ class Crystal;
 class PickGeometry;
 struct ScreenScale;
 class BallBatches;
-class zkNotebook;
-class SidePanel;
 class wxDialog;
 struct _ATOM_SPIN;
 struct _LATTICEPL;
@@ -59,8 +58,8 @@ class zkGLCanvas : public wxGLCanvas {
     int lineScale;
     wxTimer timer;
     GLFont font;
-    zkNotebook* notebook;
-    SidePanel* sidePanel;
+    // The window that follows the view's key changes; null: none.
+    ViewListener* listener;
     Scene* scene;
     int width, height;
     double aspect;
@@ -84,7 +83,7 @@ class zkGLCanvas : public wxGLCanvas {
     static void (*onDistancePicked)(wxDialog* dialog);
     static void (*onAnglePicked)(wxDialog* dialog);
 
-    zkGLCanvas(wxWindow* parent, zkNotebook* book, int id = -1,
+    zkGLCanvas(wxWindow* parent, ViewListener* listener, int id = -1,
                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                long style = 0, const wxString& name = "GLCanvas", int* attribList = nullptr);
     ~zkGLCanvas() override;
@@ -96,7 +95,6 @@ class zkGLCanvas : public wxGLCanvas {
     // A Scene that can be drawn: set and holding at least one phase.
     bool HasContent() const;
 
-    void SetFriend(SidePanel* panel) { sidePanel = panel; }
     void InitCanvas();
     void SetGLFont(int size);
     void SetProjection();
@@ -280,9 +278,6 @@ class zkGLCanvas : public wxGLCanvas {
 
     void readSize();
     void drawRubberBand();
-    void syncModelRadio();
-    void syncMouseModeRadio();
-    void selectNextPage();
     void rotateByDrag(const wxPoint& p);
     void onLeftUp(int flags);
 

@@ -73,17 +73,17 @@ void zkGLCanvas::OnKeyEvent(wxKeyEvent& event) {
             break;
         case 'm':
             s.model = (s.model + 1) % 5;
-            syncModelRadio();
+            if (listener) listener->viewModelChanged(s.model);
             rebuild();
             break;
         case 'M':
             s.model = (s.model + 4) % 5;
-            syncModelRadio();
+            if (listener) listener->viewModelChanged(s.model);
             rebuild();
             break;
         case 't':
             mouseMode = (mouseMode + 1) % 6;
-            syncMouseModeRadio();
+            if (listener) listener->viewMouseModeChanged(mouseMode);
             break;
         case 'p':
             s.Sort_polygon();
@@ -106,7 +106,7 @@ void zkGLCanvas::OnKeyEvent(wxKeyEvent& event) {
                 event.Skip();
                 return;
             }
-            selectNextPage();
+            if (listener) listener->viewNextDocument();
             break;
         default:
             event.Skip();

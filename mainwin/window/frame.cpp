@@ -120,7 +120,7 @@ zkFrame::zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, con
                                       wxDefaultSize, wxCLIP_CHILDREN);
     notebook = new zkNotebook(viewPane, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                               wxCLIP_CHILDREN, "Tab");
-    canvas = new zkGLCanvas(viewPane, notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+    canvas = new zkGLCanvas(viewPane, this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                             wxWANTS_CHARS, "GLCanvas", gl_attrib);
     notebook->AddPage(canvas, "ZELK-II", false, -1);
     notebook->SetChild(canvas);
@@ -136,6 +136,7 @@ zkFrame::zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, con
 
     sidePanel = new SidePanel(this, canvas, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                               wxSTATIC_BORDER | wxTAB_TRAVERSAL, "layoutWindow");
+    sidePanel->notebook = notebook;
 
     wxBoxSizer* viewSizer = new wxBoxSizer(wxVERTICAL);
     viewSizer->Add(notebook, 0, wxEXPAND);
@@ -231,6 +232,8 @@ zkFrame::~zkFrame() {
     }
     if (mainPanel && mainPanel->bottomSash) logwin_h = mainPanel->bottomSash->GetSize().GetHeight();
     if (canvas) {
+        // The view may outlive this part of the window by a little: it reports to no one.
+        canvas->listener = nullptr;
         def_stepwise[0] = canvas->rotationStep;
         if (canvas->timer.IsRunning()) canvas->timer.Stop();
     }

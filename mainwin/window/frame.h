@@ -10,6 +10,8 @@
 #include <wx/sashwin.h>
 #include <wx/timer.h>
 
+#include "mainwin/view/view_listener.h"
+
 class MainPanel;
 class Scene;
 class SidePanel;
@@ -54,7 +56,8 @@ enum {
 // Side-panel buttons that the main window handles (their numbers are shared with menus).
 enum { ID_BTN_BOUNDARY = 10, ID_BTN_ORIENTATION = 11 };
 
-class zkFrame : public wxFrame {
+// It follows its view's key changes in the side panel and the tabs.
+class zkFrame : public wxFrame, public ViewListener {
   public:
     zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, const wxSize& size,
             long style);
@@ -70,6 +73,10 @@ class zkFrame : public wxFrame {
     void loadIcon();
     // True once the view's GL state has been set up (the view is on screen).
     bool isViewReady() const;
+
+    void viewModelChanged(int model) override;
+    void viewMouseModeChanged(int mode) override;
+    void viewNextDocument() override;
 
     zkFileDropTarget* dropTarget;
     zkGLCanvas* canvas;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/frame.h"
 #include "mainwin/window/gtk_window_place.h"
 #include "mainwin/window/notebook.h"
 #include "model/core/scene.h"
@@ -96,7 +97,9 @@ void zkSceneDialog::NoteRebuild() {
 
 bool zkSceneDialog::BringSceneToFront() {
     if (!scene || !view) return false;
-    if (view->notebook && view->scene != scene) view->notebook->SetPage(scene);
+    // The tabs are the main window's; a view in another window has none to turn.
+    zkFrame* frame = dynamic_cast<zkFrame*>(wxGetTopLevelParent(view));
+    if (frame && frame->notebook && view->scene != scene) frame->notebook->SetPage(scene);
     return view->scene == scene;
 }
 

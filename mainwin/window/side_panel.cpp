@@ -61,7 +61,6 @@ SidePanel::SidePanel(wxWindow* parent, zkGLCanvas* view, int id, const wxPoint& 
     mainSizer = new wxBoxSizer(wxVERTICAL);
     int k = (int)std::floor(0.8 * GetCharHeight() + 0.5);
     canvas = view;
-    canvas->SetFriend(this);
 
     static const wxString models[] = {"Ball-and-stick", "Space-filling", "Polyhedral", "Wire-frame",
                                       "Stick"};
@@ -231,8 +230,8 @@ void SidePanel::OnReplot(wxCommandEvent&) {
 void SidePanel::OnManipulation(wxCommandEvent&) {
     canvas->mouseMode = rbMouseMode->GetSelection();
     if (canvas->mouseMode % 2 == 0) return;
-    if (canvas->notebook)
-        for (Scene* s : canvas->notebook->scenes) s->reset_all_selected_objects();
+    if (notebook)
+        for (Scene* s : notebook->scenes) s->reset_all_selected_objects();
     redrawLists();
 }
 

@@ -15,6 +15,7 @@ class wxChoice;
 class wxRadioBox;
 class wxStaticBoxSizer;
 class zkGLCanvas;
+class zkNotebook;
 class zkTextCtrl;
 
 // Height of the toolkit's default button, set by every side panel built.
@@ -26,6 +27,8 @@ class SidePanel : public wxScrolledWindow {
               long style, const wxString& name);
 
     zkGLCanvas* canvas;
+    // The documents whose selections a change of mouse mode clears; null: none.
+    zkNotebook* notebook = nullptr;
     wxBoxSizer* mainSizer;
     wxButton* btnProperties;
     wxRadioBox* rbModel;
