@@ -14,10 +14,6 @@ extern const char* const kVectorFilter;
 // Extension of a vector filter index ("eps", "pdf", "ps"); null when out of range.
 const char* vectorExtension(int index);
 
-// Vector output is sorted by depth alone: the model is drawn in the depth range from
-// this value to 1 and the compass in front of it, from 0 to this value.
-const double kCompassDepth = 0.1;
-
 // Feedback buffers tried: 4 MiB first, four times larger after each overflow, up to
 // 1 GiB (entries of four bytes), or to the largest that half the machine's memory
 // holds.

@@ -296,6 +296,9 @@ void drawEllipseOutline(float radius, float width, int slices, int stacks, int l
 // A solid sphere made of quad-strip bands about the z axis, each band opened by
 // a normal so that the lists holding it replay safely in selection and feedback mode.
 void drawSolidSphere(float radius, int slices, int stacks);
+// Vector output is sorted by depth alone: the model is drawn in the depth range from
+// this value to 1 and the compass in front of it, from 0 to this value.
+const double kCompassDepth = 0.1;
 // gl2ps writes runs of PDF triangles of one alpha under the first one's alpha, so
 // that a face next to another of a different alpha took the other's. The first
 // corner of a translucent face drawn into feedback gets this alpha instead, a

@@ -1,11 +1,12 @@
 // Mouse handling of the view: rotation, zoom, translation, plane dragging,
 // selection and measurement picks.
+#include <wx/dialog.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "mainwin/view/gl_canvas.h"
-#include "mainwin/window/scene_dialog.h"
 #include "model/build/lattice_planes.h"
 #include "model/core/log.h"
 #include "model/measure/measurements.h"
@@ -39,7 +40,7 @@ void zkGLCanvas::OnSelectObjects(int flags) {
             "Press \"Del\" to delete selected objects, \"Esc\" to reset deleted objects.");
     Refresh(false);
     if (!s.picks.empty() && s.picks[0]->n == 1) Load::Output_obj_info(s, *s.picks[0], flags);
-    if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ARROW))
+    if (wxDialog* d = dynamic_cast<wxDialog*>(s.dialogs.Linked(SLOT_ARROW)))
         if (onAtomSelected) onAtomSelected(d);
 }
 
@@ -67,7 +68,7 @@ void zkGLCanvas::onLeftUp(int flags) {
             if (holdsAtoms(s, 2)) {
                 PICKOBJ& p = *s.picks[0];
                 Load::CalcAtomDist(0, s, p.index[0], p.phase[0], p.index[1], p.phase[1]);
-                if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ORFFE))
+                if (wxDialog* d = dynamic_cast<wxDialog*>(s.dialogs.Linked(SLOT_ORFFE)))
                     if (onDistancePicked) onDistancePicked(d);
             }
             break;
@@ -82,7 +83,7 @@ void zkGLCanvas::onLeftUp(int flags) {
             if (!shift && holdsAtoms(s, 3)) {
                 Load::CalcAtomAngle(s, p.index[0], p.phase[0], p.index[1], p.phase[1], p.index[2],
                                     p.phase[2], flags);
-                if (wxDialog* d = zkSceneDialog::FindOpen(s, SLOT_ORFFE))
+                if (wxDialog* d = dynamic_cast<wxDialog*>(s.dialogs.Linked(SLOT_ORFFE)))
                     if (onAnglePicked) onAnglePicked(d);
             } else if (shift && holdsAtoms(s, 4)) {
                 Load::CalcAtomTorsAngle(s, p.index[0], p.phase[0], p.index[1], p.phase[1],

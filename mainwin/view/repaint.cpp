@@ -3,7 +3,6 @@
 #include <gl2ps.h>
 
 #include "mainwin/view/gl_canvas.h"
-#include "mainwin/export/vector_export.h"
 #include "model/core/scene.h"
 
 void applyModelTransform(const Scene& s) {
