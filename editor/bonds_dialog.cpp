@@ -10,13 +10,13 @@
 
 #include <string>
 
-#include "mainwin/build_feedback.h"
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/controls.h"
-#include "mainwin/dialog_commands.h"
-#include "mainwin/dialog_parts.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/build_feedback.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/dialog_parts.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/edit/bond_rules_edit.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"

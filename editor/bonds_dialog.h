@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/records.h"
 
 class wxButton;

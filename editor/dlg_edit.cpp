@@ -4,10 +4,10 @@
 #include <wx/sizer.h>
 
 #include "editor/dlg_edit_page.h"
-#include "mainwin/build_feedback.h"
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/dialog_parts.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/build_feedback.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/dialog_parts.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"

@@ -3,7 +3,7 @@
 // and Cancel). Its one page works on a copy of the document's first phase.
 #pragma once
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 
 class DlgEditPage;
 

@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 #include "model/symmetry/setting_numbers.h"

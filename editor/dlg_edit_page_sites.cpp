@@ -6,7 +6,7 @@
 
 #include "editor/dlg_edit_page.h"
 #include "editor/dlg_periodic_table.h"
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/core/crystal.h"
 #include "model/edit/site_list.h"
 #include "model/edit/value_checks.h"

@@ -10,7 +10,7 @@
 #include "editor/dlg_edit_page.h"
 #include "editor/dlg_transform.h"
 #include "editor/threshold_prompt.h"
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/symmetry/cell_constraints.h"
 #include "model/symmetry/cell_setting.h"
 #include "model/symmetry/cell_transform.h"

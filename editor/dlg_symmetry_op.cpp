@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"

@@ -5,7 +5,7 @@
 // or modal from the cell transformation dialog for the phase being edited.
 #pragma once
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 
 class Crystal;
 class Matrix4d;

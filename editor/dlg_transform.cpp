@@ -10,7 +10,7 @@
 #include <wx/stattext.h>
 
 #include "editor/dlg_symmetry_op.h"
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/symmetry/cell_transform.h"
 #include "model/core/crystal.h"
 #include "model/symmetry/origin_shifts.h"

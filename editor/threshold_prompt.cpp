@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 
 bool AskMergeThreshold(wxWindow* parent, float* t) {
     float value = *t;

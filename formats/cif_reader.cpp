@@ -137,7 +137,7 @@ bool is_atom_site_header(const std::string& l) {
 // stays no number, and the check of the read skips the site.
 void coordinate(const char* text, float& value, float& esd) {
     if (!read_coordinate(text, value, esd)) value = std::nanf("");
-    if (!std::isfinite(value)) note_written_text(&value, text);
+    if (!std::isfinite(value)) noteWrittenText(&value, text);
 }
 
 // The value of an optional item (occupancy, displacement): false for "?" and "."
@@ -158,7 +158,7 @@ bool read_optional(const char* text, float& value, float& esd) {
 // 1e300) keeps the text it came from for the message that skips its site.
 void keep(float& field, float value, const std::string& text) {
     field = value;
-    if (!std::isfinite(field)) note_written_text(&field, text);
+    if (!std::isfinite(field)) noteWrittenText(&field, text);
 }
 
 bool is_symop_header(const std::string& l) {

@@ -30,7 +30,7 @@ bool invertColumns(const double (*v)[3], double (*inv)[3]) {
 
 }  // namespace
 
-CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin) {
+CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin) {
     CubeCell cell;
     bool point = true;
     for (int i = 0; i < 3; ++i) {
@@ -50,7 +50,7 @@ CubeCell cube_cell(const long* count, const float (*step)[3], const float* origi
 // A made-up box would put the atoms and the density where the file does not.
 void logNoCubeCell(const CubeCell& cell, const float* origin) {
     if (std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]))
-        log_not_a_cell(cell.params);
+        logNotACell(cell.params);
     else
         zkLog::Printf(
             "The cell at the origin (%g, %g, %g) is not a cell: its origin must be a point "
@@ -58,7 +58,7 @@ void logNoCubeCell(const CubeCell& cell, const float* origin) {
             (double)origin[0], (double)origin[1], (double)origin[2]);
 }
 
-void cube_fractional(const CubeCell& cell, const double* r, double* f) {
+void cubeFractional(const CubeCell& cell, const double* r, double* f) {
     const double d[3] = {r[0] - cell.origin[0], r[1] - cell.origin[1], r[2] - cell.origin[2]};
     for (int i = 0; i < 3; ++i)
         f[i] = cell.inverse[i][0] * d[0] + cell.inverse[i][1] * d[1] + cell.inverse[i][2] * d[2];

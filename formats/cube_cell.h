@@ -16,10 +16,10 @@ struct CubeCell {
 // volume (a zero vector, three in one plane, numbers that are not finite) or an origin
 // that is no point leave spans false: params then describe the vectors as they are,
 // which is no cell, and inverse is zero, so that no coordinate is divided by zero.
-CubeCell cube_cell(const long* count, const float (*step)[3], const float* origin);
+CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin);
 
 // Says why a cell that does not span refuses the file.
 void logNoCubeCell(const CubeCell& cell, const float* origin);
 
 // Fractional coordinates of the Cartesian point r (A).
-void cube_fractional(const CubeCell& cell, const double* r, double* f);
+void cubeFractional(const CubeCell& cell, const double* r, double* f);

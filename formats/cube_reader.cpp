@@ -63,7 +63,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     // read from the same file puts its density.
     // Without atoms the check of the read says that first: the cell places nothing.
     if (phase.sites.empty()) return 0;
-    const CubeCell box = cube_cell(steps, axis, origin);
+    const CubeCell box = cubeCell(steps, axis, origin);
     if (!box.spans) {
         logNoCubeCell(box, origin);
         return -1;
@@ -74,7 +74,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     for (ATOMTYPE* site : phase.sites) {
         const double r[3] = {site->x, site->y, site->z};
         double f[3];
-        cube_fractional(box, r, f);
+        cubeFractional(box, r, f);
         site->x = static_cast<float>(f[0]);
         site->y = static_cast<float>(f[1]);
         site->z = static_cast<float>(f[2]);

@@ -55,11 +55,11 @@ WrittenTextScope::~WrittenTextScope() {
     innermostTexts = outer_;
 }
 
-void note_written_text(const float* field, const std::string& text) {
+void noteWrittenText(const float* field, const std::string& text) {
     if (innermostTexts) innermostTexts->texts_.emplace_back(field, text);
 }
 
-std::string written_text(const float* field) {
+std::string writtenText(const float* field) {
     // The latest note wins: a field's address may serve a later site.
     if (innermostTexts)
         for (auto t = innermostTexts->texts_.rbegin(); t != innermostTexts->texts_.rend(); ++t)
@@ -69,7 +69,7 @@ std::string written_text(const float* field) {
     return buf;
 }
 
-void log_not_a_cell(const float* p) {
+void logNotACell(const float* p) {
     zkLog::Printf(
         "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
         "must be numbers from %g to %g A and its angles must make a cell.\n",
@@ -128,7 +128,7 @@ int check_read_structure(Scene& scene, int kind) {
     if (!cartesian && !is_cell(c.cell)) {
         const float params[6] = {c.cell.a,     c.cell.b,    c.cell.c,
                                  c.cell.alpha, c.cell.beta, c.cell.gamma};
-        log_not_a_cell(params);
+        logNotACell(params);
         return -1;
     }
     const float limit = cartesian ? kMaxCartesian : kMaxFractional;
@@ -137,16 +137,16 @@ int check_read_structure(Scene& scene, int kind) {
         ATOMTYPE* s = c.sites[i];
         const char* why = nullptr;
         std::string values =
-            written_text(&s->x) + ", " + written_text(&s->y) + ", " + written_text(&s->z);
+            writtenText(&s->x) + ", " + writtenText(&s->y) + ", " + writtenText(&s->z);
         const float* bad = firstNonFinite(*s);
         if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit)) {
             why = "its coordinates are not usable numbers";
         } else if (!(s->occ >= 0) || !std::isfinite(s->occ)) {
             why = "its occupancy is not a usable number";
-            values = written_text(&s->occ);
+            values = writtenText(&s->occ);
         } else if (bad) {
             why = "its displacement parameters are not usable numbers";
-            values = written_text(bad);
+            values = writtenText(bad);
         } else if (kind != 0 && !hasElementSymbol(*s)) {
             why = "it has no element symbol";
         }

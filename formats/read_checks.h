@@ -27,7 +27,7 @@ const float kMinCellEdge = 1.0e-3f;
 // kMinCellEdge to kMaxCellEdge, and angles that make a parallelepiped.
 bool is_cell(const _CELLPARAM& c);
 // The message that refuses a, b, c, alpha, beta, gamma as no cell.
-void log_not_a_cell(const float* params);
+void logNotACell(const float* params);
 
 // True when path names a regular file that can be opened; otherwise logs why not
 // (missing, a directory, a pipe or device, no permission) and returns false.
@@ -48,15 +48,15 @@ class WrittenTextScope {
     WrittenTextScope& operator=(const WrittenTextScope&) = delete;
 
   private:
-    friend void note_written_text(const float* field, const std::string& text);
-    friend std::string written_text(const float* field);
+    friend void noteWrittenText(const float* field, const std::string& text);
+    friend std::string writtenText(const float* field);
     WrittenTextScope* outer_;
     std::vector<std::pair<const float*, std::string>> texts_;
 };
 // Keeps text for field in the innermost scope; nothing outside a scope.
-void note_written_text(const float* field, const std::string& text);
+void noteWrittenText(const float* field, const std::string& text);
 // The text kept for field, else the value printed with %g.
-std::string written_text(const float* field);
+std::string writtenText(const float* field);
 
 // Checks phase 0 of a Scene a reader has filled. kind is the format code the
 // document is built as (molecule codes keep Cartesian coordinates and get their cell

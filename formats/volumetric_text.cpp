@@ -65,7 +65,7 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
     g.fill_periodic_copies();
 
     const long counts[3] = {N[0], N[1], N[2]};
-    const CubeCell box = cube_cell(counts, step, origin);
+    const CubeCell box = cubeCell(counts, step, origin);
     if (!box.spans) {
         logNoCubeCell(box, origin);
         return -1;

@@ -1,7 +1,7 @@
 // The program's entry point: sets the allocator's policy, keeps the command line as given
 // and hands control to the toolkit, which creates the application object.
-#include "mainwin/app.h"
-#include "mainwin/heap_policy.h"
+#include "mainwin/window/app.h"
+#include "mainwin/window/heap_policy.h"
 
 wxIMPLEMENT_APP_NO_MAIN(ZELK);
 

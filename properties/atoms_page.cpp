@@ -9,7 +9,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 
 zkPropertyPage* makeAtomsPage(wxWindow* notebook, zkSceneDialog* owner) {

@@ -2,7 +2,7 @@
 // radii type, the hiding of atoms without bonds, and each element's radius and colour.
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/atoms_page_values.h"
 #include "properties/property_page.h"
 

@@ -6,7 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 
 zkPropertyPage* makeBondsPage(wxWindow* notebook, zkSceneDialog* owner) {

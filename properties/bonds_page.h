@@ -2,7 +2,7 @@
 // cylinder radius, line width and the unicolour bond colour.
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/property_values.h"
 #include "properties/property_page.h"
 

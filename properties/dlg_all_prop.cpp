@@ -4,7 +4,7 @@
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "properties/atoms_page.h"
 #include "properties/bonds_page.h"

@@ -3,7 +3,7 @@
 // and 1); it follows its document's tab on activation.
 #pragma once
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 #include "properties/property_page.h"
 
 class wxCheckBox;

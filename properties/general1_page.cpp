@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "properties/depth_ramp_window.h"
 #include "properties/light_ball.h"

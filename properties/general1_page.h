@@ -2,7 +2,7 @@
 // ball) and depth-cueing (on or off, starting and ending depth, pictured by the ramp).
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/general1_values.h"
 #include "properties/property_page.h"
 

@@ -2,7 +2,7 @@
 // perspective, the compass, the unit-cell outline.
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/property_values.h"
 #include "properties/property_page.h"
 

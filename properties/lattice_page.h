@@ -2,7 +2,7 @@
 // planes of the first phase, added, changed and removed by their Miller indices.
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/lattice_page_values.h"
 #include "properties/property_page.h"
 

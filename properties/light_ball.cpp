@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "mainwin/test_probe.h"
+#include "mainwin/view/test_probe.h"
 #include "model/core/scene.h"
 #include "properties/property_page.h"
 

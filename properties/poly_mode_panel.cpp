@@ -3,7 +3,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
-#include "mainwin/dialog_parts.h"
+#include "mainwin/window/dialog_parts.h"
 #include "model/edit/poly_page_values.h"
 
 namespace {
@@ -44,7 +44,7 @@ void PolyModePanel::OnPaint(wxPaintEvent&) {
     dc.SetBrush(wxBrush(on ? wxColour(255, 255, 128) : wxColour(224, 224, 208)));
     dc.DrawRectangle(highlight_x, highlight_y, 64, 64);
     for (int i = 0; i < 6; ++i) {
-        const wxBitmap& b = PolyStyleImage(i);
+        const wxBitmap& b = polyStyleImage(i);
         if (!b.IsOk()) continue;
         dc.DrawBitmap(on ? b : greyed(b), 64 * (i % 3), 64 * (i / 3), true);
     }

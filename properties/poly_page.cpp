@@ -7,7 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "properties/poly_mode_panel.h"
 

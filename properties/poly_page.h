@@ -3,7 +3,7 @@
 // the edges. Disabled when no element centres a polyhedron.
 #pragma once
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/poly_page_values.h"
 #include "properties/property_page.h"
 

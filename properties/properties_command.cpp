@@ -1,7 +1,7 @@
 // Edit > Properties > each page, and the side panel's "Properties" button.
-#include "mainwin/dialog_commands.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 

@@ -4,9 +4,9 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 
 zkPropertyPage::zkPropertyPage(wxWindow* parent, zkSceneDialog* owner, long style)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style), owner(owner) {}

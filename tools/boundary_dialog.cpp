@@ -4,13 +4,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "mainwin/build_feedback.h"
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/controls.h"
-#include "mainwin/dialog_commands.h"
-#include "mainwin/dialog_parts.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/build_feedback.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/dialog_parts.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/build/build_crystal.h"
 #include "model/core/log.h"
 #include "model/edit/boundary_apply.h"
@@ -64,7 +64,7 @@ bool DlgPlotRange::Apply() {
     // Commit what is being typed; a refused text is typed again.
     bool taken = true;
     for (zkTextCtrl* f : fields)
-        if (!f->CommitTypedText()) taken = false;
+        if (!f->commitTypedText()) taken = false;
     Scene* s = GetScene();
     if (!s || !taken) return false;
     if (!CheckImput()) {

@@ -2,7 +2,7 @@
 // which its first phase is built and drawn. The rebuild is model/edit/boundary_apply.h.
 #pragma once
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 
 class zkTextCtrl;
 

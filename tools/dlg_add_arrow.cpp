@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/edit/property_values.h"
 #include "model/core/records.h"
 #include "model/edit/vector_assignments.h"

@@ -5,7 +5,7 @@
 
 #include <wx/dialog.h>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/core/dialogs.h"
 
 struct _ATOM_SPIN;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "model/symmetry/symmetry.h"
 #include "tools/dlg_add_arrow.h"

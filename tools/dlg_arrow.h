@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "mainwin/controls.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/edit/vector_assignments.h"
 
 class Crystal;

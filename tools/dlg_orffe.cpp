@@ -13,9 +13,9 @@
 #include <cmath>
 
 #include "formats/orffe_reader.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/test_probe.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/test_probe.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"

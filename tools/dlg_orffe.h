@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/containers.h"
 #include "model/measure/orffe_entries.h"
 

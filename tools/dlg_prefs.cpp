@@ -13,7 +13,7 @@
 
 #include <cstdio>
 
-#include "mainwin/frame.h"
+#include "mainwin/window/frame.h"
 #include "model/core/settings.h"
 #include "tools/typed_values.h"
 

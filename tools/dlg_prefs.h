@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "model/edit/preference_values.h"
 
 class zkFrame;

@@ -1,7 +1,7 @@
 // View > Geometrical Parameters, and the view's picks that reach the browser.
-#include "mainwin/dialog_commands.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "tools/dlg_orffe.h"
 

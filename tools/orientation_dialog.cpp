@@ -5,11 +5,11 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "mainwin/controls.h"
-#include "mainwin/dialog_commands.h"
-#include "mainwin/dialog_parts.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/dialog_parts.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/edit/view_orientation.h"
@@ -112,7 +112,7 @@ bool DlgOrient::storeVectors() {
     // Commit what is being typed, as a focus change would.
     bool taken = true;
     for (zkTextCtrl* f : fields)
-        if (!f->CommitTypedText()) taken = false;
+        if (!f->commitTypedText()) taken = false;
     if (Scene* s = GetScene()) {
         s->dialogs.projVector = projection;
         s->dialogs.upVector = upward;

@@ -3,7 +3,7 @@
 // orientation shown in crystal terms. The arithmetic is model/edit/view_orientation.h.
 #pragma once
 
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/math/vector3.h"
 
 class wxRadioBox;

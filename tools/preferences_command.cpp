@@ -1,6 +1,6 @@
 // Edit > Preferences: one Preferences dialog at a time for the whole program, run modally.
-#include "mainwin/dialog_commands.h"
-#include "mainwin/frame.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/frame.h"
 #include "tools/dlg_prefs.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Edit > Vectors, and the view's call into the open Vectors dialog after a selection pick.
-#include "mainwin/dialog_commands.h"
-#include "mainwin/frame.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "tools/dlg_arrow.h"
 

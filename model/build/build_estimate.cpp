@@ -40,7 +40,7 @@ std::string Amount(double v) {
     return buf;
 }
 
-std::string Seconds(double v) {
+std::string secondsText(double v) {
     char buf[32];
     if (v >= 120)
         std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
@@ -50,7 +50,7 @@ std::string Seconds(double v) {
 }
 
 // The memory and time of what the cost counts.
-void Price(BuildCost& cost) {
+void price(BuildCost& cost) {
     cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
                  cost.faceVertices * kBytesPerFaceVertex;
     cost.seconds = kSecondsPerBuild + cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
@@ -166,7 +166,7 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
             cost.ligands = atoms * ligands / n;
         }
     }
-    Price(cost);
+    price(cost);
     return cost;
 }
 
@@ -191,7 +191,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         BuildCost cost;  // refused by the atom limit before any sample is built
         cost.atoms = atoms;
         cost.generated = generated;
-        Price(cost);
+        price(cost);
         return cost;
     }
     if (!sampleSmall && !(atoms > kCostCheckedAtoms) &&
@@ -199,7 +199,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         BuildCost cost;
         cost.atoms = cost.generated = atoms;
         cost.cover = BallCover(atoms, CrystalFit(phase.c_to_xyz, b));
-        Price(cost);
+        price(cost);
         return cost;
     }
     BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
@@ -208,7 +208,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
     // small beside the bond lengths, they are many.
     cost.generated = generated;
     cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
-    Price(cost);
+    price(cost);
     return cost;
 }
 
@@ -259,7 +259,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
                                (double)kMaxBonds});
     }
     cost.bonds += (double)connections;
-    Price(cost);
+    price(cost);
     return cost;
 }
 
@@ -271,7 +271,7 @@ bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& r
         return false;
     const BuildCost cost =
         EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
-    const std::string why = BuildCostRefusal(cost, CurrentBuildLimits());
+    const std::string why = BuildCostRefusal(cost, currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
@@ -280,13 +280,13 @@ bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& r
 bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                          size_t connections, int hbond) {
     const std::string why = BuildCostRefusal(
-        EstimateClusterCost(sites, rules, connections, hbond, false), CurrentBuildLimits());
+        EstimateClusterCost(sites, rules, connections, hbond, false), currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
 }
 
-BuildLimits BuildLimitsFor(double available) {
+BuildLimits buildLimitsFor(double available) {
     BuildLimits limits;
     limits.available = available;
     limits.bytes = kBuildMemoryShare * available;
@@ -294,12 +294,12 @@ BuildLimits BuildLimitsFor(double available) {
     return limits;
 }
 
-BuildLimits CurrentBuildLimits() {
+BuildLimits currentBuildLimits() {
     double kb = MeminfoKb("MemAvailable");
-    if (kb > 0) return BuildLimitsFor(kb * 1024.0);
+    if (kb > 0) return buildLimitsFor(kb * 1024.0);
     long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && size > 0) return BuildLimitsFor((double)pages * (double)size);
-    return BuildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
+    if (pages > 0 && size > 0) return buildLimitsFor((double)pages * (double)size);
+    return buildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
 }
 
 std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
@@ -314,12 +314,13 @@ std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
                       " would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
                       " bonds and " + Amount(cost.polyhedra) +
                       " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
-                      " and " + Seconds(cost.seconds) + " of work";
+                      " and " + secondsText(cost.seconds) + " of work";
     if (memory)
         why += "; a build may take " + Bytes(limits.bytes) + " of the " + Bytes(limits.available) +
                " this machine has available";
     else
-        why += ", while the window would not answer; a build may take " + Seconds(limits.seconds);
+        why +=
+            ", while the window would not answer; a build may take " + secondsText(limits.seconds);
     return why + (cost.molecule ? ". Shorten the bond lengths or open a smaller molecule."
                                 : ". Narrow the drawing range or the bond lengths.");
 }

@@ -105,8 +105,8 @@ const double kBuildMemoryShare = 0.5;
 // user can do then, killing the program, loses the work of every open document.
 const double kBuildSecondsLimit = 8;
 // The limits for the memory the machine has available now.
-BuildLimits CurrentBuildLimits();
-BuildLimits BuildLimitsFor(double available);
+BuildLimits currentBuildLimits();
+BuildLimits buildLimitsFor(double available);
 
 // Builds of fewer atoms than this within the drawing range, whose balls cover less
 // than kCostCheckedCover views, fit any machine the program runs on in well under a

@@ -31,5 +31,5 @@ BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sam
 }
 
 std::string PhaseBuildRefusal(const Crystal& phase, int type, int hbond) {
-    return BuildCostRefusal(EstimatePhaseBuild(phase, type, hbond, false), CurrentBuildLimits());
+    return BuildCostRefusal(EstimatePhaseBuild(phase, type, hbond, false), currentBuildLimits());
 }

@@ -1,7 +1,7 @@
 // Per-document registry of the modeless dialogs and their remembered geometry.
 // The data side lives in the model. An open dialog is known to its registry only through
 // the SceneDialog interface (the program's windows implement it once, in zkSceneDialog,
-// mainwin/scene_dialog.h), so that a Scene going away can cut every tie before its
+// mainwin/window/scene_dialog.h), so that a Scene going away can cut every tie before its
 // phases go: Scene::~Scene calls CloseAll first.
 #pragma once
 

@@ -71,7 +71,7 @@ int anonymousTemporary() {
 
 }  // namespace
 
-std::string follow_links(const std::string& path, int& err) {
+std::string followLinks(const std::string& path, int& err) {
     err = 0;
     std::string p = path;
     for (int hop = 0; hop <= kMaxLinks; ++hop) {
@@ -87,7 +87,7 @@ std::string follow_links(const std::string& path, int& err) {
     return std::string();
 }
 
-int write_refusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer) {
+int writeRefusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer) {
     if (S_ISDIR(mode)) return EISDIR;
     mode_t bit = S_IWOTH;
     if (writer.uid == owner || writer.uid == 0)
@@ -98,7 +98,7 @@ int write_refusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer
     return (mode & bit) ? 0 : EACCES;
 }
 
-std::string temporary_pattern(const std::string& target) {
+std::string temporaryPattern(const std::string& target) {
     return folderOf(target) + "/.zk" + "XXXXXX";
 }
 
@@ -117,7 +117,7 @@ bool SafeFile::open(const std::string& target) {
     error_.clear();
     inPlace_ = false;
     int err = 0;
-    target_ = follow_links(target, err);
+    target_ = followLinks(target, err);
     if (err) return fail(err);
     struct stat st;
     const bool exists = ::stat(target_.c_str(), &st) == 0;
@@ -126,7 +126,7 @@ bool SafeFile::open(const std::string& target) {
         std::string kind = kindProblem(st.st_mode);
         if (!kind.empty()) return refuse(EINVAL, kind);
         const WriterIds me = currentWriter();
-        if (int refused = write_refusal(st.st_mode, st.st_uid, st.st_gid, me)) {
+        if (int refused = writeRefusal(st.st_mode, st.st_uid, st.st_gid, me)) {
             // Root, and the owner, could write it but for the mark: say what stops them.
             if (me.uid != 0 && me.uid != st.st_uid) return fail(refused);
             char why[128];
@@ -140,7 +140,7 @@ bool SafeFile::open(const std::string& target) {
         if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
         inPlace_ = st.st_nlink > 1;
     }
-    temp_ = temporary_pattern(target_);
+    temp_ = temporaryPattern(target_);
     int fd = ::mkstemp(&temp_[0]);
     if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
         temp_.clear();

@@ -55,7 +55,7 @@ class SafeFile {
 // The file a name leads to: symbolic links of the last component followed to their end
 // (a link to a file that does not exist yet leads to that name). Empty with err set
 // (ELOOP) for a chain of links that never ends.
-std::string follow_links(const std::string& path, int& err);
+std::string followLinks(const std::string& path, int& err);
 
 // Whether the permission bits of a file (mode, owner, group) let a writer with the
 // given user, group and further groups write it: 0 when they do, else the reason
@@ -65,8 +65,8 @@ struct WriterIds {
     gid_t gid;
     std::vector<gid_t> groups;
 };
-int write_refusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer);
+int writeRefusal(mode_t mode, uid_t owner, gid_t group, const WriterIds& writer);
 
 // The pattern of the temporary file for target (for mkstemp): a short name in the
 // target's folder, so that any name the folder takes can be saved.
-std::string temporary_pattern(const std::string& target);
+std::string temporaryPattern(const std::string& target);

@@ -57,7 +57,7 @@ bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond
     // Longer bonds can multiply the work of the same range: the builder would refuse the
     // build only after the old structure was gone, so ask first and keep it.
     const std::string why = BuildCostRefusal(
-        EstimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), CurrentBuildLimits());
+        EstimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), currentBuildLimits());
     if (!why.empty()) {
         zkLog::Error("%s The bond rules are left as they were.", why.c_str());
         return false;

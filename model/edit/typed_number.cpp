@@ -81,8 +81,8 @@ NumberField numberField(NumberKind kind, double min, double max) {
     return f;
 }
 
-WholeNumberVerdict judge_typed_number(const std::string& text, const NumberField& field,
-                                      double* value) {
+WholeNumberVerdict judgeTypedNumber(const std::string& text, const NumberField& field,
+                                    double* value) {
     double x = 0;
     if (!plainCharacters(text) || !readExpression(text, &x) || !std::isfinite(x))
         return WholeNumberVerdict::NoNumber;
@@ -92,9 +92,9 @@ WholeNumberVerdict judge_typed_number(const std::string& text, const NumberField
     return WholeNumberVerdict::Taken;
 }
 
-std::string typed_number_refusal(const std::string& label, const std::string& text,
-                                 WholeNumberVerdict why, const NumberField& field,
-                                 const std::string& kept) {
+std::string typedNumberRefusal(const std::string& label, const std::string& text,
+                               WholeNumberVerdict why, const NumberField& field,
+                               const std::string& kept) {
     const bool whole = field.kind == NumberKind::Int;
     const NumberField own = numberField(field.kind);
     const bool ranged = field.min > own.min || field.max < own.max;

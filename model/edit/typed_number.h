@@ -26,11 +26,11 @@ NumberField numberField(NumberKind kind, double min, double max);
 // operator), blanks around allowed; no hexadecimal, infinity or NaN. Division by a
 // number nearer to zero than 1.1920929e-7 is no number. value receives the number
 // (rounded to float for a float field) when it is taken.
-WholeNumberVerdict judge_typed_number(const std::string& text, const NumberField& field,
-                                      double* value);
+WholeNumberVerdict judgeTypedNumber(const std::string& text, const NumberField& field,
+                                    double* value);
 
 // The message for a refused text: the field's label (may be empty), the text, why it
 // cannot be held, what the field takes and the text of the value it keeps.
-std::string typed_number_refusal(const std::string& label, const std::string& text,
-                                 WholeNumberVerdict why, const NumberField& field,
-                                 const std::string& kept);
+std::string typedNumberRefusal(const std::string& label, const std::string& text,
+                               WholeNumberVerdict why, const NumberField& field,
+                               const std::string& kept);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-WholeNumberVerdict judge_whole_number(const std::string& text, int min, int max, int* value) {
+WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, int* value) {
     // strtod would also read hexadecimal, "inf" and "nan": none of them is typed as a
     // count or a percentage.
     if (text.find_first_of("xX") != std::string::npos) return WholeNumberVerdict::NoNumber;
@@ -20,8 +20,8 @@ WholeNumberVerdict judge_whole_number(const std::string& text, int min, int max,
     return WholeNumberVerdict::Taken;
 }
 
-std::string whole_number_refusal(const std::string& label, const std::string& text,
-                                 WholeNumberVerdict why, int min, int max, int kept) {
+std::string wholeNumberRefusal(const std::string& label, const std::string& text,
+                               WholeNumberVerdict why, int min, int max, int kept) {
     std::string reason;
     switch (why) {
         case WholeNumberVerdict::NoNumber:

@@ -14,9 +14,9 @@ enum class WholeNumberVerdict {
 
 // Reads text (blanks around the number allowed; no hexadecimal, infinity or NaN) for a
 // box of the range min..max; value receives the number when it is taken.
-WholeNumberVerdict judge_whole_number(const std::string& text, int min, int max, int* value);
+WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, int* value);
 
 // The message for a refused text: the box's label (may be empty), the text, why it
 // cannot be held, what the box takes and the value it keeps.
-std::string whole_number_refusal(const std::string& label, const std::string& text,
-                                 WholeNumberVerdict why, int min, int max, int kept);
+std::string wholeNumberRefusal(const std::string& label, const std::string& text,
+                               WholeNumberVerdict why, int min, int max, int kept);

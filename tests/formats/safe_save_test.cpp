@@ -105,13 +105,13 @@ TEST(SaveTarget, PermissionBitsOfTheWritersClassDecide) {
         {"folder", S_IFDIR | 0777, 1000, 100, me, EISDIR},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(write_refusal(c.mode, c.owner, c.group, c.writer), c.refusal) << c.name;
+        EXPECT_EQ(writeRefusal(c.mode, c.owner, c.group, c.writer), c.refusal) << c.name;
 }
 
 TEST(SaveTarget, TemporaryNameIsShortAndBesideTheTarget) {
     const std::string longName(255, 'n');
     for (const std::string& target : {"/data/" + longName, longName, std::string("/x.zlk")}) {
-        std::string t = temporary_pattern(target);
+        std::string t = temporaryPattern(target);
         std::string folder =
             target.find('/') == std::string::npos
                 ? "."

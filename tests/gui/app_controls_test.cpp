@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(AppBoundControls, IntFieldTakesWholeNumbersAndRefusesTheRest) {
     for (const auto& c : cases) {
         refused.clear();
         field.ChangeValue(c.text);
-        EXPECT_EQ(field.CommitTypedText(), c.taken) << c.text;
+        EXPECT_EQ(field.commitTypedText(), c.taken) << c.text;
         EXPECT_EQ(v, c.stored) << c.text;
         EXPECT_EQ(field.wxTextCtrl::GetValue(), wxString::Format("%d", c.stored)) << c.text;
         EXPECT_EQ(refused.size(), c.taken ? 0u : 1u) << c.text;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "mainwin/file_commands.h"
+#include "mainwin/window/file_commands.h"
 
 namespace {
 

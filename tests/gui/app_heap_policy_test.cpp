@@ -6,7 +6,7 @@
 #include <malloc.h>
 #endif
 
-#include "mainwin/heap_policy.h"
+#include "mainwin/window/heap_policy.h"
 
 // Blocks of megabytes, as the GL allocates for each frame, come from the heap and
 // stay there when freed, ready for the next frame.

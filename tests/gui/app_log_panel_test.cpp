@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "mainwin/log_panel.h"
+#include "mainwin/window/log_panel.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "mainwin/app_paths.h"
+#include "mainwin/window/app_paths.h"
 #include "model/core/settings.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "editor/dlg_edit.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/property_page.h"
@@ -84,9 +84,9 @@ TEST_F(DialogControls, EverySpinBoxIsAtLeastItsBestWidth) {
     wxCommandEvent edit(wxEVT_MENU, ID_EDIT_STRUCTURE);
     w->frame->OnEdit(edit);
     flush();
-    ASSERT_NE(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
-    EXPECT_GE(expectSpinBoxesWhole(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), "Structure"), 1u);
-    click(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), wxID_CANCEL);
+    ASSERT_NE(openDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
+    EXPECT_GE(expectSpinBoxesWhole(openDialog<DlgEdit>(*scene, SLOT_EDIT), "Structure"), 1u);
+    click(openDialog<DlgEdit>(*scene, SLOT_EDIT), wxID_CANCEL);
     flush();
 
     // Preferences and the vector editor run modally.
@@ -101,11 +101,11 @@ TEST_F(DialogControls, EverySpinBoxIsAtLeastItsBestWidth) {
     wxCommandEvent vectors(wxEVT_MENU, ID_VECTORS);
     w->frame->OnArrow(vectors);
     flush();
-    ASSERT_NE(OpenDialog<DlgArrow>(*scene, SLOT_ARROW), nullptr);
+    ASSERT_NE(openDialog<DlgArrow>(*scene, SLOT_ARROW), nullptr);
     ran = false;
     whenModal<DlgAddArrow>(
         [](DlgAddArrow* d) { EXPECT_EQ(expectSpinBoxesWhole(d, "vector editor"), 3u); }, &ran);
-    click(OpenDialog<DlgArrow>(*scene, SLOT_ARROW), 6);  // "New"
+    click(openDialog<DlgArrow>(*scene, SLOT_ARROW), 6);  // "New"
     flush();
     EXPECT_TRUE(ran) << "no vector editor ran";
 }
@@ -122,7 +122,7 @@ TEST_F(DialogControls, EverySpinBoxIsNamedByItsLabel) {
         spinBoxesIn(props->Page(k), boxes);
         for (wxSpinCtrl* s : boxes)
             if (auto* z = dynamic_cast<zkSpinCtrl*>(s)) {
-                const std::string label = z->FieldLabel().ToStdString(wxConvUTF8);
+                const std::string label = z->fieldLabel().ToStdString(wxConvUTF8);
                 EXPECT_FALSE(label.empty()) << propertyPageLabel(k) << ": box " << s->GetId();
                 labels.insert(label);
             }

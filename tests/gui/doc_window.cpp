@@ -8,9 +8,9 @@
 
 #include "formats/project_writer.h"
 
-#include "mainwin/file_commands.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/notebook.h"
+#include "mainwin/window/file_commands.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/notebook.h"
 #include "model/core/elements.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"

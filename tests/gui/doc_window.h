@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwin/frame.h"
+#include "mainwin/window/frame.h"
 
 class Scene;
 class wxWindow;

@@ -16,10 +16,10 @@
 #include "editor/dlg_edit.h"
 #include "editor/dlg_edit_page.h"
 #include "editor/dlg_symmetry_op.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 #include "tests/gui/doc_window.h"
@@ -39,13 +39,13 @@ class Editor : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
-        return OpenDialog<DlgEdit>(*scene, SLOT_EDIT);
+        return openDialog<DlgEdit>(*scene, SLOT_EDIT);
     }
     DlgSymmetryOP* viewer() {
         wxCommandEvent e(wxEVT_MENU, ID_EQUIVALENT_POSITIONS);
         w->frame->OnSymmetryOP(e);
         flush();
-        return static_cast<DlgSymmetryOP*>(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP));
+        return static_cast<DlgSymmetryOP*>(openDialog<wxDialog>(*scene, SLOT_SYMMETRYOP));
     }
     void select(zkListCtrl* list, long row) {
         list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -70,7 +70,7 @@ TEST_F(Editor, MenuItemsAndOneEditorPerDocument) {
     EXPECT_FALSE(p->cell_text[3]->IsEnabled());  // alpha fixed at 90
     EXPECT_TRUE(p->cell_text[1]->IsEnabled());
     press(d, wxID_CANCEL);
-    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
+    EXPECT_EQ(openDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
 }
 
 TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
@@ -89,13 +89,13 @@ TEST_F(Editor, CancelDropsApplyAndOkWriteIntoTheSamePhase) {
     EXPECT_EQ(scene->crystals[0], phase);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.11f);
     EXPECT_EQ(scene->rebuilds, builds + 1);
-    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), d);  // Apply leaves it open
+    EXPECT_EQ(openDialog<DlgEdit>(*scene, SLOT_EDIT), d);  // Apply leaves it open
     EXPECT_EQ(phase->bond_rules.size(), 2u);
     d->page->crystal->sites[2]->x = 0.12f;
     press(d, wxID_OK);
     EXPECT_FLOAT_EQ(phase->sites[2]->x, 0.12f);
     EXPECT_EQ(scene->rebuilds, builds + 2);
-    EXPECT_EQ(OpenDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
+    EXPECT_EQ(openDialog<DlgEdit>(*scene, SLOT_EDIT), nullptr);
     EXPECT_EQ(scene->modified, 1);
 }
 
@@ -172,11 +172,11 @@ TEST_F(Editor, ViewerShowsTheOperationsAndSurvivesTheEditor) {
     // the close box closes it; the command then opens a new one
     v->Close();
     flush();
-    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
     DlgSymmetryOP* again = viewer();
     EXPECT_NE(again, nullptr);
     press(again, wxID_CLOSE);
-    EXPECT_EQ(OpenDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(*scene, SLOT_SYMMETRYOP), nullptr);
 }
 
 TEST_F(Editor, FieldsStandClearOfTheirBoxAndPnmaShowsEveryOperation) {

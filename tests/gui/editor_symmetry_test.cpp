@@ -16,9 +16,9 @@
 
 #include "editor/dlg_edit.h"
 #include "editor/dlg_edit_page.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 #include "tests/gui/doc_window.h"
@@ -52,7 +52,7 @@ class EditorSymmetry : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_EDIT_STRUCTURE);
         w->frame->OnEdit(e);
         flush();
-        d = OpenDialog<DlgEdit>(*scene, SLOT_EDIT);
+        d = openDialog<DlgEdit>(*scene, SLOT_EDIT);
         ASSERT_NE(d, nullptr);
         p = d->page;
     }

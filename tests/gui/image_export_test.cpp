@@ -14,9 +14,9 @@
 #include <functional>
 #include <string>
 
-#include "mainwin/image_export.h"
-#include "mainwin/image_writers.h"
-#include "mainwin/vector_export.h"
+#include "mainwin/export/image_export.h"
+#include "mainwin/export/image_writers.h"
+#include "mainwin/export/vector_export.h"
 #include "tests/gui/image_decode.h"
 #include "tests/gui/view_fixture.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/image_export.h"
-#include "mainwin/image_writers.h"
-#include "mainwin/vector_export.h"
+#include "mainwin/export/image_export.h"
+#include "mainwin/export/image_writers.h"
+#include "mainwin/export/vector_export.h"
 #include "tests/gui/gui_test_env.h"
 #include "tests/gui/image_decode.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
@@ -48,8 +48,8 @@ TEST_F(NumberBoxes, EveryFieldTakesDecimalsAndRefusesWhatItCannotHold) {
     Scene* s = w.frame->canvas->scene;
     command(w, ID_BOUNDARY);
     command(w, ID_ORIENTATION);
-    DlgPlotRange* range = OpenDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
-    DlgOrient* orient = OpenDialog<DlgOrient>(*s, SLOT_ORIENT);
+    DlgPlotRange* range = openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
+    DlgOrient* orient = openDialog<DlgOrient>(*s, SLOT_ORIENT);
     ASSERT_TRUE(range && orient);
     std::vector<Box> boxes;
     for (int i = 0; i < 6; ++i) boxes.push_back({"Boundary", i, range->fields[i], "2e6"});
@@ -79,7 +79,7 @@ TEST_F(NumberBoxes, EveryFieldTakesDecimalsAndRefusesWhatItCannotHold) {
             const bool taken = c.taken || std::string(c.text) == "12.5";
             const std::string what =
                 std::string(b.dialog) + " field " + std::to_string(b.index) + ", \"" + c.text + '"';
-            EXPECT_EQ(b.field->CommitTypedText(), taken) << what;
+            EXPECT_EQ(b.field->commitTypedText(), taken) << what;
             EXPECT_DOUBLE_EQ(bound(b.field), taken ? c.value : 0.25) << what;
             EXPECT_EQ(refusals, taken ? 0 : 1) << what;
             EXPECT_EQ(b.field->GetValue(), taken ? c.value : 0.25) << what;

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <fstream>
 
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/controls.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
@@ -40,7 +40,7 @@ class OrffeBrowser : public testing::Test {
         w.frame->OnORFFE(e);
         flush();
         Scene* s = w.frame->canvas->scene;
-        return s ? dynamic_cast<DlgORFFE*>(OpenDialog<wxDialog>(*s, SLOT_ORFFE)) : nullptr;
+        return s ? dynamic_cast<DlgORFFE*>(openDialog<wxDialog>(*s, SLOT_ORFFE)) : nullptr;
     }
     static std::vector<std::string> row(zkListCtrl* list, long i) {
         std::vector<std::string> r;
@@ -145,7 +145,7 @@ TEST_F(OrffeBrowser, RowsSelectAtomsAndPicksSelectRows) {
     wxCommandEvent close(wxEVT_BUTTON, wxID_CLOSE);
     d->GetEventHandler()->ProcessEvent(close);
     flush();
-    EXPECT_EQ(OpenDialog<wxDialog>(s, SLOT_ORFFE), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(s, SLOT_ORFFE), nullptr);
     EXPECT_TRUE(s.picks.empty());
     EXPECT_EQ(Load::Count_Selected_Atoms(s), 0);
     EXPECT_NE(open(w), nullptr);
@@ -207,7 +207,7 @@ TEST_F(OrffeBrowser, ClosingTheDocumentAndMissingListings) {
     ASSERT_EQ(first->picks.size(), 1u);
     d->Close();
     flush();
-    EXPECT_EQ(OpenDialog<wxDialog>(*first, SLOT_ORFFE), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(*first, SLOT_ORFFE), nullptr);
     EXPECT_TRUE(first->picks.empty());
     EXPECT_EQ(Load::Count_Selected_Atoms(*first), 0);
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "mainwin/gl_canvas.h"
-#include "mainwin/dialog_parts.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/dialog_parts.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/poly_mode_panel.h"

@@ -11,7 +11,7 @@
 
 #include <functional>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "tests/gui/doc_window.h"

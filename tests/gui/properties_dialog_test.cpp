@@ -17,10 +17,10 @@
 #include <sstream>
 
 #include "formats/project_writer.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
-#include "mainwin/side_panel.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
+#include "mainwin/window/side_panel.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "properties/bonds_page.h"
@@ -84,8 +84,8 @@ TEST_F(Properties, EveryRouteOpensOneDialogPerDocument) {
     EXPECT_EQ(d->GetScene(), first);
     press(d2, wxID_CANCEL);
     press(d, wxID_CANCEL);
-    EXPECT_EQ(OpenDialog<DlgAllProp>(*first, SLOT_ALLPROP), nullptr);
-    EXPECT_EQ(OpenDialog<DlgAllProp>(*other, SLOT_ALLPROP), nullptr);
+    EXPECT_EQ(openDialog<DlgAllProp>(*first, SLOT_ALLPROP), nullptr);
+    EXPECT_EQ(openDialog<DlgAllProp>(*other, SLOT_ALLPROP), nullptr);
 }
 
 TEST_F(Properties, NothingOpensWithoutADocumentWithAPhase) {
@@ -152,7 +152,7 @@ TEST_F(Properties, CancelPutsBackEveryFloatBitForBitAndTheProjectIsUnchanged) {
     EXPECT_EQ(scene->bkgr_color[0], 0.0f);
 
     press(d, wxID_CANCEL);
-    EXPECT_EQ(OpenDialog<DlgAllProp>(*scene, SLOT_ALLPROP), nullptr);
+    EXPECT_EQ(openDialog<DlgAllProp>(*scene, SLOT_ALLPROP), nullptr);
     EXPECT_EQ(scene->modified, 0);
     EXPECT_EQ(saved("props_after.zlk"), before);
 }
@@ -296,7 +296,7 @@ TEST_F(Properties, CloseBoxActsAsCancelAndThePlaceIsRemembered) {
     d->Close();
     flush();
     EXPECT_EQ(scene->bond_radius, radius);
-    EXPECT_EQ(OpenDialog<DlgAllProp>(*scene, SLOT_ALLPROP), nullptr);
+    EXPECT_EQ(openDialog<DlgAllProp>(*scene, SLOT_ALLPROP), nullptr);
     EXPECT_EQ(scene->dialogs.dlgGeom[0].x, at.x);
     // The next dialog is placed there (where a window manager lets it).
     EXPECT_EQ(zkSceneDialog::RememberedPosition(*scene, 0), at);

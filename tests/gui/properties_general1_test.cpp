@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "formats/project_writer.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "properties/depth_ramp_window.h"
 #include "properties/dlg_all_prop.h"

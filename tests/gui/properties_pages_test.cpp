@@ -16,8 +16,8 @@
 #include <sstream>
 
 #include "formats/project_writer.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/canvas_hooks.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/canvas_hooks.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
 #include "properties/atoms_page.h"

@@ -2,8 +2,8 @@
 
 #include <wx/checkbox.h>
 
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/core/scene.h"
 #include "properties/dlg_all_prop.h"
 
@@ -13,7 +13,7 @@ DlgAllProp* PropertiesWindow::command(int id) {
     wxCommandEvent e(id == wxID_PROPERTIES ? wxEVT_BUTTON : wxEVT_MENU, id);
     w->frame->OnAllProperty(e);
     flush();
-    return scene ? OpenDialog<DlgAllProp>(*scene, SLOT_ALLPROP) : nullptr;
+    return scene ? openDialog<DlgAllProp>(*scene, SLOT_ALLPROP) : nullptr;
 }
 
 void PropertiesWindow::press(DlgAllProp* d, int id) {

@@ -6,10 +6,10 @@
 
 #include <wx/app.h>
 
-#include "mainwin/dialog_commands.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/notebook.h"
-#include "mainwin/scene_dialog.h"
+#include "mainwin/window/dialog_commands.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/notebook.h"
+#include "mainwin/window/scene_dialog.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -62,7 +62,7 @@ TEST_F(SceneDialogs, ClosingTheTabTakesItsDialogAlong) {
     w.closeTab();
     ASSERT_TRUE(gone) << "the dialog is destroyed once the event loop is idle";
     EXPECT_EQ(w.frame->canvas->scene, first);
-    EXPECT_EQ(OpenDialog<wxDialog>(*first, SLOT_SYMMETRYOP), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(*first, SLOT_SYMMETRYOP), nullptr);
     w.open(example("forsterite.cif"));  // the program goes on working
     EXPECT_EQ(w.frame->notebook->scenes.size(), 2u);
 }
@@ -133,7 +133,7 @@ TEST_F(SceneDialogs, ClosedDialogKeepsItsGeometryAndFreesItsSlot) {
     d->CloseDialog(wxID_OK);
     EXPECT_EQ(d->GetReturnCode(), wxID_OK);
     // Slot and pairs are written at once, while the Scene certainly exists.
-    EXPECT_EQ(OpenDialog<wxDialog>(*s, SLOT_SYMMETRYOP), nullptr);
+    EXPECT_EQ(openDialog<wxDialog>(*s, SLOT_SYMMETRYOP), nullptr);
     EXPECT_EQ(s->dialogs.Linked(SLOT_SYMMETRYOP), nullptr);
     EXPECT_FALSE(zkSceneDialog::FocusOpen(*s, SLOT_SYMMETRYOP));
     EXPECT_EQ(s->dialogs.dlgGeom[8].x, at.x);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwin/vector_export.h"
+#include "mainwin/export/vector_export.h"
 #include "tests/gui/image_decode.h"
 #include "tests/gui/written_pdf.h"
 #include "tests/gui/view_fixture.h"

@@ -14,10 +14,10 @@
 #include <sstream>
 
 #include "formats/project_writer.h"
-#include "mainwin/canvas_hooks.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
@@ -50,7 +50,7 @@ class Vectors : public ForsteriteWindow {
         wxCommandEvent e(wxEVT_MENU, ID_VECTORS);
         w->frame->OnArrow(e);
         flush();
-        return OpenDialog<DlgArrow>(*scene, SLOT_ARROW);
+        return openDialog<DlgArrow>(*scene, SLOT_ARROW);
     }
     void newVector(DlgArrow* d, float radius) {
         whenModal([radius](DlgAddArrow* e) {
@@ -106,7 +106,7 @@ TEST_F(Vectors, OpensFromTheMenuOncePerDocumentWithEveryAtomListed) {
     EXPECT_EQ(d->valueChoice->GetString(0), wxString::FromUTF8(firstSymbol));
     click(d, wxID_CANCEL);
     flush();
-    EXPECT_EQ(OpenDialog<DlgArrow>(*scene, SLOT_ARROW), nullptr);
+    EXPECT_EQ(openDialog<DlgArrow>(*scene, SLOT_ARROW), nullptr);
 }
 
 TEST_F(Vectors, NewSetAndOkReachTheAtomsAndTheProjectFile) {
@@ -273,7 +273,7 @@ TEST_F(Vectors, ViewSelectionMarksTheRows) {
     phase().atoms[5]->flags |= 0x03;
     phase().atoms[6]->flags = (phase().atoms[6]->flags & ~0x01) | 0x02;  // hidden
     ASSERT_NE(zkGLCanvas::onAtomSelected, nullptr);
-    zkGLCanvas::onAtomSelected(OpenDialog<DlgArrow>(*scene, SLOT_ARROW));
+    zkGLCanvas::onAtomSelected(openDialog<DlgArrow>(*scene, SLOT_ARROW));
     EXPECT_EQ(d->atomList->GetSelectedItemCount(), 2);
     EXPECT_TRUE(d->atomList->GetItemState(5, wxLIST_STATE_SELECTED));
     EXPECT_FALSE(d->btnSet->IsEnabled());

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "mainwin/batched_geometry.h"
-#include "mainwin/face_batch.h"
+#include "mainwin/view/batched_geometry.h"
+#include "mainwin/view/face_batch.h"
 #include "tests/bench/gui/grid_scene.h"
 #include "tests/gui/view_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mainwin/view_gl_setup.h"
+#include "mainwin/view/view_gl_setup.h"
 #include "model/core/settings.h"
 #include "tests/site_builder.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "tests/gui/gui_test_env.h"
 

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "mainwin/hand_off.h"
+#include "mainwin/view/hand_off.h"
 
 // The taker gets every item the filler puts, in order, whether the last chunk is
 // whole or not, and also when nothing is put at all.

@@ -1,5 +1,6 @@
 // Keys and mouse of the view: turning, zooming, model and mode stepping, hiding.
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "model/core/settings.h"
@@ -78,6 +79,40 @@ TEST_F(ViewInput, LettersStepModelAndMouseModeWithWrapping) {
         EXPECT_EQ(canvas()->mouseMode, m % 6);
     }
     EXPECT_FALSE(key('q'));  // not the view's: passed on
+}
+
+// The window around the view hears of what its keys change, so that the side panel and the
+// tabs can follow; keys that change none of it tell nothing.
+TEST_F(ViewInput, KeysReportModelMouseModeAndNextDocumentToTheWindow) {
+    ZK_REQUIRE_DISPLAY();
+    struct Recorder : ViewListener {
+        std::vector<std::string> heard;
+        void viewModelChanged(int model) override {
+            heard.push_back("model " + std::to_string(model));
+        }
+        void viewMouseModeChanged(int mode) override {
+            heard.push_back("mode " + std::to_string(mode));
+        }
+        void viewNextDocument() override { heard.push_back("next"); }
+    } recorder;
+    ViewListener* const before = canvas()->listener;
+    canvas()->listener = &recorder;
+    const struct {
+        int code;
+        bool shift;
+        const char* heard;  // null: nothing
+    } cases[] = {
+        {'m', false, "model 1"}, {'M', false, "model 0"},     {'t', false, "mode 1"},
+        {WXK_TAB, true, "next"}, {WXK_RIGHT, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        recorder.heard.clear();
+        key(c.code, c.shift);
+        const std::vector<std::string> want =
+            c.heard ? std::vector<std::string>{c.heard} : std::vector<std::string>{};
+        EXPECT_EQ(recorder.heard, want) << c.code;
+    }
+    canvas()->listener = before;
 }
 
 // + and - (also on the keypad) give the View menu's zoom commands to the window above,

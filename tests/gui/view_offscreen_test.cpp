@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdlib>
 
-#include "mainwin/offscreen_buffer.h"
+#include "mainwin/view/offscreen_buffer.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;

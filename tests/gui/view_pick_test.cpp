@@ -10,7 +10,7 @@
 
 #include <sstream>
 
-#include "mainwin/pick_geometry.h"
+#include "mainwin/view/pick_geometry.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;

@@ -9,12 +9,12 @@
 #include "editor/bonds_dialog.h"
 #include "editor/dlg_edit.h"
 #include "editor/dlg_edit_page.h"
-#include "mainwin/gl_canvas.h"
-#include "mainwin/scene_dialog.h"
-#include "mainwin/notebook.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/scene_dialog.h"
+#include "mainwin/window/notebook.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
-#include "mainwin/controls.h"
+#include "mainwin/window/controls.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
 #include "tools/boundary_dialog.h"
@@ -46,17 +46,17 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     command(w, ID_EDIT_BONDS);
     command(w, ID_BOUNDARY);
     command(w, ID_ORIENTATION);
-    wxWeakRef<wxDialog> bonds = OpenDialog<DlgSBond>(*mine, SLOT_SBOND);
-    wxWeakRef<wxDialog> range = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
-    wxWeakRef<wxDialog> orient = OpenDialog<DlgOrient>(*mine, SLOT_ORIENT);
+    wxWeakRef<wxDialog> bonds = openDialog<DlgSBond>(*mine, SLOT_SBOND);
+    wxWeakRef<wxDialog> range = openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
+    wxWeakRef<wxDialog> orient = openDialog<DlgOrient>(*mine, SLOT_ORIENT);
     ASSERT_TRUE(bonds && range && orient);
     command(w, ID_BOUNDARY);  // focuses the open one
-    EXPECT_EQ(range.get(), (wxDialog*)OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE));
+    EXPECT_EQ(range.get(), (wxDialog*)openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE));
 
     // Applied while another document is shown: its own tab comes to front first.
     w.open(example("forsterite.cif"));
     ASSERT_NE(w.frame->canvas->scene, mine);
-    DlgPlotRange* r = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
+    DlgPlotRange* r = openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
     r->fields[1]->ChangeValue("2");
     EXPECT_TRUE(r->Apply());
     EXPECT_EQ(w.frame->canvas->scene, mine);
@@ -65,7 +65,7 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     EXPECT_FALSE(r->Apply());
     EXPECT_EQ(mine->crystals[0]->boundary[0], 0.0f);
 
-    DlgOrient* o = OpenDialog<DlgOrient>(*mine, SLOT_ORIENT);
+    DlgOrient* o = openDialog<DlgOrient>(*mine, SLOT_ORIENT);
     EXPECT_TRUE(o->Apply(0));
     EXPECT_NEAR(mine->rotation.m[2], 1.0, 1e-9);
 
@@ -122,7 +122,7 @@ TEST_F(SceneDialogsViewTools, RefusedBuildsLeaveEveryDocumentAsItWas) {
     w.frame->notebook->SetSelection(0);
     flush();
     command(w, ID_BOUNDARY);
-    DlgPlotRange* r = OpenDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
+    DlgPlotRange* r = openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
     ASSERT_TRUE(r);
     w.frame->notebook->SetSelection(1);
     flush();
@@ -144,7 +144,7 @@ TEST_F(SceneDialogsViewTools, RefusedBuildsLeaveEveryDocumentAsItWas) {
     flush();
     w.frame->OnEdit(e);
     flush();
-    DlgEdit* d = OpenDialog<DlgEdit>(*mine, SLOT_EDIT);
+    DlgEdit* d = openDialog<DlgEdit>(*mine, SLOT_EDIT);
     ASSERT_TRUE(d);
     const Shown editBefore(mine), otherAgain(other);
     d->page->number_spin->SetValue(225);
@@ -159,7 +159,7 @@ TEST_F(SceneDialogsViewTools, RefusedBuildsLeaveEveryDocumentAsItWas) {
     EXPECT_TRUE(Shown(other) == otherAgain);
     // OK is refused as well, and the dialog stays for the edit to be changed
     doctest::press(d, wxID_OK);
-    EXPECT_EQ(OpenDialog<DlgEdit>(*mine, SLOT_EDIT), d);
+    EXPECT_EQ(openDialog<DlgEdit>(*mine, SLOT_EDIT), d);
     EXPECT_TRUE(Shown(mine) == editBefore);
     doctest::press(d, wxID_CANCEL);
     EXPECT_TRUE(Shown(mine) == editBefore);
@@ -172,14 +172,14 @@ TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {
     Scene* s = w.frame->canvas->scene;
     command(w, ID_VECTORS);
     command(w, ID_BOUNDARY);
-    DlgArrow* vectors = OpenDialog<DlgArrow>(*s, SLOT_ARROW);
-    DlgPlotRange* range = OpenDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
+    DlgArrow* vectors = openDialog<DlgArrow>(*s, SLOT_ARROW);
+    DlgPlotRange* range = openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
     ASSERT_TRUE(vectors && range);
     const int before = vectors->atomList->GetItemCount();
     range->fields[1]->ChangeValue("2");
     ASSERT_TRUE(range->Apply());
     flush();  // the Vectors dialog sees the rebuild when idle
-    ASSERT_EQ(OpenDialog<DlgArrow>(*s, SLOT_ARROW), vectors);
+    ASSERT_EQ(openDialog<DlgArrow>(*s, SLOT_ARROW), vectors);
     EXPECT_EQ(vectors->atomList->GetItemCount(), (int)s->crystals[0]->atoms.size());
     EXPECT_GT(vectors->atomList->GetItemCount(), before);
     s->modified = 0;

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "mainwin/batched_geometry.h"
-#include "mainwin/gl_canvas.h"
+#include "mainwin/view/batched_geometry.h"
+#include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 
 namespace bondlook {

@@ -19,9 +19,9 @@
 #include <memory>
 #include <string>
 
-#include "mainwin/gl_canvas.h"
-#include "mainwin/view_gl_setup.h"
-#include "mainwin/image_export.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/view_gl_setup.h"
+#include "mainwin/export/image_export.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "tests/bench/gui/grid_scene.h"

@@ -24,9 +24,9 @@
 #include <cstring>
 #include <memory>
 
-#include "mainwin/gl_canvas.h"
-#include "mainwin/view_gl_setup.h"
-#include "mainwin/heap_policy.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/view_gl_setup.h"
+#include "mainwin/window/heap_policy.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/measure/measurements.h"

@@ -175,7 +175,7 @@ TEST(BuildEstimate, CountsWhatTheMoleculeBuilderMakes) {
 // 0.01 A cell over 10 cells: 7 to 18 s loaded, 13 s of CPU for a picture of 1280 x 1024).
 TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
     ProgramDir dir(shippedDataDir());
-    const BuildLimits plenty = BuildLimitsFor(64 * GB);
+    const BuildLimits plenty = buildLimitsFor(64 * GB);
     const struct {
         const char* name;
         void (*make)(Crystal&, float);
@@ -273,14 +273,14 @@ TEST(BuildEstimate, RefusalNamesTheEstimateAndTheLimit) {
         cost.seconds = k.seconds;
         cost.generated = k.generated;
         cost.molecule = k.molecule;
-        const BuildLimits limits = BuildLimitsFor(k.available);
+        const BuildLimits limits = buildLimitsFor(k.available);
         EXPECT_DOUBLE_EQ(limits.bytes, kBuildMemoryShare * k.available);
         const std::string why = BuildCostRefusal(cost, limits);
         EXPECT_EQ(why.empty(), k.pieces.empty()) << why;
         for (const char* piece : k.pieces)
             EXPECT_NE(why.find(piece), std::string::npos) << piece << ": " << why;
     }
-    const BuildLimits now = CurrentBuildLimits();
+    const BuildLimits now = currentBuildLimits();
     EXPECT_GT(now.bytes, 0);
     EXPECT_LT(now.bytes, now.available);
 }

@@ -14,7 +14,7 @@
 namespace {
 using Set = std::vector<Vector3d>;
 
-void ExpectSameFaces(const Set& L, const std::string& name) {
+void expectSameFaces(const Set& L, const std::string& name) {
     SCOPED_TRACE(name);
     LigandFaces want, got;
     ligandFacesByTriples(L, want);
@@ -30,7 +30,7 @@ void ExpectSameFaces(const Set& L, const std::string& name) {
 }
 
 // The ligand sets as the builder makes them: float positions relative to a centre.
-Set Rounded(const Set& in, const Vector3d& centre = {0.37, -1.21, 2.05}) {
+Set rounded(const Set& in, const Vector3d& centre = {0.37, -1.21, 2.05}) {
     Set out;
     for (const Vector3d& p : in) {
         const float a[3] = {(float)(centre.x + p.x), (float)(centre.y + p.y),
@@ -41,13 +41,13 @@ Set Rounded(const Set& in, const Vector3d& centre = {0.37, -1.21, 2.05}) {
     return out;
 }
 
-Set Scaled(Set s, double k) {
+Set scaled(Set s, double k) {
     for (Vector3d& p : s) p = k * p;
     return s;
 }
 
 // The points of the cubic lattice within sqrt(r2) of the origin, the origin left out.
-Set LatticeShell(int r2) {
+Set latticeShell(int r2) {
     Set s;
     for (int x = -2; x <= 2; ++x)
         for (int y = -2; y <= 2; ++y)
@@ -58,7 +58,7 @@ Set LatticeShell(int r2) {
     return s;
 }
 
-Set Shuffled(Set s, unsigned seed) {
+Set shuffled(Set s, unsigned seed) {
     std::mt19937 rng(seed);
     std::shuffle(s.begin(), s.end(), rng);
     return s;
@@ -107,17 +107,17 @@ TEST(LigandHull, RegularPolyhedraAsByEveryTriple) {
           {-0.5, -0.866, -1}}},
     };
     for (const auto& k : cases) {
-        ExpectSameFaces(Rounded(Scaled(k.L, 2.1)), k.name);
+        expectSameFaces(rounded(scaled(k.L, 2.1)), k.name);
         for (unsigned seed = 1; seed <= 5; ++seed)
-            ExpectSameFaces(Rounded(Shuffled(Scaled(k.L, 2.1), seed)),
+            expectSameFaces(rounded(shuffled(scaled(k.L, 2.1), seed)),
                             std::string(k.name) + " shuffled " + std::to_string(seed));
     }
     // the cuboctahedron: the twelve (+-1, +-1, 0) points, squares and triangles
     Set cubo;
-    for (const Vector3d& p : LatticeShell(2))
+    for (const Vector3d& p : latticeShell(2))
         if (p.x * p.x + p.y * p.y + p.z * p.z == 2) cubo.push_back(p);
     ASSERT_EQ(cubo.size(), 12u);
-    ExpectSameFaces(Rounded(Scaled(cubo, 1.4)), "cuboctahedron");
+    expectSameFaces(rounded(scaled(cubo, 1.4)), "cuboctahedron");
 }
 
 TEST(LigandHull, RandomShellsAsByEveryTriple) {
@@ -132,7 +132,7 @@ TEST(LigandHull, RandomShellsAsByEveryTriple) {
                 v.Normalize();
                 L.push_back(radius(rng) * v);
             }
-            ExpectSameFaces(Rounded(L),
+            expectSameFaces(rounded(L),
                             std::to_string(n) + " ligands, round " + std::to_string(round));
         }
 }
@@ -164,15 +164,15 @@ TEST(LigandHull, DegenerateSetsAsByEveryTriple) {
         {"duplicated vertices", dup},
         {"all at one point", allSame},
         {"centre outside its ligands", offCentre},
-        {"lattice shell of 26", LatticeShell(3)},
-        {"lattice shell of 32", LatticeShell(4)},  // 26 and the six (+-2, 0, 0)
-        {"lattice shell at 0.01 A", Scaled(LatticeShell(4), 0.01)},
-        {"octahedron at 0.01 A", Scaled(oct, 0.005)},
+        {"lattice shell of 26", latticeShell(3)},
+        {"lattice shell of 32", latticeShell(4)},  // 26 and the six (+-2, 0, 0)
+        {"lattice shell at 0.01 A", scaled(latticeShell(4), 0.01)},
+        {"octahedron at 0.01 A", scaled(oct, 0.005)},
     };
     for (const auto& k : cases) {
-        ExpectSameFaces(Rounded(k.L), k.name);
+        expectSameFaces(rounded(k.L), k.name);
         for (unsigned seed = 1; seed <= 5; ++seed)
-            ExpectSameFaces(Rounded(Shuffled(k.L, seed)),
+            expectSameFaces(rounded(shuffled(k.L, seed)),
                             std::string(k.name) + " shuffled " + std::to_string(seed));
     }
 }
@@ -226,7 +226,7 @@ TEST(LigandHull, NearlyCoplanarLigandsAsByEveryTriple) {
         return s;
     };
     Set cubo;
-    for (const Vector3d& p : LatticeShell(2))
+    for (const Vector3d& p : latticeShell(2))
         if (p.x * p.x + p.y * p.y + p.z * p.z == 2) cubo.push_back(p);
     Set cappedAntiprism;
     for (int k = 0; k < 4; ++k) {
@@ -239,9 +239,9 @@ TEST(LigandHull, NearlyCoplanarLigandsAsByEveryTriple) {
         std::string name;
         Set L;
     } shapes[] = {
-        {"lattice shell of 18", Scaled(LatticeShell(2), 1.5)},
-        {"lattice shell of 26", Scaled(LatticeShell(3), 1.2)},
-        {"cuboctahedron", Scaled(cubo, 1.5)},
+        {"lattice shell of 18", scaled(latticeShell(2), 1.5)},
+        {"lattice shell of 26", scaled(latticeShell(3), 1.2)},
+        {"cuboctahedron", scaled(cubo, 1.5)},
         {"capped square antiprism", cappedAntiprism},
         {"two points on each cube face", onCubeFaces(2)},
         {"three points on each cube face", onCubeFaces(3)},
@@ -253,7 +253,7 @@ TEST(LigandHull, NearlyCoplanarLigandsAsByEveryTriple) {
     for (const auto& shape : shapes)
         for (double amount : {1e-6, 1e-5, 5e-5, 1e-4, 3e-4, 1e-3})
             for (int round = 0; round < 12; ++round)
-                ExpectSameFaces(Rounded(Jittered(shape.L, amount, rng)),
+                expectSameFaces(rounded(Jittered(shape.L, amount, rng)),
                                 shape.name + ", moved by " + std::to_string(amount) + ", round " +
                                     std::to_string(round));
 }
@@ -263,13 +263,13 @@ TEST(LigandHull, NearlyCoplanarLigandsAsByEveryTriple) {
 TEST(LigandHull, ShellsOfManyLigandsTestOnlyTheirFaces) {
     std::mt19937 rng(7);
     for (size_t n : {kTriplesUpTo + 1, (size_t)12, (size_t)20, (size_t)32}) {
-        const Set L = Rounded(Jittered(Sphere(n, 2.1), 0.02, rng));
+        const Set L = rounded(Jittered(Sphere(n, 2.1), 0.02, rng));
         SCOPED_TRACE(std::to_string(n) + " ligands");
         size_t tested = 0;
         LigandFaces faces;
         ligandFaces(L, faces, &tested);
         EXPECT_EQ(tested, faces.size());
         EXPECT_EQ(faces.size(), 2 * n - 4);  // all triangles: every ligand a vertex
-        ExpectSameFaces(L, std::to_string(n) + " ligands");
+        expectSameFaces(L, std::to_string(n) + " ligands");
     }
 }

@@ -55,7 +55,7 @@ TEST(TypedNumber, EachKindTakesWhatItHoldsAndRefusesTheRest) {
     };
     for (const auto& c : cases) {
         double v = -7;
-        EXPECT_EQ(judge_typed_number(c.text, c.field, &v), c.verdict)
+        EXPECT_EQ(judgeTypedNumber(c.text, c.field, &v), c.verdict)
             << c.name << " \"" << c.text << '"';
         EXPECT_EQ(v, c.verdict == V::Taken ? c.value : -7) << c.name << " \"" << c.text << '"';
     }
@@ -79,8 +79,7 @@ TEST(TypedNumber, NumbersAndTwoOperandExpressions) {
     };
     for (const auto& c : cases) {
         double v = 0;
-        EXPECT_EQ(judge_typed_number(c.text, field, &v) == V::Taken, c.taken)
-            << '"' << c.text << '"';
+        EXPECT_EQ(judgeTypedNumber(c.text, field, &v) == V::Taken, c.taken) << '"' << c.text << '"';
         if (c.taken) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
@@ -91,18 +90,18 @@ TEST(TypedNumber, TheMessageSaysWhyAndWhatStays) {
     const NumberField whole = numberField(NumberKind::Int);
     const NumberField ranged = numberField(NumberKind::Float, -1e6, 1e6);
     const NumberField dbl = numberField(NumberKind::Double);
-    EXPECT_EQ(typed_number_refusal("h", "12.5", V::NotWhole, whole, "1"),
+    EXPECT_EQ(typedNumberRefusal("h", "12.5", V::NotWhole, whole, "1"),
               "h: \"12.5\" is not a whole number. Type a whole number; the value stays 1.");
-    EXPECT_EQ(typed_number_refusal("h", "3000000000", V::OutOfRange, whole, "1"),
+    EXPECT_EQ(typedNumberRefusal("h", "3000000000", V::OutOfRange, whole, "1"),
               "h: \"3000000000\" lies outside -2147483648 to 2147483647. Type a whole number "
               "from -2147483648 to 2147483647; the value stays 1.");
-    EXPECT_EQ(typed_number_refusal("x(max)", "2e6", V::OutOfRange, ranged, "1"),
+    EXPECT_EQ(typedNumberRefusal("x(max)", "2e6", V::OutOfRange, ranged, "1"),
               "x(max): \"2e6\" lies outside -1000000 to 1000000. Type a number from -1000000 to "
               "1000000; the value stays 1.");
-    EXPECT_EQ(typed_number_refusal("x(min)", "", V::NoNumber, ranged, "0"),
+    EXPECT_EQ(typedNumberRefusal("x(min)", "", V::NoNumber, ranged, "0"),
               "x(min): \"\" is not a number. Type a number from -1000000 to 1000000; the value "
               "stays 0.");
-    EXPECT_EQ(typed_number_refusal("", "abc", V::NoNumber, dbl, "0.5"),
+    EXPECT_EQ(typedNumberRefusal("", "abc", V::NoNumber, dbl, "0.5"),
               "\"abc\" is not a number. Type a number; the value stays 0.5.");
 }
 

@@ -28,7 +28,7 @@ TEST(WholeNumberText, TakenOnlyWhenWholeAndWithinTheRange) {
     };
     for (const auto& c : cases) {
         int v = -1;
-        EXPECT_EQ(judge_whole_number(c.text, 0, 100, &v), c.verdict) << '"' << c.text << '"';
+        EXPECT_EQ(judgeWholeNumber(c.text, 0, 100, &v), c.verdict) << '"' << c.text << '"';
         if (c.verdict == V::Taken) {
             EXPECT_EQ(v, c.value) << c.text;
         } else {
@@ -38,15 +38,15 @@ TEST(WholeNumberText, TakenOnlyWhenWholeAndWithinTheRange) {
 }
 
 TEST(WholeNumberText, TheMessageSaysWhyAndWhatStays) {
-    EXPECT_EQ(whole_number_refusal("Opacity (%)", "0.5", V::NotWhole, 0, 100, 60),
+    EXPECT_EQ(wholeNumberRefusal("Opacity (%)", "0.5", V::NotWhole, 0, 100, 60),
               "Opacity (%): \"0.5\" is not a whole number. Type a whole number from 0 to 100; "
               "the value stays 60.");
-    EXPECT_EQ(whole_number_refusal("Opacity (%)", "-5", V::OutOfRange, 0, 100, 60),
+    EXPECT_EQ(wholeNumberRefusal("Opacity (%)", "-5", V::OutOfRange, 0, 100, 60),
               "Opacity (%): \"-5\" lies outside 0 to 100. Type a whole number from 0 to 100; "
               "the value stays 60.");
-    EXPECT_EQ(whole_number_refusal("", "abc", V::NoNumber, 3, 10000, 20),
+    EXPECT_EQ(wholeNumberRefusal("", "abc", V::NoNumber, 3, 10000, 20),
               "\"abc\" is not a number. Type a whole number from 3 to 10000; the value stays 20.");
-    EXPECT_EQ(whole_number_refusal("Stacks", "", V::NoNumber, 3, 10000, 20),
+    EXPECT_EQ(wholeNumberRefusal("Stacks", "", V::NoNumber, 3, 10000, 20),
               "Stacks: \"\" is not a number. Type a whole number from 3 to 10000; the value "
               "stays 20.");
 }

@@ -1,0 +1,64 @@
+// The raster export command of a main window: file dialog, scale dialog, outcome.
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "mainwin/window/file_commands.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/export/image_export.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+
+DlgExportScale::DlgExportScale(wxWindow* parent)
+    : wxDialog(parent, wxID_ANY, "Export image", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE) {
+    wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, "Scale  x"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
+    spin = new wxSpinCtrl(this, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
+                          100, 1);
+    row->Add(spin, 0, wxALL, 5);
+    top->Add(row, 0, wxALL, 5);
+    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    SetSizerAndFit(top);
+}
+
+int DlgExportScale::scale() const {
+    int n = spin->GetValue();
+    return n < 1 ? 1 : n > 100 ? 100 : n;
+}
+
+void reportExport(zkFrame* frame, const ExportResult& result, const char* title) {
+    if (result.ok)
+        wxMessageBox("A graphics file has successfully been saved.\n\nClick OK to continue.", title,
+                     wxOK | wxICON_INFORMATION, frame);
+    else if (!result.error.empty())
+        zkLog::Error("%s", result.error.c_str());
+}
+
+void ExportRasterImage(zkFrame* frame) {
+    Scene* s = frame->sceneWithPhase();
+    if (!s) return;
+    wxFileDialog dlg(frame, "Export Raster Image", exportFolder(*s),
+                     proposedFileName(wxString::FromUTF8(s->tab_name.c_str())), kRasterFilter,
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[1] >= 0 && mimetype[1] < RASTER_FORMATS) dlg.SetFilterIndex(mimetype[1]);
+    if (dlg.ShowModal() != wxID_OK) return;
+    const int index = dlg.GetFilterIndex();
+    if (index < 0 || index >= RASTER_FORMATS) return;
+    mimetype[1] = index;
+    const wxString path = withExtension(dlg.GetPath(), rasterExtension(index));
+
+    DlgExportScale scaleDlg(frame);
+    scaleDlg.ShowModal();
+    const int n = scaleDlg.scale();
+
+    ExportResult r = exportRasterImage(*frame->canvas, *s, std::string(path.utf8_str()), index, n);
+    frame->canvas->Refresh(false);
+    reportExport(frame, r, "Export Graphics");
+}

@@ -1,0 +1,207 @@
+// Vector export through gl2ps, and the menu command that asks for the file.
+#include "mainwin/export/vector_export.h"
+
+#include <gl2ps.h>
+#include <unistd.h>
+#include <wx/filedlg.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "formats/pdf_finish.h"
+#include "model/core/safe_file.h"
+#include "mainwin/window/file_commands.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/export/image_writers.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+
+const char* const kVectorFilter =
+    "EPS file (*.eps)|*.eps|PDF files (*.pdf)|*.pdf|PostScript files (*.ps)|*.ps";
+
+namespace {
+
+const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
+
+struct PageFormat {
+    GLint format;
+    GLint options;
+};
+
+// EPS and PostScript have no translucency; their faces are painted opaque in depth
+// order, and what lies wholly behind others is left out. PDF keeps the translucency
+// and so culls nothing where faces are drawn (a translucent face hides nothing).
+const PageFormat kPages[VECTOR_FORMATS] = {
+    {GL2PS_EPS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
+                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
+    {GL2PS_PDF, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_COMPRESS},
+    {GL2PS_PS, GL2PS_DRAW_BACKGROUND | GL2PS_BEST_ROOT | GL2PS_OCCLUSION_CULL |
+                   GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
+};
+
+// The page gl2ps wrote to page, into the target: a PDF finished in memory first.
+bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
+              std::string& error) {
+    std::string bytes;
+    char buf[1 << 16];
+    std::rewind(page);
+    for (;;) {
+        const size_t got = std::fread(buf, 1, sizeof buf, page);
+        if (got == 0) break;
+        if (index != VECTOR_PDF) {
+            if (std::fwrite(buf, 1, got, target.fp()) != got) break;
+        } else {
+            bytes.append(buf, got);
+        }
+    }
+    if (std::ferror(page)) {
+        error = zkLog::Format("Unable to export %s:\nthe page cannot be read back (%s).",
+                              path.c_str(), std::strerror(errno));
+        return false;
+    }
+    if (index != VECTOR_PDF) return true;
+    std::string finished, why;
+    if (!finishPdf(bytes, finished, why)) {
+        error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
+                              path.c_str(), why.c_str());
+        return false;
+    }
+    bytes.clear();
+    bytes.shrink_to_fit();
+    std::fwrite(finished.data(), 1, finished.size(), target.fp());
+    return true;
+}
+
+}  // namespace
+
+bool drawsOtherFaces(const Scene& s) {
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    bool sections = false;
+    for (auto& list : c.sections) sections = sections || !list.empty();
+    return !c.planes.empty() || !s.tri_sort.empty() || sections;
+}
+
+bool drawsFaces(const Scene& s) {
+    return drawsOtherFaces(s) ||
+           (!s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty());
+}
+
+const char* vectorExtension(int index) {
+    return index >= 0 && index < VECTOR_FORMATS ? kExtensions[index] : nullptr;
+}
+
+ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
+                               int64_t maxBuffer) {
+    ExportResult r;
+    if (index < 0 || index >= VECTOR_FORMATS || s.crystals.empty() || maxBuffer < 1) {
+        r.error = "Invalid export request.";
+        return r;
+    }
+    if (!canvas.MakeCurrent()) {
+        r.error = "The view is not on screen: nothing to export.";
+        return r;
+    }
+    // The page goes to a scratch file first: the PDF is finished in memory, and only
+    // a complete file takes the place of the target (with its links, mode and owner).
+    SafeFile target;
+    if (!target.open(path)) {
+        r.error = zkLog::Format("Unable to open file %s for writing\n%s.", path.c_str(),
+                                target.error().c_str());
+        return r;
+    }
+    FILE* fp = std::tmpfile();
+    if (!fp) {
+        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
+                                std::strerror(errno));
+        return r;
+    }
+    // Faces are split where they cross (BSP order), so that what the screen hides is
+    // painted over in the file, large faces and dashed cell edges across the picture
+    // included. Balls and short pieces of sticks and solid edges sort right by their
+    // depth alone, and splitting each facet by every other's plane made such files
+    // many times larger. Convex polyhedra around their centre atoms sort right by
+    // depth too: the planes of their faces cut every facet of the view into hundreds
+    // of thousands of pieces, a file of a hundred megabytes for a hundred atoms.
+    const bool polyhedra = drawsFaces(s) && !drawsOtherFaces(s);
+    const bool split = (drawsFaces(s) && !polyhedra) || (s.show_cell == 1 && s.ucel_type != 0);
+    canvas.setPageShapes(true);
+    canvas.set_display_List(s);
+
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const PageFormat& page = kPages[index];
+    const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
+    // a translucent face hides nothing (the page options cull where faces are opaque)
+    const GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
+    int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
+    GLint result;
+    for (;;) {
+        // a page that overflowed is started again from nothing
+        std::rewind(fp);
+        if (ftruncate(fileno(fp), 0) != 0) errno = 0;
+        result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
+                                GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
+        if (result != GL2PS_SUCCESS) break;
+        if (index == VECTOR_PDF) {
+            gl2psEnable(GL2PS_BLEND);
+            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        // faces pushed back as on screen, so that their edges sort in front of them
+        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
+        glDepthRange(kCompassDepth, 1);
+        canvas.Repaint(s, canvas.aspect, -1, canvas.font);
+        glDepthRange(0, 1);
+        result = gl2psEndPage();
+        // gl2ps takes four bytes per entry and cannot survive a refused allocation
+        const uint64_t memory = physicalMemory();
+        if (result != GL2PS_OVERFLOW || size * 4 > maxBuffer ||
+            (memory && (uint64_t)size * 16 > memory / 2))
+            break;
+        size *= 4;
+    }
+    const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
+    const int writeError = errno;
+
+    canvas.setPageShapes(false);
+    canvas.set_display_List(s);
+
+    if (result == GL2PS_OVERFLOW)
+        r.error = zkLog::Format(
+            "Unable to export %s:\nthe picture does not fit into the largest "
+            "feedback buffer (%lld floats).",
+            path.c_str(), (long long)size);
+    else if (result != GL2PS_SUCCESS)
+        r.error = zkLog::Format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
+                                path.c_str(), (int)result);
+    else if (!written)
+        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
+                                std::strerror(writeError));
+    else if (copyPage(fp, index, target, path, r.error) && !target.commit())
+        r.error =
+            zkLog::Format("Unable to write file %s\n%s.", path.c_str(), target.error().c_str());
+    r.ok = r.error.empty();
+    std::fclose(fp);
+    return r;
+}
+
+void ExportVectorImage(zkFrame* frame) {
+    Scene* s = frame->sceneWithPhase();
+    if (!s) return;
+    wxFileDialog dlg(frame, "Export Vector Image", exportFolder(*s),
+                     proposedFileName(wxString::FromUTF8(s->tab_name.c_str())), kVectorFilter,
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) dlg.SetFilterIndex(mimetype[2]);
+    if (dlg.ShowModal() != wxID_OK) return;
+    const int index = dlg.GetFilterIndex();
+    if (index < 0 || index >= VECTOR_FORMATS) return;
+    mimetype[2] = index;
+    const wxString path = withExtension(dlg.GetPath(), vectorExtension(index));
+
+    ExportResult r = exportVectorImage(*frame->canvas, *s, std::string(path.utf8_str()), index);
+    frame->canvas->Refresh(false);
+    reportExport(frame, r, "Export Vector Graphics");
+}

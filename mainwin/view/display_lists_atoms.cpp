@@ -1,0 +1,333 @@
+// Display list 2: atoms in every model style, with their vectors and dot surfaces.
+// Plain lit balls are drawn in batches (see batched_geometry.h); the full list,
+// every atom under its name, is compiled only for vector export and list drawing.
+#include <cstring>
+
+#include "mainwin/view/batched_geometry.h"
+#include "mainwin/view/batched_plans.h"
+#include "mainwin/view/drawn_shapes.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/shape_batches.h"
+#include "model/core/scene.h"
+#include "model/symmetry/symmetry.h"
+
+namespace {
+void ball(float r, GLuint mesh) {
+    glPushMatrix();
+    glScalef(r, r, r);
+    glCallList(mesh);
+    glPopMatrix();
+}
+
+struct AtomStyle {
+    float ballFactor, dotFactor, stickRadius;
+    explicit AtomStyle(const Scene& s) {
+        const bool vdw = s.radii_type == 2;
+        ballFactor = s.model == 1 ? (vdw ? 1.0f : 1.3f) : (vdw ? 0.25f : 0.4f);
+        dotFactor = vdw ? 4.0f : 3.25f;
+        stickRadius = ::stickRadius(s, *s.crystals[0]);
+    }
+};
+
+// Balls up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings. Larger ones
+// stay tessellated in a still picture, whose outline and crossings are then the
+// mesh's to the pixel; while a drag turns the view every ball is an impostor (the
+// mesh's outline lies within a fraction of a pixel of the circle), the settings'
+// vertices for every ball being what slowed such frames.
+const float kLargestImpostorBallPx = 8;
+
+bool isHydrogen(const ATOMTYPE* site) {
+    return !std::strcmp(site->symbol, "H") || !std::strcmp(site->symbol, "D");
+}
+
+// The site of atom i when the atom is drawn at all in the present style.
+ATOMTYPE* shownSite(const Scene& s, const Crystal& c, size_t i) {
+    ATOMX* a = c.atoms.at(i);
+    if (!a || !(a->flags & 0x01)) return nullptr;
+    ATOMTYPE* site = c.sites.at(a->site);
+    if (!site) return nullptr;
+    if ((s.flags & 0x01) && (site->flags & 0x04) && !(a->flags & 0x04)) return nullptr;
+    return site;
+}
+
+// Whether atom i is drawn as nothing but one lit, filled ball; then its radius and colour.
+bool plainBall(const Scene& s, const Crystal& c, const AtomStyle& st, size_t i, float& r,
+               const float*& rgb) {
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return false;
+    ATOMX* a = c.atoms.at(i);
+    if (a->flags & 0x02) return false;  // selected: flat
+    const bool bonded = a->flags & 0x04;
+    rgb = site->color;
+    r = st.ballFactor * site->radius / c.cell.scale;
+    const bool ellipsoid = c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site);
+    const bool plainBody = !ellipsoid && site->occ >= 1.0f && !a->spin;
+    auto smallBall = [&]() {
+        if (s.bond_style != 1) rgb = s.bond_color;
+        r = st.stickRadius;
+        return true;
+    };
+    switch (s.model) {
+        case 0:
+            return plainBody && s.dot_surface != 1;
+        case 1:
+            return true;
+        case 2:
+            if (a->poly_state == 0) return false;
+            if (a->poly_state == 3) return !a->spin && smallBall();
+            return plainBody;
+        case 4:
+            if (s.dot_surface) return false;
+            if (bonded) return smallBall();
+            return !(site->flags & 0x04);
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+bool atomShape(Scene& s, size_t i, AtomShape& shape) {
+    shape.kind = AtomShape::None;
+    if (s.crystals.empty()) return false;
+    Crystal& c = *s.crystals[0];
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return false;
+    ATOMX* a = c.atoms[i];
+    const AtomStyle st(s);
+    const bool bonded = a->flags & 0x04;
+    shape.centre[0] = a->x, shape.centre[1] = a->y, shape.centre[2] = a->z;
+    auto sphere = [&](float r) {
+        shape.kind = AtomShape::Sphere;
+        shape.radius = r;
+    };
+    const float r = st.ballFactor * site->radius / c.cell.scale;
+    auto body = [&]() {
+        if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
+            Matrix4d m;
+            Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
+            shape.kind = AtomShape::Ellipsoid;
+            shape.radius = ellipsoidRadius(s.probability);
+            for (int col = 0; col < 3; ++col)
+                for (int row = 0; row < 3; ++row) shape.m[3 * col + row] = m.m[4 * col + row];
+            for (int row = 0; row < 3; ++row) shape.offset[row] = m.m[12 + row];
+        } else {
+            sphere(r);  // partial occupancy too: a whole ball in two colours
+        }
+    };
+    switch (s.model) {
+        case 0:
+            body();
+            break;
+        case 1:
+            sphere(r);
+            break;
+        case 2:
+            if (a->poly_state == 3)
+                sphere(st.stickRadius);
+            else if (a->poly_state != 0)
+                body();
+            break;
+        case 3:
+            if (!bonded) sphere(r);  // wire or solid, a click inside the outline hits it
+            break;
+        case 4:
+            if (bonded)
+                sphere(st.stickRadius);
+            else if (!(site->flags & 0x04))
+                sphere(r);
+            break;
+        default:
+            break;
+    }
+    return shape.kind != AtomShape::None;
+}
+
+void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
+    Crystal& c = *s.crystals[0];
+    ATOMTYPE* site = shownSite(s, c, i);
+    if (!site) return;
+    ATOMX* a = c.atoms[i];
+    const AtomStyle st(s);
+    const float sc = c.cell.scale;
+    const bool bonded = a->flags & 0x04;
+    const float r = st.ballFactor * site->radius / sc;
+    const int slices = s.atom_slices, stacks = s.atom_stacks;
+    const GLuint sphere = i < pageBall.size() && pageBall[i] ? pageBall[i] : (GLuint)LIST_BALL;
+    auto ball = [sphere](float radius) { ::ball(radius, sphere); };
+
+    auto body = [&]() {
+        if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
+            float rho = ellipsoidRadius(s.probability);
+            Matrix4d m;
+            Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
+            glPushMatrix();
+            glMultMatrixd(m.m);
+            ball(rho);
+            if (s.principal_ellipses)
+                drawEllipseOutline(rho, s.outline_width, slices, stacks, lineScale);
+            glPopMatrix();
+        } else if (site->occ >= 1.0f) {
+            ball(r);
+        } else {
+            drawVacancy(r, slices, stacks, site->occ);
+        }
+    };
+    auto dots = [&]() { drawDotSphere(st.dotFactor * r, slices, stacks); };
+    auto smallBall = [&]() {
+        if (s.bond_style != 1) glColor3fv(s.bond_color);
+        ball(st.stickRadius);
+    };
+
+    glColor3fv(site->color);
+    glPushMatrix();
+    glTranslatef(a->x, a->y, a->z);
+    if (a->flags & 0x02) glDisable(GL_LIGHTING);  // selected atoms are drawn flat
+    glLoadName((GLuint)i + 1);
+    switch (s.model) {
+        case 0:
+            body();
+            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            if (s.dot_surface == 1) dots();
+            break;
+        case 1:
+            ball(r);
+            break;
+        case 2:
+            if (a->poly_state == 0) break;
+            if (a->poly_state == 3)
+                smallBall();
+            else
+                body();
+            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            break;
+        case 3:
+            if (s.dot_surface) {
+                if (!bonded) ball(r);
+                dots();
+            } else if (!bonded) {
+                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+                ball(r);
+                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            }
+            break;
+        case 4:
+            if (bonded)
+                smallBall();
+            else if (!(site->flags & 0x04))
+                ball(r);
+            if (s.dot_surface) {
+                if (s.bond_style != 1) glColor3fv(site->color);
+                dots();
+            }
+            break;
+        default:
+            break;
+    }
+    glEnable(GL_LIGHTING);
+    glPopMatrix();
+}
+
+void zkGLCanvas::CreatAtomList(Scene& s) {
+    // One compiled sphere serves every ball: compiling each ball's geometry anew
+    // made the list build of large structures slow.
+    if (s.atom_slices != ballSlices || s.atom_stacks != ballStacks) {
+        ballSlices = s.atom_slices;
+        ballStacks = s.atom_stacks;
+        glNewList(LIST_BALL, GL_COMPILE);
+        drawSolidSphere(1.0f, ballSlices, ballStacks);
+        glEndList();
+    }
+    dropNamedLists();
+    compileAtomsRest(s);
+}
+
+void zkGLCanvas::compileNamedAtoms(Scene& s) {
+    planPageAtoms(s);  // the meshes compiled before the list that calls them
+    glNewList(LIST_ATOMS, GL_COMPILE);
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        glLineWidth(2);
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricDrawStyle(q, GLU_FILL);
+        for (size_t i = 0; i < c.atoms.size(); ++i) emitAtom(s, i, q);
+        gluDeleteQuadric(q);
+    }
+    glEndList();
+}
+
+void zkGLCanvas::compileAtomsRest(Scene& s) {
+    batchedAtoms.clear();
+    selectedAtomsShown.clear();
+    std::vector<uint32_t> rest;
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        const AtomStyle st(s);
+        float r;
+        const float* rgb;
+        for (size_t i = 0; i < c.atoms.size(); ++i) {
+            if (c.atoms[i] && (c.atoms[i]->flags & 0x02)) selectedAtomsShown.push_back((uint32_t)i);
+            if (plainBall(s, c, st, i, r, rgb))
+                batchedAtoms.push_back((uint32_t)i);
+            else if (shownSite(s, c, i))
+                rest.push_back((uint32_t)i);
+        }
+    }
+    batchedAtoms.shrink_to_fit();
+
+    // what the batches leave out, for drawing
+    glNewList(LIST_ATOMS_REST, GL_COMPILE);
+    if (!rest.empty()) {
+        glLineWidth(2);
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricDrawStyle(q, GLU_FILL);
+        for (uint32_t i : rest) emitAtom(s, i, q);
+        gluDeleteQuadric(q);
+    }
+    glEndList();
+    batchCrystal = s.crystals.empty() ? nullptr : s.crystals[0];
+}
+
+bool planBall(const Scene& s, const Crystal& c, size_t i, const ScreenScale& screen, bool shaded,
+              bool turning, BallPlan& p) {
+    if (i >= c.atoms.size() || !plainBall(s, c, AtomStyle(s), i, p.r, p.rgb)) return false;
+    const ATOMX* a = c.atoms[i];
+    p.centre[0] = a->x, p.centre[1] = a->y, p.centre[2] = a->z;
+    p.px = screen.radiusPx(p.r, p.centre);
+    if (shaded && (p.px < kLargestImpostorBallPx || turning))
+        p.form = BallPlan::Shaded;
+    else
+        p.form = ballResolution(p.px, s.atom_slices, s.atom_stacks) ==
+                         std::make_pair(s.atom_slices, s.atom_stacks)
+                     ? BallPlan::Mesh
+                     : BallPlan::Cap;
+    return true;
+}
+
+float atomEyeZ(const Crystal& c, const float* m, uint32_t i) {
+    const ATOMX* a = i < c.atoms.size() ? c.atoms[i] : nullptr;
+    return a ? m[2] * a->x + m[6] * a->y + m[10] * a->z : 0.0f;
+}
+
+void zkGLCanvas::drawBatchedAtoms(Scene& s) {
+    culledLastFrame = 0;
+    sticksSent = false;
+    if (s.crystals.empty() || s.crystals[0] != batchCrystal) return;
+    Crystal& c = *s.crystals[0];
+    const ScreenScale screen;
+    const bool shaded = impostorDrawing && impostorPrograms.ready();
+    const bool turning = dragTurning();
+    BallBatches balls(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
+    // a partial frame draws few shapes anyway
+    if (!partialOn && sendShown(s, screen, shaded, turning, balls)) {
+        sticksSent = true;
+        return;
+    }
+    auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
+    BallPlan p;
+    for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
+        if (!planBall(s, c, i, screen, shaded, turning, p)) continue;
+        if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
+        balls.send(p);
+    }
+}

@@ -1,0 +1,153 @@
+// One frame of a Scene from its display lists: model transform, depth-cueing,
+// lists, pick connections, isosurfaces, and the compass with its labels.
+#include <gl2ps.h>
+
+#include "mainwin/view/gl_canvas.h"
+#include "model/core/scene.h"
+
+void applyModelTransform(const Scene& s) {
+    const float zc = s.zoom < 3 ? s.zoom : 3;
+    glTranslatef(s.shift[0], s.shift[1], 0);
+    glScaled(s.fit_scale * s.zoom, s.fit_scale * s.zoom, s.fit_scale * zc);
+    if (s.projection == 0) glScalef(1, 1, s.viewpoint);
+    glMultMatrixd(s.rotation.m);
+    glTranslatef(s.center[0], s.center[1], s.center[2]);
+}
+
+void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
+    if (s.crystals.empty()) return;
+    Crystal& c = *s.crystals[0];
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // smooth lines blend by their coverage in every frame, the first one too
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+
+    float zc = s.zoom < 3 ? s.zoom : 3;
+    if (s.flags & 0x02) {
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_LINEAR);
+        glFogf(GL_FOG_START, zc * s.fog_start + 5);
+        glFogf(GL_FOG_END, zc * s.fog_end + 5);
+        glFogfv(GL_FOG_COLOR, s.fog_color);
+    }
+    glPushMatrix();
+    glPushMatrix();
+    applyModelTransform(s);
+
+    const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
+    if (smooth) {
+        glDisable(GL_DEPTH_TEST);
+        glCallList(LIST_CELL);
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glCallList(LIST_CELL);
+    }
+
+    glEnable(GL_CULL_FACE);
+    // Selection and feedback need every object under its name and at full
+    // resolution; a drawn frame sends plain balls and sticks in batches.
+    GLint renderMode = GL_RENDER;
+    glGetIntegerv(GL_RENDER_MODE, &renderMode);
+    const bool batched = renderMode == GL_RENDER && batchedDrawing;
+    if (!batched) compileNamedLists(s);
+    set_material(0, s);
+    if (batched) {
+        glCallList(LIST_ATOMS_REST);
+        drawBatchedAtoms(s);
+    } else {
+        glCallList(LIST_ATOMS);
+    }
+    set_material(1, s);
+    if (batched) {
+        glCallList(LIST_BONDS_REST);
+        drawBatchedBonds(s);
+    } else {
+        glCallList(LIST_BONDS);
+    }
+    glDisable(GL_CULL_FACE);
+    // Everything opaque first; the translucent faces and the isosurface last, back
+    // to front, so that they hide nothing drawn behind them.
+    if (batched) {
+        sortTranslucent(s);
+        drawBatchedFaces(s, false);
+    } else {
+        set_material(2, s);
+        glCallList(LIST_POLYHEDRA);
+        set_material(3, s);
+        glCallList(LIST_PLANES);
+    }
+
+    // Neither the pick connections nor the isosurface stand for an object: name 0
+    // keeps a click on them from selecting whatever was drawn before.
+    glLoadName(0);
+    if (mode != 1 && !s.picks.empty()) {
+        glDisable(GL_LIGHTING);
+        glColor3f(0.8f, 0.8f, 0.8f);
+        glLineWidth(2);
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, 0x0F0F);
+        for (PICKOBJ* p : s.picks) {
+            if (p->kind != 0) continue;
+            glBegin(GL_LINE_STRIP);
+            for (int j = 0; j < p->n && j < 4; ++j) {
+                Crystal* ph = s.crystals.at((size_t)p->phase[j]);
+                ATOMX* a = ph ? ph->atoms.at((size_t)p->index[j]) : nullptr;
+                if (a) glVertex3f(a->x, a->y, a->z);
+            }
+            glEnd();
+        }
+        glEnable(GL_LIGHTING);
+        glDisable(GL_LINE_STIPPLE);
+    }
+    glLoadName(0);
+    drawSections(s);
+    if (smooth) glCallList(LIST_CELL);
+    if (batched) drawBatchedFaces(s, true);
+    drawIsosurface(s);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    // the compass's smooth lines blend with this whether or not anything above did
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    glPopMatrix();
+    glPopMatrix();
+    glDisable(GL_FOG);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // compass at the lower left, turning with the model, never zoomed or shifted
+    glPushMatrix();
+    glTranslatef(-0.8f, (float)(-0.8 / aspect), 0);
+    glMultMatrixd(s.rotation.m);
+    // gl2ps sorts by depth and knows nothing of the cleared depth buffer: the compass
+    // takes the depth range that the export keeps free in front of the model.
+    if (mode < 0) glDepthRange(0, kCompassDepth);
+    glCallList(LIST_COMPASS);
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    if (s.show_axis == 1 && mode < 0) {
+        // gl2ps gives text the colour of its raster position, which lighting would take
+        // from the last material: the labels get the glyph colour of the screen.
+        const float grey = wantsLightText(s.bkgr_color) ? 1.0f : 0.0f;
+        glDisable(GL_LIGHTING);
+        glColor3f(grey, grey, grey);
+        // and, printed over everything on screen, they go in front of the compass too
+        glDepthRange(0, 0);
+    }
+    if (s.show_axis == 1) {
+        for (int i = 0; i < 3; ++i) {
+            float* e = c.axis_ends[i];
+            if (mode < 0) {
+                glRasterPos3f(1.8f * e[0], 1.8f * e[1], 1.8f * e[2]);
+                gl2psTextOpt(s.axis_labels[i], "Helvetica", 12, GL2PS_TEXT_C, 0);
+            } else {
+                float r[3];
+                Matrix4d::Transform(s.rotation.m, e, r);
+                font.Print(1.8f * r[0] - 0.8f, (float)(1.8f * r[1] - 0.8 / aspect), "%s",
+                           s.axis_labels[i]);
+            }
+        }
+    }
+    if (lit) glEnable(GL_LIGHTING);
+    glPopMatrix();
+    if (mode < 0) glDepthRange(0, 1);  // the labels' range must not outlive the page
+}

@@ -1,0 +1,57 @@
+#include "mainwin/view/shape_batches.h"
+
+#include "model/core/scene.h"
+
+BallBatches::BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
+                         size_t most)
+    : s(s), screen(screen), impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most) {
+    mesh.material = impostors.material = s.atom_mat;
+}
+
+void BallBatches::send(const BallPlan& p) {
+    if (p.form == BallPlan::Shaded) {
+        impostors.ball(p.centre, p.r, p.rgb);
+    } else if (p.form == BallPlan::Mesh) {
+        mesh.ball(unitSphere(s.atom_slices, s.atom_stacks), p.centre, p.r, p.rgb);
+    } else {
+        // below the settings only the half towards the eye is sent
+        auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
+        float towards[3];
+        screen.towardsEye(p.centre, towards);
+        mesh.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
+    }
+}
+
+void BallBatches::flush() {
+    impostors.flush();
+    mesh.flush();
+}
+
+StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, size_t most)
+    : impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
+      thin(programs, s.atom_slices, s.atom_stacks,
+           stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
+    mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
+    faint.blend = true;
+}
+
+void StickBatches::send(const StickPlan& p) {
+    if (p.shaded) {
+        ImpostorBatch& into = p.sub ? thin : impostors;
+        into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius, p.line);
+        return;
+    }
+    const float axis[3] = {(float)p.rot[6], (float)p.rot[7], (float)p.rot[8]};
+    const float mid[3] = {p.a[0] + axis[0] * p.split, p.a[1] + axis[1] * p.split,
+                          p.a[2] + axis[2] * p.split};
+    if (p.line > 0) {
+        faint.band(p.a, axis, p.split, p.r, p.radius, p.toEye, p.rims, p.rgbA, p.alpha);
+        if (p.split < p.length)
+            faint.band(mid, axis, p.length - p.split, p.r, p.radius, p.toEye, p.rims, p.rgbB,
+                       p.alpha);
+        return;
+    }
+    const UnitMesh& m = unitCylinder(p.slices, p.stacks);
+    mesh.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
+    if (p.split < p.length) mesh.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
+}

@@ -1,0 +1,41 @@
+// The batches that a frame's plain balls and lit sticks go into, each shape as its
+// plan says (see batched_plans.h) and in the material of its kind, so that balls
+// and sticks may be sent in any order.
+#pragma once
+
+#include <cstddef>
+
+#include "mainwin/view/batched_geometry.h"
+#include "mainwin/view/batched_plans.h"
+#include "mainwin/view/impostors.h"
+
+class Scene;
+
+class BallBatches {
+  public:
+    // `most`: the number of shapes the frame may send.
+    BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen, size_t most);
+    void send(const BallPlan& p);
+    // Draws what was sent so far.
+    void flush();
+
+  private:
+    const Scene& s;
+    const ScreenScale& screen;
+    TriangleBatch mesh;
+    ImpostorBatch impostors;
+};
+
+class StickBatches {
+  public:
+    StickBatches(ImpostorPrograms& programs, const Scene& s, size_t most);
+    void send(const StickPlan& p);
+
+  private:
+    // thin sticks as bands of whole pixels, laid over by their true share of them
+    // (declared first: the last drawn, over the rest)
+    TriangleBatch faint;
+    TriangleBatch mesh;
+    ImpostorBatch impostors;
+    ImpostorBatch thin;  // sticks the tessellation gives fewer sides, shaded as such
+};

@@ -1,0 +1,68 @@
+#include "mainwin/view/test_probe.h"
+
+#include <wx/app.h>
+#include <wx/event.h>
+#include <wx/listctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void probe(const std::string& line) {
+    static const char* path = std::getenv("ZELK_PROBE_LOG");
+    if (!path || !*path) return;
+    FILE* f = std::fopen(path, "a");
+    if (!f) return;
+    std::fputs(line.c_str(), f);
+    std::fputc('\n', f);
+    std::fclose(f);
+}
+
+// Sees every released key before it is handled and writes its line only after the events
+// already queued, the handling of the key itself included.
+class KeyProbe : public wxEventFilter {
+  public:
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KEY_UP) {
+            const unsigned code = static_cast<wxKeyEvent&>(event).GetRawKeyCode();
+            wxTheApp->CallAfter([code] { probe("keyup " + std::to_string(code)); });
+        }
+        return Event_Skip;
+    }
+};
+
+KeyProbe*& keyProbe() {
+    static KeyProbe* filter = nullptr;
+    return filter;
+}
+
+}  // namespace
+
+void probeKeysStart() {
+    if (!std::getenv("ZELK_PROBE_LOG") || keyProbe()) return;
+    keyProbe() = new KeyProbe;
+    wxEvtHandler::AddFilter(keyProbe());
+}
+
+void probeKeysEnd() {
+    if (!keyProbe()) return;
+    wxEvtHandler::RemoveFilter(keyProbe());
+    delete keyProbe();
+    keyProbe() = nullptr;
+}
+
+void probeFrameFinished(const char* line) {
+    probe(line);
+}
+
+void probeListCells(const char* name, const wxListCtrl& list) {
+    if (!std::getenv("ZELK_PROBE_LOG")) return;
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        std::string line = std::string("cells ") + name + " " + std::to_string(row) + ":";
+        for (int col = 0; col < list.GetColumnCount(); ++col)
+            line += (col ? " | " : " ") + std::string(list.GetItemText(row, col).utf8_str());
+        probe(line);
+    }
+}

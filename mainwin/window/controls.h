@@ -1,0 +1,169 @@
+// Controls bound to the variable they edit: they write it themselves on each step, on
+// Enter and on losing the focus, so dialogs need no read-back when OK is pressed.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/listctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/window.h>
+
+#include <functional>
+#include <string>
+
+#include "model/edit/typed_number.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxStaticBitmap;
+class wxStaticBoxSizer;
+class wxStaticText;
+
+// Reads a number or a two-operand expression (a/b, a*b, a+b, a-b); false when the text is
+// neither (or divides by a number closer to zero than 1.1920929e-7).
+bool zkParseNumber(const char* text, double* result);
+
+// Spin box bound to an int. SetValue is not virtual in the toolkit: call it through a
+// zkSpinCtrl pointer so that the variable is written too.
+// A text the box cannot hold (no number, not whole, outside its range) is refused: the
+// box shows its value again and a message says why, once the focus change is over.
+class zkSpinCtrl : public wxSpinCtrl {
+  public:
+    zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
+               long style, int min, int max, int initial, const wxString& name);
+    ~zkSpinCtrl() override;
+    void SetValue(int v);
+    // Judges the text typed: true when the box can hold it; otherwise the bound value is
+    // shown again, the refusal reported, and false returned.
+    bool commitTypedText();
+    // The label the messages name the box by: the text beside it in its row.
+    wxString fieldLabel() const;
+
+    int* pValue;
+    // Reports a refused text instead of the message box (the structure editor names its
+    // group number so).
+    std::function<void(const wxString& text)> onRefused;
+
+  private:
+    void OnSpinCtrl(wxSpinEvent& event);
+    void OnNavigateWithEnter(wxCommandEvent& event);
+    void OnFocusKill(wxFocusEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Text field bound to an int, a float or a double, shown with a fixed number of decimals
+// (negative: shortest form). A text the field cannot hold (no number, not whole for an
+// int, outside its range) is refused like a spin box's: the field shows its value again
+// and a message says why, once the focus change is over.
+class zkTextCtrl : public wxTextCtrl {
+  public:
+    zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos = wxDefaultPosition,
+               const wxSize& size = wxDefaultSize, long style = 0,
+               const wxValidator& validator = wxDefaultValidator,
+               const wxString& name = wxTextCtrlNameStr);
+    zkTextCtrl(wxWindow* parent, int id, float* value, int precision,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = 0, const wxValidator& validator = wxDefaultValidator,
+               const wxString& name = wxTextCtrlNameStr);
+    zkTextCtrl(wxWindow* parent, int id, double* value, int precision,
+               const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+               long style = 0, const wxValidator& validator = wxDefaultValidator,
+               const wxString& name = wxTextCtrlNameStr);
+
+    // Writes the variable and shows it.
+    void SetValue(double x);
+    // Commits the text to the variable (a refused text keeps the old value).
+    double GetValue();
+    // Judges the text typed: true when the field holds it (the variable is then written);
+    // otherwise the value is shown again, the refusal reported, and false returned. Also
+    // false while the message of a text refused a moment ago (by the focus change that a
+    // click on a button brings) is still to be shown, so that the button does nothing.
+    bool commitTypedText();
+    // The same check without writing the variable: true when the text shown can be held;
+    // a text that cannot is refused now, as a commit would.
+    bool TextHeld();
+    // Narrows the values the field takes (typed ones only; SetValue is not checked).
+    void SetRange(double min, double max);
+    // The label the messages name the field by: the text before it in its row.
+    wxString fieldLabel() const;
+
+    int valueType;  // 0 int, 1 float, 2 double
+    int precision;
+    int* pInt = nullptr;
+    float* pFloat = nullptr;
+    double* pDouble = nullptr;
+    // Receives the message of a refused text instead of the message box.
+    std::function<void(const wxString& message)> onRefused;
+
+  private:
+    double current() const;
+    void OnFocusKill(wxFocusEvent& event);
+    void OnNavigateWithEnter(wxCommandEvent& event);
+
+    NumberField rule;
+    bool refusalPending = false;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// List control that remembers the row selected last.
+class zkListCtrl : public wxListCtrl {
+  public:
+    zkListCtrl(wxWindow* parent, int id, const wxPoint& pos, const wxSize& size, long style);
+    int GetSelection();
+
+    wxListItem item;
+
+  private:
+    void OnSelected(wxListEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A PNG image shown at its own size.
+class zkStaticBitmap : public wxWindow {
+  public:
+    zkStaticBitmap(wxWindow* parent, int id, wxString& path, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = 0,
+                   const wxString& name = wxPanelNameStr);
+
+    wxBitmap bitmap;
+
+  private:
+    void OnPaint(wxPaintEvent& event);
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// A row "label R G B swatch Select" bound to three ints 0..255. The owning dialog handles
+// the button and refreshes the swatch from its spin-box handlers.
+class zkColourTool {
+  public:
+    wxBoxSizer* Create(wxWindow* parent, int spinId, int buttonId, const wxString& labelText,
+                       int* r, int* g, int* b);
+    void Enable(bool on);
+    void SetValue(int r, int g, int b);
+    void UpdateColour();
+
+    wxStaticText* label = nullptr;
+    zkSpinCtrl* spinR = nullptr;
+    zkSpinCtrl* spinG = nullptr;
+    zkSpinCtrl* spinB = nullptr;
+    wxButton* btnSelect = nullptr;
+    wxBitmap bmpSwatch;
+    wxStaticBitmap* swatch = nullptr;
+};
+
+// The "Material" box: specular and shininess in percent, optionally the opacity.
+class zkMaterialTool {
+  public:
+    wxStaticBoxSizer* Create(wxWindow* parent, int id, int* ignoredA, int* ignoredB, int* specular,
+                             int* shininess);
+    wxStaticBoxSizer* Create(wxWindow* parent, int id, int opacityId, int* ignoredA, int* ignoredB,
+                             int* specular, int* shininess, int* opacity);
+
+    zkSpinCtrl* spinSpecular = nullptr;
+    zkSpinCtrl* spinShininess = nullptr;
+    zkSpinCtrl* spinOpacity = nullptr;
+};

@@ -1,0 +1,360 @@
+#include "mainwin/window/file_commands.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include "formats/exporters.h"
+#include "formats/open_structure.h"
+#include "formats/project_writer.h"
+#include "mainwin/window/build_feedback.h"
+#include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/frame.h"
+#include "mainwin/window/log_panel.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/notebook.h"
+#include "mainwin/window/scene_dialog.h"
+#include "model/build/build_estimate.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/box_text.h"
+#include "model/core/log.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+
+namespace {
+
+const char* const kOpenFilter =
+    "All supported files (*.*)|f01;*.zlk;*.amc;*.cc1;*.cif;*.cmt;*.cry;*.cssr;*.css;*.fdt;"
+    "*.csd;*.inp;*.cube;*.cub;*.ics;*.mol;*.min;*.mld;*.pdb;*.ins;*.vasp;*.vas;*.struct;*.str;"
+    "*.xsf;*.xyz;*.asse;*.ass;*.dat;*.inp"
+    "|ZELK files(*.zlk)|*.zlk"
+    "|AMCSD files(*.amc)|*.amc"
+    "|Chem3D files(*.cc1)|*.cc1"
+    "|CIF files(*.cif)|*.cif"
+    "|Crystal Maker files(*.cmt)|*.cmt"
+    "|CRYSTIN files(*.cry)|*.cry"
+    "|CSSR files(*.cssr; *.css)|*.cssr;*.css"
+    "|FDAT/CSD files(*.fdt; *.csd)|*.fdt;*.csd"
+    "|GAMESS files(*.inp)|*.inp"
+    "|Gaussian 98 Cube files(*.cube; *.cub)|*.cube;*.cub"
+    "|ICSD files(*.ics)|*.ics"
+    "|MDL mol files(*.mol)|*.mol"
+    "|MINCRYST files(*.min)|*.min"
+    "|MOLDA files(*.mld)|*.mld"
+    "|PDB files(*.pdb)|*.pdb"
+    "|KALDER files(*.ins)|*.ins"
+    "|VASP files(*.vasp; *.vas)|*.vasp;*.vas"
+    "|WIEN2k files(*.struct; *.str)|*.struct;*.str"
+    "|XCrySDen files(*.xsf)|*.xsf"
+    "|XMol xyz files(*.xyz)|*.xyz"
+    "|asse files(*.asse)|*.asse"
+    "|SCAT f01|f01"
+    "|MXDORTO file*.dat|file06.dat;file07.dat"
+    "|FEFF input file (*.inp)|*.inp";
+
+const char* const kExportFilter =
+    "CIF files(*.cif)|*.cif|PDB files(*.pdb)|*.pdb|KALDER(*.ins)|*.ins|XYZ files(*.xyz)|*.xyz|"
+    "Chem3D files(*.cc1)|*.cc1"
+    "|VRML file(*.wrl)|*.wrl";
+
+const char* const kExportExtensions[] = {"cif", "pdb", "ins", "xyz", "cc1", "wrl"};
+
+std::string utf8(const wxString& s) {
+    return std::string(s.utf8_str());
+}
+wxString fromUtf8(const std::string& s) {
+    return wxString::FromUTF8(s.data(), s.size());
+}
+
+wxString directoryOf(const std::string& path) {
+    if (path.empty()) return wxString();
+    return wxFileName(fromUtf8(path)).GetPath(wxPATH_GET_VOLUME);
+}
+
+void setTitleFor(zkFrame* frame, const std::string& tabName) {
+    frame->SetTitle(fromUtf8(tabName) + " - ZELK-II");
+}
+
+// The open dialogs of a document renamed by Save As: "kind - (new name)".
+void retitleDialogs(const Scene& scene) {
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        zkSceneDialog* d = zkSceneDialog::FindOpen(scene, slot);
+        if (!d || d->IsBeingDeleted()) continue;
+        wxString title = d->GetTitle();
+        size_t cut = title.rfind(" - (");
+        if (cut == wxString::npos) continue;
+        d->SetTitle(
+            zkSceneDialog::TitleFor(std::string(title.substr(0, cut).utf8_str()).c_str(), scene));
+    }
+}
+
+}  // namespace
+
+void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
+    zkNotebook* nb = frame->notebook;
+    wxString name = fromUtf8(scene->tab_name);
+    if (nb->scenes.empty()) {
+        nb->scenes.push_back(scene);
+        nb->SetPageText(0, name);
+        return;
+    }
+    if (replace && sel >= 0 && sel < (int)nb->scenes.size()) {
+        Scene* old = nb->scenes[(size_t)sel];
+        if (OnFileClose(frame, *old, sel) == wxID_OK) {
+            nb->scenes[(size_t)sel] = scene;
+            // The view leaves the old Scene first: its dialogs close with it and must find
+            // the view on a Scene that stays.
+            frame->canvas->scene = scene;
+            delete old;
+            nb->SetPageText((size_t)sel, name);
+            return;
+        }
+    }
+    nb->scenes.push_back(scene);
+    nb->AddPage(frame->canvas, name, true, -1);
+}
+
+wxString proposedFileName(const wxString& tabName) {
+    if (tabName.find_first_of("%/?\"<>|\\\t\n") != wxString::npos) return wxString();
+    size_t dot = tabName.rfind('.');
+    if (dot != wxString::npos && dot > 0) return tabName.substr(0, dot);
+    return tabName;
+}
+
+bool hasExtension(const wxString& path, const wxString& ext, bool caseSensitive) {
+    size_t dot = path.rfind('.');
+    if (dot == wxString::npos) return false;
+    wxString tail = path.substr(dot + 1);
+    return caseSensitive ? tail == ext : tail.IsSameAs(ext, false);
+}
+
+int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
+    zkGLCanvas* canvas = frame->canvas;
+    int sel = frame->notebook->GetSelection();
+    std::string p = utf8(path);
+
+    Scene* scene = new Scene(1);
+    std::string reason;
+    int result = open_structure_file(p, *scene, reason);
+    scene->tab_name = utf8(wxFileName(path).GetFullName());
+    if (result == -1) {
+        const int type = scene->type;
+        delete scene;
+        zkLog::Error("%s", refusal_message(p, reason, type).c_str());
+        canvas->Refresh(false);
+        return 1;
+    }
+
+    zkLog::Printf("\n%s\n", p.c_str());
+    // Weighed before a tab is made: a molecule too large to build is not opened; a crystal
+    // opens without its model, so that its drawing range can be narrowed.
+    const std::string why =
+        scene->crystals.empty()
+            ? std::string()
+            : PhaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+    if (!why.empty() && builtAsCluster(scene->type)) {
+        delete scene;
+        zkLog::Error("%s\n\n%s", p.c_str(), why.c_str());
+        canvas->Refresh(false);
+        return 1;
+    }
+    if (!why.empty())
+        zkLog::Error("%s\n\n%s It opens without its model; View > Boundary sets a narrower range.",
+                     p.c_str(), why.c_str());
+    zkBuildFeedback feedback(frame);
+    scene->model -= 1;
+    canvas->scene = scene;
+    canvas->InitCanvas();
+    CanvasHooks hooks(canvas);
+    canvas->MakeCurrent();
+    Load::load_data(2, *scene, &hooks);
+
+    placeScene(frame, scene, sel, index == 0 && open_file_pos != 0);
+    canvas->scene = scene;
+    scene->modified = 0;
+    setTitleFor(frame, scene->tab_name);
+    feedback.drawn(*scene, canvas);
+    // The keys act on the model just opened, not on whatever had the focus before.
+    canvas->SetFocus();
+    return 1;
+}
+
+int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
+    if (saveAs) {
+        wxString name = proposedFileName(fromUtf8(scene.tab_name));
+        wxFileDialog dlg(frame, "Save As", directoryOf(scene.path), name, "ZELK files(*.zlk)|*.zlk",
+                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dlg.ShowModal() != wxID_OK) return wxID_CANCEL;
+        wxString path = dlg.GetPath();
+        name = dlg.GetFilename();
+        if (!hasExtension(name, "zlk", false)) {
+            path += ".zlk";
+            name += ".zlk";
+        }
+        // The document takes the new name only once the file exists: a failed save
+        // keeps the name and path it had.
+        if (!save_data(utf8(path), scene)) return wxID_NO;
+        scene.path = utf8(path);
+        scene.tab_name = utf8(name);
+        int page = frame->notebook->IndexOf(&scene);
+        if (page >= 0 && page < (int)frame->notebook->GetPageCount())
+            frame->notebook->SetPageText((size_t)page, name);
+        if (page >= 0 && page == frame->notebook->GetSelection())
+            setTitleFor(frame, scene.tab_name);
+        retitleDialogs(scene);
+    } else if (!save_data(scene.path, scene)) {
+        return wxID_NO;
+    }
+    scene.modified = 0;
+    // The file holds a molecule in a cubic cell while the document keeps its Cartesian
+    // sites, so a molecule stays a molecule until it is reopened from the project.
+    if (!isMoleculeType(scene.type)) scene.type = 0;
+    zkLog::StatusTxt("The file was successfully saved to: %s", scene.path.c_str());
+    return wxID_OK;
+}
+
+int OnFileClose(zkFrame* frame, Scene& scene, int index) {
+    (void)index;
+    if (scene.crystals.empty() || !scene.modified) return wxID_OK;
+    std::string text;
+    zkLog::Sprintf(text, "Do you want to save changes to \"%s\" before closing? \n\n",
+                   scene.tab_name.c_str());
+    wxMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
+                        wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+    switch (box.ShowModal()) {
+        case wxID_YES: {
+            bool saveAs = scene.path.empty() || !hasExtension(fromUtf8(scene.path), "zlk", false);
+            return OnFileSave(frame, scene, saveAs);
+        }
+        case wxID_NO:
+            return wxID_OK;
+        default:
+            return wxID_CANCEL;
+    }
+}
+
+// ---- menu handlers ------------------------------------------------------------------------
+
+void zkFrame::OnNewWindow(wxCommandEvent&) {
+    wxPoint pos;
+    wxSize size;
+    bool maximize = IsMaximized();
+    if (maximize) {
+        pos = wxPoint(window_x + 50, window_y + 50);
+        size = wxSize(window_w, window_h);
+    } else {
+        pos = GetPosition() + wxPoint(50, 50);
+        size = GetSize();
+    }
+    zkFrame* frame = new zkFrame(nullptr, "ZELK-II", pos, size, wxDEFAULT_FRAME_STYLE);
+    if (maximize) frame->Maximize(true);
+    frame->loadIcon();
+    frame->Show(true);
+}
+
+void zkFrame::OnNewTab(wxCommandEvent&) {
+    if (!open_file_pos) return;
+    if (notebook->scenes.empty()) {
+        Scene* first = new Scene(0);
+        notebook->scenes.push_back(first);
+        canvas->scene = first;
+    }
+    Scene* empty = new Scene(0);
+    notebook->scenes.push_back(empty);
+    canvas->scene = empty;
+    notebook->AddPage(canvas, "ZELK-II", true, -1);
+}
+
+void zkFrame::OnFileOpen(wxCommandEvent&) {
+    wxFileDialog dlg(this, "Open", wxEmptyString, wxEmptyString, kOpenFilter,
+                     wxFD_OPEN | wxFD_MULTIPLE);
+    if (dlg.ShowModal() != wxID_OK) return;
+    wxArrayString paths;
+    dlg.GetPaths(paths);
+    for (size_t i = 0; i < paths.GetCount(); ++i) OnFileRead(this, paths[i], (unsigned)i);
+}
+
+void zkFrame::OnSave(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (!s) return;
+    bool saveAs = s->path.empty() || !hasExtension(fromUtf8(s->path), "zlk", true);
+    OnFileSave(this, *s, saveAs);
+}
+
+void zkFrame::OnSaveAs(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (s) OnFileSave(this, *s, true);
+}
+
+void zkFrame::OnExport(wxCommandEvent&) {
+    Scene* s = sceneWithPhase();
+    if (!s) return;
+    wxFileDialog dlg(this, "Export Data", directoryOf(s->path),
+                     proposedFileName(fromUtf8(s->tab_name)), kExportFilter,
+                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[0] >= 0 && mimetype[0] < 6) dlg.SetFilterIndex(mimetype[0]);
+    if (dlg.ShowModal() != wxID_OK) return;
+    int index = dlg.GetFilterIndex();
+    if (index < 0 || index > 5) index = 0;
+    mimetype[0] = index;
+    int shownOnly = 0;
+    if (index == 3) {
+        wxMessageDialog ask(this, "\nDo you want to save hidden atoms too?\n", "Option",
+                            wxYES_NO | wxICON_INFORMATION);
+        if (ask.ShowModal() == wxID_NO) shownOnly = 1;
+    }
+    wxString path = dlg.GetPath();
+    if (!hasExtension(path, kExportExtensions[index], false))
+        path += wxString(".") + kExportExtensions[index];
+    std::string p = utf8(path);
+    if (export_data(index, shownOnly, p, *s))
+        zkLog::StatusTxt("The file was successfully saved to: %s", p.c_str());
+}
+
+void zkFrame::OnClose(wxCommandEvent&) {
+    if (notebook->scenes.empty()) {
+        Destroy();
+        return;
+    }
+    int sel = notebook->GetSelection();
+    if (sel < 0 || sel >= (int)notebook->scenes.size()) return;
+    // A document whose save failed stays open, so that its changes are not lost.
+    int r = OnFileClose(this, *notebook->scenes[(size_t)sel], sel);
+    if (r == wxID_CANCEL || r == wxID_NO) return;
+    bool another = notebook->RemovePage(sel);
+    canvas->InitCanvas();
+    if (another) {
+        if (canvas->HasContent() && canvas->MakeCurrent()) canvas->set_display_List(*canvas->scene);
+        if (canvas->scene && !canvas->scene->crystals.empty())
+            setTitleFor(this, canvas->scene->tab_name);
+        else
+            SetTitle(notebook->GetPageText((size_t)notebook->GetSelection()));
+    } else {
+        SetTitle("ZELK-II");
+    }
+    canvas->Refresh(false);
+}
+
+// Files dropped on the window open as File > Open opens them.
+bool zkFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
+    zkLogPanel::attach(frame, frame->logText);
+    for (size_t i = 0; i < files.GetCount(); ++i) OnFileRead(frame, files[i], (unsigned)i);
+    return true;
+}
+
+void zkFrame::OnExit(wxCommandEvent&) {
+    Close(true);
+}
+
+void zkFrame::OnDestroy(wxCloseEvent& event) {
+    for (size_t i = 0; i < notebook->scenes.size(); ++i) {
+        int r = OnFileClose(this, *notebook->scenes[i], (int)i);
+        // Cancelled, or the save failed: the window stays with its documents.
+        if (r == wxID_CANCEL || r == wxID_NO) {
+            if (event.CanVeto()) event.Veto();
+            return;
+        }
+    }
+    Destroy();
+}

@@ -1,0 +1,58 @@
+# Fails when a file includes a room it may not (the tables in model/README.md and
+# mainwin/README.md). Run as a test: cmake -DROOT=<source dir> -P tests/rooms.cmake
+if(NOT ROOT)
+  message(FATAL_ERROR "rooms: ROOT (the source directory) is not set")
+endif()
+
+# room -> the project folders its files may include, besides the toolkit and the system.
+set(may_model_math "model/math")
+set(may_model_core "model/math;model/core")
+set(may_model_symmetry "model/math;model/core;model/symmetry")
+set(may_model_grid "model/math;model/core;model/grid")
+set(may_model_build "model/math;model/core;model/symmetry;model/grid;model/build")
+set(may_model_measure "model/math;model/core;model/symmetry;model/measure")
+set(may_model_edit
+    "model/math;model/core;model/symmetry;model/grid;model/build;model/measure;model/edit")
+set(outside_main "model;formats")
+set(may_mainwin_view "${outside_main};mainwin/view")
+set(may_mainwin_window "${outside_main};mainwin/view;mainwin/window")
+set(may_mainwin_export "${outside_main};mainwin/view;mainwin/window;mainwin/export")
+set(rooms model/math model/core model/symmetry model/grid model/build model/measure model/edit
+    mainwin/view mainwin/window mainwin/export)
+
+set(faults "")
+foreach(room ${rooms})
+  string(REPLACE "/" "_" key "${room}")
+  set(allowed ${may_${key}})
+  file(GLOB files ${ROOT}/${room}/*.h ${ROOT}/${room}/*.cpp)
+  foreach(f ${files})
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
+      set(ok FALSE)
+      foreach(a ${allowed})
+        string(LENGTH "${a}/" n)
+        string(SUBSTRING "${inc}" 0 ${n} head)
+        if(head STREQUAL "${a}/")
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        file(RELATIVE_PATH rel ${ROOT} ${f})
+        string(APPEND faults "\n  ${rel} includes ${inc} (${room} may include: ${allowed})")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+# The top of mainwin/ holds no sources but the entry point: every other file has a room.
+file(GLOB loose ${ROOT}/mainwin/*.h ${ROOT}/mainwin/*.cpp)
+list(FILTER loose EXCLUDE REGEX "/mainwin/main\\.cpp$")
+foreach(f ${loose})
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  string(APPEND faults "\n  ${rel} lies in no room")
+endforeach()
+
+if(faults)
+  message(FATAL_ERROR "Files reach across their rooms:${faults}")
+endif()
