@@ -281,7 +281,7 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     const float radius = stickRadius(s, c);
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
-    StickBatches sticks(impostorPrograms, s, batchedAtoms.size() + batchedBonds.size());
+    StickBatches sticks(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
     std::vector<AtomInWindow> placed;
