@@ -66,7 +66,18 @@ void StickBatches::drawOver() {
         if (x.first != y.first) return x.first < y.first;
         return ends(over[x.second]) < ends(over[y.second]);
     });
-    for (const auto& o : order) draw(over[o.second]);
+    // the two kinds of shaded sticks draw from batches of their own: the one left
+    // is drawn before the other takes up, so that the order holds across them
+    ImpostorBatch* last = nullptr;
+    for (const auto& o : order) {
+        const StickPlan& p = over[o.second];
+        if (p.shaded) {
+            ImpostorBatch* into = p.sub ? &thin : &impostors;
+            if (last && last != into) last->flush();
+            last = into;
+        }
+        draw(p);
+    }
     over.clear();
 }
 
