@@ -255,8 +255,9 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
         p.line = across;
         p.alpha = 2 * p.px / across;
         // a band one pixel across shows the tube's middle wherever its pixels' centres
-        // fall in it; wider ones the lit side and the dark side
-        p.rims = across >= 2 * n;
+        // fall in it; one two pixels across or more (of the pixels it is drawn in: an
+        // export's resolve what the window shows in one) the lit side and the dark side
+        p.rims = across >= 2;
         drawn = across / 2;
         screen.towardsEye(centre, p.toEye);
     }
@@ -280,7 +281,7 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     const float radius = stickRadius(s, c);
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
-    StickBatches sticks(impostorPrograms, s, batchedAtoms.size() + batchedBonds.size());
+    StickBatches sticks(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
     std::vector<AtomInWindow> placed;

@@ -108,7 +108,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
         shown.finish();
     });
     try {
-        StickBatches sticks(impostorPrograms, s, nItems);
+        StickBatches sticks(impostorPrograms, s, screen, nItems);
         BallPlan ball;
         StickPlan stick;
         // The batches draw when they are full, each on its own: a stick waits here until

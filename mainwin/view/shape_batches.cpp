@@ -1,5 +1,9 @@
 #include "mainwin/view/shape_batches.h"
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include "model/core/scene.h"
 
 BallBatches::BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
@@ -27,15 +31,64 @@ void BallBatches::flush() {
     mesh.flush();
 }
 
-StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, size_t most)
-    : impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
+StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
+                           size_t most)
+    : screen(screen),
+      impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
       thin(programs, s.atom_slices, s.atom_stacks,
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
     mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
     faint.blend = true;
 }
 
+StickBatches::~StickBatches() {
+    drawOver();
+}
+
+void StickBatches::drawOver() {
+    thin.flush();
+    impostors.flush();
+    mesh.flush();
+    const float* m = screen.mv;
+    auto depth = [m](const StickPlan& p) {  // eye z of the middle: larger is nearer
+        float z = m[14];
+        for (int k = 0; k < 3; ++k) z += m[2 + 4 * k] * 0.5f * (p.a[k] + p.b[k]);
+        return z;
+    };
+    std::vector<std::pair<float, uint32_t>> order(over.size());
+    for (size_t k = 0; k < over.size(); ++k) order[k] = {depth(over[k]), (uint32_t)k};
+    // sticks as deep as each other by their ends, so that the frames that send
+    // them in other orders draw them alike
+    auto ends = [](const StickPlan& p) {
+        return std::make_tuple(p.a[0], p.a[1], p.a[2], p.b[0], p.b[1], p.b[2]);
+    };
+    std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return ends(over[x.second]) < ends(over[y.second]);
+    });
+    // the two kinds of shaded sticks draw from batches of their own: the one left
+    // is drawn before the other takes up, so that the order holds across them
+    ImpostorBatch* last = nullptr;
+    for (const auto& o : order) {
+        const StickPlan& p = over[o.second];
+        if (p.shaded) {
+            ImpostorBatch* into = p.sub ? &thin : &impostors;
+            if (last && last != into) last->flush();
+            last = into;
+        }
+        draw(p);
+    }
+    over.clear();
+}
+
 void StickBatches::send(const StickPlan& p) {
+    if (p.line > 0)
+        over.push_back(p);
+    else
+        draw(p);
+}
+
+void StickBatches::draw(const StickPlan& p) {
     if (p.shaded) {
         ImpostorBatch& into = p.sub ? thin : impostors;
         into.stick(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius, p.line);

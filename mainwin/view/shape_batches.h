@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/batched_plans.h"
@@ -28,10 +29,21 @@ class BallBatches {
 
 class StickBatches {
   public:
-    StickBatches(ImpostorPrograms& programs, const Scene& s, size_t most);
+    StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
+                 size_t most);
+    // Draws the sticks laid over what is behind them last (see send).
+    ~StickBatches();
     void send(const StickPlan& p);
 
   private:
+    // Sticks a few pixels thick are laid over what is behind them by the share of
+    // each pixel they cover, and a later shape behind one fails the depth test
+    // where it lies: they are held until every opaque shape is drawn, then drawn
+    // farthest first, in an order that the order they were sent in does not change.
+    std::vector<StickPlan> over;
+    void drawOver();
+    void draw(const StickPlan& p);
+    const ScreenScale& screen;
     // thin sticks as bands of whole pixels, laid over by their true share of them
     // (declared first: the last drawn, over the rest)
     TriangleBatch faint;

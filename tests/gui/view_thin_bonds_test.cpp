@@ -185,3 +185,58 @@ TEST(ViewThinBonds, BallsStayInFrontOfTheThinSticksEndingInThem) {
                     EXPECT_GE(inBatch, 0.7 * inList) << ballPx << " " << w << " " << offset;
                 }
 }
+
+// A thin bond crossing in front of another lets it show through where it covers
+// only a share of the pixels, whichever of the two the structure lists first.
+TEST(ViewThinBonds, AThinBondInFrontLetsTheOneBehindShowThrough) {
+    ZK_REQUIRE_DISPLAY();
+    auto crossing = [](bool nearFirst, bool perspective) {
+        auto s = emptyCellScene();
+        Crystal& c = *s->crystals[0];
+        s->bond_style = 1;  // each half in its atom's colour
+        s->bond_radius = 0.6f / 20;
+        s->projection = perspective ? 0 : 1;
+        // no highlight on the bonds' middle, which a band a pixel across shows
+        for (int i = 8; i < 12; ++i) s->bond_mat[i] = 0;
+        addColouredSite(c, "R", "Na", 1, 0.1f, 0.1f, 0.01f);
+        addColouredSite(c, "B", "Na", 0.1f, 0.1f, 1, 0.01f);
+        // red along x in front, blue along y behind, their axes on pixel centres
+        const float mid = 2 + 0.5f / 50;
+        const float ends[2][6] = {{0.5f, mid, 2.5f, 3.5f, mid, 2.5f},
+                                  {mid, 0.5f, 1.5f, mid, 3.5f, 1.5f}};
+        for (int k = 0; k < 2; ++k) {
+            const int which = nearFirst ? k : 1 - k;
+            const float* e = ends[which];
+            addAtom(c, which, e[0], e[1], e[2])->flags |= 0x04;
+            addAtom(c, which, e[3], e[4], e[5])->flags |= 0x04;
+            _ATOMBONDS* bond = new _ATOMBONDS();
+            bond->a = 2 * k, bond->b = 2 * k + 1, bond->flags = 0x01, bond->angle = 90;
+            bond->length = 3;
+            c.bonds.push_back(bond);
+        }
+        s->n_atoms = 4, s->n_bonds = 2;
+        View::get().show(s.get());
+        Shot shot = View::get().render();
+        View::get().clear();
+        return shot;
+    };
+    for (int impostors = 0; impostors < 2; ++impostors)
+        for (int perspective = 0; perspective < 2; ++perspective) {
+            View::get().canvas->impostorDrawing = impostors;
+            const char* what = impostors ? "shaded" : "meshes";
+            const Shot a = crossing(true, perspective), b = crossing(false, perspective);
+            // the crossing, and the front bond alone further along
+            int x, y, xAlone, yAlone;
+            pixelOf(false, 0, 0, x, y);
+            pixelOf(false, 30, 0, xAlone, yAlone);
+            const unsigned char *at = a.at(x, y), *alone = a.at(xAlone, yAlone);
+            std::printf("%s %s: crossing %d %d %d, front bond alone %d %d %d\n", what,
+                        perspective ? "perspective" : "parallel", at[0], at[1], at[2], alone[0],
+                        alone[1], alone[2]);
+            // the blue bond behind darkens the red channel where it shows through
+            EXPECT_LT(at[0] + 20, alone[0]) << what << " " << perspective;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(at[k], b.at(x, y)[k], 1) << what << " " << perspective;
+        }
+    View::get().canvas->impostorDrawing = true;
+}
