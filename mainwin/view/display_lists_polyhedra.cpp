@@ -1,9 +1,12 @@
 // Display list 4: translucent polyhedron faces in depth order, with their edges,
 // for vector export and list drawing; drawn frames take the same faces from a batch.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
+#include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 #include "model/math/vector3.h"
@@ -16,6 +19,26 @@ bool drawsPolyhedra(const Scene& s) {
 
 uint8_t byte(float v) {
     return (uint8_t)std::lround(std::min(1.0f, std::max(0.0f, v)) * 255);
+}
+
+// A vector export sorts whole primitives by the depth of their middle: a large face
+// slanting towards the eye covered part of the balls at its corners, and an edge
+// across the front of a ball was painted over it. For the page, the corners of faces
+// and the ends of edges are cut off where they leave the corner ball: inside the
+// ball they sort behind its facets, and what is left starts outside the ball, in
+// front of it or behind it as a whole. A few pieces a face, so the file stays small.
+const float kCutRadii = 1.25f;  // how far from the corner, in the ball's radii
+const float kMostCut = 0.4f;    // at most this share of the side cut off
+
+float distance(const float* a, const float* b) {
+    const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    return length(d);
+}
+
+// The point at distance d from a towards b.
+void towards(const float* a, const float* b, float d, float* out) {
+    const float t = d / std::max(distance(a, b), 1e-12f);
+    for (int k = 0; k < 3; ++k) out[k] = a[k] + t * (b[k] - a[k]);
 }
 
 }  // namespace
@@ -155,6 +178,35 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLuint base = (GLuint)(s.n_atoms + s.n_bonds);
+    // For the page: the radius of the ball at each corner of a polyhedron's faces,
+    // where one is drawn, so that faces and edges are cut where they leave it.
+    std::unordered_map<const ATOMX*, float> radius;
+    if (pageShapes) {
+        AtomShape shape;
+        for (size_t i = 0; i < c.atoms.size(); ++i)
+            if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere)
+                radius[c.atoms[i]] = shape.radius;
+    }
+    const POLYHEDRON* current = nullptr;
+    // the radius of the ball at corner v (relative to the current centre), or 0
+    auto cornerBall = [&](const float* v) {
+        if (radius.empty() || !current) return 0.0f;
+        const ATOMX* centre = c.atoms.at((size_t)current->center_atom);
+        if (!centre) return 0.0f;
+        const float at[3] = {v[0] + current->center[0], v[1] + current->center[1],
+                             v[2] + current->center[2]};
+        for (const ATOMX* a : centre->neighbours) {
+            const float d[3] = {a->x - at[0], a->y - at[1], a->z - at[2]};
+            if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1e-6f) continue;
+            auto it = radius.find(a);
+            return it == radius.end() ? 0.0f : it->second;
+        }
+        return 0.0f;
+    };
+    // how far from corner a the side a b is cut
+    auto cut = [&](const float* a, const float* b) {
+        return std::min(kCutRadii * cornerBall(a), kMostCut * distance(a, b));
+    };
     // As on screen: the selected (opaque) polyhedra first, then the translucent faces
     // without depth writes, so that they hide nothing behind them, then the edges
     // over both.
@@ -171,6 +223,7 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
             glPushMatrix();
             glTranslatef(p->center[0], p->center[1], p->center[2]);
             glLoadName(base + (GLuint)k + 1);
+            current = p;
             draw(*p, *site);
             glPopMatrix();
         }
@@ -179,8 +232,40 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
         for (PolyFace* f : p.face_sort) {
             glColor4f(site.poly_color[0], site.poly_color[1], site.poly_color[2], s.poly_tran);
             glNormal3fv(f->normal);
-            glBegin(GL_POLYGON);
-            for (float* v : f->vertices) glVertex3fv(v);
+            if (radius.empty()) {
+                glBegin(GL_POLYGON);
+                for (float* v : f->vertices) glVertex3fv(v);
+                glEnd();
+                continue;
+            }
+            // corner i cut at after[i] (towards the next corner) and before[i]; the
+            // rest as a fan about the face's middle
+            const size_t n = f->vertices.size();
+            std::vector<std::array<float, 3>> after(n), before(n);
+            float middle[3] = {0, 0, 0};
+            for (size_t i = 0; i < n; ++i) {
+                const float* v = f->vertices[i];
+                const float* next = f->vertices[(i + 1) % n];
+                const float* prev = f->vertices[(i + n - 1) % n];
+                towards(v, next, cut(v, next), after[i].data());
+                towards(v, prev, cut(v, prev), before[i].data());
+                for (int k = 0; k < 3; ++k) middle[k] += v[k] / n;
+            }
+            glBegin(GL_TRIANGLES);
+            for (size_t i = 0; i < n; ++i) {
+                const size_t j = (i + 1) % n;
+                if (distance(before[i].data(), after[i].data()) > 0) {
+                    glVertex3fv(before[i].data());
+                    glVertex3fv(f->vertices[i]);
+                    glVertex3fv(after[i].data());
+                    glVertex3fv(middle);
+                    glVertex3fv(before[i].data());
+                    glVertex3fv(after[i].data());
+                }
+                glVertex3fv(middle);
+                glVertex3fv(after[i].data());
+                glVertex3fv(before[j].data());
+            }
             glEnd();
         }
     };
@@ -209,8 +294,16 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
                     const float A[3] = {a[0] + p.center[0], a[1] + p.center[1], a[2] + p.center[2]};
                     const float B[3] = {b[0] + p.center[0], b[1] + p.center[1], b[2] + p.center[2]};
                     if (!drawn.insert(A, B)) continue;
-                    glVertex3fv(a);
-                    glVertex3fv(b);
+                    // the ends apart from the middle, cut as the faces are
+                    float from[3], to[3];
+                    towards(a, b, cut(a, b), from);
+                    towards(b, a, cut(b, a), to);
+                    const float* ends[4] = {a, from, to, b};
+                    for (int e = 0; e < 3; ++e)
+                        if (e == 1 || distance(ends[e], ends[e + 1]) > 0) {
+                            glVertex3fv(ends[e]);
+                            glVertex3fv(ends[e + 1]);
+                        }
                 }
             }
             glEnd();

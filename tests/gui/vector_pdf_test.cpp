@@ -12,6 +12,7 @@
 #include <string>
 
 #include "mainwin/export/vector_export.h"
+#include "mainwin/view/drawn_shapes.h"
 #include "tests/gui/image_decode.h"
 #include "tests/gui/written_pdf.h"
 #include "tests/gui/view_fixture.h"
@@ -291,9 +292,53 @@ int ballsLostPerMille(const Picture& pic, const Shot& screen) {
     return balls ? (int)(lost * 1000 / balls) : 1000;
 }
 
+// The least share, in per mille, of a corner ball's pixels on screen that the file
+// shows in the screen's colour, over the corner balls of the polyhedra (the ball's
+// disc less its smoothed outline, where the screen shows the ball's red); which
+// ball that is goes to worst. 1000 when no corner ball shows.
+int cornerBallLeastKept(const Picture& pic, const Shot& screen, Scene& s, int& worst) {
+    worst = -1;
+    if (s.model != 2) return 1000;
+    const Crystal& c = *s.crystals[0];
+    const double* m = s.rotation.m;
+    const double f = s.fit_scale * s.zoom;
+    int least = 1000;
+    for (size_t i = 0; i < c.atoms.size(); ++i) {
+        bool corner = false;
+        for (const POLYHEDRON* p : c.polyhedra)
+            for (const ATOMX* a : c.atoms[(size_t)p->center_atom]->neighbours)
+                corner = corner || a == c.atoms[i];
+        AtomShape ball;
+        if (!corner || !atomShape(s, i, ball) || ball.kind != AtomShape::Sphere) continue;
+        double e[2];
+        for (int k = 0; k < 2; ++k)
+            e[k] = m[k] * (ball.centre[0] + s.center[0]) +
+                   m[4 + k] * (ball.centre[1] + s.center[1]) +
+                   m[8 + k] * (ball.centre[2] + s.center[2]);
+        const double cx = kWidth / 2.0 * (1 + f * e[0]),
+                     cy = kHeight / 2.0 - kWidth / 2.0 * f * e[1];
+        const double r = kWidth / 2.0 * f * ball.radius - 2;
+        long shown = 0, kept = 0;
+        for (int y = std::max(0, (int)(cy - r)); y <= std::min(kHeight - 1, (int)(cy + r) + 1); ++y)
+            for (int x = std::max(0, (int)(cx - r)); x <= std::min(kWidth - 1, (int)(cx + r) + 1);
+                 ++x) {
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
+                const unsigned char* sc = screen.at(x, y);
+                if (sc[0] <= sc[1] + 60 || sc[0] <= sc[2] + 60) continue;
+                ++shown;
+                kept += pic.near(x, y, sc, 40);
+            }
+        if (shown < 20) continue;  // hidden behind others
+        const int share = (int)(kept * 1000 / shown);
+        if (share < least) least = share, worst = (int)i;
+    }
+    return least;
+}
+
 struct Figure {
     const char* what;
     std::function<std::unique_ptr<Scene>()> build;
+    bool corners = false;  // whether every corner ball keeps its pixels
 };
 
 const Figure kFigures[] = {
@@ -313,6 +358,18 @@ const Figure kFigures[] = {
          s->rotation.RotateY(0.4);
          return s;
      }},
+    {"translucent polyhedra with edges, their faces slanting across the corner balls",
+     [] {
+         auto s = cubicScene();
+         s->model = 2;
+         s->poly_tran = 0.5f;
+         s->poly_edges = 1;
+         for (_ATOMBONDS* b : s->crystals[0]->bonds) b->flags &= ~0x01;
+         s->rotation.RotateX(0.9);
+         s->rotation.RotateY(0.25);
+         return s;
+     },
+     true},
     {"a translucent plane over ball-and-stick",
      [] {
          auto s = cubicScene();
@@ -355,9 +412,19 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
                 "figure %-42s %-12s %3d.%d %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
                 f.what, readerName(reader), off / 10, off % 10, lost / 10, lost % 10,
                 fileSize(path));
+            // corner balls sit where the faces and edges of a polyhedron meet: every
+            // one keeps the pixels the screen shows of it
+            int worst = -1;
+            const int kept = f.corners ? cornerBallLeastKept(pic, screen, *s, worst) : 1000;
+            EXPECT_GE(kept, 850) << f.what << ", " << readerName(reader) << ": corner ball "
+                                 << worst << " keeps " << kept / 10 << "." << kept % 10
+                                 << " % of its pixels";
             // still apart: Ghostscript, which does not smooth edges, paints the edges
             // that pieces of a plane split by other shapes share twice
-            if (!(&f == &kFigures[2] && reader == GHOSTSCRIPT)) {
+            // and pdftocairo, which paints twice some pieces of the faces that are
+            // cut where they leave the corner balls
+            if (!(&f == &kFigures[3] && reader == GHOSTSCRIPT) &&
+                !(&f == &kFigures[2] && reader == CAIRO)) {
                 EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
             }
         }
