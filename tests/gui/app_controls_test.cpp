@@ -81,8 +81,11 @@ TEST_F(AppBoundControls, FloatFieldShowsItsDecimals) {
     EXPECT_FLOAT_EQ((float)two.GetValue(), -6.0f);
     EXPECT_FLOAT_EQ(f, -6.0f);
     EXPECT_EQ(two.wxTextCtrl::GetValue(), "-6.00");
+    int refusals = 0;
+    two.onRefused = [&refusals](const wxString&) { ++refusals; };
     two.ChangeValue("1 /2");
     two.GetValue();
+    EXPECT_EQ(refusals, 1);
     EXPECT_FLOAT_EQ(f, -6.0f);
     EXPECT_EQ(two.wxTextCtrl::GetValue(), "-6.00");
     double d = 1;

@@ -146,7 +146,8 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         zkTextCtrl* cell = fieldOf(d, &d->staged.ucel_line_width);
         zkTextCtrl* step = fieldOf(d, &d->staged.stepwise);
         ASSERT_TRUE(iv && zoom && cell && step);
-        // Letters are no number: the field says so and keeps its value.
+        // Letters are no number, and 0 ms or a width of -1 px are beyond what the fields
+        // hold: each field says so and keeps its value.
         int refusals = 0;
         for (zkTextCtrl* f : {iv, zoom, cell, step})
             f->onRefused = [&refusals](const wxString&) { ++refusals; };
@@ -155,8 +156,9 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         cell->ChangeValue("-1");
         step->ChangeValue("7/2");
         click(d, wxID_OK);
-        EXPECT_EQ(refusals, 1);
+        EXPECT_EQ(refusals, 3);
         EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
+        EXPECT_EQ(cell->GetLineText(0), wxString::Format("%.1f", d->staged.ucel_line_width));
     });
     EXPECT_EQ(def_interval, interval);
     EXPECT_EQ(def_zoom_factor, 10);

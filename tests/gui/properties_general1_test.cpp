@@ -194,7 +194,10 @@ TEST_F(General1, DepthCueingSwitchAndOrderedDepths) {
     leaveField(p, p->end_field, "-0.5");  // equal depths stay
     EXPECT_EQ(scene->fog_end, -0.5f);
     EXPECT_EQ(p->ramp->end_depth, -0.5f);
-    leaveField(p, p->start_field, "nonsense");  // keeps its value
+    int refusals = 0;
+    p->start_field->onRefused = [&refusals](const wxString&) { ++refusals; };
+    leaveField(p, p->start_field, "nonsense");  // refused with a word; keeps its value
+    EXPECT_EQ(refusals, 1);
     EXPECT_EQ(scene->fog_start, -0.5f);
 
     press(d, wxID_OK);
