@@ -5,6 +5,9 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+// After the toolkit's box, whose base class it needs.
+#include <wx/generic/msgdlgg.h>
+
 #include "formats/exporters.h"
 #include "formats/open_structure.h"
 #include "formats/project_writer.h"
@@ -220,8 +223,9 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     std::string text;
     zkLog::Sprintf(text, "Do you want to save changes to \"%s\" before closing? \n\n",
                    scene.tab_name.c_str());
-    wxMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
-                        wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+    // The generic box shows the broken lines as given: GTK's would break them once more.
+    wxGenericMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
+                               wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
     switch (box.ShowModal()) {
         case wxID_YES: {
             bool saveAs = scene.path.empty() || !hasExtension(fromUtf8(scene.path), "zlk", false);
