@@ -99,20 +99,8 @@ std::string typedNumberRefusal(const std::string& label, const std::string& text
     const NumberField own = numberField(field.kind);
     const bool ranged = field.min > own.min || field.max < own.max;
     const std::string range = shortest(field.min) + " to " + shortest(field.max);
-    std::string reason;
-    switch (why) {
-        case WholeNumberVerdict::NoNumber:
-            reason = "is not a number";
-            break;
-        case WholeNumberVerdict::NotWhole:
-            reason = "is not a whole number";
-            break;
-        case WholeNumberVerdict::OutOfRange:
-            reason = "lies outside " + range;
-            break;
-        case WholeNumberVerdict::Taken:
-            return std::string();
-    }
+    const std::string reason = verdictReason(why, range);
+    if (reason.empty()) return std::string();
     std::string wanted = whole ? "a whole number" : "a number";
     if (ranged || why == WholeNumberVerdict::OutOfRange) wanted += " from " + range;
     const std::string head = label.empty() ? std::string() : label + ": ";

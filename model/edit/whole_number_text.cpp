@@ -20,22 +20,25 @@ WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, i
     return WholeNumberVerdict::Taken;
 }
 
-std::string wholeNumberRefusal(const std::string& label, const std::string& text,
-                               WholeNumberVerdict why, int min, int max, int kept) {
-    std::string reason;
+std::string verdictReason(WholeNumberVerdict why, const std::string& range) {
     switch (why) {
         case WholeNumberVerdict::NoNumber:
-            reason = "is not a number";
-            break;
+            return "is not a number";
         case WholeNumberVerdict::NotWhole:
-            reason = "is not a whole number";
-            break;
+            return "is not a whole number";
         case WholeNumberVerdict::OutOfRange:
-            reason = "lies outside " + std::to_string(min) + " to " + std::to_string(max);
-            break;
+            return "lies outside " + range;
         case WholeNumberVerdict::Taken:
-            return std::string();
+            break;
     }
+    return std::string();
+}
+
+std::string wholeNumberRefusal(const std::string& label, const std::string& text,
+                               WholeNumberVerdict why, int min, int max, int kept) {
+    const std::string reason =
+        verdictReason(why, std::to_string(min) + " to " + std::to_string(max));
+    if (reason.empty()) return std::string();
     std::string head = label.empty() ? std::string() : label + ": ";
     return head + "\"" + text + "\" " + reason + ". Type a whole number from " +
            std::to_string(min) + " to " + std::to_string(max) + "; the value stays " +

@@ -16,6 +16,10 @@ enum class WholeNumberVerdict {
 // box of the range min..max; value receives the number when it is taken.
 WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, int* value);
 
+// Why a text was refused, for the messages of whole-number and decimal fields alike:
+// "is not a number", "is not a whole number" or "lies outside <range>"; empty when taken.
+std::string verdictReason(WholeNumberVerdict why, const std::string& range);
+
 // The message for a refused text: the box's label (may be empty), the text, why it
 // cannot be held, what the box takes and the value it keeps.
 std::string wholeNumberRefusal(const std::string& label, const std::string& text,
