@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -295,11 +296,21 @@ BuildLimits buildLimitsFor(double available) {
 }
 
 BuildLimits currentBuildLimits() {
+    BuildLimits limits;
     double kb = MeminfoKb("MemAvailable");
-    if (kb > 0) return buildLimitsFor(kb * 1024.0);
     long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && size > 0) return buildLimitsFor((double)pages * (double)size);
-    return buildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
+    if (kb > 0)
+        limits = buildLimitsFor(kb * 1024.0);
+    else if (pages > 0 && size > 0)
+        limits = buildLimitsFor((double)pages * (double)size);
+    else
+        limits = buildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
+    // The benchmarks time builds beyond the limit, to measure what it should be.
+    if (const char* s = std::getenv("ZELK_BUILD_SECONDS")) {
+        const double v = std::strtod(s, nullptr);
+        if (v > 0) limits.seconds = v;
+    }
+    return limits;
 }
 
 std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {

@@ -36,13 +36,12 @@ const double kBytesPerAtom = 400 + 50;
 const double kBytesPerBond = 48 + 25;
 const double kBytesPerFaceVertex = 140;
 
-// The work one object costs from the build to the first picture, in CPU seconds of
-// the release build with the software GL of an 8-core machine, at a window of the
-// screen's size. CPU seconds (all threads of the process) bound the time an idle
-// machine takes from above and vary little with the load of a shared one. Each figure
-// is the largest per-object cost of the builds measured (tests/bench/hostile_bench.cpp
-// and tests/bench/gui/first_picture_bench.py), so that the sum errs on the side of
-// a longer time:
+// The work one object costs from the build to the first picture, in seconds of the
+// release build with the software GL of an idle 8-core machine, at a window of the
+// screen's size. Each figure is the largest per-object cost of the builds measured
+// (tests/bench/hostile_bench.cpp and tests/bench/gui/first_picture_bench.py), so that
+// the sum errs on the side of a longer time than the first picture takes; the CPU
+// time of all threads is larger, as the software GL draws on every core:
 // - a build: the first picture's fixed work (drawing programs, batches, the window);
 // - an atom: images, range test, search grid, its ball in the lists and the frame;
 // - a bond: pair test, neighbour lists, its stick;

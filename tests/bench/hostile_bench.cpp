@@ -6,7 +6,8 @@
 // one open (peak minus the resident set before it); estimate_MB, the builder's
 // estimate of the build; cpu_s, the CPU seconds of the build alone (no drawing: the
 // time to the first picture is measured by tests/bench/gui/first_picture_bench.py),
-// est_s, the estimate's seconds of the build and its first picture together.
+// est_s, the estimate's seconds of the build and its first picture together. Builds
+// beyond the limit are refused unless ZELK_BUILD_SECONDS raises it (1000 measures all).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>

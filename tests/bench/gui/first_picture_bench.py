@@ -10,7 +10,9 @@ For each file: the wall time to the first frame drawn after the build's statisti
 machine the wall time stays below it, and it varies less than the wall time with the
 load of a shared machine), the time from Ctrl+Q to the end ("quit_s"), the counts of the
 build, or the refusal with its estimate. The load average is printed beside each row.
-The estimate of each build is printed by tests/bench/hostile_bench.cpp (est_s)."""
+The estimate of each build is printed by tests/bench/hostile_bench.cpp (est_s).
+With ZELK_BUILD_SECONDS=1000 in the environment, builds beyond the limit are made too,
+to measure where the limit should lie."""
 
 import os
 import re
