@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "model/build/build_crystal.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
@@ -345,6 +346,11 @@ void log_space_group_warning() {
 }
 
 bool sites_full(const Crystal& phase) {
+    if (phase.sites.size() >= (size_t)kMaxGeneratedAtoms) {
+        zkLog::Printf("This file has more than the %.1f million atoms that can be built.\n",
+                      (double)kMaxGeneratedAtoms / 1e6);
+        return true;
+    }
     if (phase.sites.size() < (size_t)MAX_LIST_ENTRIES) return false;
     log_limit_error("Number of Atoms out of range\n nAtom=%i\n MAX_ATOMS_IN_ASYMM=%i\n",
                     MAX_LIST_ENTRIES, MAX_LIST_ENTRIES);

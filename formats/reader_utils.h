@@ -75,7 +75,9 @@ inline bool contains(const std::string& text, const char* word) {
 void log_limit_error(const char* fmt, int count, int max);
 // The '!'-framed warning block about an unusable space group.
 void log_space_group_warning();
-// True (after the limit error) when the site list cannot take another site.
+// True (after the limit error) when the site list cannot take another site, or
+// (after saying so) when it holds as many sites as a build can hold atoms: reading on
+// through a file of millions of atoms more would only hold the window for long.
 bool sites_full(const Crystal& phase);
 
 // Parses one coordinate triplet such as "-x+1/2, y, 1/4-z" or "x-y,x,z+0.5" into a

@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 // After the toolkit's box, whose base class it needs.
 #include <wx/generic/msgdlgg.h>
@@ -139,7 +140,12 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
 
     Scene* scene = new Scene(1);
     std::string reason;
-    int result = open_structure_file(p, *scene, reason);
+    int result;
+    {
+        // Reading a file of millions of atoms holds the window for seconds.
+        wxBusyCursor reading;
+        result = open_structure_file(p, *scene, reason);
+    }
     scene->tab_name = utf8(wxFileName(path).GetFullName());
     if (result == -1) {
         const int type = scene->type;

@@ -18,6 +18,7 @@ struct _ATOM_SPIN {
 
 // One site of the asymmetric unit.
 struct ATOMTYPE {
+    ZK_POOLED_RECORD
     float x, y, z;
     char label[8];
     float occ;

@@ -95,6 +95,51 @@ BENCHMARK(BM_CoincidentAtomsXYZ)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// A PDB file of N atoms with no cell (a molecule), on a grid of 1.5 A: read, estimated
+// and built. Beyond the atoms a build can hold, reading stops there and refuses the file
+// (read_s is then the time to the refusal).
+void BM_ManyAtomsPDB(benchmark::State& state) {
+    LoadProgramData();
+    const long n = state.range(0);
+    const std::string path = ScratchFile("many.pdb");
+    if (FILE* f = std::fopen(path.c_str(), "w")) {
+        for (long i = 0; i < n; ++i)
+            std::fprintf(f,
+                         "HETATM%5ld  O   HOH A   1    %8.3f%8.3f%8.3f  1.00  0.00           O\n",
+                         i % 100000, 1.5 * (double)(i % 200), 1.5 * (double)(i / 200 % 200),
+                         1.5 * (double)(i / 40000));
+        std::fputs("END\n", f);
+        std::fclose(f);
+    }
+    size_t atoms = 0;
+    double read = 0, cpu = 0;
+    BuildCost cost;
+    for (auto _ : state) {
+        Scene scene(1);
+        std::string reason;
+        double t0 = CpuSeconds();
+        const int result = open_structure_file(path, scene, reason);
+        read = CpuSeconds() - t0;
+        if (result != -1) {
+            cost = EstimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
+            t0 = CpuSeconds();
+            Load::load_data(2, scene, nullptr);
+            cpu = CpuSeconds() - t0;
+            atoms = scene.crystals[0]->atoms.size();
+        }
+    }
+    state.counters["atoms"] = (double)atoms;
+    state.counters["read_s"] = read;
+    state.counters["cpu_s"] = cpu;
+    state.counters["est_s"] = cost.seconds;
+}
+BENCHMARK(BM_ManyAtomsPDB)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(5000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // A project rebuilt over 0..cells on every axis as the Boundary dialog does.
 void ProjectRange(benchmark::State& state, const std::string& path) {
     LoadProgramData();
