@@ -148,15 +148,15 @@ class Flattener {
         if (!states.isDictionary() || !shadings.isDictionary()) return false;
         QPDFObjectHandle gs = states.getKey(state);
         if (!gs.isDictionary() || gs.getKeys().size() != 1) return false;
-        // one alpha for the whole face: Poppler's cairo output paints shadings
+        // one alpha for the whole shading: Poppler's cairo output paints shadings
         // without it, fills with it
         if (gs.hasKey("/ca")) {
             TriangleShading colour;
             std::vector<double> corners, rgb;
             if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3 ||
-                !uniformTriangles(colour, 1, corners, rgb))
+                !flatTriangles(colour, 1, corners, rgb))
                 return false;
-            fills = flatFills(corners, rgb, state);
+            fills = flatFills(corners, rgb, 3, state);
             return true;
         }
         QPDFObjectHandle mask = gs.getKey("/SMask");
@@ -175,12 +175,12 @@ class Flattener {
         std::vector<double> corners, greyCorners, rgb, alpha;
         // a hair of alpha marks a face's first corner (so that gl2ps keeps each
         // face's own alpha); it is no variation to the eye
-        if (!uniformTriangles(colour, 1, corners, rgb) ||
+        if (!flatTriangles(colour, 1, corners, rgb) ||
             !uniformTriangles(grey, 2, greyCorners, alpha) || corners.size() != greyCorners.size())
             return false;
         for (size_t k = 0; k < corners.size(); ++k)
             if (std::fabs(corners[k] - greyCorners[k]) > 0.01) return false;
-        fills = flatFills(corners, rgb, alphaState(alpha[0]));
+        fills = flatFills(corners, rgb, 3, alphaState(alpha[0]));
         return true;
     }
 

@@ -231,26 +231,43 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
 }
 
-// A triangle shading of one colour painted under one alpha, as gl2ps writes a
-// translucent face: written as the fill of its triangles, which every reader
-// paints with the alpha (Poppler's cairo output paints shadings opaque).
-TEST(PdfFinish, ShadingsOfOneColourBecomeFills) {
-    std::string samples;
-    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0, 0xffffffffu}};
-    for (auto& c : corners) {
-        samples += '\0';
-        for (unsigned v : c)
-            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
-        samples += std::string("\x00\x66\x80", 3);
-    }
+// A triangle shading of flat triangles painted under one alpha, as gl2ps writes a
+// translucent face, or neighbouring faces of one alpha: written as the fills of its
+// triangles, which every reader paints with the alpha (Poppler's cairo output paints
+// shadings opaque). A triangle whose corners differ in colour keeps the shading.
+TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
+    // a corner in steps of the decoded range, and its colour
+    auto corner = [](unsigned x, unsigned y, const char* rgb) {
+        std::string c(1, '\0');
+        for (unsigned v : {x, y})
+            for (int shift = 24; shift >= 0; shift -= 8) c += (char)(v >> shift & 0xff);
+        return c + std::string(rgb, 3);
+    };
+    const unsigned top = 0xffffffffu;
+    const char *teal = "\x00\x66\x80", *grey = "\x80\x80\x80";
+    const std::string one = corner(0, 0, teal) + corner(top, 0, teal) + corner(0, top, teal);
+    const std::string other = corner(top, 0, grey) + corner(top, top, grey) + corner(0, top, grey);
+    const std::string shaded = corner(top, 0, grey) + corner(top, top, teal) + corner(0, top, grey);
     const std::string shading =
         "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
         "/BitsPerFlag 8 /Decode [10 50 20 60 0 1 0 1 0 1]";
-    const std::string pdf = pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
-                                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
-                                    {"<< /ca 0.5 >>", stream(shading, samples)});
-    EXPECT_EQ(readBack(finished(pdf)).content,
-              "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n");
+    const struct {
+        const char* what;
+        std::string samples, want;
+    } cases[] = {
+        {"one triangle", one, "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n"},
+        {"two faces of two colours", one + other,
+         "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n0.501961 0.501961 "
+         "0.501961 rg\n50 20 m 50 60 l 10 60 l h f\n\nQ\n"},
+        {"a triangle shaded from corner to corner", one + shaded, "q\n/GS1 gs\n/Sh1 sh\nQ\n"},
+    };
+    for (auto& c : cases) {
+        const std::string pdf =
+            pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
+                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                    {"<< /ca 0.5 >>", stream(shading, c.samples)});
+        EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+    }
 }
 
 TEST(PdfFinish, FilesThatDoNotReadAreDeclined) {
