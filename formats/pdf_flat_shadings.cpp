@@ -47,6 +47,11 @@ double component(const TriangleShading& s, size_t k, int low, int high) {
 
 }  // namespace
 
+bool triangleCorners(const TriangleShading& s, std::vector<double>& corners) {
+    std::vector<int> low, high;
+    return readTriangles(s, corners, low, high);
+}
+
 bool uniformTriangles(const TriangleShading& s, int tolerance, std::vector<double>& corners,
                       std::vector<double>& colour) {
     colour.clear();

@@ -19,6 +19,10 @@ struct TriangleShading {
     std::string data;
 };
 
+// The corners of the triangles (x, y pairs, three per triangle); false when the
+// shading is laid out otherwise.
+bool triangleCorners(const TriangleShading& s, std::vector<double>& corners);
+
 // The corners (x, y pairs, three per triangle) and the one colour of a shading whose
 // components vary by at most tolerance steps of 255. False when it is laid out
 // otherwise or its colour varies.

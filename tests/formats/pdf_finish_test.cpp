@@ -109,10 +109,14 @@ TEST(PdfFinish, NumbersInFixedPoint) {
 }
 
 // Neighbouring pieces of one colour and state become one fill, so that no seam runs
-// between them; pieces that overlap, or differ in colour or state, stay apart.
+// between them, even with other shapes drawn between them elsewhere; pieces that
+// overlap, differ in colour or state, or lie under a shape drawn between them stay
+// apart.
 TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
     const std::string a = "10 10 m 50 10 l 50 50 l h\n", b = "10 10 m 50 50 l 10 50 l h\n",
                       over = "30 20 m 70 20 l 70 60 l h\n";
+    const std::string red = "1 0 0 rg\n", elsewhere = "60 60 m 90 60 l 90 90 l h f\n",
+                      across = "25 25 m 35 25 l 35 35 l 25 35 l h f\n";
     const struct {
         const char* what;
         std::string content, want;
@@ -128,11 +132,30 @@ TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
          "0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.6 rg\n" + b + "f\n"},
         {"another state", "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n",
          "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n"},
-        {"a state restored between", "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n",
-         "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n"},
+        {"a state undone by the end of its bracket",
+         "0 0.4 0.5 rg\nq\n/GS1 gs\n" + a + "f\nQ\n" + b + "f\n",
+         "0 0.4 0.5 rg\nq\n/GS1 gs\n" + a + "f\nQ\n" + b + "f\n"},
+        {"the same state after a bracket", "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n",
+         "0 0.4 0.5 rg\nq\n" + a + b + "f\nQ\n"},
         {"no colour set yet", a + "f\n" + b + "f\n", a + "f\n" + b + "f\n"},
-        {"a stroke between", "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n",
-         "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n"},
+        {"a width set between", "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n",
+         "0 0 1 rg\n" + a + b + "f\n1 w\n"},
+        {"a shape elsewhere between",
+         "0 0 1 rg\n" + a + "f\n" + red + elsewhere + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + b + "f\n" + red + elsewhere + "0 0 1 rg\n"},
+        {"a shape across both between",
+         "0 0 1 rg\n" + a + "f\n" + red + across + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n" + red + across + "0 0 1 rg\n" + b + "f\n"},
+        {"a stroke along the edge they share between",
+         "0 0 1 rg\n" + a + "f\n10 10 m 50 50 l S\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n10 10 m 50 50 l S\n" + b + "f\n"},
+        {"a shape across the first, after it, and one across the second, before it",
+         "0 0 1 rg\n" + a + "f\n" + red + "40 15 m 45 15 l 45 20 l h f\n" +
+             "12 40 m 15 40 l 12 45 l h f\n" + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n" + red + "40 15 m 45 15 l 45 20 l h\n" +
+             "12 40 m 15 40 l 12 45 l h f\n" + "0 0 1 rg\n" + b + "f\n"},
+        {"text between", "0 0 1 rg\n" + a + "f\nBT /F1 9 Tf (x) Tj ET\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\nBT /F1 9 Tf (x) Tj ET\n" + b + "f\n"},
     };
     for (auto& c : cases) EXPECT_EQ(finishContent(c.content), c.want) << c.what;
 }
@@ -266,6 +289,43 @@ TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
             pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
                     "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
                     {"<< /ca 0.5 >>", stream(shading, c.samples)});
+        EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+    }
+}
+
+// Pieces drawn on either side of a shading are joined when the shading lies
+// elsewhere, and stay apart when it lies across them or may paint anywhere.
+TEST(PdfFinish, PiecesJoinPastShadingsThatLieElsewhere) {
+    std::string samples;
+    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0xffffffffu, 0xffffffffu}};
+    for (int k = 0; k < 3; ++k) {
+        samples += '\0';
+        for (unsigned v : corners[k])
+            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
+        samples += std::string(3, (char)(k * 100));
+    }
+    auto triangles = [&](const char* decode) {
+        return stream(std::string("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                                  "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [") +
+                          decode + "]",
+                      samples);
+    };
+    const std::string a = "10 10 m 50 10 l 50 50 l h", b = "10 10 m 50 50 l 10 50 l h";
+    const std::string content = "0 0 1 rg\n" + a + " f\n/Sh1 sh\n" + b + " f\n";
+    const struct {
+        const char* what;
+        std::string shading, want;
+    } cases[] = {
+        {"a shading elsewhere", triangles("60 90 60 90 0 1 0 1 0 1"),
+         "0 0 1 rg\n" + a + "\n" + b + " f\n/Sh1 sh\n"},
+        {"a shading across both", triangles("25 35 25 35 0 1 0 1 0 1"), content},
+        {"a shading that may paint anywhere",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 60 90 90] /Function << "
+         "/FunctionType 2 /Domain [0 1] /N 1 >> >>",
+         content},
+    };
+    for (auto& c : cases) {
+        const std::string pdf = pagePdf(content, "<< /Shading << /Sh1 6 0 R >> >>", {c.shading});
         EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
     }
 }
