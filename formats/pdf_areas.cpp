@@ -43,7 +43,55 @@ bool apartAlongEdgesOf(const PdfPolygon& a, const PdfPolygon& b, double margin) 
     return false;
 }
 
+// The part of a convex polygon on one side of the line through (ax, ay) of normal
+// (nx, ny): where the normal points away from, or towards.
+PdfPolygon clipped(const PdfPolygon& p, double ax, double ay, double nx, double ny, bool behind) {
+    PdfPolygon out;
+    const size_t n = p.size() / 2;
+    auto side = [&](size_t k) { return (p[2 * k] - ax) * nx + (p[2 * k + 1] - ay) * ny; };
+    auto kept = [&](double d) { return behind ? d <= 0 : d >= 0; };
+    for (size_t k = 0; k < n; ++k) {
+        const size_t j = (k + 1) % n;
+        const double dk = side(k), dj = side(j);
+        if (kept(dk)) out.push_back(p[2 * k]), out.push_back(p[2 * k + 1]);
+        if (kept(dk) != kept(dj) && dk != dj) {
+            const double t = dk / (dk - dj);
+            out.push_back(p[2 * k] + t * (p[2 * j] - p[2 * k]));
+            out.push_back(p[2 * k + 1] + t * (p[2 * j + 1] - p[2 * k + 1]));
+        }
+    }
+    return out;
+}
+
+double area(const PdfPolygon& p) {
+    const size_t n = p.size() / 2;
+    double a = 0;
+    for (size_t k = 0; k < n; ++k)
+        a += p[2 * k] * p[2 * ((k + 1) % n) + 1] - p[2 * ((k + 1) % n)] * p[2 * k + 1];
+    return std::fabs(a) / 2;
+}
+
 }  // namespace
+
+std::vector<PdfPolygon> cutAround(const PdfPolygon& p, const PdfPolygon& around) {
+    std::vector<PdfPolygon> parts(1);
+    PdfPolygon rest = p;
+    const size_t n = around.size() / 2;
+    // around runs counter-clockwise: its outside lies to the right of each side
+    for (size_t k = 0; k < n && rest.size() >= 6; ++k) {
+        const size_t j = (k + 1) % n;
+        const double ax = around[2 * k], ay = around[2 * k + 1];
+        const double nx = around[2 * j + 1] - ay, ny = ax - around[2 * j];
+        if (nx == 0 && ny == 0) continue;
+        parts.push_back(clipped(rest, ax, ay, nx, ny, false));
+        rest = clipped(rest, ax, ay, nx, ny, true);
+    }
+    parts[0] = rest;
+    std::vector<PdfPolygon> kept;
+    for (const PdfPolygon& c : parts)
+        if (c.size() >= 6 && area(c) > 1e-6) kept.push_back(c);
+    return kept;
+}
 
 PdfBox boxOf(const PdfPolygon& p) {
     if (p.size() < 2) return PdfBox{0, 0, 0, 0};

@@ -29,6 +29,11 @@ bool polygonsMeet(const PdfPolygon& a, const PdfPolygon& b, double margin);
 // is no overlap.
 bool polygonsOverlap(const PdfPolygon& a, const PdfPolygon& b);
 
+// A convex polygon cut by the lines of the sides of another, around (convex and
+// counter-clockwise): the part within around first (when there is one), then those
+// outside, each convex; parts of no area left out.
+std::vector<PdfPolygon> cutAround(const PdfPolygon& p, const PdfPolygon& around);
+
 // What a drawing operation may paint: convex parts, or anywhere on the page.
 struct PdfArea {
     bool everywhere = false;

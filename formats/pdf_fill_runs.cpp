@@ -2,10 +2,13 @@
 // drawing past what they do not come near.
 #include "formats/pdf_fill_runs.h"
 
+#include "formats/pdf_finish.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -108,6 +111,8 @@ struct Item {
     size_t pathEnd = 0;       // a piece's path ends there and its fill follows
     std::string op;           // a setting's operator
     std::string text;         // a pool's words
+    std::string path;         // a piece cut from another: its path, made anew
+    bool convex = false;      // a piece of one convex polygon, which is its area
     bool dropped = false;
     bool plain = false;  // a setting undone by the end of its bracket
     // before it: the settings, the fill colour, and whether anything may go there
@@ -318,6 +323,8 @@ class Joiner {
             if (polygons) {
                 it.kind = Item::Piece;
                 for (auto& sub : subpaths) it.area.add(convexHull(sub));
+                it.convex = subpaths.size() == 1 && isConvex(subpaths[0]) &&
+                            it.area.parts[0].size() == subpaths[0].size();
                 it.pathEnd = ops_[last].begin;
                 it.key = keyOf(now.node, now.colour);
                 return;
@@ -385,14 +392,17 @@ class Joiner {
         explicit Grid(const std::vector<Item>& items) : items_(items) {}
         bool overlaps(const PdfArea& a) const {
             std::set<int> seen;
-            for (size_t k = 0; k < a.parts.size(); ++k)
-                for (long cell : cells(a.boxes[k]))
+            for (size_t k = 0; k < a.parts.size(); ++k) {
+                std::vector<long> near = cells(a.boxes[k]);
+                if (near.back() != kAll) near.push_back(kAll);
+                for (long cell : near)
                     for (int m : at(cell)) {
                         if (!seen.insert(m).second) continue;
                         const PdfArea& o = items_[(size_t)m].area;
                         for (size_t j = 0; j < o.parts.size(); ++j)
                             if (polygonsOverlap(o.parts[j], a.parts[k])) return true;
                     }
+            }
             return false;
         }
         void add(int m) {
@@ -405,6 +415,7 @@ class Joiner {
         }
 
       private:
+        // The squares a box lies in; kAll alone when they are too many.
         static std::vector<long> cells(const PdfBox& b) {
             std::vector<long> out;
             auto index = [](double v) {
@@ -414,7 +425,6 @@ class Joiner {
             if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) return {kAll};
             for (long y = y0; y <= y1; ++y)
                 for (long x = x0; x <= x1; ++x) out.push_back(y * 1000003 + x);
-            out.push_back(kAll);
             return out;
         }
         const std::vector<int>& at(long cell) const {
@@ -423,13 +433,13 @@ class Joiner {
             return found == cells_.end() ? none : found->second;
         }
         // pieces too large to sort are met in every square
-        static constexpr long kAll = -1;
+        static constexpr long kAll = std::numeric_limits<long>::min();
         const std::vector<Item>& items_;
         std::map<long, std::vector<int>> cells_;
     };
 
-    void join(int key) {
-        // how far each piece may move: up to what it comes near
+    // How far each piece of the key may move: up to what it comes near.
+    std::vector<Span> spansOf(int key) const {
         std::vector<Span> spans;
         for (int p : keyPieces_[(size_t)key]) {
             const Item& piece = items_[(size_t)p];
@@ -446,36 +456,137 @@ class Joiner {
             }
             spans.push_back({p, lo, x});
         }
-        auto order = [&](int i) { return items_[(size_t)i].order; };
-        // Each fill goes where one of its pieces is, and takes every piece that can
-        // go there without overlapping one taken: the place most pieces reach first,
-        // so that the pieces of a face not crossed by other shapes become one fill.
-        std::vector<char> taken(spans.size(), 0);
-        std::vector<std::pair<int, std::vector<int>>> groups;  // where, and the pieces
+        return spans;
+    }
+
+    // The piece that most pieces can reach (as a place in spans), and how many.
+    size_t mostReached(const std::vector<Span>& spans, const std::vector<char>& taken,
+                       int& most) const {
         struct Event {
             long long at;
             int kind;  // a span starts, a piece is there, a span ends
             size_t span;
         };
         std::vector<Event> events;
+        for (size_t k = 0; k < spans.size(); ++k) {
+            if (taken[k]) continue;
+            events.push_back({items_[(size_t)spans[k].lo].order, 0, k});
+            events.push_back({items_[(size_t)spans[k].piece].order, 1, k});
+            events.push_back({items_[(size_t)spans[k].hi].order, 2, k});
+        }
+        std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
+            return a.at != b.at ? a.at < b.at : a.kind < b.kind;
+        });
+        int reach = 0;
+        size_t best = 0;
+        most = 0;
+        for (const Event& e : events) {
+            if (e.kind == 0) ++reach;
+            if (e.kind == 2) --reach;
+            if (e.kind == 1 && reach > most) most = reach, best = e.span;
+        }
+        return best;
+    }
+
+    // A piece that cannot reach the place most pieces reach, held back by shapes that
+    // come near only part of it (a plane cut by the planes of the facets of the balls
+    // and sticks that cross it comes in long slivers), is cut into the part within an
+    // outline around what holds it back and the parts outside, which can go there:
+    // what is left apart then lies by those shapes, not across the face. True when
+    // any is.
+    bool cutHeldBack(int key, const std::vector<Span>& spans) {
+        std::vector<char> none(spans.size(), 0);
+        int most = 0;
+        const size_t best = mostReached(spans, none, most);
+        if (most < 2) return false;
+        const int point = spans[best].piece;
+        const long long at = items_[(size_t)point].order;
+        bool any = false;
+        std::vector<int> pieces;
+        for (const Span& s : spans) {
+            const Item piece = items_[(size_t)s.piece];
+            if ((items_[(size_t)s.lo].order <= at && at <= items_[(size_t)s.hi].order) ||
+                !piece.convex) {
+                pieces.push_back(s.piece);
+                continue;
+            }
+            // the corners of the parts of what lies between the piece and the point
+            // that come near it, a little beyond how near that is
+            const bool forward = piece.order < at;
+            bool anywhere = false;
+            std::vector<double> corners;
+            const double m = kNear + 0.01;
+            size_t steps = 0;
+            for (int x = forward ? piece.next : piece.prev; x != point && steps < kMostSteps;
+                 x = forward ? items_[(size_t)x].next : items_[(size_t)x].prev, ++steps) {
+                const Item& it = items_[(size_t)x];
+                if (!blocks(it, piece)) continue;
+                if (it.area.everywhere) anywhere = true;
+                for (size_t k = 0; k < it.area.parts.size() && !anywhere; ++k) {
+                    if (!polygonsMeet(it.area.parts[k], piece.area.parts[0], kNear)) continue;
+                    const PdfPolygon& q = it.area.parts[k];
+                    for (size_t c = 0; c + 1 < q.size(); c += 2)
+                        for (double dx : {-m, m})
+                            for (double dy : {-m, m})
+                                corners.push_back(q[c] + dx), corners.push_back(q[c + 1] + dy);
+                }
+            }
+            if (anywhere || corners.empty() || steps >= kMostSteps) {
+                pieces.push_back(s.piece);
+                continue;
+            }
+            const std::vector<PdfPolygon> cut = cutAround(piece.area.parts[0], convexHull(corners));
+            if (cut.size() < 2) {
+                pieces.push_back(s.piece);
+                continue;
+            }
+            // the parts, in the piece's place
+            int before = piece.prev;
+            for (const PdfPolygon& c : cut) {
+                Item part = piece;
+                part.area = PdfArea();
+                part.convex = true;
+                part.area.add(c);
+                part.path.clear();
+                for (size_t k = 0; k + 1 < c.size(); k += 2)
+                    part.path += (k ? " " : "\n") + pdfNumber(c[k]) + " " + pdfNumber(c[k + 1]) +
+                                 (k ? " l" : " m");
+                part.path += " h";
+                const int n = (int)items_.size();
+                items_.push_back(std::move(part));
+                link(before, n, s.piece);
+                before = n;
+                pieces.push_back(n);
+            }
+            unlink(s.piece);
+            any = true;
+        }
+        keyPieces_[(size_t)key] = pieces;
+        return any;
+    }
+
+    // The item n linked in between before and next.
+    void link(int before, int n, int next) {
+        if (items_[(size_t)before].order + 1 >= items_[(size_t)next].order) renumber();
+        items_[(size_t)n].prev = before;
+        items_[(size_t)n].next = next;
+        items_[(size_t)n].order = (items_[(size_t)before].order + items_[(size_t)next].order) / 2;
+        items_[(size_t)before].next = n;
+        items_[(size_t)next].prev = n;
+    }
+
+    void join(int key) {
+        std::vector<Span> spans = spansOf(key);
+        if (cutHeldBack(key, spans)) spans = spansOf(key);
+        auto order = [&](int i) { return items_[(size_t)i].order; };
+        // Each fill goes where one of its pieces is, and takes every piece that can
+        // go there without overlapping one taken: the place most pieces reach first,
+        // so that the pieces of a face not crossed by other shapes become one fill.
+        std::vector<char> taken(spans.size(), 0);
+        std::vector<std::pair<int, std::vector<int>>> groups;  // where, and the pieces
         for (int round = 0; round < kMostGroups; ++round) {
-            events.clear();
-            for (size_t k = 0; k < spans.size(); ++k) {
-                if (taken[k]) continue;
-                events.push_back({order(spans[k].lo), 0, k});
-                events.push_back({order(spans[k].piece), 1, k});
-                events.push_back({order(spans[k].hi), 2, k});
-            }
-            std::sort(events.begin(), events.end(), [](const Event& a, const Event& b) {
-                return a.at != b.at ? a.at < b.at : a.kind < b.kind;
-            });
-            int reach = 0, most = 0;
-            size_t best = 0;
-            for (const Event& e : events) {
-                if (e.kind == 0) ++reach;
-                if (e.kind == 2) --reach;
-                if (e.kind == 1 && reach > most) most = reach, best = e.span;
-            }
+            int most = 0;
+            const size_t best = mostReached(spans, taken, most);
             if (most < 2) break;
             const int point = spans[best].piece;
             Grid grid(items_);
@@ -515,7 +626,7 @@ class Joiner {
         pool.colour = items_[(size_t)at].colour;
         for (int m : members) {
             const Item& piece = items_[(size_t)m];
-            append(pool.text, words(piece.from, piece.pathEnd));
+            append(pool.text, piece.path.empty() ? words(piece.from, piece.pathEnd) : piece.path);
             for (const PdfPolygon& part : piece.area.parts) pool.area.add(part);
         }
         const Item& last = items_[(size_t)members.back()];
@@ -581,6 +692,9 @@ class Joiner {
             if (it.dropped) continue;
             if (it.kind == Item::Pool) {
                 append(out, it.text);
+                lastTo = std::string::npos;
+            } else if (!it.path.empty()) {
+                append(out, it.path + words(it.pathEnd, it.to));
                 lastTo = std::string::npos;
             } else if (it.from < it.to) {
                 const std::string t = words(it.from, it.to);

@@ -2,12 +2,14 @@
 // lays them out and on valid files laid out otherwise, read back with libqpdf.
 #define POINTERHOLDER_TRANSITION 4
 #include "formats/pdf_finish.h"
+#include "formats/pdf_areas.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -327,6 +329,75 @@ TEST(PdfFinish, PiecesJoinPastShadingsThatLieElsewhere) {
     for (auto& c : cases) {
         const std::string pdf = pagePdf(content, "<< /Shading << /Sh1 6 0 R >> >>", {c.shading});
         EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+    }
+}
+
+// A long piece held back by a shape over one end of it is cut around that shape:
+// the rest of it joins the pieces of its colour drawn after the shape, so that what
+// stays apart lies by the shape and not across the face.
+TEST(PdfFinish, PiecesHeldBackAtOneEndAreCutAroundWhatHoldsThem) {
+    const std::string content =
+        "0 0 1 rg\n10 10 m 90 10 l 10 20 l h f\n"          // long, its right end under
+        "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"  // this square
+        "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"  // behind the next two
+        "0 0 1 rg\n10 55 m 50 55 l 50 65 l h f\n10 55 m 50 65 l 10 65 l h f\n";
+    // the square's corners a little more than a point away are the lines cut along
+    EXPECT_EQ(finishContent(content),
+              "0 0 1 rg\n78.99 10 m 89.01 10 l 89.01 10.12375 l 78.99 11.37625 l h f\n"
+              "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"
+              "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"
+              "0 0 1 rg\n89.01 10 m 90 10 l 89.01 10.12375 l h\n"
+              "49.92 15.01 m 10 20 l 10 15.01 l h\n"
+              "10 10 m 78.99 10 l 78.99 11.37625 l 49.92 15.01 l 10 15.01 l h\n"
+              "10 55 m 50 55 l 50 65 l h\n10 55 m 50 65 l 10 65 l h f\n");
+    // a piece that is not convex is kept whole: cutting its outline would paint more
+    const std::string notch = "0 0 1 rg\n10 10 m 90 10 l 50 12 l 10 20 l h f\n";
+    const std::string rest = content.substr(content.find("1 0 0 rg"));
+    EXPECT_EQ(finishContent(notch + rest),
+              notch +
+                  "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"
+                  "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"
+                  "0 0 1 rg\n10 55 m 50 55 l 50 65 l h\n10 55 m 50 65 l 10 65 l h f\n");
+}
+
+// A convex polygon cut around another keeps its area, in convex parts, the part
+// within first; one that lies apart is not cut.
+TEST(PdfFinish, PolygonsCutAroundOthersKeepTheirArea) {
+    auto area = [](const PdfPolygon& p) {
+        double a = 0;
+        const size_t n = p.size() / 2;
+        for (size_t k = 0; k < n; ++k)
+            a += p[2 * k] * p[2 * ((k + 1) % n) + 1] - p[2 * ((k + 1) % n)] * p[2 * k + 1];
+        return std::fabs(a) / 2;
+    };
+    const PdfPolygon square = {0, 0, 10, 0, 10, 10, 0, 10};
+    const struct {
+        const char* what;
+        PdfPolygon p, around;
+        size_t parts;
+        double within;  // the area of the first part
+    } cases[] = {
+        {"a square around one within", square, {4, 4, 6, 4, 6, 6, 4, 6}, 5, 4},
+        {"a square by one over its corner", square, {8, 8, 12, 8, 12, 12, 8, 12}, 3, 4},
+        {"a triangle by a triangle over its tip",
+         {0, 0, 20, 0, 0, 10},
+         {16, -1, 24, -1, 16, 4},
+         2,
+         0},
+        {"a square apart", square, {20, 20, 30, 20, 30, 30}, 1, 100},
+    };
+    for (auto& c : cases) {
+        const std::vector<PdfPolygon> parts = cutAround(c.p, c.around);
+        ASSERT_EQ(parts.size(), c.parts) << c.what;
+        double total = 0;
+        for (const PdfPolygon& q : parts) {
+            EXPECT_TRUE(isConvex(q)) << c.what;
+            total += area(q);
+        }
+        EXPECT_NEAR(total, area(c.p), 1e-9) << c.what;
+        if (c.within > 0) {
+            EXPECT_NEAR(area(parts[0]), c.within, 1e-9) << c.what;
+        }
     }
 }
 
