@@ -18,7 +18,7 @@ namespace {
 // reader that does not smooth edges, which then shows the one drawn last: they keep
 // their order.
 const double kNear = 1.0;
-// How far, in operations, a piece is looked to move either way, and how many fills
+// How many drawings a piece is looked to move past either way, and how many fills
 // the pieces of one colour and state are gathered into at most: a page of many
 // thousands of pieces stays quick to finish.
 const size_t kMostSteps = 8192;
@@ -438,23 +438,42 @@ class Joiner {
         std::map<long, std::vector<int>> cells_;
     };
 
+    // The drawings in order that are no pieces of the key, which a piece may have to
+    // move past, and for each piece of the key the first of them after it.
+    struct Others {
+        std::vector<int> items;
+        std::map<int, size_t> after;
+    };
+    Others othersOf(int key) const {
+        Others o;
+        for (int x = items_[0].next; x != tail_; x = items_[(size_t)x].next) {
+            const Item& it = items_[(size_t)x];
+            if (it.kind == Item::Piece && it.key == key)
+                o.after[x] = o.items.size();
+            else if (it.kind != Item::Setting)
+                o.items.push_back(x);
+        }
+        return o;
+    }
+
     // How far each piece of the key may move: up to what it comes near.
-    std::vector<Span> spansOf(int key) const {
+    std::vector<Span> spansOf(int key, const Others& o) const {
         std::vector<Span> spans;
         for (int p : keyPieces_[(size_t)key]) {
             const Item& piece = items_[(size_t)p];
-            int x = piece.prev;
-            for (size_t steps = 0; x != 0 && steps < kMostSteps; ++steps) {
-                if (blocks(items_[(size_t)x], piece)) break;
-                x = items_[(size_t)x].prev;
-            }
-            const int lo = items_[(size_t)x].next;
-            x = piece.next;
-            for (size_t steps = 0; x != tail_ && steps < kMostSteps; ++steps) {
-                if (blocks(items_[(size_t)x], piece)) break;
-                x = items_[(size_t)x].next;
-            }
-            spans.push_back({p, lo, x});
+            const size_t at = o.after.at(p);
+            int lo = items_[0].next, hi = tail_;
+            for (size_t b = at, steps = 0; b > 0; --b, ++steps)
+                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b - 1]], piece)) {
+                    lo = items_[(size_t)o.items[b - 1]].next;
+                    break;
+                }
+            for (size_t b = at, steps = 0; b < o.items.size(); ++b, ++steps)
+                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b]], piece)) {
+                    hi = o.items[b];
+                    break;
+                }
+            spans.push_back({p, lo, hi});
         }
         return spans;
     }
@@ -494,7 +513,7 @@ class Joiner {
     // outline around what holds it back and the parts outside, which can go there:
     // what is left apart then lies by those shapes, not across the face. True when
     // any is.
-    bool cutHeldBack(int key, const std::vector<Span>& spans) {
+    bool cutHeldBack(int key, const std::vector<Span>& spans, const Others& o) {
         std::vector<char> none(spans.size(), 0);
         int most = 0;
         const size_t best = mostReached(spans, none, most);
@@ -504,22 +523,21 @@ class Joiner {
         bool any = false;
         std::vector<int> pieces;
         for (const Span& s : spans) {
-            const Item piece = items_[(size_t)s.piece];
             if ((items_[(size_t)s.lo].order <= at && at <= items_[(size_t)s.hi].order) ||
-                !piece.convex) {
+                !items_[(size_t)s.piece].convex) {
                 pieces.push_back(s.piece);
                 continue;
             }
+            const Item piece = items_[(size_t)s.piece];  // kept while parts are added
             // the corners of the parts of what lies between the piece and the point
             // that come near it, a little beyond how near that is
-            const bool forward = piece.order < at;
+            const size_t from = std::min(o.after.at(s.piece), o.after.at(point)),
+                         to = std::max(o.after.at(s.piece), o.after.at(point));
             bool anywhere = false;
             std::vector<double> corners;
             const double m = kNear + 0.01;
-            size_t steps = 0;
-            for (int x = forward ? piece.next : piece.prev; x != point && steps < kMostSteps;
-                 x = forward ? items_[(size_t)x].next : items_[(size_t)x].prev, ++steps) {
-                const Item& it = items_[(size_t)x];
+            for (size_t b = from; b < to && to - from <= kMostSteps; ++b) {
+                const Item& it = items_[(size_t)o.items[b]];
                 if (!blocks(it, piece)) continue;
                 if (it.area.everywhere) anywhere = true;
                 for (size_t k = 0; k < it.area.parts.size() && !anywhere; ++k) {
@@ -531,7 +549,7 @@ class Joiner {
                                 corners.push_back(q[c] + dx), corners.push_back(q[c + 1] + dy);
                 }
             }
-            if (anywhere || corners.empty() || steps >= kMostSteps) {
+            if (anywhere || corners.empty() || to - from > kMostSteps) {
                 pieces.push_back(s.piece);
                 continue;
             }
@@ -576,8 +594,12 @@ class Joiner {
     }
 
     void join(int key) {
-        std::vector<Span> spans = spansOf(key);
-        if (cutHeldBack(key, spans)) spans = spansOf(key);
+        Others others = othersOf(key);
+        std::vector<Span> spans = spansOf(key, others);
+        if (cutHeldBack(key, spans, others)) {
+            others = othersOf(key);
+            spans = spansOf(key, others);
+        }
         auto order = [&](int i) { return items_[(size_t)i].order; };
         // Each fill goes where one of its pieces is, and takes every piece that can
         // go there without overlapping one taken: the place most pieces reach first,
