@@ -1,12 +1,17 @@
 // The pieces of a face in a PDF page filled as one shape. gl2ps fills every piece of
-// a split face on its own; a reader smooths each piece's edges, so along an edge two
-// pieces share, each covers part of the pixels and a translucent colour is laid on
-// twice or the background shows through: a web of seams across the face. Filled
-// as one path, the face is smoothed along its outline only. No wx, no GL.
+// a split face on its own, in the order of depth, between the shapes that cut it; a
+// reader smooths each piece's edges, and one that does not (Ghostscript) paints the
+// pixels along an edge that two pieces share with both, so a translucent colour is
+// laid on twice or the background shows through along the edges: a web of seams
+// across the face. Filled as one path, the face is painted once, and smoothed along
+// its outline only. No wx, no GL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "formats/pdf_areas.h"
 
 // A token of a content stream as written, spaces and comments included.
 struct ContentWord {
@@ -15,12 +20,15 @@ struct ContentWord {
     std::string text;
 };
 
-// The page's text with each run of neighbouring fills ("x y m x y l ... h f") of one
-// colour and one graphics state that do not overlap one another joined into one
-// fill. Pieces that overlap stay apart, so that a translucent colour laid twice
-// stays twice as strong; everything else is kept as written.
-std::string joinPieces(const std::vector<ContentWord>& words);
+// Where a shading of the page's resources paints: convex parts that hold what it
+// paints; false when that is not known, and it may paint anywhere.
+using ShadingArea = std::function<bool(const std::string& shading, std::vector<PdfPolygon>& parts)>;
 
-// Whether two convex polygons (x, y pairs) overlap by more than a sliver: a shared
-// edge or corner is no overlap.
-bool polygonsOverlap(const std::vector<double>& a, const std::vector<double>& b);
+// The page's text with the fills of convex pieces ("x y m x y l ... h f") of one
+// colour and one graphics state joined into one fill, wherever they lie in the page:
+// a piece is moved in the order of drawing only past what it does not come near, so
+// that the page looks the same; pieces that overlap stay apart, so that a
+// translucent colour laid twice stays twice as strong. Settings that set again what
+// is set, and brackets ("q ... Q") left with nothing drawn, are dropped; everything
+// else is kept as written.
+std::string joinPieces(const std::vector<ContentWord>& words, const ShadingArea& area = nullptr);

@@ -136,6 +136,38 @@ bool triangleShading(QPDFObjectHandle sh, TriangleShading& out) {
     return true;
 }
 
+// Where a shading paints: its triangles, or the box its corners are decoded into, or
+// the box it gives; false when it may paint anywhere it is not clipped.
+bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
+    parts.clear();
+    TriangleShading triangles;
+    std::vector<double> corners;
+    if (triangleShading(sh, triangles) && triangleCorners(triangles, corners)) {
+        for (size_t k = 0; k + 5 < corners.size(); k += 6)
+            parts.emplace_back(corners.begin() + k, corners.begin() + k + 6);
+        return true;
+    }
+    QPDFObjectHandle d = sh.isStream() ? sh.getDict() : sh;
+    if (!d.isDictionary()) return false;
+    auto box = [&](QPDFObjectHandle a, bool ranges) {
+        std::vector<double> v;
+        if (!a.isArray() || a.getArrayNItems() < 4) return false;
+        for (int k = 0; k < 4; ++k) {
+            double x;
+            if (!a.getArrayItem(k).getValueAsNumber(x) || !std::isfinite(x)) return false;
+            v.push_back(x);
+        }
+        // a decode array gives x0 x1 y0 y1, a box x0 y0 x1 y1
+        if (ranges) std::swap(v[1], v[2]);
+        parts.push_back({v[0], v[1], v[2], v[1], v[2], v[3], v[0], v[3]});
+        return true;
+    };
+    QPDFObjectHandle type = d.getKey("/ShadingType");
+    const bool mesh = type.isInteger() && type.getIntValue() >= 4 && type.getIntValue() <= 7;
+    if (mesh && box(d.getKey("/Decode"), true)) return true;
+    return box(d.getKey("/BBox"), false);
+}
+
 // Pieces of one colour and alpha written as fills under a state of that alpha (see
 // pdf_flat_shadings.h); the states made are added to the page's resources.
 class Flattener {
@@ -148,15 +180,15 @@ class Flattener {
         if (!states.isDictionary() || !shadings.isDictionary()) return false;
         QPDFObjectHandle gs = states.getKey(state);
         if (!gs.isDictionary() || gs.getKeys().size() != 1) return false;
-        // one alpha for the whole face: Poppler's cairo output paints shadings
+        // one alpha for the whole shading: Poppler's cairo output paints shadings
         // without it, fills with it
         if (gs.hasKey("/ca")) {
             TriangleShading colour;
             std::vector<double> corners, rgb;
             if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3 ||
-                !uniformTriangles(colour, 1, corners, rgb))
+                !flatTriangles(colour, 1, corners, rgb))
                 return false;
-            fills = flatFills(corners, rgb, state);
+            fills = flatFills(corners, rgb, 3, state);
             return true;
         }
         QPDFObjectHandle mask = gs.getKey("/SMask");
@@ -175,12 +207,12 @@ class Flattener {
         std::vector<double> corners, greyCorners, rgb, alpha;
         // a hair of alpha marks a face's first corner (so that gl2ps keeps each
         // face's own alpha); it is no variation to the eye
-        if (!uniformTriangles(colour, 1, corners, rgb) ||
+        if (!flatTriangles(colour, 1, corners, rgb) ||
             !uniformTriangles(grey, 2, greyCorners, alpha) || corners.size() != greyCorners.size())
             return false;
         for (size_t k = 0; k < corners.size(); ++k)
             if (std::fabs(corners[k] - greyCorners[k]) > 0.01) return false;
-        fills = flatFills(corners, rgb, alphaState(alpha[0]));
+        fills = flatFills(corners, rgb, 3, alphaState(alpha[0]));
         return true;
     }
 
@@ -310,10 +342,13 @@ bool finish(const std::string& pdf, std::string& out, std::string& why) {
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
     Flattener flatten(doc, resources);
+    auto area = [&](const std::string& name, std::vector<PdfPolygon>& parts) {
+        return shadingArea(resources.getKey("/Shading").getKey(name), parts);
+    };
     for (QPDFObjectHandle obj : texts) {
         const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
                               resources.isDictionary();
-        obj.replaceStreamData(pageText ? finishContent(streamText(obj), std::ref(flatten))
+        obj.replaceStreamData(pageText ? finishContent(streamText(obj), std::ref(flatten), area)
                                        : finishContent(streamText(obj)),
                               QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
@@ -362,7 +397,8 @@ std::string pdfNumber(double v) {
     return s == "-0" ? "0" : s;
 }
 
-std::string finishContent(const std::string& content, const ShadingFills& fills) {
+std::string finishContent(const std::string& content, const ShadingFills& fills,
+                          const ShadingArea& area) {
     std::vector<ContentWord> words = wordsOf(content);
     // the grey of a soft mask ("/TrG3 Do") drawn on the page as well
     for (size_t k = 0; k < words.size(); ++k) {
@@ -374,7 +410,7 @@ std::string finishContent(const std::string& content, const ShadingFills& fills)
             for (size_t j = k; j <= next; ++j) words[j].text.clear();
     }
     if (fills) flattenShadings(words, fills);
-    return joinPieces(words);
+    return joinPieces(words, area);
 }
 
 bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "formats/pdf_fill_runs.h"
+
 // A whole PDF in pdf, finished: every number in fixed point, soft masks taken by
 // their grey levels with the resources they draw with, the pieces of one translucent
 // face filled as one shape, every stream deflated and the file laid out anew. The
@@ -27,12 +29,14 @@ std::string pdfNumber(double v);
 bool hasExponentForm(const std::string& token);
 
 // A content stream finished: numbers in exponent form written in fixed point, the
-// soft masks' grey no longer painted on the page, and runs of translucent pieces of
-// one colour and one state filled as one shape. Strings, names, comments and inline
+// soft masks' grey no longer painted on the page, and the pieces of one colour and
+// one state filled as one shape (see joinPieces). Strings, names, comments and inline
 // images are kept byte for byte.
 //
 // With fills given, a shading painted under a graphics state ("/GS1 gs /Sh1 sh") is
-// replaced by the text fills gives for the two names, when it gives one.
+// replaced by the text fills gives for the two names, when it gives one. With area
+// given, pieces may be moved past the shadings it knows the place of.
 using ShadingFills =
     std::function<bool(const std::string& state, const std::string& shading, std::string& fills)>;
-std::string finishContent(const std::string& content, const ShadingFills& fills = nullptr);
+std::string finishContent(const std::string& content, const ShadingFills& fills = nullptr,
+                          const ShadingArea& area = nullptr);

@@ -1,10 +1,10 @@
-// Shadings of one colour and one alpha written as plain fills. gl2ps writes a face
-// whose corners carry alphas as a triangle shading masked by a grey shading of the
-// same triangles; a translucent lattice plane split into hundreds of pieces became
-// hundreds of such pairs, each smoothed along its own edges by the readers. A piece
-// whose colour and alpha do not vary is the same picture as its triangles filled in
-// that colour under that alpha, and fills of one colour can then be joined into one
-// shape (pdf_fill_runs.h). No wx, no GL.
+// Shadings of flat triangles under one alpha written as plain fills. gl2ps writes a
+// face whose corners carry alphas as a triangle shading masked by a grey shading of
+// the same triangles; a translucent lattice plane split into hundreds of pieces
+// became hundreds of such pairs, each smoothed along its own edges by the readers.
+// A shading whose triangles are each of one colour, under one alpha, is the same
+// picture as its triangles filled in their colours under that alpha, and fills of
+// one colour can then be joined into one shape (pdf_fill_runs.h). No wx, no GL.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +19,24 @@ struct TriangleShading {
     std::string data;
 };
 
+// The corners of the triangles (x, y pairs, three per triangle); false when the
+// shading is laid out otherwise.
+bool triangleCorners(const TriangleShading& s, std::vector<double>& corners);
+
 // The corners (x, y pairs, three per triangle) and the one colour of a shading whose
 // components vary by at most tolerance steps of 255. False when it is laid out
 // otherwise or its colour varies.
 bool uniformTriangles(const TriangleShading& s, int tolerance, std::vector<double>& corners,
                       std::vector<double>& colour);
 
-// Content words that fill the triangles in colour (rgb) under the graphics state
-// named state.
-std::string flatFills(const std::vector<double>& corners, const std::vector<double>& colour,
-                      const std::string& state);
+// The corners and a colour for each triangle (its components one after another) of
+// a shading whose colour varies within no triangle by more than tolerance steps of
+// 255, though it may from one triangle to the next (gl2ps writes neighbouring faces
+// of one alpha as one shading). False when it is laid out otherwise.
+bool flatTriangles(const TriangleShading& s, int tolerance, std::vector<double>& corners,
+                   std::vector<double>& colours);
+
+// Content words that fill the triangles under the graphics state named state, in
+// their colours of n components (grey or rgb), one colour for all or one per triangle.
+std::string flatFills(const std::vector<double>& corners, const std::vector<double>& colours,
+                      size_t n, const std::string& state);

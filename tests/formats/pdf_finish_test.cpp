@@ -2,12 +2,14 @@
 // lays them out and on valid files laid out otherwise, read back with libqpdf.
 #define POINTERHOLDER_TRANSITION 4
 #include "formats/pdf_finish.h"
+#include "formats/pdf_areas.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -109,10 +111,14 @@ TEST(PdfFinish, NumbersInFixedPoint) {
 }
 
 // Neighbouring pieces of one colour and state become one fill, so that no seam runs
-// between them; pieces that overlap, or differ in colour or state, stay apart.
+// between them, even with other shapes drawn between them elsewhere; pieces that
+// overlap, differ in colour or state, or lie under a shape drawn between them stay
+// apart.
 TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
     const std::string a = "10 10 m 50 10 l 50 50 l h\n", b = "10 10 m 50 50 l 10 50 l h\n",
                       over = "30 20 m 70 20 l 70 60 l h\n";
+    const std::string red = "1 0 0 rg\n", elsewhere = "60 60 m 90 60 l 90 90 l h f\n",
+                      across = "25 25 m 35 25 l 35 35 l 25 35 l h f\n";
     const struct {
         const char* what;
         std::string content, want;
@@ -128,11 +134,30 @@ TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
          "0 0.4 0.5 rg\n" + a + "f\n0 0.4 0.6 rg\n" + b + "f\n"},
         {"another state", "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n",
          "0 0.4 0.5 rg\n/GS1 gs\n" + a + "f\n/GS2 gs\n" + b + "f\n"},
-        {"a state restored between", "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n",
-         "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n"},
+        {"a state undone by the end of its bracket",
+         "0 0.4 0.5 rg\nq\n/GS1 gs\n" + a + "f\nQ\n" + b + "f\n",
+         "0 0.4 0.5 rg\nq\n/GS1 gs\n" + a + "f\nQ\n" + b + "f\n"},
+        {"the same state after a bracket", "0 0.4 0.5 rg\nq\n" + a + "f\nQ\n" + b + "f\n",
+         "0 0.4 0.5 rg\nq\n" + a + b + "f\nQ\n"},
         {"no colour set yet", a + "f\n" + b + "f\n", a + "f\n" + b + "f\n"},
-        {"a stroke between", "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n",
-         "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n"},
+        {"a width set between", "0 0 1 rg\n" + a + "f\n1 w\n" + b + "f\n",
+         "0 0 1 rg\n" + a + b + "f\n1 w\n"},
+        {"a shape elsewhere between",
+         "0 0 1 rg\n" + a + "f\n" + red + elsewhere + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + b + "f\n" + red + elsewhere + "0 0 1 rg\n"},
+        {"a shape across both between",
+         "0 0 1 rg\n" + a + "f\n" + red + across + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n" + red + across + "0 0 1 rg\n" + b + "f\n"},
+        {"a stroke along the edge they share between",
+         "0 0 1 rg\n" + a + "f\n10 10 m 50 50 l S\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n10 10 m 50 50 l S\n" + b + "f\n"},
+        {"a shape across the first, after it, and one across the second, before it",
+         "0 0 1 rg\n" + a + "f\n" + red + "40 15 m 45 15 l 45 20 l h f\n" +
+             "12 40 m 15 40 l 12 45 l h f\n" + "0 0 1 rg\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\n" + red + "40 15 m 45 15 l 45 20 l h\n" +
+             "12 40 m 15 40 l 12 45 l h f\n" + "0 0 1 rg\n" + b + "f\n"},
+        {"text between", "0 0 1 rg\n" + a + "f\nBT /F1 9 Tf (x) Tj ET\n" + b + "f\n",
+         "0 0 1 rg\n" + a + "f\nBT /F1 9 Tf (x) Tj ET\n" + b + "f\n"},
     };
     for (auto& c : cases) EXPECT_EQ(finishContent(c.content), c.want) << c.what;
 }
@@ -231,26 +256,149 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
 }
 
-// A triangle shading of one colour painted under one alpha, as gl2ps writes a
-// translucent face: written as the fill of its triangles, which every reader
-// paints with the alpha (Poppler's cairo output paints shadings opaque).
-TEST(PdfFinish, ShadingsOfOneColourBecomeFills) {
-    std::string samples;
-    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0, 0xffffffffu}};
-    for (auto& c : corners) {
-        samples += '\0';
-        for (unsigned v : c)
-            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
-        samples += std::string("\x00\x66\x80", 3);
-    }
+// A triangle shading of flat triangles painted under one alpha, as gl2ps writes a
+// translucent face, or neighbouring faces of one alpha: written as the fills of its
+// triangles, which every reader paints with the alpha (Poppler's cairo output paints
+// shadings opaque). A triangle whose corners differ in colour keeps the shading.
+TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
+    // a corner in steps of the decoded range, and its colour
+    auto corner = [](unsigned x, unsigned y, const char* rgb) {
+        std::string c(1, '\0');
+        for (unsigned v : {x, y})
+            for (int shift = 24; shift >= 0; shift -= 8) c += (char)(v >> shift & 0xff);
+        return c + std::string(rgb, 3);
+    };
+    const unsigned top = 0xffffffffu;
+    const char *teal = "\x00\x66\x80", *grey = "\x80\x80\x80";
+    const std::string one = corner(0, 0, teal) + corner(top, 0, teal) + corner(0, top, teal);
+    const std::string other = corner(top, 0, grey) + corner(top, top, grey) + corner(0, top, grey);
+    const std::string shaded = corner(top, 0, grey) + corner(top, top, teal) + corner(0, top, grey);
     const std::string shading =
         "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 /BitsPerComponent 8 "
         "/BitsPerFlag 8 /Decode [10 50 20 60 0 1 0 1 0 1]";
-    const std::string pdf = pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
-                                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
-                                    {"<< /ca 0.5 >>", stream(shading, samples)});
-    EXPECT_EQ(readBack(finished(pdf)).content,
-              "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n");
+    const struct {
+        const char* what;
+        std::string samples, want;
+    } cases[] = {
+        {"one triangle", one, "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n\nQ\n"},
+        {"two faces of two colours", one + other,
+         "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n0.501961 0.501961 "
+         "0.501961 rg\n50 20 m 50 60 l 10 60 l h f\n\nQ\n"},
+        {"a triangle shaded from corner to corner", one + shaded, "q\n/GS1 gs\n/Sh1 sh\nQ\n"},
+    };
+    for (auto& c : cases) {
+        const std::string pdf =
+            pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
+                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                    {"<< /ca 0.5 >>", stream(shading, c.samples)});
+        EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+    }
+}
+
+// Pieces drawn on either side of a shading are joined when the shading lies
+// elsewhere, and stay apart when it lies across them or may paint anywhere.
+TEST(PdfFinish, PiecesJoinPastShadingsThatLieElsewhere) {
+    std::string samples;
+    const unsigned corners[3][2] = {{0, 0}, {0xffffffffu, 0}, {0xffffffffu, 0xffffffffu}};
+    for (int k = 0; k < 3; ++k) {
+        samples += '\0';
+        for (unsigned v : corners[k])
+            for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
+        samples += std::string(3, (char)(k * 100));
+    }
+    auto triangles = [&](const char* decode) {
+        return stream(std::string("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                                  "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [") +
+                          decode + "]",
+                      samples);
+    };
+    const std::string a = "10 10 m 50 10 l 50 50 l h", b = "10 10 m 50 50 l 10 50 l h";
+    const std::string content = "0 0 1 rg\n" + a + " f\n/Sh1 sh\n" + b + " f\n";
+    const struct {
+        const char* what;
+        std::string shading, want;
+    } cases[] = {
+        {"a shading elsewhere", triangles("60 90 60 90 0 1 0 1 0 1"),
+         "0 0 1 rg\n" + a + "\n" + b + " f\n/Sh1 sh\n"},
+        {"a shading across both", triangles("25 35 25 35 0 1 0 1 0 1"), content},
+        {"a shading that may paint anywhere",
+         "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [60 60 90 90] /Function << "
+         "/FunctionType 2 /Domain [0 1] /N 1 >> >>",
+         content},
+    };
+    for (auto& c : cases) {
+        const std::string pdf = pagePdf(content, "<< /Shading << /Sh1 6 0 R >> >>", {c.shading});
+        EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+    }
+}
+
+// A long piece held back by a shape over one end of it is cut around that shape:
+// the rest of it joins the pieces of its colour drawn after the shape, so that what
+// stays apart lies by the shape and not across the face.
+TEST(PdfFinish, PiecesHeldBackAtOneEndAreCutAroundWhatHoldsThem) {
+    const std::string content =
+        "0 0 1 rg\n10 10 m 90 10 l 10 20 l h f\n"          // long, its right end under
+        "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"  // this square
+        "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"  // behind the next two
+        "0 0 1 rg\n10 55 m 50 55 l 50 65 l h f\n10 55 m 50 65 l 10 65 l h f\n";
+    // the square's corners a little more than a point away are the lines cut along
+    EXPECT_EQ(finishContent(content),
+              "0 0 1 rg\n78.99 10 m 89.01 10 l 89.01 10.12375 l 78.99 11.37625 l h f\n"
+              "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"
+              "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"
+              "0 0 1 rg\n89.01 10 m 90 10 l 89.01 10.12375 l h\n"
+              "49.92 15.01 m 10 20 l 10 15.01 l h\n"
+              "10 10 m 78.99 10 l 78.99 11.37625 l 49.92 15.01 l 10 15.01 l h\n"
+              "10 55 m 50 55 l 50 65 l h\n10 55 m 50 65 l 10 65 l h f\n");
+    // a piece that is not convex is kept whole: cutting its outline would paint more
+    const std::string notch = "0 0 1 rg\n10 10 m 90 10 l 50 12 l 10 20 l h f\n";
+    const std::string rest = content.substr(content.find("1 0 0 rg"));
+    EXPECT_EQ(finishContent(notch + rest),
+              notch +
+                  "1 0 0 rg\n80 10 m 88 10 l 88 14 l 80 14 l h f\n"
+                  "0 1 0 rg\n20 58 m 40 58 l 40 62 l 20 62 l h f\n"
+                  "0 0 1 rg\n10 55 m 50 55 l 50 65 l h\n10 55 m 50 65 l 10 65 l h f\n");
+}
+
+// A convex polygon cut around another keeps its area, in convex parts, the part
+// within first; one that lies apart is not cut.
+TEST(PdfFinish, PolygonsCutAroundOthersKeepTheirArea) {
+    auto area = [](const PdfPolygon& p) {
+        double a = 0;
+        const size_t n = p.size() / 2;
+        for (size_t k = 0; k < n; ++k)
+            a += p[2 * k] * p[2 * ((k + 1) % n) + 1] - p[2 * ((k + 1) % n)] * p[2 * k + 1];
+        return std::fabs(a) / 2;
+    };
+    const PdfPolygon square = {0, 0, 10, 0, 10, 10, 0, 10};
+    const struct {
+        const char* what;
+        PdfPolygon p, around;
+        size_t parts;
+        double within;  // the area of the first part
+    } cases[] = {
+        {"a square around one within", square, {4, 4, 6, 4, 6, 6, 4, 6}, 5, 4},
+        {"a square by one over its corner", square, {8, 8, 12, 8, 12, 12, 8, 12}, 3, 4},
+        {"a triangle by a triangle over its tip",
+         {0, 0, 20, 0, 0, 10},
+         {16, -1, 24, -1, 16, 4},
+         2,
+         0},
+        {"a square apart", square, {20, 20, 30, 20, 30, 30}, 1, 100},
+    };
+    for (auto& c : cases) {
+        const std::vector<PdfPolygon> parts = cutAround(c.p, c.around);
+        ASSERT_EQ(parts.size(), c.parts) << c.what;
+        double total = 0;
+        for (const PdfPolygon& q : parts) {
+            EXPECT_TRUE(isConvex(q)) << c.what;
+            total += area(q);
+        }
+        EXPECT_NEAR(total, area(c.p), 1e-9) << c.what;
+        if (c.within > 0) {
+            EXPECT_NEAR(area(parts[0]), c.within, 1e-9) << c.what;
+        }
+    }
 }
 
 TEST(PdfFinish, FilesThatDoNotReadAreDeclined) {

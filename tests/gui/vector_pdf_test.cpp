@@ -419,14 +419,7 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
             EXPECT_GE(kept, 850) << f.what << ", " << readerName(reader) << ": corner ball "
                                  << worst << " keeps " << kept / 10 << "." << kept % 10
                                  << " % of its pixels";
-            // still apart: Ghostscript, which does not smooth edges, paints the edges
-            // that pieces of a plane split by other shapes share twice
-            // and pdftocairo, which paints twice some pieces of the faces that are
-            // cut where they leave the corner balls
-            if (!(&f == &kFigures[3] && reader == GHOSTSCRIPT) &&
-                !(&f == &kFigures[2] && reader == CAIRO)) {
-                EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
-            }
+            EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
         }
     }
 }

@@ -1,0 +1,47 @@
+// Where the shapes of a PDF page lie, as convex polygons on the page: enough to tell
+// whether two things drawn meet, and so whether the order they are drawn in matters
+// to any pixel. No wx, no GL.
+#pragma once
+
+#include <vector>
+
+// A polygon as x, y pairs.
+using PdfPolygon = std::vector<double>;
+
+struct PdfBox {
+    double x0, y0, x1, y1;
+};
+
+PdfBox boxOf(const PdfPolygon& p);
+
+// The smallest convex polygon holding the points (x, y pairs), counter-clockwise; a
+// single point or a segment when they allow no more.
+PdfPolygon convexHull(const std::vector<double>& points);
+
+// Whether a polygon is convex, of some area and of finite corners.
+bool isConvex(const PdfPolygon& p);
+
+// Whether two convex polygons come nearer than margin to one another: with a margin
+// below zero, whether they overlap by more than that much.
+bool polygonsMeet(const PdfPolygon& a, const PdfPolygon& b, double margin);
+
+// Whether two convex polygons overlap by more than a sliver: a shared edge or corner
+// is no overlap.
+bool polygonsOverlap(const PdfPolygon& a, const PdfPolygon& b);
+
+// A convex polygon cut by the lines of the sides of another, around (convex and
+// counter-clockwise): the part within around first (when there is one), then those
+// outside, each convex; parts of no area left out.
+std::vector<PdfPolygon> cutAround(const PdfPolygon& p, const PdfPolygon& around);
+
+// What a drawing operation may paint: convex parts, or anywhere on the page.
+struct PdfArea {
+    bool everywhere = false;
+    std::vector<PdfPolygon> parts;
+    std::vector<PdfBox> boxes;
+    PdfBox box{0, 0, 0, 0};
+
+    void add(PdfPolygon convex);
+    // Whether the area comes nearer than margin to the convex polygon p of box b.
+    bool meets(const PdfPolygon& p, const PdfBox& b, double margin) const;
+};
