@@ -121,7 +121,10 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
     const int st = v.style;
     const float L = v.length;
     const GLuint mesh = j < pageStick.size() && pageStick[j] ? pageStick[j] : (GLuint)LIST_STICK;
-    if (st == 0 || st == 1) {
+    if ((st == 0 || st == 1) && pageCover && j < pageStickCut.size() && pageStickCut[j].first) {
+        emitPageStick(s, j, st == 0 ? s.bond_color : v.sa->color,
+                      st == 0 ? s.bond_color : v.sb->color, st == 0 ? L : v.split);
+    } else if (st == 0 || st == 1) {
         float dx = B->x - A->x, dy = B->y - A->y;
         glPushMatrix();
         glTranslatef(A->x, A->y, A->z);

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "mainwin/view/impostors.h"
 #include "mainwin/view/kept_frame.h"
 #include "mainwin/view/occlusion_map.h"
+#include "mainwin/view/page_cover.h"
 #include "mainwin/view/view_listener.h"
 #include "model/math/matrix4d.h"
 
@@ -52,6 +55,8 @@ enum {
 enum { MOUSE_ROTATE, MOUSE_SELECT, MOUSE_MAGNIFY, MOUSE_DISTANCE, MOUSE_TRANSLATE, MOUSE_ANGLE };
 enum { ROT_DRAG, ROT_CLICK, ROT_PUSH, ROT_RANDOM };
 enum { AXIS_FREE, AXIS_X, AXIS_Y, AXIS_Z };
+
+struct ATOMX;
 
 class zkGLCanvas : public wxGLCanvas {
   public:
@@ -269,6 +274,13 @@ class zkGLCanvas : public wxGLCanvas {
     bool pageShapes = false;
     std::map<std::pair<int, int>, GLuint> pageSpheres, pageSticks;
     std::vector<GLuint> pageBall, pageStick;
+    // The balls of the page, which the faces, edges and sticks over them sort against.
+    std::unique_ptr<PageCover> pageCover;
+    std::unordered_map<const ATOMX*, int> pageBallOf;
+    std::vector<std::pair<int, int>> pageStickCut;  // slices and pieces of each stick
+    int pageBallAt(const ATOMX* a) const;
+    // A stick of the page from its ends' balls outwards, colour changing at split.
+    void emitPageStick(Scene& s, size_t j, const float* colourA, const float* colourB, float split);
     GLuint pageMesh(bool sphere, std::pair<int, int> resolution);
     void planPageAtoms(Scene& s);
     void planPageBonds(Scene& s);
