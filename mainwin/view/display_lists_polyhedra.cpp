@@ -239,7 +239,21 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
         for (PolyFace* f : p.face_sort) {
             glColor4f(site.poly_color[0], site.poly_color[1], site.poly_color[2], s.poly_tran);
             glNormal3fv(f->normal);
-            if (!pageCover) {
+            // A corner whose two sides both lead away from the eye lies behind the
+            // middle of its ball, and so does all of the face about it: the face
+            // sorts behind the ball's visible facets uncut there.
+            const size_t n = f->vertices.size();
+            bool cuts = false;
+            std::vector<char> behind(n, 1);
+            for (size_t i = 0; i < n && pageCover; ++i) {
+                const float* v = f->vertices[i];
+                const double at = pageCover->depth(v);
+                behind[i] =
+                    cornerBall(v) <= 0 || (pageCover->depth(f->vertices[(i + 1) % n]) >= at &&
+                                           pageCover->depth(f->vertices[(i + n - 1) % n]) >= at);
+                cuts = cuts || !behind[i];
+            }
+            if (!cuts) {
                 glBegin(GL_POLYGON);
                 for (float* v : f->vertices) glVertex3fv(v);
                 glEnd();
@@ -247,15 +261,14 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
             }
             // corner i cut at after[i] (towards the next corner) and before[i]; the
             // rest as a fan about the face's middle
-            const size_t n = f->vertices.size();
             std::vector<std::array<float, 3>> after(n), before(n);
             float middle[3] = {0, 0, 0};
             for (size_t i = 0; i < n; ++i) {
                 const float* v = f->vertices[i];
                 const float* next = f->vertices[(i + 1) % n];
                 const float* prev = f->vertices[(i + n - 1) % n];
-                towards(v, next, cut(v, next), after[i].data());
-                towards(v, prev, cut(v, prev), before[i].data());
+                towards(v, next, behind[i] ? 0 : cut(v, next), after[i].data());
+                towards(v, prev, behind[i] ? 0 : cut(v, prev), before[i].data());
                 for (int k = 0; k < 3; ++k) middle[k] += v[k] / n;
             }
             glBegin(GL_TRIANGLES);

@@ -82,6 +82,10 @@ PageVertex PageCover::vertex(const float* p, const float* n) const {
     return v;
 }
 
+double PageCover::depth(const float* p) const {
+    return -(m[14] + m[2] * p[0] + m[6] * p[1] + m[10] * p[2]);
+}
+
 void PageCover::toModel(const double* e, float* p) const {
     const double d[3] = {e[0] - m[12], e[1] - m[13], e[2] - m[14]};
     for (int i = 0; i < 3; ++i)

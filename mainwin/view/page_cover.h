@@ -26,6 +26,8 @@ class PageCover {
     float radius(int i) const { return (float)ball[(size_t)i].modelR; }
 
     PageVertex vertex(const float* p, const float* n) const;
+    // How far the model point p lies from the eye, along the view.
+    double depth(const float* p) const;
     void toModel(const double* e, float* p) const;
 
     // The triangles of the convex polygon poly for the page (three vertices each,
