@@ -154,8 +154,10 @@ class zkGLCanvas : public wxGLCanvas {
     bool batchedDrawing = true;
     // Set while a vector export draws: the named lists then tessellate each ball
     // and stick by its size on the page instead of at the settings' resolution.
-    // setPageShapes(false) frees the meshes it made.
-    void setPageShapes(bool on);
+    // setPageShapes(false) frees the meshes it made. depthSorted: the page is
+    // sorted by the depth of each piece alone (no splitting where pieces cross), so
+    // that pieces over a ball are moved to sort against it as they lie.
+    void setPageShapes(bool on, bool depthSorted = true);
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
@@ -271,7 +273,7 @@ class zkGLCanvas : public wxGLCanvas {
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
     // Vector export: a mesh list per resolution, and the one each atom (bond) takes.
-    bool pageShapes = false;
+    bool pageShapes = false, pageDepthSorted = true;
     std::map<std::pair<int, int>, GLuint> pageSpheres, pageSticks;
     std::vector<GLuint> pageBall, pageStick;
     // The balls of the page, which the faces, edges and sticks over them sort against.

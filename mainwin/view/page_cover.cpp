@@ -52,7 +52,8 @@ void split(const std::vector<PageVertex>& poly, const double* c, std::vector<Pag
 
 }  // namespace
 
-PageCover::PageCover(const double* modelview, const double* projection) {
+PageCover::PageCover(const double* modelview, const double* projection, bool order_)
+    : order(order_) {
     std::copy(modelview, modelview + 16, m);
     perspective = projection[15] == 0;
     // A(i, j) = m[4 j + i]
@@ -138,6 +139,12 @@ bool PageCover::overlaps(const Ball& b, const PageVertex* v, size_t n) const {
     return inside && turn != 0;
 }
 
+bool PageCover::overAny(const PageVertex* v, size_t n, const int* near, size_t count) const {
+    for (size_t k = 0; k < count; ++k)
+        if (overlaps(ball[(size_t)near[k]], v, n)) return true;
+    return false;
+}
+
 double PageCover::moveFor(const PageVertex* v, size_t n, const int* near, size_t count) const {
     double front = 0, limit = std::numeric_limits<double>::infinity();
     for (size_t k = 0; k < count; ++k) {
@@ -169,6 +176,12 @@ void PageCover::moved(const PageVertex& v, double by, PageVertex& out) const {
 void PageCover::triangles(const std::vector<PageVertex>& poly, const int* near, size_t count,
                           std::vector<PageVertex>& out) const {
     if (poly.size() < 3) return;
+    // most pieces pass over no ball: as they are
+    if (!order || !overAny(poly.data(), poly.size(), near, count)) {
+        for (size_t i = 1; i + 1 < poly.size(); ++i)
+            out.insert(out.end(), {poly[0], poly[i], poly[i + 1]});
+        return;
+    }
     std::vector<std::vector<PageVertex>> pieces{poly}, next;
     std::vector<PageVertex> front, back;
     for (size_t k = 0; k < count; ++k) {
@@ -233,12 +246,16 @@ void PageCover::triangles(const std::vector<PageVertex>& poly, const int* near, 
 
 void PageCover::segments(const PageVertex& a, const PageVertex& b, const int* near, size_t count,
                          std::vector<PageVertex>& out) const {
+    const PageVertex ends[2] = {a, b};
+    if (!order || !overAny(ends, 2, near, count)) {
+        out.insert(out.end(), {a, b});
+        return;
+    }
     // cut where the line passes the middle depth of a ball it passes over
     std::vector<double> cuts{0, 1};
     for (size_t k = 0; k < count; ++k) {
         const Ball& ball_ = ball[(size_t)near[k]];
         const double wa = w(ball_.c, a), wb = w(ball_.c, b);
-        const PageVertex ends[2] = {a, b};
         if ((wa < 0) != (wb < 0) && overlaps(ball_, ends, 2)) cuts.push_back(wa / (wa - wb));
     }
     std::sort(cuts.begin(), cuts.end());

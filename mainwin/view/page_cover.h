@@ -18,8 +18,9 @@ struct PageVertex {
 
 class PageCover {
   public:
-    // modelview and projection as OpenGL holds them (column-major).
-    PageCover(const double* modelview, const double* projection);
+    // modelview and projection as OpenGL holds them (column-major). Without order,
+    // for a page split where its pieces cross, pieces are neither split nor moved.
+    PageCover(const double* modelview, const double* projection, bool order = true);
     // A ball the page draws; returns its index for the calls below.
     int addBall(const float* centre, float radius);
     // The radius of ball i in the model's units.
@@ -48,12 +49,14 @@ class PageCover {
     };
     double m[16];
     double inv[9];  // inverse of the linear part of m
-    bool perspective;
+    bool perspective, order;
     std::vector<Ball> ball;
 
     void onPage(const double* e, double& x, double& y) const;
     bool overlaps(const Ball& b, const PageVertex* v, size_t n) const;
     // The move of a piece towards the eye the balls need (negative: away).
     double moveFor(const PageVertex* v, size_t n, const int* near, size_t count) const;
+    // Whether the piece passes over any of the balls.
+    bool overAny(const PageVertex* v, size_t n, const int* near, size_t count) const;
     void moved(const PageVertex& v, double by, PageVertex& out) const;
 };

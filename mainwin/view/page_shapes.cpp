@@ -18,8 +18,9 @@ const float kStickPieceDiameters = 1;
 const int kMostStickPieces = 20;
 }  // namespace
 
-void zkGLCanvas::setPageShapes(bool on) {
+void zkGLCanvas::setPageShapes(bool on, bool depthSorted) {
     pageShapes = on;
+    pageDepthSorted = depthSorted;
     if (on) return;
     for (auto* meshes : {&pageSpheres, &pageSticks}) {
         for (auto& m : *meshes) glDeleteLists(m.second, 1);
@@ -68,7 +69,7 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     GLdouble modelview[16], projection[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    pageCover = std::make_unique<PageCover>(modelview, projection);
+    pageCover = std::make_unique<PageCover>(modelview, projection, pageDepthSorted);
     AtomShape shape;
     for (size_t i = 0; i < n; ++i)
         if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
