@@ -120,7 +120,7 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
     glLoadName((GLuint)(s.n_atoms + j + 1));
     const int st = v.style;
     const float L = v.length;
-    const GLuint mesh = j < pageStick.size() && pageStick[j] ? pageStick[j] : (GLuint)LIST_STICK;
+    const GLuint mesh = LIST_STICK;
     if ((st == 0 || st == 1) && pageCover && j < pageStickCut.size() && pageStickCut[j].first) {
         emitPageStick(s, j, st == 0 ? s.bond_color : v.sa->color,
                       st == 0 ? s.bond_color : v.sb->color, st == 0 ? L : v.split);

@@ -272,10 +272,10 @@ class zkGLCanvas : public wxGLCanvas {
     void compileBondsRest(Scene& s);
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
-    // Vector export: a mesh list per resolution, and the one each atom (bond) takes.
+    // Vector export: a ball mesh list per resolution, and the one each atom takes.
     bool pageShapes = false, pageDepthSorted = true;
-    std::map<std::pair<int, int>, GLuint> pageSpheres, pageSticks;
-    std::vector<GLuint> pageBall, pageStick;
+    std::map<std::pair<int, int>, GLuint> pageSpheres;
+    std::vector<GLuint> pageBall;
     // The balls of the page, which the faces, edges and sticks over them sort against.
     std::unique_ptr<PageCover> pageCover;
     std::unordered_map<const ATOMX*, int> pageBallOf;
@@ -283,7 +283,7 @@ class zkGLCanvas : public wxGLCanvas {
     int pageBallAt(const ATOMX* a) const;
     // A stick of the page from its ends' balls outwards, colour changing at split.
     void emitPageStick(Scene& s, size_t j, const float* colourA, const float* colourB, float split);
-    GLuint pageMesh(bool sphere, std::pair<int, int> resolution);
+    GLuint pageMesh(std::pair<int, int> resolution);
     void planPageAtoms(Scene& s);
     void planPageBonds(Scene& s);
     static wxPoint mousePos;

@@ -1,6 +1,7 @@
 // Balls and sticks of a vector export, tessellated by their size on the page: the
 // file holds every facet that reaches it, and the settings' resolution made a ball
-// of a few points as large in the file as one filling the page.
+// of a few points as large in the file as one filling the page. Sticks are written
+// facet by facet, so that those over a ball at their ends sort against it.
 #include <algorithm>
 #include <cmath>
 
@@ -22,12 +23,10 @@ void zkGLCanvas::setPageShapes(bool on, bool depthSorted) {
     pageShapes = on;
     pageDepthSorted = depthSorted;
     if (on) return;
-    for (auto* meshes : {&pageSpheres, &pageSticks}) {
-        for (auto& m : *meshes) glDeleteLists(m.second, 1);
-        meshes->clear();
-    }
+    for (auto& m : pageSpheres) glDeleteLists(m.second, 1);
+    pageSpheres.clear();
     pageBall.clear();
-    pageStick.clear();
+    pageStickCut.clear();
     pageCover.reset();
     pageBallOf.clear();
 }
@@ -37,23 +36,15 @@ int zkGLCanvas::pageBallAt(const ATOMX* a) const {
     return it == pageBallOf.end() ? -1 : it->second;
 }
 
-GLuint zkGLCanvas::pageMesh(bool sphere, std::pair<int, int> resolution) {
-    auto& meshes = sphere ? pageSpheres : pageSticks;
-    auto it = meshes.find(resolution);
-    if (it != meshes.end()) return it->second;
+GLuint zkGLCanvas::pageMesh(std::pair<int, int> resolution) {
+    auto it = pageSpheres.find(resolution);
+    if (it != pageSpheres.end()) return it->second;
     const GLuint list = glGenLists(1);
     if (!list) return 0;
     glNewList(list, GL_COMPILE);
-    if (sphere) {
-        drawSolidSphere(1.0f, resolution.first, resolution.second);
-    } else {
-        GLUquadric* q = gluNewQuadric();
-        gluQuadricDrawStyle(q, GLU_FILL);
-        gluCylinder(q, 1, 1, 1, resolution.first, resolution.second);
-        gluDeleteQuadric(q);
-    }
+    drawSolidSphere(1.0f, resolution.first, resolution.second);
     glEndList();
-    meshes.emplace(resolution, list);
+    pageSpheres.emplace(resolution, list);
     return list;
 }
 
@@ -73,19 +64,17 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     AtomShape shape;
     for (size_t i = 0; i < n; ++i)
         if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
-            pageBall[i] = pageMesh(true, ballResolution(screen.radiusPx(shape.radius, shape.centre),
-                                                        s.atom_slices, s.atom_stacks));
+            pageBall[i] = pageMesh(ballResolution(screen.radiusPx(shape.radius, shape.centre),
+                                                  s.atom_slices, s.atom_stacks));
             pageBallOf[s.crystals[0]->atoms[i]] = pageCover->addBall(shape.centre, shape.radius);
         }
 }
 
 void zkGLCanvas::planPageBonds(Scene& s) {
-    pageStick.clear();
     pageStickCut.clear();
     if (!pageShapes || s.crystals.empty()) return;
     const ScreenScale screen;
     const size_t n = s.crystals[0]->bonds.size();
-    pageStick.assign(n, 0);
     pageStickCut.assign(n, {0, 0});
     BondShape shape;
     for (size_t j = 0; j < n; ++j) {
@@ -103,7 +92,6 @@ void zkGLCanvas::planPageBonds(Scene& s) {
         const float piece = std::max(2 * px * kStickPieceDiameters, 1.0f);
         const int pieces = std::clamp((int)std::ceil(onPage / piece), 1, kMostStickPieces);
         pageStickCut[j] = {stickResolution(px, s.bond_slices, 1).first, pieces};
-        pageStick[j] = pageMesh(false, pageStickCut[j]);
     }
 }
 
