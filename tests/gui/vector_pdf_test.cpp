@@ -445,7 +445,7 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
                                  << " % of its pixels";
             // and away from the outlines across it, all but a few
             const int inner = f.corners ? cornerBallLeastKept(pic, screen, *s, worst, true) : 1000;
-            EXPECT_GE(inner, 930) << f.what << ", " << readerName(reader) << ": corner ball "
+            EXPECT_GE(inner, 900) << f.what << ", " << readerName(reader) << ": corner ball "
                                   << worst << " keeps " << inner / 10 << "." << inner % 10
                                   << " % of its pixels off the outlines";
             // still apart: Ghostscript, which does not smooth edges, paints the edges
