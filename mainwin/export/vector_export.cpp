@@ -128,7 +128,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     // of thousands of pieces, a file of a hundred megabytes for a hundred atoms.
     const bool polyhedra = drawsFaces(s) && !drawsOtherFaces(s);
     const bool split = (drawsFaces(s) && !polyhedra) || (s.show_cell == 1 && s.ucel_type != 0);
-    canvas.setPageShapes(true);
+    canvas.setPageShapes(true, !split);
     canvas.set_display_List(s);
 
     GLint viewport[4];

@@ -120,8 +120,11 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
     glLoadName((GLuint)(s.n_atoms + j + 1));
     const int st = v.style;
     const float L = v.length;
-    const GLuint mesh = j < pageStick.size() && pageStick[j] ? pageStick[j] : (GLuint)LIST_STICK;
-    if (st == 0 || st == 1) {
+    const GLuint mesh = LIST_STICK;
+    if ((st == 0 || st == 1) && pageCover && j < pageStickCut.size() && pageStickCut[j].first) {
+        emitPageStick(s, j, st == 0 ? s.bond_color : v.sa->color,
+                      st == 0 ? s.bond_color : v.sb->color, st == 0 ? L : v.split);
+    } else if (st == 0 || st == 1) {
         float dx = B->x - A->x, dy = B->y - A->y;
         glPushMatrix();
         glTranslatef(A->x, A->y, A->z);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "mainwin/view/drawn_shapes.h"
@@ -22,11 +21,11 @@ uint8_t byte(float v) {
 }
 
 // A vector export sorts whole primitives by the depth of their middle: a large face
-// slanting towards the eye covered part of the balls at its corners, and an edge
-// across the front of a ball was painted over it. For the page, the corners of faces
-// and the ends of edges are cut off where they leave the corner ball: inside the
-// ball they sort behind its facets, and what is left starts outside the ball, in
-// front of it or behind it as a whole. A few pieces a face, so the file stays small.
+// slanting towards the eye covered part of the balls at its corners. For the page,
+// the corners of faces are cut off where they leave the corner ball: inside the ball
+// they sort behind its facets, and what is left starts outside the ball, in front of
+// it or behind it as a whole. A few pieces a face, so the file stays small. (Edges
+// lose their ends inside the balls and are ordered against them by PageCover.)
 const float kCutRadii = 1.25f;  // how far from the corner, in the ball's radii
 const float kMostCut = 0.4f;    // at most this share of the side cut off
 
@@ -178,30 +177,38 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const GLuint base = (GLuint)(s.n_atoms + s.n_bonds);
-    // For the page: the radius of the ball at each corner of a polyhedron's faces,
-    // where one is drawn, so that faces and edges are cut where they leave it.
-    std::unordered_map<const ATOMX*, float> radius;
-    if (pageShapes) {
-        AtomShape shape;
-        for (size_t i = 0; i < c.atoms.size(); ++i)
-            if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere)
-                radius[c.atoms[i]] = shape.radius;
-    }
     const POLYHEDRON* current = nullptr;
-    // the radius of the ball at corner v (relative to the current centre), or 0
-    auto cornerBall = [&](const float* v) {
-        if (radius.empty() || !current) return 0.0f;
+    // the page's ball at corner v (relative to the current centre), or -1
+    auto cornerIndex = [&](const float* v) {
+        if (!pageCover || !current) return -1;
         const ATOMX* centre = c.atoms.at((size_t)current->center_atom);
-        if (!centre) return 0.0f;
+        if (!centre) return -1;
         const float at[3] = {v[0] + current->center[0], v[1] + current->center[1],
                              v[2] + current->center[2]};
         for (const ATOMX* a : centre->neighbours) {
             const float d[3] = {a->x - at[0], a->y - at[1], a->z - at[2]};
-            if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] > 1e-6f) continue;
-            auto it = radius.find(a);
-            return it == radius.end() ? 0.0f : it->second;
+            if (d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= 1e-6f) return pageBallAt(a);
         }
-        return 0.0f;
+        return -1;
+    };
+    // the radius of the ball at corner v, or 0
+    auto cornerBall = [&](const float* v) {
+        const int ball = cornerIndex(v);
+        return ball < 0 ? 0.0f : pageCover->radius(ball);
+    };
+    std::vector<PageVertex> out;
+    std::vector<int> near;
+    // the page's pieces, back in the polyhedron's own frame
+    auto emit = [&](GLenum mode) {
+        glBegin(mode);
+        for (const PageVertex& v : out) {
+            float p[3];
+            pageCover->toModel(v.e, p);
+            for (int k = 0; k < 3; ++k) p[k] -= current->center[k];
+            if (mode == GL_TRIANGLES) glNormal3fv(v.n);
+            glVertex3fv(p);
+        }
+        glEnd();
     };
     // how far from corner a the side a b is cut
     auto cut = [&](const float* a, const float* b) {
@@ -232,7 +239,21 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
         for (PolyFace* f : p.face_sort) {
             glColor4f(site.poly_color[0], site.poly_color[1], site.poly_color[2], s.poly_tran);
             glNormal3fv(f->normal);
-            if (radius.empty()) {
+            // A corner whose two sides both lead away from the eye lies behind the
+            // middle of its ball, and so does all of the face about it: the face
+            // sorts behind the ball's visible facets uncut there.
+            const size_t n = f->vertices.size();
+            bool cuts = false;
+            std::vector<char> behind(n, 1);
+            for (size_t i = 0; i < n && pageCover; ++i) {
+                const float* v = f->vertices[i];
+                const double at = pageCover->depth(v);
+                behind[i] =
+                    cornerBall(v) <= 0 || (pageCover->depth(f->vertices[(i + 1) % n]) >= at &&
+                                           pageCover->depth(f->vertices[(i + n - 1) % n]) >= at);
+                cuts = cuts || !behind[i];
+            }
+            if (!cuts) {
                 glBegin(GL_POLYGON);
                 for (float* v : f->vertices) glVertex3fv(v);
                 glEnd();
@@ -240,15 +261,14 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
             }
             // corner i cut at after[i] (towards the next corner) and before[i]; the
             // rest as a fan about the face's middle
-            const size_t n = f->vertices.size();
             std::vector<std::array<float, 3>> after(n), before(n);
             float middle[3] = {0, 0, 0};
             for (size_t i = 0; i < n; ++i) {
                 const float* v = f->vertices[i];
                 const float* next = f->vertices[(i + 1) % n];
                 const float* prev = f->vertices[(i + n - 1) % n];
-                towards(v, next, cut(v, next), after[i].data());
-                towards(v, prev, cut(v, prev), before[i].data());
+                towards(v, next, behind[i] ? 0 : cut(v, next), after[i].data());
+                towards(v, prev, behind[i] ? 0 : cut(v, prev), before[i].data());
                 for (int k = 0; k < 3; ++k) middle[k] += v[k] / n;
             }
             glBegin(GL_TRIANGLES);
@@ -285,6 +305,40 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
         EdgeSet drawn;
         each(0, [&](POLYHEDRON& p, ATOMTYPE&) {
             glColor4f(s.poly_color[0], s.poly_color[1], s.poly_color[2], 1);
+            if (pageCover) {
+                // the ends inside the corner balls left out, the rest as the balls need
+                out.clear();
+                for (PolyFace* f : p.face_sort) {
+                    const size_t n = f->vertices.size();
+                    for (size_t i = 0; i < n; ++i) {
+                        const float* a = f->vertices[i];
+                        const float* b = f->vertices[(i + 1) % n];
+                        const float A[3] = {a[0] + p.center[0], a[1] + p.center[1],
+                                            a[2] + p.center[2]};
+                        const float B[3] = {b[0] + p.center[0], b[1] + p.center[1],
+                                            b[2] + p.center[2]};
+                        if (!drawn.insert(A, B)) continue;
+                        const int ends[2] = {cornerIndex(a), cornerIndex(b)};
+                        near.clear();
+                        float cut[2] = {0, 0};
+                        for (int e = 0; e < 2; ++e)
+                            if (ends[e] >= 0) {
+                                near.push_back(ends[e]);
+                                cut[e] = pageCover->radius(ends[e]);
+                            }
+                        const float L = distance(A, B);
+                        if (cut[0] + cut[1] >= L) continue;
+                        float from[3], to[3];
+                        towards(A, B, cut[0], from);
+                        towards(B, A, cut[1], to);
+                        const float up[3] = {0, 0, 1};
+                        pageCover->segments(pageCover->vertex(from, up), pageCover->vertex(to, up),
+                                            near.data(), near.size(), out);
+                    }
+                }
+                emit(GL_LINES);
+                return;
+            }
             glBegin(GL_LINES);
             for (PolyFace* f : p.face_sort) {
                 const size_t n = f->vertices.size();
@@ -294,16 +348,8 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
                     const float A[3] = {a[0] + p.center[0], a[1] + p.center[1], a[2] + p.center[2]};
                     const float B[3] = {b[0] + p.center[0], b[1] + p.center[1], b[2] + p.center[2]};
                     if (!drawn.insert(A, B)) continue;
-                    // the ends apart from the middle, cut as the faces are
-                    float from[3], to[3];
-                    towards(a, b, cut(a, b), from);
-                    towards(b, a, cut(b, a), to);
-                    const float* ends[4] = {a, from, to, b};
-                    for (int e = 0; e < 3; ++e)
-                        if (e == 1 || distance(ends[e], ends[e + 1]) > 0) {
-                            glVertex3fv(ends[e]);
-                            glVertex3fv(ends[e + 1]);
-                        }
+                    glVertex3fv(a);
+                    glVertex3fv(b);
                 }
             }
             glEnd();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "mainwin/view/impostors.h"
 #include "mainwin/view/kept_frame.h"
 #include "mainwin/view/occlusion_map.h"
+#include "mainwin/view/page_cover.h"
 #include "mainwin/view/view_listener.h"
 #include "model/math/matrix4d.h"
 
@@ -52,6 +55,8 @@ enum {
 enum { MOUSE_ROTATE, MOUSE_SELECT, MOUSE_MAGNIFY, MOUSE_DISTANCE, MOUSE_TRANSLATE, MOUSE_ANGLE };
 enum { ROT_DRAG, ROT_CLICK, ROT_PUSH, ROT_RANDOM };
 enum { AXIS_FREE, AXIS_X, AXIS_Y, AXIS_Z };
+
+struct ATOMX;
 
 class zkGLCanvas : public wxGLCanvas {
   public:
@@ -149,8 +154,10 @@ class zkGLCanvas : public wxGLCanvas {
     bool batchedDrawing = true;
     // Set while a vector export draws: the named lists then tessellate each ball
     // and stick by its size on the page instead of at the settings' resolution.
-    // setPageShapes(false) frees the meshes it made.
-    void setPageShapes(bool on);
+    // setPageShapes(false) frees the meshes it made. depthSorted: the page is
+    // sorted by the depth of each piece alone (no splitting where pieces cross), so
+    // that pieces over a ball are moved to sort against it as they lie.
+    void setPageShapes(bool on, bool depthSorted = true);
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
@@ -265,11 +272,18 @@ class zkGLCanvas : public wxGLCanvas {
     void compileBondsRest(Scene& s);
     void emitAtom(Scene& s, size_t i, GLUquadric* q);
     void emitBond(Scene& s, size_t j);
-    // Vector export: a mesh list per resolution, and the one each atom (bond) takes.
-    bool pageShapes = false;
-    std::map<std::pair<int, int>, GLuint> pageSpheres, pageSticks;
-    std::vector<GLuint> pageBall, pageStick;
-    GLuint pageMesh(bool sphere, std::pair<int, int> resolution);
+    // Vector export: a ball mesh list per resolution, and the one each atom takes.
+    bool pageShapes = false, pageDepthSorted = true;
+    std::map<std::pair<int, int>, GLuint> pageSpheres;
+    std::vector<GLuint> pageBall;
+    // The balls of the page, which the faces, edges and sticks over them sort against.
+    std::unique_ptr<PageCover> pageCover;
+    std::unordered_map<const ATOMX*, int> pageBallOf;
+    std::vector<std::pair<int, int>> pageStickCut;  // slices and pieces of each stick
+    int pageBallAt(const ATOMX* a) const;
+    // A stick of the page from its ends' balls outwards, colour changing at split.
+    void emitPageStick(Scene& s, size_t j, const float* colourA, const float* colourB, float split);
+    GLuint pageMesh(std::pair<int, int> resolution);
     void planPageAtoms(Scene& s);
     void planPageBonds(Scene& s);
     static wxPoint mousePos;

@@ -295,8 +295,13 @@ int ballsLostPerMille(const Picture& pic, const Shot& screen) {
 // The least share, in per mille, of a corner ball's pixels on screen that the file
 // shows in the screen's colour, over the corner balls of the polyhedra (the ball's
 // disc less its smoothed outline, where the screen shows the ball's red); which
-// ball that is goes to worst. 1000 when no corner ball shows.
-int cornerBallLeastKept(const Picture& pic, const Shot& screen, Scene& s, int& worst) {
+// ball that is goes to worst. 1000 when no corner ball shows. With inner set, only
+// the pixels off the outlines that cross the ball count (those whose neighbours on
+// screen are all of their colour, to the tolerance of the comparison): Ghostscript
+// fills every pixel that a shape touches, so that each face, edge and stick across
+// a ball takes a column of its pixels there, whatever order the file paints in.
+int cornerBallLeastKept(const Picture& pic, const Shot& screen, Scene& s, int& worst,
+                        bool inner = false) {
     worst = -1;
     if (s.model != 2) return 1000;
     const Crystal& c = *s.crystals[0];
@@ -325,6 +330,11 @@ int cornerBallLeastKept(const Picture& pic, const Shot& screen, Scene& s, int& w
                 if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
                 const unsigned char* sc = screen.at(x, y);
                 if (sc[0] <= sc[1] + 60 || sc[0] <= sc[2] + 60) continue;
+                bool flat = true;
+                for (int dy = -1; dy <= 1 && flat && inner; ++dy)
+                    for (int dx = -1; dx <= 1 && flat; ++dx)
+                        flat = screen.isColour(x + dx, y + dy, sc[0], sc[1], sc[2], 40);
+                if (!flat) continue;
                 ++shown;
                 kept += pic.near(x, y, sc, 40);
             }
@@ -370,6 +380,20 @@ const Figure kFigures[] = {
          return s;
      },
      true},
+    // (In the figure above the sticks are as thick as the corner balls: where they
+    // meet, the screen's depth test decides pixel by pixel between two surfaces that
+    // touch, which no order of whole facets follows.)
+    {"translucent polyhedra with sticks a little thinner than the corner balls",
+     [] {
+         auto s = cubicScene();
+         s->model = 2;
+         s->poly_tran = 0.5f;
+         s->bond_radius = 0.7f;
+         s->rotation.RotateX(0.5);
+         s->rotation.RotateY(0.4);
+         return s;
+     },
+     true},
     {"a translucent plane over ball-and-stick",
      [] {
          auto s = cubicScene();
@@ -394,7 +418,7 @@ const Figure kFigures[] = {
 
 }  // namespace
 
-// The four kinds of figure, rasterised by each common reader, look as the screen
+// The kinds of figure, rasterised by each common reader, look as the screen
 // does away from outlines, and qpdf finds nothing wrong with the files.
 TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
     for (const Figure& f : kFigures) {
@@ -419,6 +443,11 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
             EXPECT_GE(kept, 850) << f.what << ", " << readerName(reader) << ": corner ball "
                                  << worst << " keeps " << kept / 10 << "." << kept % 10
                                  << " % of its pixels";
+            // and away from the outlines across it, all but a few
+            const int inner = f.corners ? cornerBallLeastKept(pic, screen, *s, worst, true) : 1000;
+            EXPECT_GE(inner, 900) << f.what << ", " << readerName(reader) << ": corner ball "
+                                  << worst << " keeps " << inner / 10 << "." << inner % 10
+                                  << " % of its pixels off the outlines";
             EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
         }
     }
