@@ -160,6 +160,17 @@ double PageCover::moveFor(const PageVertex* v, size_t n, const int* near, size_t
     return front > 0 ? std::min(front, limit) : std::min(0.0, limit);
 }
 
+double PageCover::frontMove(const PageVertex* v, size_t n, const int* near, size_t count) const {
+    double front = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Ball& b = ball[(size_t)near[k]];
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i) sum += w(b.c, v[i]);
+        if (sum < 0 && overlaps(b, v, n)) front = std::max(front, kPastFront * b.depthR);
+    }
+    return front;
+}
+
 void PageCover::moved(const PageVertex& v, double by, PageVertex& out) const {
     out = v;
     if (by == 0) return;
@@ -213,13 +224,7 @@ void PageCover::triangles(const std::vector<PageVertex>& poly, const int* near, 
         jobs.pop_back();
         const double by = moveFor(j.v, 3, near, count);
         // in front of one ball and behind another: halved at its longest side
-        double want = 0;
-        for (size_t k = 0; k < count && j.halvings < kMostHalvings; ++k) {
-            const Ball& b = ball[(size_t)near[k]];
-            double mean = 0;
-            for (const PageVertex& v : j.v) mean += w(b.c, v) / 3;
-            if (mean < 0 && overlaps(b, j.v, 3)) want = std::max(want, kPastFront * b.depthR);
-        }
+        const double want = j.halvings < kMostHalvings ? frontMove(j.v, 3, near, count) : 0;
         if (want > 0 && by < want) {
             int longest = 0;
             double most = -1;
@@ -271,12 +276,7 @@ void PageCover::segments(const PageVertex& a, const PageVertex& b, const int* ne
         Job j = jobs.back();
         jobs.pop_back();
         const double by = moveFor(j.v, 2, near, count);
-        double want = 0;
-        for (size_t k = 0; k < count && j.halvings < kMostHalvings; ++k) {
-            const Ball& bl = ball[(size_t)near[k]];
-            if (w(bl.c, j.v[0]) + w(bl.c, j.v[1]) < 0 && overlaps(bl, j.v, 2))
-                want = std::max(want, kPastFront * bl.depthR);
-        }
+        const double want = j.halvings < kMostHalvings ? frontMove(j.v, 2, near, count) : 0;
         if (want > 0 && by < want) {
             const PageVertex mid = between(j.v[0], j.v[1], 0.5);
             jobs.push_back({{j.v[0], mid}, j.halvings + 1});

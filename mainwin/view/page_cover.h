@@ -56,6 +56,9 @@ class PageCover {
     bool overlaps(const Ball& b, const PageVertex* v, size_t n) const;
     // The move of a piece towards the eye the balls need (negative: away).
     double moveFor(const PageVertex* v, size_t n, const int* near, size_t count) const;
+    // The move towards the eye that the balls the piece lies in front of need, whatever
+    // the balls behind it allow.
+    double frontMove(const PageVertex* v, size_t n, const int* near, size_t count) const;
     // Whether the piece passes over any of the balls.
     bool overAny(const PageVertex* v, size_t n, const int* near, size_t count) const;
     void moved(const PageVertex& v, double by, PageVertex& out) const;
