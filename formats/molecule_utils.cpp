@@ -6,7 +6,6 @@
 #include <map>
 
 #include "formats/reader_utils.h"
-#include "model/build/build_crystal.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -38,11 +37,7 @@ ATOMTYPE* newMoleculeSite() {
 }
 
 ATOMTYPE* appendSite(Crystal& phase) {
-    if (phase.sites.size() >= (size_t)kMaxGeneratedAtoms && sites_full(phase)) return nullptr;
-    if (phase.sites.size() >= (size_t)MAX_ATOMS_IN_ASYMM) {
-        atomCountTooLarge((long long)phase.sites.size() + 1);
-        return nullptr;
-    }
+    if (sites_full(phase)) return nullptr;
     ATOMTYPE* s = newMoleculeSite();
     phase.sites.push_back(s);
     return s;

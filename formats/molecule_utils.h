@@ -42,8 +42,8 @@ inline bool readLine(FILE* f, std::string& line) {
 
 // A new site with every field zero and occupancy 1.
 ATOMTYPE* newMoleculeSite();
-// A new site appended to the phase, or null (after the limit message) when the
-// list has reached its largest length.
+// A new site appended to the phase, or null (after the message) when the list is
+// full as sites_full judges it.
 ATOMTYPE* appendSite(Crystal& phase);
 
 // n_symmpos 1, the identity rotation and no translation.

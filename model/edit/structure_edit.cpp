@@ -19,6 +19,20 @@ void drop_working_copy(Crystal* copy) {
     delete copy;
 }
 
+namespace {
+// The cell, displacement kinds and sites of the edited structure, with the symmetry
+// they imply, in place of the phase's own.
+void takeEditedStructure(Crystal& phase, const Crystal& edited) {
+    phase.cell = edited.cell;
+    phase.aniso_type = edited.aniso_type;
+    phase.use_aniso = edited.use_aniso;
+    phase.iso_type = edited.iso_type;
+    phase.sites.clear();
+    for (const ATOMTYPE* s : edited.sites) phase.sites.push_back(new ATOMTYPE(*s));
+    update_symmetry(phase.cell, phase.symmpos, phase.n_symmpos);
+}
+}  // namespace
+
 int write_back_structure(Scene& scene, const Crystal& edited, const std::string& title) {
     if (scene.crystals.empty()) scene.crystals.push_back(new Crystal);
     Crystal& phase = *scene.crystals[0];
@@ -30,13 +44,7 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
     scene.modified = 1;
     scene.title = title;
 
-    phase.cell = edited.cell;
-    phase.aniso_type = edited.aniso_type;
-    phase.use_aniso = edited.use_aniso;
-    phase.iso_type = edited.iso_type;
-    phase.sites.clear();
-    for (const ATOMTYPE* s : edited.sites) phase.sites.push_back(new ATOMTYPE(*s));
-    update_symmetry(phase.cell, phase.symmpos, phase.n_symmpos);
+    takeEditedStructure(phase, edited);
 
     scene.reset_all_selected_objects();
     return withVector;
@@ -45,13 +53,7 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 std::string structure_edit_refusal(const Scene& scene, const Crystal& edited) {
     Crystal trial;
     if (!scene.crystals.empty()) scene.crystals[0]->CopyInto(trial);
-    trial.cell = edited.cell;
-    trial.aniso_type = edited.aniso_type;
-    trial.use_aniso = edited.use_aniso;
-    trial.iso_type = edited.iso_type;
-    trial.sites.clear();
-    for (const ATOMTYPE* s : edited.sites) trial.sites.push_back(new ATOMTYPE(*s));
-    update_symmetry(trial.cell, trial.symmpos, trial.n_symmpos);
+    takeEditedStructure(trial, edited);
     return PhaseBuildRefusal(trial, scene.type, scene.hbond_search);
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "tests/site_builder.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -411,15 +410,11 @@ TEST_F(ProjectFile, FailedSaveKeepsTheOldFile) {
     Crystal& c = *s.crystals[0];
     for (int i = 0; i < 2000; ++i) addStoredSite(c, "Si1", "Si", 0.1f, 0.2f, 0.3f);
     // A file-size limit makes the writes fail part way, as a full disk would.
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    int r = save_data(path, s);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int r;
+    {
+        FileSizeLimit limit(4096);
+        r = save_data(path, s);
+    }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(slurp(path), "old contents\n");
     ASSERT_EQ(sink_.errors.size(), 1u);

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -25,6 +23,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/file_size_limit.h"
 
 namespace {
 
@@ -377,15 +376,11 @@ TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
     }
     put(dir_ + "one.zlk", "old contents\n");
     ASSERT_EQ(::link((dir_ + "one.zlk").c_str(), (dir_ + "two.zlk").c_str()), 0);
-    struct rlimit old;
-    getrlimit(RLIMIT_FSIZE, &old);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    int r = save_data(dir_ + "two.zlk", scene_);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    int r;
+    {
+        FileSizeLimit limit(4096);
+        r = save_data(dir_ + "two.zlk", scene_);
+    }
     EXPECT_EQ(r, 0);
     EXPECT_EQ(slurp(dir_ + "one.zlk"), "old contents\n");
     EXPECT_EQ(statOf(dir_ + "two.zlk").st_nlink, 2u);

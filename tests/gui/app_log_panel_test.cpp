@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "mainwin/window/log_panel.h"
+#include "model/core/log_capture.h"
+#include "tests/gui/image_decode.h"
 
 namespace {
 
@@ -62,24 +69,9 @@ TEST(AppLogWindows, ClosingTheLoggingWindowHandsTheLogToAnOpenOne) {
     zkLog::setSink(before);
 }
 
-}  // namespace
-
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "model/core/log_capture.h"
-
-namespace {
-
 std::string slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    const std::vector<unsigned char> bytes = imgtest::readFile(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The saved log is the text, whole, written where the name leads; a name that cannot take

@@ -3,11 +3,10 @@
 // OpenJPEG's tools for JPEG 2000.
 #pragma once
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <string>
 #include <vector>
+
+#include "tests/file_size_limit.h"
 
 namespace imgtest {
 
@@ -37,17 +36,6 @@ Picture decodePdf(const std::string& path);
 // JPEG 2000: size from opj_dump, pixels through opj_decompress.
 Picture decodeJp2(const std::string& path);
 
-// Makes writes beyond `bytes` fail for the life of the object (the file-size limit
-// of the process, with its signal ignored), so that a writer meets a failed write
-// halfway through a file.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes);
-    ~FileSizeLimit();
-
-  private:
-    rlimit old;
-    void (*oldHandler)(int);
-};
+using ::FileSizeLimit;
 
 }  // namespace imgtest

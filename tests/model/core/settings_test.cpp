@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/core/log_capture.h"
+#include "tests/file_size_limit.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -259,17 +257,13 @@ TEST_F(Settings, FailedSaveKeepsTheOldFile) {
     prefvar = tmp.file("ZELK.ini");
     const std::string old(8192, '#');
     std::ofstream(prefvar) << old;
-    struct rlimit was;
-    getrlimit(RLIMIT_FSIZE, &was);
-    struct rlimit small = was;
-    small.rlim_cur = 64;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &small);
-    testing::internal::CaptureStderr();  // the limit cuts the message too: not checked here
-    const bool saved = save_default_pref();
-    testing::internal::GetCapturedStderr();
-    setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, oldHandler);
+    bool saved;
+    {
+        FileSizeLimit limit(64);
+        testing::internal::CaptureStderr();  // the limit cuts the message too: not checked here
+        saved = save_default_pref();
+        testing::internal::GetCapturedStderr();
+    }
     EXPECT_FALSE(saved);
     std::ifstream in(prefvar);
     std::stringstream back;
