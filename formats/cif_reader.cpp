@@ -276,6 +276,8 @@ class Lines {
     std::string operator[](size_t i) const {
         return text_.substr(start_[i], start_[i + 1] - start_[i]);
     }
+    // The first character of line i, 0 for an empty line (no copy of the line).
+    char first(size_t i) const { return start_[i] < start_[i + 1] ? text_[start_[i]] : '\0'; }
 
   private:
     std::string text_;
@@ -309,8 +311,6 @@ class CifReader {
     }
 
   private:
-    static bool opens_or_closes_field(const std::string& l) { return !l.empty() && l[0] == ';'; }
-
     // The lines of text fields, from the line that opens one with ';' to the line
     // that closes it: whatever they hold (a refinement's instructions, a whole
     // embedded file with its own data_ lines and loops) is text, never data names.
@@ -319,7 +319,7 @@ class CifReader {
         in_field_.assign(lines_.size(), false);
         bool open = false;
         for (size_t i = 0; i < lines_.size(); ++i) {
-            const bool delimiter = opens_or_closes_field(lines_[i]);
+            const bool delimiter = lines_.first(i) == ';';
             if (delimiter && !open) open_field_ = i;
             if (open || delimiter) in_field_[i] = true;
             if (delimiter) open = !open;
