@@ -58,8 +58,8 @@ float minf(float a, float b, float c);
 
 // Reads value(esd): "5.4307(2)" gives 5.4307 and 0.0002; "120(1)" gives 120 and 1;
 // "1.25e-1(2)" gives 0.125 and 0.002; a value without parentheses has esd 0. The
-// number is the whole text (blanks may follow): false for "5,980", "5.6x" or a value
-// beyond a float's range (value and esd are then left unchanged).
+// number is the whole text (blanks may follow): false for "5,980", "5.6x", "1e400" or
+// "nan" (value and esd are then left unchanged).
 bool read_value_esd(const char* text, float& value, float& esd);
 // A coordinate: a fraction n/d (esd 0) or value(esd), again the whole text.
 bool read_coordinate(const char* text, float& value, float& esd);
