@@ -81,6 +81,10 @@ const std::string kXyz = "2\nNaCl pair\nNa 0 0 0\nCl 2.8 0 0\n";
 const std::string kAmcsd =
     "NaCl\n 5.64 5.64 5.64 90 90 90 Fm-3m\n atom x y z Biso\n Na 0 0 0 1.0\n Cl .5 .5 .5 1.0\n";
 
+const std::string kPdb =
+    "ATOM      1 NA   NA      1       0.000   0.000   0.000  1.00  0.00          NA\n"
+    "ATOM      2 CL   CL      2       2.820   0.000   0.000  1.00  0.00          CL\n";
+
 // A NUL byte, as a damaged copy holds it.
 const std::string NUL(1, '\0');
 
@@ -243,6 +247,11 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
          "its coordinates are not usable numbers", 1},
         {"AMCSD B iso with a decimal comma", "x.amc", replaced(kAmcsd, ".5 1.0", ".5 1,0"), 0,
          "its displacement parameters are not usable numbers (1,0)", 1},
+        {"sound PDB", "ok.pdb", kPdb, 0, "", 2},
+        {"PDB coordinate with a NUL", "x.pdb", replaced(kPdb, "2.820", "2." + NUL + "82"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"PDB coordinate with a decimal comma", "x.pdb", replaced(kPdb, "2.820", "2,820"), 0,
+         "its coordinates are not usable numbers", 1},
         {"sound project", "ok.zlk", kProjectHead + kProjectCell + kProjectSites, 0, "", 1},
         {"CELLP with a NUL after its first number", "nul.zlk",
          kProjectHead + std::string("  5.640000") + '\0' + kProjectCell.substr(10) + kProjectSites,
