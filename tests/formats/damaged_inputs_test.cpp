@@ -85,6 +85,11 @@ const std::string kPdb =
     "ATOM      1 NA   NA      1       0.000   0.000   0.000  1.00  0.00          NA\n"
     "ATOM      2 CL   CL      2       2.820   0.000   0.000  1.00  0.00          CL\n";
 
+const std::string kMol =
+    "NaCl\n  test\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+
 // A NUL byte, as a damaged copy holds it.
 const std::string NUL(1, '\0');
 
@@ -252,6 +257,11 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
          "its coordinates are not usable numbers", 1},
         {"PDB coordinate with a decimal comma", "x.pdb", replaced(kPdb, "2.820", "2,820"), 0,
          "its coordinates are not usable numbers", 1},
+        {"sound MOL", "ok.mol", kMol, 0, "", 2},
+        {"MOL coordinate with a NUL", "x.mol", replaced(kMol, "2.8200", "2." + NUL + "820"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"MOL coordinate with a decimal comma", "x.mol", replaced(kMol, "2.8200", "2,8200"), 0,
+         "its coordinates are not usable numbers (2,8200, 0, 0)", 1},
         {"sound project", "ok.zlk", kProjectHead + kProjectCell + kProjectSites, 0, "", 1},
         {"CELLP with a NUL after its first number", "nul.zlk",
          kProjectHead + std::string("  5.640000") + '\0' + kProjectCell.substr(10) + kProjectSites,
