@@ -96,9 +96,10 @@ TEST_F(HandedPeers, LeftHandedCellsKeepTheCrystalAndItsGrid) {
     const struct {
         const char* file;
         int structureType;  // readdata's format code
-        int gridType;       // read_density_data's grid code
+        int gridType;       // read_density_data's grid code, 0 for a file without a grid
         bool boxed;         // a molecule inside its box: the export keeps every atom's place
     } cases[] = {{"quartz_CHGCAR", 16, 105, false},
+                 {"quartz_cartesian.vasp", 16, 0, false},
                  {"quartz.xsf", 18, 108, false},
                  {"chfclbr.cube", 9, 102, true}};
     std::string files;
@@ -133,6 +134,7 @@ TEST_F(HandedPeers, LeftHandedCellsKeepTheCrystalAndItsGrid) {
             EXPECT_NEAR(back.volume, want.volume, 1e-3 * std::fabs(want.volume));
         }
 
+        if (c.gridType == 0) continue;
         // Every grid value is |r - r0| + 0.37 |r - r1| of the file's point r and its first two
         // atoms: each point must lie where the file puts it relative to the atoms.
         ASSERT_EQ(read_density_data(c.gridType, path, *scene, 0), 1) << log.log;

@@ -4,7 +4,8 @@ cell as three vectors, and what ASE and spglib make of a file, for the handednes
 
     handed_peers.py make DIR     writes the fixtures into DIR, one file name per line out:
                                  a P 32 2 1 quartz with c pointing down as a VASP file with
-                                 a grid (CHGCAR layout) and as XSF with a data grid, and a
+                                 a grid (CHGCAR layout), as a VASP file in Cartesian
+                                 coordinates and as XSF with a data grid, and a
                                  chiral molecule CHFClBr in a cube file with a left-handed box.
                                  Every grid value is |r - r0| + 0.37 |r - r1|, r the grid
                                  point and r0, r1 the first two atoms (A, without folding).
@@ -101,9 +102,10 @@ def write_molecule_cube(path, shape):
 def make(d):
     q = quartz_down()
     write_chgcar(os.path.join(d, "quartz_CHGCAR"), q, (5, 6, 7))
+    write(os.path.join(d, "quartz_cartesian.vasp"), q, format="vasp", direct=False)
     write_xsf(os.path.join(d, "quartz.xsf"), q, (5, 6, 7))
     write_molecule_cube(os.path.join(d, "chfclbr.cube"), (6, 7, 8))
-    print("quartz_CHGCAR\nquartz.xsf\nchfclbr.cube")
+    print("quartz_CHGCAR\nquartz_cartesian.vasp\nquartz.xsf\nchfclbr.cube")
 
 
 def read_any(path):
