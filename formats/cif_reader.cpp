@@ -18,6 +18,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "formats/cell_from_group.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
@@ -307,6 +308,7 @@ class CifReader {
             return -1;
         }
         make_symmetry();
+        takeGroupCell(c_.cell, unknown_cell_);
         return 0;
     }
 
@@ -477,6 +479,7 @@ class CifReader {
                     // word, NaN) makes no cell, which the check of the read refuses.
                     // An angle of "." is the dictionary's default, 90 degrees.
                     const std::string w = first_word(v);
+                    if (w == "." || w == "?") unknown_cell_[n] = w;
                     if (n >= N_ALPHA && w == ".") {
                         *dst[n] = 90;
                         cell.esd[n] = 0;
@@ -1171,8 +1174,9 @@ class CifReader {
     size_t open_field_ = 0;       // the line that opened the last text field
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
-    bool sites_read_ = false;  // the loop of atom sites is read
-    bool keep_symbol_ = true;  // the group built is the one the H-M symbol names
+    bool sites_read_ = false;      // the loop of atom sites is read
+    bool keep_symbol_ = true;      // the group built is the one the H-M symbol names
+    std::string unknown_cell_[6];  // "." or "?" where the file gives no cell value
     struct AnisoLoop {
         int label = -1;             // column of the label
         std::vector<int> comp;      // column: tensor component 0-5, -1 none

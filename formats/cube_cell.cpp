@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "formats/left_handed_basis.h"
 #include "formats/read_checks.h"
 #include "formats/volumetric_grid.h"
 #include "model/core/log.h"
@@ -39,7 +40,18 @@ CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin
         const double n = static_cast<double>(std::labs(count[i]));
         for (int k = 0; k < 3; ++k) cell.vectors[i][k] = n * step[i][k] * BOHR;
     }
+    cell.turned = false;
     cell.spans = invertColumns(cell.vectors, cell.inverse) && point;
+    if (cell.spans && isLeftHanded(cell.vectors)) {
+        // The same box from its far corner along the reversed edges.
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) {
+                cell.origin[k] += cell.vectors[i][k];
+                cell.vectors[i][k] = -cell.vectors[i][k];
+                cell.inverse[i][k] = -cell.inverse[i][k];
+            }
+        cell.turned = true;
+    }
     if (!cell.spans)
         for (auto& row : cell.inverse)
             for (double& v : row) v = 0;

@@ -10,12 +10,15 @@ struct CubeCell {
     double inverse[3][3];  // Cartesian (relative to the origin) to fractional
     float params[6];       // a, b, c (A), alpha, beta, gamma (degrees)
     bool spans;            // the vectors span a volume and the origin is a point
+    bool turned;           // the file's vectors were left-handed (see left_handed_basis.h)
 };
 
 // From the header's point counts, step vectors and origin (bohr). Steps that span no
 // volume (a zero vector, three in one plane, numbers that are not finite) or an origin
 // that is no point leave spans false: params then describe the vectors as they are,
 // which is no cell, and inverse is zero, so that no coordinate is divided by zero.
+// Left-handed steps give the turned basis: the vectors negated, the origin at the far
+// corner, params unchanged, and turned true.
 CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin);
 
 // Says why a cell that does not span refuses the file.

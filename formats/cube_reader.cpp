@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "formats/cube_cell.h"
+#include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
@@ -68,6 +69,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
         logNoCubeCell(box, origin);
         return -1;
     }
+    if (box.turned) logTurnedBasis("the file (" + path + ")");
     _CELLPARAM& cell = phase.cell;
     for (int k = 0; k < 6; ++k) cell.params()[k] = box.params[k];
     for (float& e : cell.esd) e = 0;

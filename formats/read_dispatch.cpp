@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "formats/cell_group_check.h"
 #include "formats/cif_reader.h"
 #include "formats/project_reader.h"
 #include "formats/read_checks.h"
@@ -121,6 +122,10 @@ int readdata(int type, const std::string& path, int option, Scene& scene) {
     const int kind = scene.type != typeBefore ? scene.type : type;
     if (check_read_structure(scene, kind) != 0) return -1;
     if (result != 0) return result;
+    // A project holds cells the editor kept to their groups; a structure file may not.
+    if (type != 0)
+        for (const Crystal* c : scene.crystals)
+            if (c->cell.P.IsEdited() != 2) logCellAgainstGroup(*c, path);
 
     for (int i = 0; i < 3; ++i) scene.fog_color[i] = scene.bkgr_color[i];
     scene.fog_color[3] = 1.0f;

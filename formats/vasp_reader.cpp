@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
@@ -118,6 +119,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
     for (int i = 0; i < 3; ++i)
         for (int k = 0; k < 3; ++k) v[i][k] *= scale[k];
     cellFromVectors(phase.cell, v[0], v[1], v[2]);
+    const bool leftHanded = isLeftHanded(v);
 
     // Element names on the file's own line(s), which may wrap.
     std::vector<std::string> words;
@@ -232,6 +234,10 @@ int readVASPfile(const std::string& path, Scene& scene) {
     }
     in.close();
     if (read < total) logShortAtomList(total, read);
+    if (leftHanded) {
+        turnSitesToRightHanded(phase);
+        logTurnedBasis("the file (" + path + ")");
+    }
 
     // The element display specs, each symbol once and at most as many as a
     // document holds.

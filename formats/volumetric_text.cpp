@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "formats/cube_cell.h"
+#include "formats/left_handed_basis.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
 #include "model/core/crystal.h"
@@ -69,6 +70,10 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
     if (!box.spans) {
         logNoCubeCell(box, origin);
         return -1;
+    }
+    if (box.turned) {
+        turnGridToRightHanded(g);
+        logTurnedBasis("the grid file (" + path + ")");
     }
     for (int k = 0; k < 6; ++k) g.cell[k] = box.params[k];
     g.has_cell = true;

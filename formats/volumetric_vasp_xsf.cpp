@@ -3,10 +3,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "formats/left_handed_basis.h"
 #include "formats/reader_utils.h"
 #include "formats/volumetric_grid.h"
 #include "formats/volumetric_readers.h"
 #include "model/core/crystal.h"
+#include "model/math/matrix3d.h"
 
 namespace {
 
@@ -53,7 +55,17 @@ int read_chgcar_grid(const std::string& path, std::string& title, Crystal& phase
     float scale;
     double v[3][3];
     if (!f.line(line) || !scan_floats(line, 1, &scale)) return header_error(path, "scale");
-    if (!read_vectors(f, v, scale)) return header_error(path, "lattice vectors");
+    if (!read_vectors(f, v, 1.0)) return header_error(path, "lattice vectors");
+    // A negative scale is the cell volume, as the structure reader takes it; multiplied
+    // in, it would also reverse the vectors and with them the handedness.
+    double factor = scale;
+    if (scale < 0) {
+        const double det = std::fabs(Matrix3d::Determinant(v));
+        factor = det > 0 ? std::cbrt(-scale / det) : 1.0;
+    }
+    for (auto& row : v)
+        for (double& x : row) x *= factor;
+    const bool leftHanded = isLeftHanded(v);
     cell_from_vectors(v, g.cell);
     g.has_cell = true;
     const double deg = M_PI / 180.0;
@@ -83,6 +95,10 @@ int read_chgcar_grid(const std::string& path, std::string& title, Crystal& phase
         !read_grid_values(f, g, n, GridOrder::XFastest, 1, volume))
         return -1;
     g.fill_periodic_copies();
+    if (leftHanded) {
+        turnGridToRightHanded(g);
+        logTurnedBasis("the grid file (" + path + ")");
+    }
     commit_grid(g, title, phase, density_max, density_min);
     return 1;
 }
@@ -123,6 +139,10 @@ int read_xsf_grid(const std::string& path, std::string& title, Crystal& phase, f
     if (!g.allocate(cells(N[0]), cells(N[1]), cells(N[2]), false) ||
         !read_grid_values(f, g, N, GridOrder::XFastest))
         return -1;
+    if (isLeftHanded(v)) {
+        turnGridToRightHanded(g);
+        logTurnedBasis("the grid file (" + path + ")");
+    }
     commit_grid(g, title, phase, density_max, density_min);
     return 1;
 }

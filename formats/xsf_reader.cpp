@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
@@ -161,6 +162,7 @@ int readXSFfile(const std::string& path, Scene& scene) {
     scene.title = "XCrySDen file";
 
     double toFrac[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    bool leftHanded = false;
     int vecSection = kept.has[PRIMVEC] ? PRIMVEC : kept.has[CONVVEC] ? CONVVEC : -1;
     if (vecSection >= 0) {
         double v[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -176,17 +178,21 @@ int readXSFfile(const std::string& path, Scene& scene) {
             }
         }
         cellFromVectors(phase.cell, v[0], v[1], v[2]);
+        leftHanded = isLeftHanded(v);
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k) toFrac[k][i] = v[i][k];
         Matrix3d::Inverse(toFrac);
     }
 
     int result = 0;
+    bool inVectors = false;  // the sites were made fractional in the file's vectors
     if (kept.has[PRIMCOORD] && kept.has[PRIMVEC]) {
         result = readCoordSection(kept, kept.next[PRIMCOORD], toFrac, phase);
+        inVectors = true;
     } else if (kept.has[CONVCOORD] && kept.has[CONVVEC] && !kept.has[PRIMVEC] &&
                !kept.has[PRIMCOORD]) {
         result = readCoordSection(kept, kept.next[CONVCOORD], toFrac, phase);
+        inVectors = true;
     } else if (kept.has[ATOMS] && !kept.has[PRIMCOORD] && !kept.has[CONVCOORD]) {
         size_t end = kept.lines.size();
         if (kept.has[PRIMVEC] && kept.next[PRIMVEC] > kept.next[ATOMS])
@@ -214,6 +220,10 @@ int readXSFfile(const std::string& path, Scene& scene) {
         if (!kept.has[PRIMVEC]) boxMolecule(phase);
     }
     if (result != 0) return result;
+    if (leftHanded && inVectors) {
+        turnSitesToRightHanded(phase);
+        logTurnedBasis("the file (" + path + ")");
+    }
 
     for (size_t i = 0; i < phase.sites.size(); ++i) phase.sites[i]->biso = 1.0f;
     numberLabels(phase.sites);
