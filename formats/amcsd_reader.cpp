@@ -11,6 +11,7 @@
 #include "formats/compact_symbol.h"
 #include "formats/label_element.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
@@ -31,13 +32,20 @@ bool isNumberWord(const std::string& w, double& v) {
     return end != s && *end == '\0';
 }
 
-// A coordinate written as n/d or as a number.
-float coordinate(const std::string& w) {
-    int n, d;
-    char slash;
-    if (std::sscanf(w.c_str(), "%d%c%d", &n, &slash, &d) == 3 && slash == '/' && d != 0)
-        return (float)n / (float)d;
-    return (float)std::atof(w.c_str());
+// A coordinate written as n/d or as a number; a word that is neither ("0,5") stays no
+// number, so that the check of the read skips its site.
+void coordinate(const std::string& w, float& value) {
+    float esd;
+    if (read_coordinate(w.c_str(), value, esd)) return;
+    value = std::nanf("");
+    noteWrittenText(&value, w);
+}
+
+// Any other value: the whole word as a number, else no number (as for coordinates).
+void number(const std::string& w, float& value) {
+    if (parse_float(w, value)) return;
+    value = std::nanf("");
+    noteWrittenText(&value, w);
 }
 
 }  // namespace
@@ -106,13 +114,13 @@ void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
             copyText(site.label, word);
             elementFromLabel(site, word.c_str());
         } else if (c <= C_Z) {
-            (&site.x)[c - C_X] = coordinate(word);
+            coordinate(word, (&site.x)[c - C_X]);
         } else if (c == C_OCC) {
-            site.occ = (float)std::atof(word.c_str());
+            number(word, site.occ);
         } else if (c == C_BISO || c == C_UISO) {
-            site.biso = (float)std::atof(word.c_str());
+            number(word, site.biso);
         } else {
-            site.aniso[(c - C_B11) % 6] = (float)std::atof(word.c_str());
+            number(word, site.aniso[(c - C_B11) % 6]);
         }
     }
 }

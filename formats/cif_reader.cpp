@@ -142,15 +142,13 @@ void coordinate(const char* text, float& value, float& esd) {
 }
 
 // The value of an optional item (occupancy, displacement): false for "?" and "."
-// (unknown or the default, as the CIF rules have it) and for text that is no number,
-// which leave the default; an explicit NaN or infinity is kept as it stands, so that
-// the check of the read skips the site instead of reading the default.
+// (unknown or the default, as the CIF rules have it), which leave the default. Any
+// other text that is not wholly a number ("0,5", a word, a NaN) is kept as no number,
+// so that the check of the read skips the site instead of reading the default.
 bool read_optional(const char* text, float& value, float& esd) {
     if (read_value_esd(text, value, esd)) return true;
-    char* end = nullptr;
-    double v = std::strtod(text, &end);
-    if (end == text || std::isfinite(v)) return false;
-    value = (float)v;
+    if (std::strcmp(text, "?") == 0 || std::strcmp(text, ".") == 0) return false;
+    value = std::nanf("");
     esd = 0;
     return true;
 }
@@ -279,6 +277,8 @@ class Lines {
     std::string operator[](size_t i) const {
         return text_.substr(start_[i], start_[i + 1] - start_[i]);
     }
+    // The first character of line i, 0 for an empty line (no copy of the line).
+    char first(size_t i) const { return start_[i] < start_[i + 1] ? text_[start_[i]] : '\0'; }
 
   private:
     std::string text_;
@@ -291,6 +291,11 @@ class CifReader {
         : path_(path), scene_(scene), c_(*scene.crystals[0]), lines_(lines) {}
 
     int run() {
+        if (!mark_text_fields()) {
+            zkLog::Printf("The file (%s) ends inside a text field (opened on line %zu)\n",
+                          path_.c_str(), open_field_ + 1);
+            return -1;
+        }
         find_block();
         first_pass();
         if (second_pass() < 0) return -1;
@@ -308,9 +313,26 @@ class CifReader {
     }
 
   private:
+    // The lines of text fields, from the line that opens one with ';' to the line
+    // that closes it: whatever they hold (a refinement's instructions, a whole
+    // embedded file with its own data_ lines and loops) is text, never data names.
+    // False when the last field is not closed.
+    bool mark_text_fields() {
+        in_field_.assign(lines_.size(), false);
+        bool open = false;
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            const bool delimiter = lines_.first(i) == ';';
+            if (delimiter && !open) open_field_ = i;
+            if (open || delimiter) in_field_[i] = true;
+            if (delimiter) open = !open;
+        }
+        return !open;
+    }
+
     void find_block() {
         int start = -1, end = -1;
         for (size_t i = 0; i < lines_.size(); ++i) {
+            if (in_field_[i]) continue;
             const std::string& l = lines_[i];
             if (l.empty() || l[0] != 'd' || !contains(l, "data_")) continue;
             if (contains(l, "_global") || contains(l, "_publ") || contains(l, "_default")) continue;
@@ -433,6 +455,7 @@ class CifReader {
         int phases = 0;
         bool named = false, formula = false;
         for (size_t i = begin_; i < last_; ++i) {
+            if (in_field_[i]) continue;
             const std::string& l = lines_[i];
             if (!has_underscore(l)) continue;  // no data name: nothing for this pass
             std::string word = first_word(l);
@@ -463,6 +486,8 @@ class CifReader {
                     } else if (!read_value_esd(w.c_str(), *dst[n], cell.esd[n])) {
                         *dst[n] = std::nanf("");
                     }
+                    // A refusal of the cell quotes what the file wrote.
+                    if (!std::isfinite(*dst[n]) && !w.empty()) noteWrittenText(dst[n], w);
                     break;
                 }
                 case N_NUMBER: {
@@ -501,7 +526,7 @@ class CifReader {
     int second_pass() {
         int phases = 0;
         for (size_t i = begin_; i < last_; ++i) {
-            if (!has_underscore(lines_[i])) continue;  // neither loop_ nor a data name
+            if (in_field_[i] || !has_underscore(lines_[i])) continue;  // neither loop_ nor a name
             std::string word = first_word(lines_[i]);
             if (word == "_pd_phase_name" && ++phases == 2) break;
             if (word != "loop_" || i + 1 >= last_) continue;
@@ -1145,6 +1170,8 @@ class CifReader {
     Crystal& c_;
     const Lines& lines_;
     size_t begin_ = 0, last_ = 0;
+    std::vector<bool> in_field_;  // by line: part of a text field
+    size_t open_field_ = 0;       // the line that opened the last text field
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
     bool sites_read_ = false;      // the loop of atom sites is read

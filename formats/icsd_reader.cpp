@@ -1,10 +1,12 @@
 #include "formats/icsd_reader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
@@ -45,14 +47,26 @@ void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& 
         if (read_value_esd(text.c_str(), value, esd)) {
             v[i] = value;
             cell.esd[i] = esd;
+        } else if (!text.empty()) {
+            // no number ("5,64"): no cell, which the check of the read refuses
+            v[i] = std::nanf("");
+            noteWrittenText(&v[i], text);
         }
     }
 }
 
+// A coordinate that is not wholly a number stays none, so that the check of the read
+// skips its site rather than putting it at 0.
+void coordinate(const std::string& text, float& value, float& esd) {
+    if (text.empty() || read_coordinate(text.c_str(), value, esd)) return;
+    value = std::nanf("");
+    noteWrittenText(&value, text);
+}
+
 void coordinates(ATOMTYPE& s, const std::string& x, const std::string& y, const std::string& z) {
-    read_coordinate(x.c_str(), s.x, s.esd[0]);
-    read_coordinate(y.c_str(), s.y, s.esd[1]);
-    read_coordinate(z.c_str(), s.z, s.esd[2]);
+    coordinate(x, s.x, s.esd[0]);
+    coordinate(y, s.y, s.esd[1]);
+    coordinate(z, s.z, s.esd[2]);
 }
 
 float occupancy(const std::string& w) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
@@ -58,9 +59,14 @@ int readMDLfile(const std::string& path, Scene& scene) {
             if (std::sscanf(line.c_str(), "%10s%10s%10s %3s", w[0], w[1], w[2], sym) < 3) break;
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            s->x = (float)std::atof(w[0]);
-            s->y = (float)std::atof(w[1]);
-            s->z = (float)std::atof(w[2]);
+            // a field that is not wholly a number leaves no coordinate, and the check of
+            // the read skips the site
+            for (int k = 0; k < 3; ++k) {
+                float& c = (&s->x)[k];
+                if (parse_float(w[k], c)) continue;
+                c = std::nanf("");
+                noteWrittenText(&c, w[k]);
+            }
             copyText(s->symbol, sym);
             ++read;
         }

@@ -4,6 +4,7 @@
 #include "formats/pdb_reader.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,16 +59,20 @@ bool fieldNumber(const std::string& field, float& value) {
 
 // Coordinates and occupancy: the fixed columns 31-38, 39-46, 47-54 and 55-60 of
 // the format (values of 1000 A and more fill their field without a blank), else
-// four free-format numbers from column 31 for writers that ignore the columns.
+// free-format numbers from column 31 for writers that ignore the columns. Without
+// three whole numbers there the coordinates are none, and the check of the read skips
+// the site.
 void readPosition(const std::string& line, float* v) {
     float f[4] = {0, 0, 0, 0};
     if (fieldNumber(columns(line, 31, 38), f[0]) && fieldNumber(columns(line, 39, 46), f[1]) &&
         fieldNumber(columns(line, 47, 54), f[2])) {
         if (!fieldNumber(columns(line, 55, 60), f[3])) f[3] = 0;
     } else {
-        f[0] = f[1] = f[2] = f[3] = 0;
-        if (line.size() > 30)
-            std::sscanf(line.c_str() + 30, "%f %f %f %f", &f[0], &f[1], &f[2], &f[3]);
+        const std::string rest = line.size() > 30 ? line.substr(30) : std::string();
+        double d[4] = {0, 0, 0, 0};
+        if (!read_numbers(rest, 4, d) && !read_numbers(rest, 3, d))
+            d[0] = d[1] = d[2] = std::nan("");
+        for (int i = 0; i < 4; ++i) f[i] = (float)d[i];
     }
     for (int i = 0; i < 4; ++i) v[i] = f[i];
 }

@@ -71,9 +71,10 @@ std::string writtenText(const float* field) {
 
 void logNotACell(const float* p) {
     zkLog::Printf(
-        "The cell (a=%g b=%g c=%g alpha=%g beta=%g gamma=%g) is not a cell: its edges "
+        "The cell (a=%s b=%s c=%s alpha=%s beta=%s gamma=%s) is not a cell: its edges "
         "must be numbers from %g to %g A and its angles must make a cell.\n",
-        (double)p[0], (double)p[1], (double)p[2], (double)p[3], (double)p[4], (double)p[5],
+        writtenText(&p[0]).c_str(), writtenText(&p[1]).c_str(), writtenText(&p[2]).c_str(),
+        writtenText(&p[3]).c_str(), writtenText(&p[4]).c_str(), writtenText(&p[5]).c_str(),
         (double)kMinCellEdge, (double)kMaxCellEdge);
 }
 
@@ -126,9 +127,7 @@ int check_read_structure(Scene& scene, int kind) {
     Crystal& c = *scene.crystals[0];
     const bool cartesian = isCartesianKind(kind);
     if (!cartesian && !is_cell(c.cell)) {
-        const float params[6] = {c.cell.a,     c.cell.b,    c.cell.c,
-                                 c.cell.alpha, c.cell.beta, c.cell.gamma};
-        logNotACell(params);
+        logNotACell(c.cell.params());
         return -1;
     }
     const float limit = cartesian ? kMaxCartesian : kMaxFractional;

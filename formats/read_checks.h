@@ -26,7 +26,8 @@ const float kMinCellEdge = 1.0e-3f;
 // Whether the six values make a cell that may be opened: finite edges from
 // kMinCellEdge to kMaxCellEdge, and angles that make a parallelepiped.
 bool is_cell(const _CELLPARAM& c);
-// The message that refuses a, b, c, alpha, beta, gamma as no cell.
+// The message that refuses a, b, c, alpha, beta, gamma as no cell; a value kept with
+// noteWrittenText is quoted as the file wrote it.
 void logNotACell(const float* params);
 
 // True when path names a regular file that can be opened; otherwise logs why not

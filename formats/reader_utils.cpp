@@ -140,7 +140,9 @@ bool parse_int(std::string_view token, int& value) {
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(text.c_str(), &end, 10);
-    if (*end != '\0' || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    // the whole token, also when it holds a NUL
+    if (end != text.c_str() + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
+        return false;
     value = (int)v;
     return true;
 }
@@ -156,12 +158,39 @@ bool parse_float(std::string_view token, float& value) {
         value = (float)(negative ? -v : v);
         return true;
     }
+    double v;
+    if (!parse_double(token, v) || !std::isfinite(v)) return false;
+    value = (float)v;
+    return true;
+}
+
+bool parse_double(std::string_view token, double& value) {
+    if (token.empty()) return false;
+    uint64_t m;
+    int decimals;
+    bool negative;
+    const char* lim = token.data() + token.size();
+    if (plain_decimal<true>(token.data(), lim, 15, m, decimals, negative) == lim) {
+        double v = (double)m / kPow10[decimals];
+        value = negative ? -v : v;
+        return true;
+    }
     std::string text(token);
     if (is_hex_number(text.c_str())) return false;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(v)) return false;
-    value = (float)v;
+    // the whole token, also when it holds a NUL
+    if (end == text.c_str() || end != text.c_str() + text.size()) return false;
+    value = v;
+    return true;
+}
+
+bool read_numbers(std::string_view text, int count, double* out) {
+    std::vector<std::string_view> words;
+    split_views(text, " \t\r\n", words);
+    if ((int)words.size() < count) return false;
+    for (int i = 0; i < count; ++i)
+        if (!parse_double(words[(size_t)i], out[i])) return false;
     return true;
 }
 
@@ -224,23 +253,45 @@ float minf(float a, float b, float c) {
     return m < c ? m : c;
 }
 
+namespace {
+
+// Whether only blanks are left at text.
+bool only_blanks(const char* text) {
+    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
+    return *text == '\0';
+}
+
+}  // namespace
+
 bool read_value_esd(const char* text, float& value, float& esd) {
     const char* end = nullptr;
     double v = to_double(text, &end);
     if (end == text || !std::isfinite(v)) return false;
+    // A number is the whole text: "5,980", "5.6x" or "1.2.3" is none, nor is a value
+    // whose esd is not closed.
+    const char* open = *end == '(' ? end : nullptr;
+    const char* close = open ? std::strchr(open, ')') : nullptr;
+    if (open ? !close || !only_blanks(close + 1) : !only_blanks(end)) return false;
     value = (float)v;
     esd = 0;
-    const char* open = std::strchr(text, '(');
-    if (!open || open < end) return true;
-    // The esd digits count in units of the value's last decimal place.
+    if (!open) return true;
+    // The esd digits count in units of the value's last decimal place, that of the
+    // mantissa scaled by the exponent: 1.25e-1(2) is 0.125 with esd 0.002.
     int decimals = 0;
     const char* dot = std::strchr(text, '.');
     if (dot && dot < open) {
         for (const char* p = dot + 1; p < open && std::isdigit((unsigned char)*p); ++p) ++decimals;
     }
+    int exponent = 0;
+    for (const char* p = text; p < open; ++p)
+        if (*p == 'e' || *p == 'E') {
+            exponent = std::atoi(p + 1);
+            break;
+        }
     const char* digitsEnd = nullptr;
     double digits = to_double(open + 1, &digitsEnd);
     for (int i = 0; i < decimals; ++i) digits /= 10.0;
+    if (exponent != 0) digits *= std::pow(10.0, exponent);
     esd = (float)digits;
     return true;
 }
@@ -250,9 +301,9 @@ bool read_coordinate(const char* text, float& value, float& esd) {
     if (slash) {
         const char* end = nullptr;
         double n = to_double(text, &end);
-        if (end == text) return false;
+        if (end == text || end != slash) return false;
         double d = to_double(slash + 1, &end);
-        if (end == slash + 1 || d == 0.0) return false;
+        if (end == slash + 1 || !only_blanks(end) || d == 0.0) return false;
         value = (float)(n / d);
         esd = 0;
         return true;

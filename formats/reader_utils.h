@@ -33,6 +33,13 @@ bool read_whole_line(FILE* f, std::string& line);
 bool parse_int(std::string_view token, int& value);
 // Parses a whole token as a number; false when it is not one.
 bool parse_float(std::string_view token, float& value);
+// The same in double precision; infinities and NaN as strtod reads them (a caller
+// that keeps them lets the checks of the read name them).
+bool parse_double(std::string_view token, double& value);
+// Reads the first count words of text (blanks between them) as whole numbers into
+// out; false when there are fewer words or one of them is not wholly a number. Words
+// after them are left to the caller.
+bool read_numbers(std::string_view text, int count, double* out);
 // sscanf(text, "%f", &value) == 1, quicker.
 bool scan_float(const char* text, float& value);
 
@@ -50,10 +57,11 @@ float maxf(float a, float b, float c);
 float minf(float a, float b, float c);
 
 // Reads value(esd): "5.4307(2)" gives 5.4307 and 0.0002; "120(1)" gives 120 and 1;
-// a value without parentheses has esd 0. False when no number could be read
-// (value and esd are then left unchanged).
+// "1.25e-1(2)" gives 0.125 and 0.002; a value without parentheses has esd 0. The
+// number is the whole text (blanks may follow): false for "5,980", "5.6x", "1e400" or
+// "nan" (value and esd are then left unchanged).
 bool read_value_esd(const char* text, float& value, float& esd);
-// A coordinate: a fraction n/d (esd 0) or value(esd).
+// A coordinate: a fraction n/d (esd 0) or value(esd), again the whole text.
 bool read_coordinate(const char* text, float& value, float& esd);
 // The element symbol of a label or type symbol: the part before its first digit,
 // '+', '-' or '(', cut to three characters.

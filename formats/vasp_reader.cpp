@@ -88,14 +88,28 @@ int readVASPfile(const std::string& path, Scene& scene) {
     // Scale: one factor, three per-axis factors, or a negative cell volume.
     readLine(in.get(), line);
     double scale[3] = {1, 1, 1};
-    int nScale = std::sscanf(line.c_str(), "%lf %lf %lf", &scale[0], &scale[1], &scale[2]);
+    int nScale = 0;
+    {
+        std::vector<std::string> w = splitWords(line, " \t");
+        while (nScale < 3 && nScale < (int)w.size() &&
+               parse_double(w[(size_t)nScale], scale[nScale]))
+            ++nScale;
+    }
+    if (nScale < 1) {
+        zkLog::Printf("Line 2 of the file (%s) is not a scale factor: %s\n", path.c_str(),
+                      line.c_str());
+        return -1;
+    }
     if (nScale < 3) scale[1] = scale[2] = scale[0];
-    if (nScale < 1) scale[0] = scale[1] = scale[2] = 1;
 
     double v[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         readLine(in.get(), line);
-        std::sscanf(line.c_str(), "%lf %lf %lf", &v[i][0], &v[i][1], &v[i][2]);
+        if (!read_numbers(line, 3, v[i])) {
+            zkLog::Printf("Line %d of the file (%s) is not a lattice vector (three numbers): %s\n",
+                          3 + i, path.c_str(), line.c_str());
+            return -1;
+        }
     }
     if (nScale >= 1 && scale[0] < 0) {
         double det = Matrix3d::Determinant(v);
@@ -145,6 +159,13 @@ int readVASPfile(const std::string& path, Scene& scene) {
             char* end = nullptr;
             long long c = std::strtoll(w.c_str(), &end, 10);
             if (end == w.c_str()) break;
+            if (*end != '\0') {
+                zkLog::Printf(
+                    "The file (%s) gives the atom count %s for %s: a count is a whole number, "
+                    "and the file is not read.\n",
+                    path.c_str(), w.c_str(), names[counts.size()].c_str());
+                return -1;
+            }
             // Taken as none, it would hand its coordinate lines to the next species.
             if (c < 0) {
                 zkLog::Printf(
@@ -186,7 +207,13 @@ int readVASPfile(const std::string& path, Scene& scene) {
                 break;
             }
             double p[3] = {0, 0, 0};
-            std::sscanf(line.c_str(), "%lf %lf %lf", &p[0], &p[1], &p[2]);
+            // Selective-dynamics flags may follow the three numbers.
+            if (!read_numbers(line, 3, p)) {
+                zkLog::Printf(
+                    "An atom line of the file (%s) is not three numbers and is not read: %s\n",
+                    path.c_str(), line.c_str());
+                continue;
+            }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             if (cartesian) {

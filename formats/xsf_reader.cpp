@@ -12,6 +12,7 @@
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/math/matrix3d.h"
 #include "model/core/scene.h"
 
@@ -52,16 +53,28 @@ bool gatherLines(const std::string& path, KeptLines& kept) {
     return true;
 }
 
-// An atom line: an atomic number or an element symbol, then x, y and z.
-bool atomLine(const std::string& line, bool symbols, char* symbol, double* p) {
-    char word[21];
-    if (std::sscanf(line.c_str(), "%20s %lf %lf %lf", word, &p[0], &p[1], &p[2]) != 4) return false;
+enum class AtomLine { Atom, Damaged, None };
+
+// An atom line: an atomic number or an element symbol, then x, y and z (forces may
+// follow). A line of four words or more whose coordinates are not wholly numbers is
+// a damaged atom line; a shorter one is none.
+AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p) {
+    std::vector<std::string> w = splitWords(line, " \t");
+    if (w.size() < 4) return AtomLine::None;
+    const std::string& word = w[0];
+    for (int k = 0; k < 3; ++k)
+        if (!parse_double(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
     if (symbols) {
-        copyText(symbol, 4, word);
+        copyText(symbol, 4, word.c_str());
     } else {
-        copyText(symbol, 4, symbolOfAtomicNumber(std::atoi(word)));
+        copyText(symbol, 4, symbolOfAtomicNumber(std::atoi(word.c_str())));
     }
-    return true;
+    return AtomLine::Atom;
+}
+
+void logDamagedAtomLine(const std::string& line) {
+    zkLog::Printf("An atom line of the file is not a name and three numbers and is not read: %s\n",
+                  line.c_str());
 }
 
 bool hasNonzeroDigit(const char* word) {
@@ -81,7 +94,13 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         std::sscanf(kept.lines[i].c_str(), "%20s", word);
         double p[3];
         char symbol[4];
-        if (!atomLine(kept.lines[i], !std::isdigit((unsigned char)word[0]), symbol, p)) break;
+        AtomLine kind = atomLine(kept.lines[i], !std::isdigit((unsigned char)word[0]), symbol, p);
+        if (kind == AtomLine::None) break;
+        ++read;
+        if (kind == AtomLine::Damaged) {
+            logDamagedAtomLine(kept.lines[i]);
+            continue;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         double f[3];
@@ -90,7 +109,6 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         s->y = (float)f[1];
         s->z = (float)f[2];
         copyText(s->symbol, symbol);
-        ++read;
     }
     if (read < n) logShortAtomList(n, read);
     return 0;
@@ -150,8 +168,14 @@ int readXSFfile(const std::string& path, Scene& scene) {
         double v[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
         for (int i = 0; i < 3; ++i) {
             size_t at = kept.next[vecSection] + i;
-            if (at < kept.lines.size())
-                std::sscanf(kept.lines[at].c_str(), "%lf %lf %lf", &v[i][0], &v[i][1], &v[i][2]);
+            const std::string text = at < kept.lines.size() ? kept.lines[at] : std::string();
+            if (!read_numbers(text, 3, v[i])) {
+                zkLog::Printf(
+                    "The %s section of the file (%s) holds no lattice vector (three "
+                    "numbers) but: %s\n",
+                    kSectionNames[vecSection], path.c_str(), text.c_str());
+                return -1;
+            }
         }
         cellFromVectors(phase.cell, v[0], v[1], v[2]);
         leftHanded = isLeftHanded(v);
@@ -180,7 +204,12 @@ int readXSFfile(const std::string& path, Scene& scene) {
             if (!hasNonzeroDigit(word)) symbols = true;
             double p[3];
             char symbol[4];
-            if (!atomLine(kept.lines[i], symbols, symbol, p)) break;
+            AtomLine kind = atomLine(kept.lines[i], symbols, symbol, p);
+            if (kind == AtomLine::None) break;
+            if (kind == AtomLine::Damaged) {
+                logDamagedAtomLine(kept.lines[i]);
+                continue;
+            }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             s->x = (float)(p[0] / phase.cell.a);

@@ -1,14 +1,34 @@
 // XYZ files: an atom count, a title line, then one "name x y z" line per atom.
 #include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
+// A count is a whole integer: "1e400" or "12x" states none.
+bool wholeCount(const std::string& word, long& n) {
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(word.c_str(), &end, 10);
+    if (end == word.c_str() || end != word.c_str() + word.size() || errno == ERANGE ||
+        v > LONG_MAX || v < LONG_MIN)
+        return false;
+    n = (long)v;
+    return true;
+}
+
 // The element of an XYZ atom name: its first two characters, the second dropped
 // when it is a digit and lowered otherwise (CL -> Cl, C1 -> C).
 void symbolFromName(const char* name, char* symbol) {
@@ -28,24 +48,46 @@ int readXYZfile(const std::string& path, Scene& scene) {
     std::string line;
 
     long n = 0;
-    if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%ld", &n) != 1) n = 0;
+    std::vector<std::string> words;
+    if (readLine(in.get(), line)) {
+        split_tokens(line, " \t", words);
+        if (!words.empty() && !wholeCount(words[0], n)) {
+            zkLog::Printf("The first line of the file (%s) gives no atom count but %s.\n",
+                          path.c_str(), words[0].c_str());
+            n = 0;
+        }
+    }
     if (n < 0) n = 0;
     readLine(in.get(), line);
     scene.title = line;
     if (scene.title.empty()) scene.title = "XYZ file";
 
+    // Each of the n lines after the title is an atom: a name and three numbers (more
+    // columns may follow). A line that is not is named and left out.
     long read = 0;
     while (read < n && readLine(in.get(), line)) {
-        char name[20];
-        float x = 0, y = 0, z = 0;
-        if (std::sscanf(line.c_str(), "%19s %f %f %f", name, &x, &y, &z) < 1) break;
+        split_tokens(line, " \t", words);
+        if (words.empty()) break;
+        ++read;
+        double p[3];
+        std::string after = line.substr(line.find(words[0]) + words[0].size());
+        if (!read_numbers(after, 3, p)) {
+            zkLog::Printf(
+                "Line %ld of the file (%s) is not an atom (a name and three numbers) and is "
+                "not read: %s\n",
+                read + 2, path.c_str(), line.c_str());
+            continue;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
+        char name[20];
+        copyText(name, words[0]);
         symbolFromName(name, s->symbol);
-        s->x = x;
-        s->y = y;
-        s->z = z;
-        ++read;
+        s->x = (float)p[0];
+        s->y = (float)p[1];
+        s->z = (float)p[2];
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite((&s->x)[k])) noteWrittenText(&s->x + k, words[(size_t)k + 1]);
     }
     in.close();
     if (read < n) logShortAtomList(n, read);

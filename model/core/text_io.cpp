@@ -47,6 +47,16 @@ void finishLineEnd(int c, FILE* f) {
     }
 }
 
+// A NUL has no place in a text file. Read through a C string it would end the line
+// there in silence ("5<NUL>.64" read as 5), so it becomes SUB, the control character
+// meant to stand for an invalid one: no part of a number, a word or a line end.
+const char kNulStandIn = '\x1a';
+
+void replaceNuls(std::string& s, size_t from) {
+    for (size_t at = s.find('\0', from); at != std::string::npos; at = s.find('\0', at + 1))
+        s[at] = kNulStandIn;
+}
+
 bool isAbsolute(const std::string& p) {
     return !p.empty() && p[0] == '/';
 }
@@ -238,6 +248,7 @@ int read_text_line(std::string& s, FILE* f) {
     }
     s.append(buf, n);
 #endif
+    replaceNuls(s, 0);
     countLine(f);
     return static_cast<int>(s.size());
 }
@@ -269,7 +280,7 @@ char* get_line(char* buf, int len, FILE* f) {
             cut = true;
             break;
         }
-        if (n < len - 1) buf[n++] = static_cast<char>(c);
+        if (n < len - 1) buf[n++] = c == '\0' ? kNulStandIn : static_cast<char>(c);
     }
     buf[n] = '\0';
     if (!cut) countLine(f);

@@ -39,14 +39,16 @@ class LineLimitScope {
 };
 
 // Reads one line into s without its line end; returns its length. A line longer
-// than kMaxLineLength is cut there and ends the stream.
+// than kMaxLineLength is cut there and ends the stream. A NUL byte is read as SUB
+// (0x1a), which ends neither the line nor, read as a C string, the text.
 int read_text_line(std::string& s, FILE* f);
 // True when a character is left to read; false at the end of the stream (its
 // end-of-file indicator then set).
 bool text_left(FILE* f);
 // Reads one line into buf, at most len - 1 characters with a final "\n" when room is
 // left; the rest of an over-long line is consumed and dropped (up to kMaxLineLength,
-// beyond which the stream ends as for read_text_line). Returns buf.
+// beyond which the stream ends as for read_text_line); a NUL byte is read as SUB, as
+// there. Returns buf.
 char* get_line(char* buf, int len, FILE* f);
 // A path stored relative to the file base becomes absolute ("." and ".." resolved).
 void toAbsolutePath(std::string& path, const std::string& base);

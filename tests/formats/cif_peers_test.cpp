@@ -661,3 +661,35 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
         expectSameCell(pymatgen["export_" + std::string(k.name)].points, ours, "pymatgen");
     }
 }
+
+namespace {
+
+// Text fields that hold a loop naming an item twice, an atom loop or a whole embedded
+// reflection file: the crystal gemmi reads (and pymatgen, where it reads one) is the
+// program's.
+TEST_F(CifPeers, TextFieldsHoldNoData) {
+    const std::string dir = std::string(ZELK_TEST_DIR) + "/fixtures/formats/cif/";
+    const char* names[] = {"textfield_instructions_loop", "textfield_atom_loop",
+                           "textfield_embedded_fcf"};
+    std::string files;
+    for (const char* n : names) files += " '" + dir + n + ".cif'";
+    auto gemmi = parseListing(runPeers("gemmi" + files));
+    auto pymatgen = parseListing(runPeers("pymatgen" + files));
+    for (const char* n : names) {
+        SCOPED_TRACE(n);
+        std::unique_ptr<Scene> s(new Scene(1));
+        sink_.log.clear();
+        ASSERT_EQ(readdata(3, dir + n + ".cif", 0, *s), 0) << sink_.log;
+        s->type = 3;
+        Load::load_data(2, *s, nullptr);
+        std::vector<Point> ours = programCell(*s->crystals[0]);
+        EXPECT_EQ(ours.size(), 8u);
+        expectSameCell(ours, gemmi[n].points, "gemmi");
+        // pymatgen splits a file into blocks at every data_ line, also inside a text
+        // field: of the embedded file it reads no structure.
+        if (std::string(n) != "textfield_embedded_fcf")
+            expectSameCell(ours, pymatgen[n].points, "pymatgen");
+    }
+}
+
+}  // namespace

@@ -423,3 +423,56 @@ TEST_F(CifReader, OneAtomSiteLoopAndWholeRowsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string fixtureText(const std::string& name) {
+    std::ifstream in(std::string(ZELK_TEST_DIR) + "/fixtures/formats/cif/" + name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The text field of a fixture moved behind its atom loop.
+std::string afterSites(const std::string& text) {
+    size_t from = text.find("_publ_section_comment"),
+           to = text.find("loop_\n_atom_site_label\n_atom_site_type");
+    return text.substr(0, from) + text.substr(to) + text.substr(from, to - from);
+}
+
+// What a text field holds is text: a loop, an atom loop, a cell line or a whole
+// embedded file with its own data_ line in it changes nothing of the structure.
+TEST_F(CifReader, TextFieldsAreNeverData) {
+    const std::string atomLoop = fixtureText("textfield_atom_loop.cif");
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"loop naming an item twice in instructions",
+         fixtureText("textfield_instructions_loop.cif")},
+        {"atom loop before the real one", atomLoop},
+        {"embedded reflection file before the atoms", fixtureText("textfield_embedded_fcf.cif")},
+        {"atom loop after the real one", afterSites(atomLoop)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink_.log.clear();
+        ASSERT_EQ(read(c.text), 0) << sink_.log;
+        EXPECT_FLOAT_EQ(phase().cell.a, 5.6402f);
+        EXPECT_EQ(phase().cell.number, 225);
+        ASSERT_EQ(phase().sites.size(), 2u) << sink_.log;
+        EXPECT_STREQ(phase().sites[0]->symbol, "Na");
+        EXPECT_STREQ(phase().sites[1]->symbol, "Cl");
+        EXPECT_FLOAT_EQ(phase().sites[1]->x, 0.5f);
+        EXPECT_EQ(sink_.log.find("loop"), std::string::npos) << sink_.log;
+    }
+}
+
+TEST_F(CifReader, AFileEndingInsideATextFieldIsRefused) {
+    std::string cut = fixtureText("textfield_embedded_fcf.cif");
+    cut = cut.substr(0, cut.find("   2    0    0"));
+    EXPECT_EQ(read(cut), -1);
+    EXPECT_NE(sink_.log.find("ends inside a text field (opened on line 12)"), std::string::npos)
+        << sink_.log;
+}
+
+}  // namespace

@@ -73,6 +73,25 @@ const std::string kCubeOrigin = "-5.0 0.0 -5.0";
 const std::string kCubeSteps = " 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n";
 
 const std::string kVaspHead = "NaCl\n1.0\n5.64 0 0\n0 5.64 0\n0 0 5.64\nNa Cl\n";
+const std::string kVasp = kVaspHead + "1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n";
+const std::string kXsf =
+    "CRYSTAL\nPRIMVEC\n5.64 0 0\n0 5.64 0\n0 0 5.64\nPRIMCOORD\n2 1\nNa 0 0 0\n"
+    "Cl 2.82 2.82 2.82\n";
+const std::string kXyz = "2\nNaCl pair\nNa 0 0 0\nCl 2.8 0 0\n";
+const std::string kAmcsd =
+    "NaCl\n 5.64 5.64 5.64 90 90 90 Fm-3m\n atom x y z Biso\n Na 0 0 0 1.0\n Cl .5 .5 .5 1.0\n";
+
+const std::string kPdb =
+    "ATOM      1 NA   NA      1       0.000   0.000   0.000  1.00  0.00          NA\n"
+    "ATOM      2 CL   CL      2       2.820   0.000   0.000  1.00  0.00          CL\n";
+
+const std::string kMol =
+    "NaCl\n  test\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+    "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+    "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+
+// A NUL byte, as a damaged copy holds it.
+const std::string NUL(1, '\0');
 
 struct Damaged {
     const char* name;
@@ -168,6 +187,81 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         {"sound VASP", "ok.vasp", kVaspHead + "1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n", 0, "", 2},
         {"VASP count -1", "n.vasp", kVaspHead + "2 -1\nDirect\n0 0 0\n0.5 0.5 0.5\n", -1,
          "atom count -1 for Cl", 0},
+        // A number with anything inside it that is no part of a number is no number.
+        {"cell edge with a NUL", "c.cif", cif(with(&CifParts::a, "5" + NUL + ".64")), -1,
+         "is not a cell", 0},
+        {"cell edge with a decimal comma", "c.cif", cif(with(&CifParts::a, "5,640")), -1,
+         "(a=5,640 b=5.64 ", 0},
+        {"cell edge . quoted as written", "c.cif", cif(with(&CifParts::a, ".")), -1, "(a=. b=5.64 ",
+         0},
+        {"cell angle ? quoted as written", "c.cif", cif(with(&CifParts::gamma, "?")), -1,
+         " gamma=?) is not a cell", 0},
+        {"coordinate with a NUL", "x.cif", cif(with(&CifParts::x, "0." + NUL + "5")), 0,
+         kCoordinates, 1},
+        {"coordinate with a second point", "x.cif", cif(with(&CifParts::x, "0.5.5")), 0,
+         kCoordinates, 1},
+        {"coordinate with a decimal comma", "x.cif", cif(with(&CifParts::x, "0,5")), 0,
+         "A row of the atom site loop with 7 values for 6 columns is not read", 1},
+        {"occupancy with a NUL", "x.cif", cif(with(&CifParts::occ, "1." + NUL + "0")), 0,
+         kOccupancy, 1},
+        {"occupancy a word", "x.cif", cif(with(&CifParts::occ, "full")), 0, kOccupancy, 1},
+        {"U iso with a NUL", "x.cif", cif(with(&CifParts::uiso, "0.0" + NUL + "2")), 0,
+         kDisplacement, 1},
+        {"U11 with a decimal comma", "x.cif", cif(with(&CifParts::u11, "0,01")), 0,
+         "A row of the displacement loop with 8 values for 7 columns is not read", 2},
+        {"sound VASP", "ok.vasp", kVasp, 0, "", 2},
+        {"VASP scale with a NUL", "s.vasp", replaced(kVasp, "\n1.0\n", "\n1" + NUL + ".0\n"), -1,
+         "Line 2 of the file", 0},
+        {"VASP lattice vector with a NUL", "l.vasp",
+         replaced(kVasp, "0 5.64 0", "0 5" + NUL + ".64 0"), -1, "Line 4 of the file", 0},
+        {"VASP lattice vector with a decimal comma", "l.vasp",
+         replaced(kVasp, "5.64 0 0", "5,64 0 0"), -1, "is not a lattice vector", 0},
+        {"VASP count with a NUL", "n.vasp", replaced(kVasp, "1 1\n", "1 1" + NUL + "0\n"), -1,
+         "a count is a whole number", 0},
+        {"VASP coordinate with a NUL", "x.vasp",
+         replaced(kVasp, "0.5 0.5 0.5", "0." + NUL + "5 0.5 0.5"), 0, "An atom line of the file",
+         1},
+        {"sound XSF", "ok.xsf", kXsf, 0, "", 2},
+        {"XSF PRIMVEC with a NUL", "v.xsf", replaced(kXsf, "0 0 5.64", "0 0 5." + NUL + "64"), -1,
+         "holds no lattice vector", 0},
+        {"XSF coordinate with a NUL", "x.xsf",
+         replaced(kXsf, "2.82 2.82 2.82", "2.82 2." + NUL + "82 2.82"), 0,
+         "An atom line of the file", 1},
+        {"XSF coordinate with a decimal comma", "x.xsf",
+         replaced(kXsf, "2.82 2.82 2.82", "2,82 2.82 2.82"), 0, "An atom line of the file", 1},
+        {"sound XYZ", "ok.xyz", kXyz, 0, "", 2},
+        {"XYZ coordinate with a NUL", "x.xyz", replaced(kXyz, "2.8 0 0", "2." + NUL + "8 0 0"), 0,
+         "Line 4 of the file", 1},
+        {"XYZ coordinate with a decimal comma", "x.xyz", replaced(kXyz, "2.8 0 0", "2,8 0 0"), 0,
+         "is not an atom (a name and three numbers)", 1},
+        {"XYZ coordinates that are words", "x.xyz", replaced(kXyz, "2.8 0 0", "abc def ghi"), 0,
+         "is not an atom (a name and three numbers) and is not read: Cl abc def ghi", 1},
+        {"XYZ one coordinate", "x.xyz", replaced(kXyz, "2.8 0 0", "2.8"), 0,
+         "is not an atom (a name and three numbers) and is not read: Cl 2.8", 1},
+        {"XYZ name alone", "x.xyz", replaced(kXyz, "Cl 2.8 0 0", "Cl"), 0, "is not an atom", 1},
+        {"XYZ count 1e400", "n.xyz", replaced(kXyz, "2\n", "1e400\n"), -1,
+         "gives no atom count but 1e400", 0},
+        {"XYZ count 2.0", "n.xyz", replaced(kXyz, "2\n", "2.0\n"), -1,
+         "gives no atom count but 2.0", 0},
+        {"XYZ count with a NUL", "n.xyz", replaced(kXyz, "2\n", "2" + NUL + "\n"), -1,
+         "gives no atom count", 0},
+        {"XYZ atoms that are all not atoms", "a.xyz", "2\nt\nNa 0 0\nCl 2.8 0 zero\n", -1,
+         "The file holds no atom site", 0},
+        {"sound AMCSD", "ok.amc", kAmcsd, 0, "", 2},
+        {"AMCSD coordinate with a NUL", "x.amc", replaced(kAmcsd, "Cl .5", "Cl ." + NUL + "5"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"AMCSD B iso with a decimal comma", "x.amc", replaced(kAmcsd, ".5 1.0", ".5 1,0"), 0,
+         "its displacement parameters are not usable numbers (1,0)", 1},
+        {"sound PDB", "ok.pdb", kPdb, 0, "", 2},
+        {"PDB coordinate with a NUL", "x.pdb", replaced(kPdb, "2.820", "2." + NUL + "82"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"PDB coordinate with a decimal comma", "x.pdb", replaced(kPdb, "2.820", "2,820"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"sound MOL", "ok.mol", kMol, 0, "", 2},
+        {"MOL coordinate with a NUL", "x.mol", replaced(kMol, "2.8200", "2." + NUL + "820"), 0,
+         "its coordinates are not usable numbers", 1},
+        {"MOL coordinate with a decimal comma", "x.mol", replaced(kMol, "2.8200", "2,8200"), 0,
+         "its coordinates are not usable numbers (2,8200, 0, 0)", 1},
         {"sound project", "ok.zlk", kProjectHead + kProjectCell + kProjectSites, 0, "", 1},
         {"CELLP with a NUL after its first number", "nul.zlk",
          kProjectHead + std::string("  5.640000") + '\0' + kProjectCell.substr(10) + kProjectSites,

@@ -314,6 +314,33 @@ TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
     EXPECT_NEAR(phase().symmpos[1].t[0], 2.0 / 3.0, 1e-5);
 }
 
+// Numbers with a NUL or a decimal comma inside, and lines that are not atoms: no
+// reader reads a part of such a number, nor an atom where the file gives none.
+TEST_F(HostileOpenPath, DamagedNumbersAreNoNumbers) {
+    const struct {
+        const char* fixture;
+        int result;
+        const char* reason;  // a piece of the refusal, or of the log when opened
+        size_t sites;        // when opened
+    } cases[] = {
+        {"hostile/cif_nul_in_number.cif", 0, "its coordinates are not usable numbers", 1},
+        {"hostile/cif_decimal_comma_cell.cif", -1, "(a=5.64 b=5,980 c=5.64", 0},
+        {"hostile/vasp_nul_in_vector.vasp", -1, "is not a lattice vector", 0},
+        {"hostile/xsf_nul_in_primvec.xsf", -1, "holds no lattice vector", 0},
+        {"hostile/xyz_not_atoms.xyz", 0, "Line 6 of the file", 1},
+        {"hostile/xyz_count_1e400.xyz", -1, "gives no atom count but 1e400", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        EXPECT_EQ(open(fixturePath(c.fixture)), c.result) << log.log;
+        const std::string& said = c.result == 0 ? log.log : reason;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        if (c.result == 0) {
+            EXPECT_EQ(phase().sites.size(), c.sites) << log.log;
+        }
+    }
+}
+
 TEST_F(HostileOpenPath, ProjectWithCellAndNoSitesOpens) {
     std::string text =
         "TITLE\nempty\nGROUP\n1 1 P 1\nCELLP\n"

@@ -54,11 +54,15 @@ void expect_as_c_library(const std::string& t) {
     ASSERT_EQ(parse_int(t, i), c_parse_int(t, j));
     EXPECT_EQ(i, j);
 
-    // value(esd) and coordinates: the value is strtod's
+    // value(esd) and coordinates: the value is strtod's, when strtod reads the whole
+    // text up to the esd in parentheses
     float v = -7, e = -7;
     char* end = nullptr;
     double d = std::strtod(t.c_str(), &end);
-    bool ok = end != t.c_str() && std::isfinite(d);
+    const char* close = *end == '(' ? std::strchr(end, ')') : nullptr;
+    const std::string rest = close ? std::string(close + 1) : std::string(end);
+    bool ok = end != t.c_str() && std::isfinite(d) && (*end != '(' || close) &&
+              rest.find_first_not_of(" \t") == std::string::npos;
     ASSERT_EQ(read_value_esd(t.c_str(), v, e), ok);
     if (!ok) return;
     EXPECT_TRUE(same_bits(v, (float)d)) << v << " " << d;
@@ -152,6 +156,95 @@ TEST(ReaderNumbers, HexadecimalIsNoNumber) {
     ASSERT_TRUE(read_value_esd("2.5(0x10)", v, e));
     EXPECT_EQ(v, 2.5f);
     EXPECT_EQ(e, 0);
+}
+
+// A number is the whole text: what stands inside or after it (a NUL read from the
+// file, a decimal comma, a second point, letters) makes it no number, where strtod
+// would read its first part and stop.
+TEST(ReaderNumbers, ANumberIsTheWholeText) {
+    const std::string nul = std::string("5") + '\0' + ".64";
+    const struct {
+        std::string text;
+        bool read;
+        float value, esd;
+    } cases[] = {
+        {"5.64", true, 5.64f, 0},
+        {"5.64(2)", true, 5.64f, 0.02f},
+        {"5.64(2) ", true, 5.64f, 0.02f},
+        {"1.25e-1(2)", true, 0.125f, 0.002f},
+        {"1.25E+2(3)", true, 125.0f, 3.0f},
+        {"125e-2(4)", true, 1.25f, 0.04f},
+        {"5.980", true, 5.98f, 0},
+        {"5,980", false, 0, 0},
+        {"5\x1a.64", false, 0, 0},
+        {"0.\x1a"
+         "5",
+         false, 0, 0},
+        {"1.2.3", false, 0, 0},
+        {"12abc", false, 0, 0},
+        {"5.64(2", false, 0, 0},
+        {"5.64(2)x", false, 0, 0},
+        {"5.64 (2)", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        float v = -7, e = -7;
+        ASSERT_EQ(read_value_esd(c.text.c_str(), v, e), c.read);
+        if (!c.read) {
+            EXPECT_EQ(v, -7);
+            float f = -7;
+            EXPECT_FALSE(parse_float(c.text, f));
+            continue;
+        }
+        EXPECT_FLOAT_EQ(v, c.value);
+        EXPECT_FLOAT_EQ(e, c.esd);
+    }
+    // A token that holds a NUL is no number, though a C string of it would end there.
+    float f = -7;
+    int i = -7;
+    double d = -7;
+    EXPECT_FALSE(parse_float(nul, f));
+    EXPECT_FALSE(parse_double(nul, d));
+    EXPECT_FALSE(parse_int(std::string("5") + '\0' + "1", i));
+    EXPECT_FALSE(parse_int("5,1", i));
+    // Fractions too: both parts whole.
+    for (const char* t : {"1/2x", "1x/2", "1/2/3", "1/2,5"}) {
+        SCOPED_TRACE(t);
+        float v = -7, e = -7;
+        EXPECT_FALSE(read_coordinate(t, v, e));
+    }
+    float v = -7, e = -7;
+    ASSERT_TRUE(read_coordinate("-1/4", v, e));
+    EXPECT_FLOAT_EQ(v, -0.25f);
+}
+
+// The first words of a line as whole numbers; words after them are the caller's.
+TEST(ReaderNumbers, LeadingNumbersOfALine) {
+    const struct {
+        const char* line;
+        bool read;
+    } cases[] = {
+        {"  5.64 0 0", true},
+        {"0.5 0.5 0.5 T T F", true},
+        {"1e0\t2\t3", true},
+        {"5.64 0", false},
+        {"5.64 0 zero", false},
+        {"5,64 0 0", false},
+        {"0.\x1a"
+         "5 0 0",
+         false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        double out[3] = {-7, -7, -7};
+        EXPECT_EQ(read_numbers(c.line, 3, out), c.read);
+    }
+    double out[3];
+    ASSERT_TRUE(read_numbers(" -1.5 2e1 .25 x", 3, out));
+    EXPECT_EQ(out[0], -1.5);
+    EXPECT_EQ(out[1], 20.0);
+    EXPECT_EQ(out[2], 0.25);
 }
 
 // Numbers as programs write them: fixed decimals of every length and size.

@@ -55,6 +55,33 @@ TEST(TextIoLineReaders, AllLineEndsGiveTheSameLines) {
     }
 }
 
+// A NUL inside a line is no line end, nor, read as a C string, the end of the text:
+// both readers give it as SUB, and the line goes on after it.
+TEST(TextIoLineReaders, ANulIsNoLineEnd) {
+    ScratchDir tmp;
+    const std::string nul(1, '\0');
+    std::string path = tmp.write("nul", "5" + nul + ".64 0 0\n" + nul + "\nlast" + nul);
+    const std::vector<std::string> lines = {"5\x1a.64 0 0", "\x1a", "last\x1a"};
+
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string s;
+    for (const std::string& want : lines) {
+        read_text_line(s, f);
+        EXPECT_EQ(s, want);
+    }
+    EXPECT_EQ(read_text_line(s, f), 0);
+    std::fclose(f);
+
+    f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[80];
+    EXPECT_STREQ(get_line(buf, sizeof buf, f), "5\x1a.64 0 0\n");
+    EXPECT_STREQ(get_line(buf, sizeof buf, f), "\x1a\n");
+    EXPECT_STREQ(get_line(buf, sizeof buf, f), "last\x1a");
+    std::fclose(f);
+}
+
 // A line that had its line end leaves the end-of-file indicator clear, even when the
 // look-ahead after a final CR meets the end; the next read reports the end.
 TEST(TextIoLineReaders, EndOfFileIndicatorOnlyAfterTheEnd) {
