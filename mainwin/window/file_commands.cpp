@@ -150,7 +150,9 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     if (result == -1) {
         const int type = scene->type;
         delete scene;
-        zkLog::Error("%s", refusal_message(p, reason, type).c_str());
+        std::string box = unopened_message(p, reason);
+        if (box.empty()) box = refusal_message(p, reason, type);
+        zkLog::Error("%s", box.c_str());
         canvas->Refresh(false);
         return 1;
     }
