@@ -1,13 +1,8 @@
 #include "formats/open_structure.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "formats/format_detect.h"
@@ -165,20 +160,4 @@ std::string refusal_message(const std::string& path, const std::string& reason, 
     if (!reasonNamesFile(reason, path)) body += " " + path + "\n";
     if (!reason.empty()) body += (body.empty() ? "" : "\n") + reason + "\n";
     return text + body;
-}
-
-std::string unopened_message(const std::string& path, const std::string& reason) {
-    // stat and access open nothing: a named pipe is judged without waiting for a writer.
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0)
-        return std::string();
-    const int err = errno;
-    std::string why = reason;
-    if (why.empty())
-        why = S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)
-                  ? "It is not a regular file."
-                  : std::string(std::strerror(err)) + ".";
-    std::string body;
-    if (!reasonNamesFile(why, path)) body += " " + path + "\n\n";
-    return "The file could not be opened!\n\n" + body + why + "\n";
 }

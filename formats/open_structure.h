@@ -19,11 +19,6 @@ int open_structure_file(const std::string& path, Scene& scene, std::string& reas
 // file of a known format that the reader refused is explained by the reader's reason.
 std::string refusal_message(const std::string& path, const std::string& reason, int type);
 
-// The text of the error box for a file that could not be opened (missing, unreadable, not
-// a regular file): nothing was read from it, and the heading says so; the reason given (or
-// the system's) follows. Empty when the file is a readable regular file.
-std::string unopened_message(const std::string& path, const std::string& reason);
-
 // The last few meaningful lines of a log excerpt: blank lines and the lines of '='
 // or '!' that frame messages are dropped, the rest is kept to maxLines lines. An
 // over-long line is shortened; where it holds path, the path gives way (its middle

@@ -15,7 +15,6 @@
 
 #include "mainwin/window/frame.h"
 #include "model/core/settings.h"
-#include "model/edit/quantity_ranges.h"
 #include "tools/typed_values.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "formats/exporters.h"
 #include "formats/open_structure.h"
 #include "formats/project_writer.h"
+#include "formats/unopened_file.h"
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "formats/open_structure.h"
+#include "formats/unopened_file.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
