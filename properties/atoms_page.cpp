@@ -67,6 +67,7 @@ DlgAtomsPage::DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style)
     outline_text = new wxStaticText(this, wxID_ANY, "Outline width: ");
     outline_field = new zkTextCtrl(this, ID_ATOM_OUTLINE, &w.outline_width, kOutlineWidthDecimals,
                                    wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
+    outline_field->SetRange(kLineWidthRange);
     hide_check = new wxCheckBox(this, ID_ATOM_HIDE, "Hide nonbonding atoms");
     auto row = [&](wxStaticText* label, wxWindow* control) {
         wxBoxSizer* r = new wxBoxSizer(wxHORIZONTAL);
@@ -93,6 +94,7 @@ DlgAtomsPage::DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style)
     for (const AtomSpecCopy& e : copies.specs) element_choice->Append(e.symbol);
     radius_field = new zkTextCtrl(this, ID_ATOM_RADIUS, &sel_radius, kAtomRadiusDecimals,
                                   wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
+    radius_field->SetRange(kAtomRadiusRange);
     wxBoxSizer* elementRow = new wxBoxSizer(wxHORIZONTAL);
     elementRow->Add(element_choice, 0, wxALIGN_CENTER_VERTICAL);
     elementRow->Add(new wxStaticText(this, wxID_ANY, "Radius: "), 0,

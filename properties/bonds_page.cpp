@@ -62,6 +62,8 @@ DlgBondsPage::DlgBondsPage(wxWindow* parent, zkSceneDialog* owner, long style)
                                   wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
     width_field = new zkTextCtrl(this, ID_BOND_WIDTH, &w.line_width, kBondWidthDecimals,
                                  wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
+    radius_field->SetRange(kBondRadiusRange);
+    width_field->SetRange(kLineWidthRange);
     rcGrid->Add(new wxStaticText(this, wxID_ANY, "Radius (cylinder): "), 0, labelFlags, 5);
     rcGrid->Add(radius_field, 0, wxLEFT, 1);
     rcGrid->Add(new wxStaticText(this, wxID_ANY, "Width (line): "), 0, labelFlags, 5);

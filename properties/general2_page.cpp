@@ -105,6 +105,7 @@ DlgGeneralPage::DlgGeneralPage(wxWindow* parent, zkSceneDialog* owner, long styl
     ucel_width_text = new wxStaticText(this, wxID_ANY, "Line width: ");
     ucel_width_field = new zkTextCtrl(this, ID_CELL_WIDTH, &w.ucel_line_width, kUcelWidthDecimals,
                                       wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
+    ucel_width_field->SetRange(kLineWidthRange);
     cellRow->Add(ucel_check, 0, wxALIGN_CENTER_VERTICAL);
     cellRow->AddStretchSpacer(20);
     cellRow->Add(ucel_width_text, 0, wxALIGN_CENTER_VERTICAL);

@@ -53,6 +53,7 @@ DlgLatticePage::DlgLatticePage(wxWindow* parent, zkSceneDialog* owner, long styl
     edges_check->SetValue(w.edges != 0);
     width_field = new zkTextCtrl(this, ID_HKL_WIDTH, &w.line_width, kHklWidthDecimals,
                                  wxDefaultPosition, wxSize(5 * u, -1), wxTE_PROCESS_ENTER);
+    width_field->SetRange(kLineWidthRange);
     wxBoxSizer* widthRow = new wxBoxSizer(wxHORIZONTAL);
     widthRow->Add(new wxStaticText(this, wxID_ANY, "Line width: "), 0, wxALIGN_CENTER_VERTICAL);
     widthRow->Add(width_field, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 1);

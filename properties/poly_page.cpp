@@ -68,6 +68,7 @@ DlgPolyPage::DlgPolyPage(wxWindow* parent, zkSceneDialog* owner, long style)
     width_text = new wxStaticText(this, wxID_ANY, "Line width: ");
     width_field = new zkTextCtrl(this, ID_POLY_WIDTH, &w.line_width, kPolyWidthDecimals,
                                  wxDefaultPosition, wxSize(5 * h, -1), wxTE_PROCESS_ENTER);
+    width_field->SetRange(kLineWidthRange);
     edgeRow->Add(edges_check, 0, wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL, 5);
     edgeRow->AddStretchSpacer();
     edgeRow->Add(width_text, 0, wxRIGHT | wxALIGN_CENTER_VERTICAL, 1);

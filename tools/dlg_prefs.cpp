@@ -1,7 +1,5 @@
 #include "tools/dlg_prefs.h"
 
-#include <climits>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
@@ -83,8 +81,8 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     };
     // What each field can hold is refused as it is typed, with the reason, rather than
     // put back without a word when the dialog closes.
-    auto ranged = [](zkTextCtrl* f, double lo, double hi) {
-        f->SetRange(lo, hi);
+    auto ranged = [](zkTextCtrl* f, const QuantityRange& range) {
+        f->SetRange(range);
         return f;
     };
     // Two columns: labels right-aligned and centred on their controls, 3 px between rows.
@@ -122,8 +120,8 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     row1->Add(opacity, 0, wxALL, 5);
     wxStaticBoxSizer* bond = new wxStaticBoxSizer(wxVERTICAL, this, "Bond");
     wxFlexGridSizer* bg = table();
-    row(bg, "Radius (cylinder): ", ranged(number(wxID_ANY, &staged.bond_rad), 0.01, 10));
-    row(bg, "Width (line): ", ranged(number(wxID_ANY, &staged.bond_line_width), 0.01, 100));
+    row(bg, "Radius (cylinder): ", ranged(number(wxID_ANY, &staged.bond_rad), kBondRadiusRange));
+    row(bg, "Width (line): ", ranged(number(wxID_ANY, &staged.bond_line_width), kLineWidthRange));
     bond->Add(bg, 0, wxALL, 5);
     row1->Add(bond, 0, wxALL, 5);
     left->Add(row1, 0, wxALL, 0);
@@ -131,15 +129,18 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     wxBoxSizer* row2 = new wxBoxSizer(wxHORIZONTAL);
     wxStaticBoxSizer* widths = new wxStaticBoxSizer(wxVERTICAL, this, "Line width");
     wxFlexGridSizer* wg = table();
-    row(wg, "Unit cell: ", ranged(number(wxID_ANY, &staged.ucel_line_width), 0.01, 100));
-    row(wg, "Polyhedral edges: ", ranged(number(wxID_ANY, &staged.poly_line_width), 0.01, 100));
-    row(wg, "Lattice-plane edges: ", ranged(number(wxID_ANY, &staged.hkl_line_width), 0.01, 100));
+    row(wg, "Unit cell: ", ranged(number(wxID_ANY, &staged.ucel_line_width), kLineWidthRange));
+    row(wg,
+        "Polyhedral edges: ", ranged(number(wxID_ANY, &staged.poly_line_width), kLineWidthRange));
+    row(wg,
+        "Lattice-plane edges: ", ranged(number(wxID_ANY, &staged.hkl_line_width), kLineWidthRange));
     widths->Add(wg, 0, wxALL, 5);
     row2->Add(widths, 0, wxALL, 5);
     wxStaticBoxSizer* anim = new wxStaticBoxSizer(wxVERTICAL, this, "Animation");
     wxFlexGridSizer* ag = table();
     row(ag, "Step (deg./frame): ", number(ID_STEP, &staged.stepwise));
-    row(ag, "Interval (ms): ", ranged(integer(ID_INTERVAL, &staged.interval), 1, INT_MAX));
+    row(ag,
+        "Interval (ms): ", ranged(integer(ID_INTERVAL, &staged.interval), kAnimationIntervalRange));
     anim->Add(ag, 0, wxALL, 5);
     row2->Add(anim, 0, wxALL, 5);
     left->Add(row2, 0, wxALL, 0);
@@ -200,11 +201,11 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     searchBox->SetValue(staged.search_bond != 0);
     misc->Add(searchBox, 0, wxALL, 5);
     wxFlexGridSizer* mg = table();
-    row(mg, "Max. length: ", ranged(number(wxID_ANY, &staged.mol_bond), 0.01, 100));
+    row(mg, "Max. length: ", ranged(number(wxID_ANY, &staged.mol_bond), kMoleculeBondRange));
     misc->Add(mg, 0, wxALL, 5);
     misc->Add(new wxStaticLine(this), 0, wxEXPAND | wxALL, 5);
     wxFlexGridSizer* zg = table();
-    row(zg, "Zoom factor (%): ", ranged(integer(wxID_ANY, &staged.zoom_factor), -99, INT_MAX));
+    row(zg, "Zoom factor (%): ", ranged(integer(wxID_ANY, &staged.zoom_factor), kZoomFactorRange));
     misc->Add(zg, 0, wxALL, 5);
     right->Add(misc, 0, wxEXPAND | wxALL, 5);
 

@@ -217,6 +217,7 @@ void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
 wxBEGIN_EVENT_TABLE(zkTextCtrl, wxTextCtrl)
     EVT_KILL_FOCUS(zkTextCtrl::OnFocusKill)
     EVT_TEXT_ENTER(wxID_ANY, zkTextCtrl::OnNavigateWithEnter)
+    EVT_TEXT(wxID_ANY, zkTextCtrl::OnText)
 wxEND_EVENT_TABLE()
 // clang-format on
 
@@ -263,6 +264,28 @@ double zkTextCtrl::current() const {
     }
 }
 
+NumberKind zkTextCtrl::kind() const {
+    return valueType == 0   ? NumberKind::Int
+           : valueType == 1 ? NumberKind::Float
+                            : NumberKind::Double;
+}
+
+void zkTextCtrl::show(const wxString& text) {
+    ChangeValue(text);
+    shownText = text;
+    typed = false;
+}
+
+bool zkTextCtrl::typedSinceShown() const {
+    return typed || wxTextCtrl::GetValue() != shownText;
+}
+
+void zkTextCtrl::OnText(wxCommandEvent& event) {
+    // ChangeValue sends no event: this is the user's typing (or a paste).
+    if (event.GetEventObject() == this) typed = true;
+    event.Skip();
+}
+
 void zkTextCtrl::SetValue(double x) {
     // A value the variable cannot hold leaves the variable as it was.
     if (valueType == 0) {
@@ -282,7 +305,7 @@ void zkTextCtrl::SetValue(double x) {
         std::snprintf(buf, sizeof buf, "%g", x);
     else
         std::snprintf(buf, sizeof buf, "%.*f", precision > 100 ? 100 : precision, x);
-    ChangeValue(wxString::FromUTF8(buf));
+    show(wxString::FromUTF8(buf));
 }
 
 double zkTextCtrl::GetValue() {
@@ -294,12 +317,17 @@ void zkTextCtrl::SetRange(double min, double max) {
     rule = numberField(rule.kind, min, max);
 }
 
+void zkTextCtrl::SetRange(const QuantityRange& range) {
+    SetRange(range.min, range.max);
+}
+
 wxString zkTextCtrl::fieldLabel() const {
     return rowLabel(this);
 }
 
 bool zkTextCtrl::TextHeld() {
     if (refusalPending) return false;
+    if (!typedSinceShown()) return true;
     const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
     if (judgeTypedNumber(text, rule, nullptr) == WholeNumberVerdict::Taken) return true;
     return commitTypedText();
@@ -307,15 +335,21 @@ bool zkTextCtrl::TextHeld() {
 
 bool zkTextCtrl::commitTypedText() {
     if (IsBeingDeleted()) return true;
-    const std::string text = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
+    // A text the program showed is its value rounded: reading it back would store the
+    // rounding (or refuse a text nobody typed).
+    if (!typedSinceShown()) return !refusalPending;
+    const wxString typedText = wxTextCtrl::GetValue();
+    const std::string text = typedText.ToStdString(wxConvUTF8);
     double value = 0;
     const WholeNumberVerdict verdict = judgeTypedNumber(text, rule, &value);
     if (verdict == WholeNumberVerdict::Taken) {
         SetValue(value);
+        // A number stays as it was typed; an expression shows its result.
+        if (singleNumberText(text)) show(typedText);
         return !refusalPending;
     }
-    SetValue(current());
-    const std::string kept = wxTextCtrl::GetValue().ToStdString(wxConvUTF8);
+    show(shownText);
+    const std::string kept = exactNumberText(current(), kind());
     const wxString message = wxString::FromUTF8(
         typedNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict, rule, kept));
     if (onRefused) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "model/edit/quantity_ranges.h"
 #include "model/edit/typed_number.h"
 
 class wxBoxSizer;
@@ -52,10 +53,12 @@ class zkSpinCtrl : public wxSpinCtrl {
     wxDECLARE_EVENT_TABLE();
 };
 
-// Text field bound to an int, a float or a double, shown with a fixed number of decimals
-// (negative: shortest form). A text the field cannot hold (no number, not whole for an
-// int, outside its range) is refused like a spin box's: the field shows its value again
-// and a message says why, once the focus change is over.
+// Text field bound to an int, a float or a double. A value the program sets is shown with
+// a fixed number of decimals (negative: shortest form) but never read back from the text:
+// only a text the user typed since is judged and committed, and a number typed is kept and
+// shown as typed. A text the field cannot hold (no number, not whole for an int, outside
+// its range, more digits than a float keeps) is refused like a spin box's: the field shows
+// what it showed before and a message says why, once the focus change is over.
 class zkTextCtrl : public wxTextCtrl {
   public:
     zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos = wxDefaultPosition,
@@ -71,7 +74,7 @@ class zkTextCtrl : public wxTextCtrl {
                long style = 0, const wxValidator& validator = wxDefaultValidator,
                const wxString& name = wxTextCtrlNameStr);
 
-    // Writes the variable and shows it.
+    // Writes the variable and shows it rounded to the field's decimals.
     void SetValue(double x);
     // Commits the text to the variable (a refused text keeps the old value).
     double GetValue();
@@ -85,6 +88,9 @@ class zkTextCtrl : public wxTextCtrl {
     bool TextHeld();
     // Narrows the values the field takes (typed ones only; SetValue is not checked).
     void SetRange(double min, double max);
+    void SetRange(const QuantityRange& range);
+    // True when the text differs from what the program last showed, or was typed since.
+    bool typedSinceShown() const;
     // The label the messages name the field by: the text before it in its row.
     wxString fieldLabel() const;
 
@@ -98,11 +104,17 @@ class zkTextCtrl : public wxTextCtrl {
 
   private:
     double current() const;
+    NumberKind kind() const;
+    // Shows a text that is not to be read back.
+    void show(const wxString& text);
     void OnFocusKill(wxFocusEvent& event);
     void OnNavigateWithEnter(wxCommandEvent& event);
+    void OnText(wxCommandEvent& event);
 
     NumberField rule;
     bool refusalPending = false;
+    wxString shownText;
+    bool typed = false;
 
     wxDECLARE_EVENT_TABLE();
 };

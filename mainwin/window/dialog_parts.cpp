@@ -34,9 +34,9 @@ const wxBitmap& polyStyleImage(int i) {
 
 wxBoxSizer* CreateBtnSizer(wxWindow* parent) {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    // Created Cancel, Apply, OK (the keyboard order), shown Apply, Cancel, OK.
-    wxButton* cancel = new wxButton(parent, wxID_CANCEL, "&Cancel");
+    // Created in the order they stand, which is the order Tab takes them in.
     wxButton* apply = new wxButton(parent, wxID_APPLY, "&Apply");
+    wxButton* cancel = new wxButton(parent, wxID_CANCEL, "&Cancel");
     wxButton* ok = new wxButton(parent, wxID_OK, "&OK");
     const int flags = wxLEFT | wxRIGHT | wxALIGN_CENTER_VERTICAL;
     row->Add(apply, 0, flags, 6);

@@ -13,6 +13,6 @@ void ReadStaticImage();
 // The image of polyhedron style i (0 to 5), empty until loaded.
 const wxBitmap& polyStyleImage(int i);
 
-// The button row: Cancel, Apply and OK created in that (keyboard) order and shown Apply,
-// Cancel, OK; the caller adds the row to its layout.
+// The button row Apply, Cancel, OK, which Tab takes in that order; the caller adds the
+// row to its layout.
 wxBoxSizer* CreateBtnSizer(wxWindow* parent);

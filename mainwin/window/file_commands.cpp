@@ -12,6 +12,7 @@
 #include "formats/exporters.h"
 #include "formats/open_structure.h"
 #include "formats/project_writer.h"
+#include "formats/unopened_file.h"
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"
@@ -150,7 +151,9 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     if (result == -1) {
         const int type = scene->type;
         delete scene;
-        zkLog::Error("%s", refusal_message(p, reason, type).c_str());
+        std::string box = unopened_message(p, reason);
+        if (box.empty()) box = refusal_message(p, reason, type);
+        zkLog::Error("%s", box.c_str());
         canvas->Refresh(false);
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "mainwin/window/notebook.h"
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/gtk_tab_label.h"
 #include "model/core/scene.h"
 
 // clang-format off
@@ -23,6 +24,19 @@ bool zkNotebook::AddPage(wxWindow* page, const wxString& text, bool select, int 
         page = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(1, 1));
     }
     return InsertPage(GetPageCount(), page, text, select, imageId);
+}
+
+bool zkNotebook::InsertPage(size_t index, wxWindow* page, const wxString& text, bool select,
+                            int imageId) {
+    if (!wxNotebook::InsertPage(index, page, text, select, imageId)) return false;
+    zkEllipsizeTabLabel(this, index);
+    return true;
+}
+
+bool zkNotebook::SetPageText(size_t page, const wxString& text) {
+    if (!wxNotebook::SetPageText(page, text)) return false;
+    zkEllipsizeTabLabel(this, page);
+    return true;
 }
 
 int zkNotebook::IndexOf(const Scene* scene) const {

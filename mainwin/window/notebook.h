@@ -21,6 +21,10 @@ class zkNotebook : public wxNotebook {
     // (the shared view, or null) is replaced by an empty placeholder: the view shows it.
     bool AddPage(wxWindow* page, const wxString& text, bool select = false,
                  int imageId = -1) override;
+    // Pages are inserted and renamed with labels that give way to the window's width.
+    bool InsertPage(size_t index, wxWindow* page, const wxString& text, bool select = false,
+                    int imageId = -1) override;
+    bool SetPageText(size_t page, const wxString& text) override;
     // Brings the page of this Scene to the front (nothing when it is shown or not here).
     void SetPage(Scene* scene);
     // Deletes the Scene of the page and closes the page; false when it was the last page

@@ -34,7 +34,7 @@ AtomCopies loadAtoms(const Scene& s) {
     w.radii_type = o.radii_type;
     w.probability = o.probability;
     w.principal = o.principal;
-    w.outline_width = committedForm(o.outline_width, kOutlineWidthDecimals);
+    w.outline_width = o.outline_width;
     w.hide = o.hide;
     c.working = c.shown;
 
@@ -46,7 +46,7 @@ AtomCopies loadAtoms(const Scene& s) {
         e.symbol[sizeof e.symbol - 1] = 0;
         e.open_radius = a.radius;
         std::memcpy(e.open_color, a.color, sizeof e.open_color);
-        e.shown_radius = e.radius = committedForm(a.radius, kAtomRadiusDecimals);
+        e.shown_radius = e.radius = a.radius;
         for (int k = 0; k < 3; ++k) e.shown_rgb[k] = e.rgb[k] = colourToByte(a.color[k]);
         c.specs.push_back(e);
     }

@@ -32,8 +32,8 @@ General1Copies loadGeneral1(const Scene& s) {
     w.diffuse = intensityPercent(o.light_diffuse[0]);
     w.fog_flag = o.fog_flag;
     // The depth fields show "%g": an unedited field commits that form on focus loss.
-    w.fog_start = committedForm(o.fog_start, -1);
-    w.fog_end = committedForm(o.fog_end, -1);
+    w.fog_start = o.fog_start;
+    w.fog_end = o.fog_end;
     for (int i = 0; i < 16; ++i) w.light_rot[i] = o.light_rot[i];
     c.working = c.shown;
     return c;

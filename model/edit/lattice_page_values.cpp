@@ -78,7 +78,7 @@ LatticeCopies loadLattice(const Scene& s) {
     w.mat = materialPercent(o.mat);
     w.opacity = opacityPercent(o.tran);
     w.edges = o.edges;
-    w.line_width = committedForm(o.line_width, kHklWidthDecimals);
+    w.line_width = o.line_width;
     c.working = c.shown;
     c.open_planes = planesOf(s);
     c.rebuilds = s.rebuilds;

@@ -52,7 +52,7 @@ PolyCopies loadPoly(const Scene& s) {
     w.edges = o.edges;
     w.opacity = opacityPercent(o.tran);
     for (int k = 0; k < 3; ++k) w.edge_rgb[k] = colourToByte(o.color[k]);
-    w.line_width = committedForm(o.line_width, kPolyWidthDecimals);
+    w.line_width = o.line_width;
     c.working = c.shown;
 
     for (int k : polyhedronCentres(s)) {

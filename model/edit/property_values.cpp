@@ -7,15 +7,6 @@
 
 #include "model/core/scene.h"
 
-float committedForm(float v, int decimals) {
-    char buf[512];
-    if (decimals < 0)
-        std::snprintf(buf, sizeof buf, "%g", (double)v);
-    else
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, (double)v);
-    return (float)std::strtod(buf, nullptr);
-}
-
 int guardedChoice(int stored, int count) {
     return stored >= 0 && stored < count ? stored : -1;
 }
@@ -54,7 +45,7 @@ General2Copies loadGeneral2(const Scene& s) {
     w.show_axis = o.show_axis;
     w.show_ucel = o.show_ucel;
     w.ucel_type = o.ucel_type;
-    w.ucel_line_width = committedForm(o.ucel_line_width, kUcelWidthDecimals);
+    w.ucel_line_width = o.ucel_line_width;
     c.working = c.shown;
     return c;
 }
@@ -127,8 +118,8 @@ BondCopies loadBonds(const Scene& s) {
     w.slices = o.slices;
     w.style = o.style;
     w.hstyle = o.hstyle;
-    w.line_width = committedForm(o.line_width, kBondWidthDecimals);
-    w.radius = committedForm(o.radius, kBondRadiusDecimals);
+    w.line_width = o.line_width;
+    w.radius = o.radius;
     for (int i = 0; i < 3; ++i) w.rgb[i] = colourToByte(o.color[i]);
     c.working = c.shown;
     return c;

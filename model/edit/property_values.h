@@ -9,10 +9,6 @@
 
 class Scene;
 
-// The value a text field showing v with this many decimals (negative: "%g") commits when
-// it loses the focus unedited.
-float committedForm(float v, int decimals);
-
 // The selection for a stored choice, -1 when it is outside 0..count-1 (the control then
 // keeps its first choice shown and the stored number stays until a choice is clicked).
 int guardedChoice(int stored, int count);

@@ -54,7 +54,18 @@ std::string structure_edit_refusal(const Scene& scene, const Crystal& edited) {
     Crystal trial;
     if (!scene.crystals.empty()) scene.crystals[0]->CopyInto(trial);
     takeEditedStructure(trial, edited);
-    return PhaseBuildRefusal(trial, scene.type, scene.hbond_search);
+    std::string why = PhaseBuildRefusal(trial, scene.type, scene.hbond_search);
+    // The estimate names the range or the molecule as what grew; here the user changed the
+    // structure, and the message says so.
+    for (const char* subject : {"This range ", "This molecule "}) {
+        const std::string was(subject);
+        if (why.compare(0, was.size(), was) == 0) {
+            why.replace(0, was.size(),
+                        was == "This range " ? "The edited structure " : "The edited molecule ");
+            break;
+        }
+    }
+    return why;
 }
 
 void log_dropped_vectors(int count) {

@@ -22,10 +22,18 @@ NumberField numberField(NumberKind kind);
 // The same with its range narrowed to min..max.
 NumberField numberField(NumberKind kind, double min, double max);
 
+// True when the text is one number, not an expression: a field keeps such a text as typed.
+bool singleNumberText(const std::string& text);
+
+// The shortest text that reads back as v in a variable of the kind: what a field names
+// as the value it keeps, whatever it shows.
+std::string exactNumberText(double v, NumberKind kind);
+
 // Reads a number or a two-operand expression (a/b, a*b, a+b, a-b; no blank before the
 // operator), blanks around allowed; no hexadecimal, infinity or NaN. Division by a
-// number nearer to zero than 1.1920929e-7 is no number. value receives the number
-// (rounded to float for a float field) when it is taken.
+// number nearer to zero than 1.1920929e-7 is no number. A float field refuses a number
+// it would not keep at the digits typed (an expression's result: at 6 digits). value
+// receives the number (rounded to float for a float field) when it is taken.
 WholeNumberVerdict judgeTypedNumber(const std::string& text, const NumberField& field,
                                     double* value);
 

@@ -28,6 +28,8 @@ std::string verdictReason(WholeNumberVerdict why, const std::string& range) {
             return "is not a whole number";
         case WholeNumberVerdict::OutOfRange:
             return "lies outside " + range;
+        case WholeNumberVerdict::TooPrecise:
+            return "has more digits than the field keeps";
         case WholeNumberVerdict::Taken:
             break;
     }

@@ -10,6 +10,7 @@ enum class WholeNumberVerdict {
     NoNumber,    // empty, letters, a number with something after it
     NotWhole,    // 0.5, 12.5
     OutOfRange,  // below the minimum or above the maximum
+    TooPrecise,  // more digits than the variable keeps (99999999999 in a float)
 };
 
 // Reads text (blanks around the number allowed; no hexadecimal, infinity or NaN) for a
@@ -17,7 +18,8 @@ enum class WholeNumberVerdict {
 WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, int* value);
 
 // Why a text was refused, for the messages of whole-number and decimal fields alike:
-// "is not a number", "is not a whole number" or "lies outside <range>"; empty when taken.
+// "is not a number", "is not a whole number", "lies outside <range>" or "has more digits
+// than the field keeps"; empty when taken.
 std::string verdictReason(WholeNumberVerdict why, const std::string& range);
 
 // The message for a refused text: the box's label (may be empty), the text, why it

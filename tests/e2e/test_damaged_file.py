@@ -1,7 +1,7 @@
 """A structure file that cannot be read: the error stands in the log, the program keeps
 running with its empty window, and the error box goes away with Return. A CIF without
 atom sites is explained by that reason, not called an unsupported type, also when its
-path is too long for the box."""
+path is too long for the box. A file that is not there is said to be so."""
 
 import os
 import shutil
@@ -61,9 +61,29 @@ def long_path(exe):
         z.close()
 
 
+def missing(exe):
+    """A file that is not there was never read: its box says it could not be opened, not
+    that its data are invalid, and gives the system's reason."""
+    z = Zelk(exe)
+    try:
+        gone = os.path.join(z.tmp, "gone.cif")
+        z.args = [gone]
+        z.start()
+        z.wait_log(r"^\[error\] The file could not be opened!")
+        box = z.log()[z.log().index("[error] The file could not be opened!"):]
+        check("Invalid data" not in z.log(), "nothing read is called invalid: %r" % box)
+        check(gone in box and "No such file" in box, "the box names the file and why: %r" % box)
+        z.dismiss_error_boxes()
+        check(z.alive(), "program still running after the box")
+        z.quit()
+    finally:
+        z.close()
+
+
 def test_both(exe):
     test(exe)
     long_path(exe)
+    missing(exe)
 
 
 if __name__ == "__main__":

@@ -214,3 +214,35 @@ TEST_F(Editor, ClosingTheDocumentClosesItsDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Focus taken from the field, as a click elsewhere takes it.
+void leave(zkTextCtrl* f) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
+    e.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(e);
+    flush();
+}
+
+// The coordinate fields show 6 decimals but keep the 7 typed; one shown and left untouched
+// keeps the site's own value, not its rounded text.
+TEST_F(Editor, CoordinatesKeepTheDigitsTyped) {
+    DlgEdit* d = editor();
+    DlgEditPage* p = d->page;
+    p->crystal->sites[1]->y = 0.12345678f;
+    p->UpdateListParam();
+    select(p->atom_list, 1);
+    EXPECT_EQ(p->y_text->GetLineText(0), "0.123457");
+    p->x_text->ChangeValue("0.1234567");
+    for (int twice = 0; twice < 2; ++twice) {
+        leave(p->x_text);
+        leave(p->y_text);
+    }
+    press(p, 15);  // Modify
+    EXPECT_EQ(p->crystal->sites[1]->x, 0.1234567f);
+    EXPECT_EQ(p->crystal->sites[1]->y, 0.12345678f);
+    press(d, wxID_CANCEL);
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <wx/textctrl.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
@@ -164,6 +166,53 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
     EXPECT_EQ(def_zoom_factor, 10);
     EXPECT_FLOAT_EQ(def_ucel_line_width, width);
     EXPECT_FLOAT_EQ(def_stepwise[1], 3.5f) << "an accepted value goes through";
+}
+
+// Focus taken from the field, as a click elsewhere takes it.
+void leave(zkTextCtrl* f) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
+    e.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(e);
+    flush();
+}
+
+// A field shows one decimal but keeps what was typed: nothing is rounded on the way to
+// the settings, and no text the user did not type is judged.
+TEST_F(Preferences, TypedDecimalsAreStoredAsTyped) {
+    def_bond_line_width = 1.25f;  // shown as "1.2"
+    def_ucel_line_width = 1.25f;
+    run([](DlgPrefs* d) {
+        zkTextCtrl* radius = fieldOf(d, &d->staged.bond_rad);
+        zkTextCtrl* width = fieldOf(d, &d->staged.bond_line_width);
+        zkTextCtrl* cell = fieldOf(d, &d->staged.ucel_line_width);
+        ASSERT_TRUE(radius && width && cell);
+        std::vector<std::string> refused;
+        for (zkTextCtrl* f : {radius, width, cell})
+            f->onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
+        const struct {
+            const char* text;
+            float stored;
+        } cases[] = {{"0.25", 0.25f}, {"1.45", 1.45f}, {"0.04", 0.04f}};
+        for (const auto& c : cases) {
+            radius->ChangeValue(c.text);
+            leave(radius);
+            leave(radius);
+            EXPECT_EQ(d->staged.bond_rad, c.stored) << c.text;
+            EXPECT_EQ(radius->GetLineText(0), c.text);
+        }
+        EXPECT_EQ(width->GetLineText(0), "1.2");
+        leave(width);
+        leave(width);
+        EXPECT_TRUE(refused.empty()) << (refused.empty() ? "" : refused.front());
+        // Typed over with the text it shows, a field takes that text.
+        cell->wxTextCtrl::SetValue("1.2");
+        leave(cell);
+        EXPECT_EQ(d->staged.ucel_line_width, 1.2f);
+        click(d, wxID_OK);
+    });
+    EXPECT_EQ(def_bond_rad, 0.04f);
+    EXPECT_EQ(def_bond_line_width, 1.25f);
+    EXPECT_EQ(def_ucel_line_width, 1.2f);
 }
 
 TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {

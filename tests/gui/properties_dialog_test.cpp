@@ -26,6 +26,7 @@
 #include "properties/bonds_page.h"
 #include "properties/dlg_all_prop.h"
 #include "properties/general2_page.h"
+#include "properties/lattice_page.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/properties_window.h"
 #include "tests/gui/gui_test_env.h"
@@ -325,6 +326,71 @@ TEST_F(Properties, DocumentClosedUnderTheDialog) {
     command(ID_PROP_BONDS);
     w->destroy();
     for (wxWindow* tl : wxTopLevelWindows) EXPECT_EQ(dynamic_cast<DlgAllProp*>(tl), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Focus taken from the field, as a click elsewhere takes it.
+void leave(zkTextCtrl* f) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
+    e.SetEventObject(f);
+    f->GetEventHandler()->ProcessEvent(e);
+    flush();
+}
+
+// A field shows its value with its own decimals but keeps what was typed, and holds each
+// quantity to the range Preferences holds it to.
+TEST_F(Properties, FieldsKeepWhatWasTypedAndRefuseWhatTheQuantityCannotTake) {
+    oddValues(*scene);
+    DlgAllProp* d = command(ID_PROP_BONDS);
+    ASSERT_NE(d, nullptr);
+    DlgBondsPage* b = bonds(d);
+    auto* planes = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
+    ASSERT_NE(planes, nullptr);
+    std::vector<std::string> refused;
+    for (zkTextCtrl* f : {b->radius_field, b->width_field, planes->width_field})
+        f->onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
+
+    // Left twice without an edit: the value shown rounded ("1.2") is not read back.
+    EXPECT_EQ(b->width_field->GetLineText(0), "1.2");
+    leave(b->width_field);
+    leave(b->width_field);
+    EXPECT_EQ(b->copies.working.line_width, 1.25f);
+
+    const struct {
+        zkTextCtrl* field;
+        const char* text;
+    } refusedTexts[] = {
+        {b->radius_field, "-5"},     {b->radius_field, "0"},     {b->radius_field, "99999999999"},
+        {b->radius_field, "10.5"},   {b->width_field, "-5"},     {b->width_field, "1e11"},
+        {planes->width_field, "-5"}, {planes->width_field, "0"},
+    };
+    const float radius = b->copies.working.radius;
+    const float planeWidth = planes->copies.working.line_width;
+    for (const auto& c : refusedTexts) {
+        refused.clear();
+        c.field->ChangeValue(c.text);
+        leave(c.field);
+        EXPECT_EQ(refused.size(), 1u) << c.text;
+    }
+    EXPECT_EQ(b->copies.working.radius, radius);
+    EXPECT_EQ(b->copies.working.line_width, 1.25f);
+    EXPECT_EQ(planes->copies.working.line_width, planeWidth);
+
+    refused.clear();
+    b->radius_field->ChangeValue("0.25");
+    b->width_field->ChangeValue("1.45");
+    for (int twice = 0; twice < 2; ++twice) {
+        leave(b->radius_field);
+        leave(b->width_field);
+    }
+    EXPECT_TRUE(refused.empty());
+    EXPECT_EQ(b->width_field->GetLineText(0), "1.45") << "shown as typed";
+    press(d, wxID_OK);
+    EXPECT_EQ(scene->bond_radius, 0.25f);
+    EXPECT_EQ(scene->bond_line_width, 1.45f);
 }
 
 }  // namespace

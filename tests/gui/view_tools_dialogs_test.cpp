@@ -6,6 +6,8 @@
 
 #include <wx/weakref.h>
 
+#include <vector>
+
 #include "editor/bonds_dialog.h"
 #include "editor/dlg_edit.h"
 #include "editor/dlg_edit_page.h"
@@ -184,6 +186,38 @@ TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {
     EXPECT_GT(vectors->atomList->GetItemCount(), before);
     s->modified = 0;
     w.closeTab();
+}
+
+}  // namespace
+
+namespace {
+
+// Tab takes the buttons of each dialog's Apply / Cancel / OK row in the order they stand,
+// left to right.
+TEST_F(SceneDialogsViewTools, TabTakesTheButtonsInTheOrderTheyStand) {
+    DocWindow w;
+    w.open(example("forsterite.zlk"));
+    Scene* s = w.frame->canvas->scene;
+    command(w, ID_EDIT_BONDS);
+    command(w, ID_BOUNDARY);
+    command(w, ID_ORIENTATION);
+    wxDialog* dialogs[] = {openDialog<DlgSBond>(*s, SLOT_SBOND),
+                           openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE),
+                           openDialog<DlgOrient>(*s, SLOT_ORIENT)};
+    for (wxDialog* d : dialogs) {
+        ASSERT_NE(d, nullptr);
+        std::vector<wxWindow*> tabOrder;
+        for (wxWindow* c : d->GetChildren())
+            if (c->GetId() == wxID_APPLY || c->GetId() == wxID_CANCEL || c->GetId() == wxID_OK)
+                tabOrder.push_back(c);
+        ASSERT_EQ(tabOrder.size(), 3u) << d->GetTitle();
+        EXPECT_EQ(tabOrder[0]->GetId(), wxID_APPLY) << d->GetTitle();
+        for (size_t i = 1; i < tabOrder.size(); ++i)
+            EXPECT_LT(tabOrder[i - 1]->GetPosition().x, tabOrder[i]->GetPosition().x)
+                << d->GetTitle() << " button " << i;
+        d->Close();
+        flush();
+    }
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ TEST(BuildEstimate, WeighsAStructureEditBeforeItIsWritten) {
     edited.cell.setting = 1;
     const std::string why = structure_edit_refusal(scene, edited);
     EXPECT_NE(why.find("million atoms"), std::string::npos) << why;
+    // The box names what the user did: the range was not touched.
+    EXPECT_EQ(why.rfind("The edited structure would build", 0), 0u) << why;
     // The document is untouched: its group, sites and range are what they were.
     EXPECT_EQ(phase.cell.number, 62);
     EXPECT_EQ(phase.sites.size(), 6u);

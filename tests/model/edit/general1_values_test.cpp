@@ -61,8 +61,8 @@ TEST(General1Values, UntouchedValuesGoBackBitForBit) {
     EXPECT_EQ(c.working.ambient, 20);
     EXPECT_EQ(c.working.diffuse, 71);
     EXPECT_EQ(c.working.fog_flag, 0);
-    EXPECT_EQ(c.working.fog_start, -0.123457f);  // as the field shows it
-    writeGeneral1(c, s);                         // OK without an edit
+    EXPECT_EQ(c.working.fog_start, s.fog_start);  // the field shows it rounded, keeps it whole
+    writeGeneral1(c, s);                          // OK without an edit
     EXPECT_TRUE(sameLight(s, before));
 
     // Every group edited and previewed, then Cancel: the opening floats, bit for bit.

@@ -42,13 +42,10 @@ TEST(PropertyValues, SliderPositionsReopenWhereTheyWereSet) {
     EXPECT_EQ(perspectiveSliderPosition(1.0f), 0);
 }
 
-TEST(PropertyValues, GuardsAndCommittedForms) {
+TEST(PropertyValues, Guards) {
     EXPECT_EQ(guardedChoice(2, 3), 2);
     EXPECT_EQ(guardedChoice(3, 3), -1);
     EXPECT_EQ(guardedChoice(-1, 3), -1);
-    EXPECT_EQ(committedForm(1.25f, 1), 1.2f);  // "%.1f" rounds to even here
-    EXPECT_EQ(committedForm(0.123456789f, -1), 0.123457f);
-    EXPECT_EQ(committedForm(3.0f, 1), 3.0f);
 }
 
 // A Scene with values that the pages cannot show exactly.

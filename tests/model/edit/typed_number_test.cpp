@@ -39,6 +39,17 @@ TEST(TypedNumber, EachKindTakesWhatItHoldsAndRefusesTheRest) {
         {"float", single, "", V::NoNumber, 0},
         {"float", single, "1e39", V::OutOfRange, 0},
         {"float", single, "0.1", V::Taken, (double)0.1f},
+        {"float", single, "0.04", V::Taken, (double)0.04f},
+        {"float", single, "1.2345678", V::Taken, (double)1.2345678f},
+        {"float", single, "16777216", V::Taken, 16777216},
+        {"float", single, "1e7", V::Taken, 1e7},
+        {"float", single, "99999999999", V::TooPrecise, 0},  // a float keeps 99999997952
+        {"float", single, "1e11", V::TooPrecise, 0},
+        {"float", single, "16777217", V::TooPrecise, 0},
+        {"float", single, "1.23456789", V::TooPrecise, 0},
+        {"float", single, "1e11*1", V::TooPrecise, 0},
+        {"float", single, "1/3", V::Taken, (double)(float)(1.0 / 3)},
+        {"double", dbl, "99999999999", V::Taken, 99999999999.0},
         {"double", dbl, "12.5", V::Taken, 12.5},
         {"double", dbl, "0.5", V::Taken, 0.5},
         {"double", dbl, "abc", V::NoNumber, 0},
@@ -86,6 +97,30 @@ TEST(TypedNumber, NumbersAndTwoOperandExpressions) {
     }
 }
 
+// A field keeps a typed number as typed, and names the value it keeps in full.
+TEST(TypedNumber, SingleNumbersAndTheExactTextOfAValue) {
+    const struct {
+        const char* text;
+        bool single;
+    } texts[] = {{"0.25", true}, {" -1e-3 ", true}, {"1/4", false}, {"2*-3", false},
+                 {"-2", true},   {"abc", false},    {"", false},    {"1 /2", false}};
+    for (const auto& c : texts) EXPECT_EQ(singleNumberText(c.text), c.single) << c.text;
+    const struct {
+        double value;
+        NumberKind kind;
+        const char* text;
+    } values[] = {
+        {0.25f, NumberKind::Float, "0.25"},
+        {0.1f, NumberKind::Float, "0.1"},
+        {0.123456789f, NumberKind::Float, "0.12345679"},
+        {16777216.0, NumberKind::Float, "16777216"},
+        {1.0 / 3, NumberKind::Double, "0.3333333333333333"},
+        {0.04, NumberKind::Double, "0.04"},
+        {-3, NumberKind::Int, "-3"},
+    };
+    for (const auto& c : values) EXPECT_EQ(exactNumberText(c.value, c.kind), c.text) << c.text;
+}
+
 TEST(TypedNumber, TheMessageSaysWhyAndWhatStays) {
     const NumberField whole = numberField(NumberKind::Int);
     const NumberField ranged = numberField(NumberKind::Float, -1e6, 1e6);
@@ -101,6 +136,10 @@ TEST(TypedNumber, TheMessageSaysWhyAndWhatStays) {
     EXPECT_EQ(typedNumberRefusal("x(min)", "", V::NoNumber, ranged, "0"),
               "x(min): \"\" is not a number. Type a number from -1000000 to 1000000; the value "
               "stays 0.");
+    EXPECT_EQ(typedNumberRefusal("Radius", "99999999999", V::TooPrecise,
+                                 numberField(NumberKind::Float), "0.25"),
+              "Radius: \"99999999999\" has more digits than the field keeps. Type a number of at "
+              "most 6 significant digits; the value stays 0.25.");
     EXPECT_EQ(typedNumberRefusal("", "abc", V::NoNumber, dbl, "0.5"),
               "\"abc\" is not a number. Type a number; the value stays 0.5.");
 }

@@ -1,0 +1,25 @@
+// The values a quantity may take, wherever it is typed: Preferences, the Properties pages
+// and the structure editor hold a bond radius or a line width to the same range.
+#pragma once
+
+#include <climits>
+
+struct QuantityRange {
+    double min;
+    double max;
+};
+
+// Radius of a bond drawn as a cylinder (A): a radius of 0 or less turns the cylinders
+// inside out, a huge one hides every bond.
+const QuantityRange kBondRadiusRange = {0.01, 10};
+// Radius of an atom drawn as a ball (A).
+const QuantityRange kAtomRadiusRange = {0.01, 10};
+// Width of a drawn line (pixels): bonds as lines, cell edges, polyhedral and lattice-plane
+// edges, ellipsoid outlines.
+const QuantityRange kLineWidthRange = {0.01, 100};
+// Longest bond the search for molecules looks for (A).
+const QuantityRange kMoleculeBondRange = {0.01, 100};
+// Pause between two animation frames (ms).
+const QuantityRange kAnimationIntervalRange = {1, INT_MAX};
+// Zoom step (%): -100 % or less would shrink the picture to nothing or turn it over.
+const QuantityRange kZoomFactorRange = {-99, INT_MAX};
