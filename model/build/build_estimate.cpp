@@ -313,6 +313,7 @@ BuildLimits currentBuildLimits() {
     if (mappable < limits.available) {
         const double seconds = limits.seconds;
         limits = buildLimitsFor(mappable);
+        limits.bytes = kProcessLimitShare * mappable;
         limits.seconds = seconds;
         limits.processLimit = true;
     }

@@ -103,6 +103,10 @@ struct BuildLimits {
 // Half of what is available: room for the other documents and programs, and for an
 // estimate that falls short.
 const double kBuildMemoryShare = 0.5;
+// Under an address-space limit of the process, the share of what the limit leaves: the
+// other documents are mapped already and no other program shares the limit, so only the
+// error of the estimate needs room.
+const double kProcessLimitShare = 0.75;
 // The first picture within 10 s on an idle machine, with room for the error of the
 // estimate. A window that answers nothing for longer looks dead, and the one thing the
 // user can do then, killing the program, loses the work of every open document.

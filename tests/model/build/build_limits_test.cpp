@@ -93,7 +93,9 @@ int underAnAddressSpaceLimit() {
     r.rlim_cur = (rlim_t)(mapped + 768 * MB);
     if (setrlimit(RLIMIT_AS, &r) != 0) return 0;
     const BuildLimits before = currentBuildLimits();
-    if (before.available > 768 * MB || !before.processLimit) return 2;
+    if (before.available > 768 * MB || !before.processLimit ||
+        before.bytes != kProcessLimitShare * before.available)
+        return 2;
     std::vector<_ATOMBONDS*> bonds;
     try {
         for (int k = 0; k < 2000000; ++k) bonds.push_back(new _ATOMBONDS{k, k, 0, 0, 1});
