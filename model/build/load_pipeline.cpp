@@ -164,9 +164,9 @@ void load_data(int occasion, Scene& scene, ViewHooks* view) {
         C.bonds.clear();
         C.polyhedra.clear();
         scene.fit_scale = 1;
-        zkLog::Printf(
+        zkLog::Error(
             "There was not memory enough to build this model; it is shown without it. View > "
-            "Boundary sets a narrower range.\n");
+            "Boundary sets a narrower range.");
     }
 
     scene.n_atoms = (int)C.atoms.size();
