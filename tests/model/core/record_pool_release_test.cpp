@@ -93,4 +93,3 @@ TEST(RecordPoolRelease, AClosedDocumentGivesItsBlocksBack) {
     delete scene;
     EXPECT_LE(recordPool::heldBytes(), held + 2 * MB);
 }
-
