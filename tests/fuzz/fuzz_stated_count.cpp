@@ -1,6 +1,7 @@
 // The header count a file states, read as File > Open reads it before the file itself:
 // the input saved under the file name of --name (the name picks the format as
-// detection does). The count is a whole number or "none", and the refusal agrees with it.
+// detection does). The count is a whole number or "none", the refusal agrees with it, and
+// File > Open refuses such a file as too large without reading it.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -8,8 +9,10 @@
 #include <string>
 
 #include "formats/format_detect.h"
+#include "formats/open_structure.h"
 #include "formats/stated_count.h"
 #include "model/build/build_crystal.h"
+#include "model/core/scene.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -34,6 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (statesTooManyAtoms(type, path, why) != (n > (double)kMaxGeneratedAtoms) ||
         why.empty() == (n > (double)kMaxGeneratedAtoms)) {
         std::fprintf(stderr, "refusal disagrees with the stated count %g\n", n);
+        std::abort();
+    }
+    Scene scene(1);
+    std::string reason;
+    bool tooLarge = false;
+    const int result = open_structure_file(path, scene, reason, &tooLarge);
+    if (n > (double)kMaxGeneratedAtoms && (result != -1 || !tooLarge || reason != why)) {
+        std::fprintf(stderr, "a file stating %g atoms was not refused as too large\n", n);
         std::abort();
     }
     return 0;
