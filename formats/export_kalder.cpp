@@ -53,7 +53,8 @@ bool exportKALDERfile(FILE* f, const Scene& scene, const std::string& target) {
         zkLog::Error("Failed to export data.\n\nThe template file cannot be the target.\n");
         return false;
     }
-    FILE* tf = std::fopen(t_FileName.c_str(), "r");
+    // Only a regular file: a named pipe would hold the export until something writes to it.
+    FILE* tf = open_text_file(t_FileName);
     if (!tf) {
         zkLog::Error("Failed to export data.\n\nCould not open template file.\n");
         return false;
@@ -68,7 +69,7 @@ bool exportKALDERfile(FILE* f, const Scene& scene, const std::string& target) {
         read_text_line(line, tf);
         lines.push_back(line);
     }
-    std::fclose(tf);
+    close_text_file(tf);
 
     const std::string& title = scene.title;
     bool titleDone = false, cellDone = false;

@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "formats/format_detect.h"
+#include "formats/read_checks.h"
 #include "formats/read_dispatch.h"
-#include "model/build/build_crystal.h"
+#include "formats/reader_utils.h"
+#include "formats/stated_count.h"
 #include "model/core/log.h"
 #include "model/core/log_tee.h"
 #include "model/core/scene.h"
@@ -115,46 +118,57 @@ std::string reason_from_log(const std::string& log, size_t maxLines, const std::
     return out;
 }
 
-// The atom count an XYZ file states on its first line; 0 when it states none.
-static double statedXyzAtoms(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "r");
-    if (!f) return 0;
-    char line[64] = "";
-    const bool read = std::fgets(line, sizeof line, f) != nullptr;
-    std::fclose(f);
-    const double n = read ? std::strtod(line, nullptr) : 0;
-    return std::isfinite(n) ? n : 0;
-}
-
-int open_structure_file(const std::string& path, Scene& scene, std::string& reason) {
+int open_structure_file(const std::string& path, Scene& scene, std::string& reason,
+                        bool* tooLarge) {
     reason.clear();
+    if (tooLarge) *tooLarge = false;
     scene.type = check_format(path.c_str());
     scene.path = path;
     scene.tab_name = baseName(path);
     // Volumetric grids (codes of 100 and above) come only through project files.
     if (scene.type < 0 || scene.type >= 100) return -1;
-    // A molecule beyond the atoms that can be built is refused before its millions of
-    // lines are read (which alone would hold the window for long).
-    if (scene.type == 19 && statedXyzAtoms(path) > (double)kMaxGeneratedAtoms) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "This molecule has %.0f atoms, more than the %ld that can be built.",
-                      statedXyzAtoms(path), kMaxGeneratedAtoms);
-        zkLog::Printf("%s\n", text);
-        reason = text;
+    zkLog::TeeSink tee;
+    // Nothing is read before the file is known to be a regular file: opening a named
+    // pipe would wait for a writer that may never come.
+    if (!check_readable_file(path)) {
+        reason = reason_from_log(tee.text(), 8, path);
         return -1;
     }
-    zkLog::TeeSink tee;
-    int result = readdata(scene.type, path, 0, scene);
-    if (result == -1) reason = reason_from_log(tee.text(), 8, path);
+    // A file stating more atoms than can be built is refused before its millions of
+    // lines are read (which alone would hold the window for long).
+    std::string why;
+    if (statesTooManyAtoms(scene.type, path, why)) {
+        zkLog::Printf("%s\n", why.c_str());
+        reason = why;
+        if (tooLarge) *tooLarge = true;
+        return -1;
+    }
+    SiteLimitScope sites;
+    int result;
+    try {
+        result = readdata(scene.type, path, 0, scene);
+    } catch (const std::bad_alloc&) {
+        // What the reader had made goes with the Scene, which the caller drops.
+        zkLog::Printf("There is not memory enough to read this file.\n");
+        result = -1;
+        if (tooLarge) *tooLarge = true;
+    }
+    if (result == -1) {
+        reason = reason_from_log(tee.text(), 8, path);
+        if (tooLarge && sites.exceeded()) *tooLarge = true;
+    }
     return result;
 }
 
-std::string refusal_message(const std::string& path, const std::string& reason, int type) {
+std::string refusal_message(const std::string& path, const std::string& reason, int type,
+                            bool tooLarge) {
     const bool known = type >= 0 && type < 100;
     // The heading says what went wrong: a file of a type without a reader was never
-    // read, so its data cannot be called invalid.
-    std::string text = known ? "Invalid data!\n\n" : "This file type is not supported.\n\n";
+    // read, so its data cannot be called invalid; nor can those of a file refused for
+    // its size alone.
+    std::string text = !known     ? "This file type is not supported.\n\n"
+                       : tooLarge ? "Too large to open!\n\n"
+                                  : "Invalid data!\n\n";
     std::string body;
     if (known && reason.empty()) body += " The file could not be read.\n";
     if (!reasonNamesFile(reason, path)) body += " " + path + "\n";

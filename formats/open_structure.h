@@ -10,14 +10,18 @@ class Scene;
 // the file into scene. Returns readdata's result (-1 when refused, also for a
 // format without a reader). Every message still reaches the log; on a refusal,
 // reason holds the reader's own explanation (framing lines dropped, at most a few
-// lines), empty when it gave none.
-int open_structure_file(const std::string& path, Scene& scene, std::string& reason);
+// lines), empty when it gave none. When given, tooLarge tells whether a refusal was for
+// the file's size alone (more atoms than can be built, or no memory to read it).
+int open_structure_file(const std::string& path, Scene& scene, std::string& reason,
+                        bool* tooLarge = nullptr);
 
 // The text of the error box for a refused file of the given format code: a heading, the
 // path (unless the reader's reason names the file already), and the reader's reason when
 // there is one. Only a format without a reader is called unsupported, in the heading; a
-// file of a known format that the reader refused is explained by the reader's reason.
-std::string refusal_message(const std::string& path, const std::string& reason, int type);
+// file of a known format that the reader refused is explained by the reader's reason; one
+// refused for its size alone is headed so.
+std::string refusal_message(const std::string& path, const std::string& reason, int type,
+                            bool tooLarge = false);
 
 // The last few meaningful lines of a log excerpt: blank lines and the lines of '='
 // or '!' that frame messages are dropped, the rest is kept to maxLines lines. An

@@ -396,8 +396,21 @@ void log_space_group_warning() {
     zkLog::Printf("%s\n", bangs.c_str());
 }
 
+namespace {
+thread_local SiteLimitScope* innermostSiteLimit = nullptr;
+}  // namespace
+
+SiteLimitScope::SiteLimitScope() : outer_(innermostSiteLimit) {
+    innermostSiteLimit = this;
+}
+
+SiteLimitScope::~SiteLimitScope() {
+    innermostSiteLimit = outer_;
+}
+
 bool sites_full(const Crystal& phase) {
     if (phase.sites.size() >= (size_t)kMaxGeneratedAtoms) {
+        if (innermostSiteLimit) innermostSiteLimit->exceeded_ = true;
         zkLog::Printf("This file has more than the %.1f million atoms that can be built.\n",
                       (double)kMaxGeneratedAtoms / 1e6);
         return true;

@@ -87,6 +87,21 @@ void log_space_group_warning();
 // (after saying so) when it holds as many sites as a build can hold atoms: reading on
 // through a file of millions of atoms more would only hold the window for long.
 bool sites_full(const Crystal& phase);
+// While it lives, whether sites_full refused a site for the count of sites alone (on the
+// thread that made the scope), so that the refusal is shown as a size limit.
+class SiteLimitScope {
+  public:
+    SiteLimitScope();
+    ~SiteLimitScope();
+    SiteLimitScope(const SiteLimitScope&) = delete;
+    SiteLimitScope& operator=(const SiteLimitScope&) = delete;
+    bool exceeded() const { return exceeded_; }
+
+  private:
+    friend bool sites_full(const Crystal& phase);
+    SiteLimitScope* outer_;
+    bool exceeded_ = false;
+};
 
 // Parses one coordinate triplet such as "-x+1/2, y, 1/4-z" or "x-y,x,z+0.5" into a
 // symmetry position (rotation W column by column, translation t). False when the

@@ -15,6 +15,7 @@
 
 #include "mainwin/window/frame.h"
 #include "model/core/settings.h"
+#include "model/core/text_io.h"
 #include "tools/typed_values.h"
 
 namespace {
@@ -251,9 +252,10 @@ void DlgPrefs::OnBrowseFile(wxCommandEvent&) {
                          wxFD_OPEN);
     if (chooser.ShowModal() != wxID_OK) return;
     wxString path = chooser.GetPath();
-    FILE* f = std::fopen(path.utf8_str(), "r");
+    // Opened as the export opens it: a regular file only, never waiting on a pipe.
+    FILE* f = open_text_file(std::string(path.utf8_str()));
     if (!f) return;
-    std::fclose(f);
+    close_text_file(f);
     pathField->SetValue(path);
 }
 

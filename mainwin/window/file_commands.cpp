@@ -6,6 +6,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <new>
+
 // After the toolkit's box, whose base class it needs.
 #include <wx/generic/msgdlgg.h>
 
@@ -142,17 +144,18 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     Scene* scene = new Scene(1);
     std::string reason;
     int result;
+    bool tooLarge = false;
     {
         // Reading a file of millions of atoms holds the window for seconds.
         wxBusyCursor reading;
-        result = open_structure_file(p, *scene, reason);
+        result = open_structure_file(p, *scene, reason, &tooLarge);
     }
     scene->tab_name = utf8(wxFileName(path).GetFullName());
     if (result == -1) {
         const int type = scene->type;
         delete scene;
         std::string box = unopened_message(p, reason);
-        if (box.empty()) box = refusal_message(p, reason, type);
+        if (box.empty()) box = refusal_message(p, reason, type, tooLarge);
         zkLog::Error("%s", box.c_str());
         canvas->Refresh(false);
         return 1;
@@ -176,11 +179,24 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
                      p.c_str(), why.c_str());
     zkBuildFeedback feedback(frame);
     scene->model -= 1;
+    Scene* shown = canvas->scene;
     canvas->scene = scene;
     canvas->InitCanvas();
     CanvasHooks hooks(canvas);
     canvas->MakeCurrent();
-    Load::load_data(2, *scene, &hooks);
+    try {
+        Load::load_data(2, *scene, &hooks);
+    } catch (const std::bad_alloc&) {
+        // Beyond what the estimate foresaw: the file is refused, the open documents stay.
+        const int type = scene->type;
+        canvas->scene = shown;
+        delete scene;
+        zkLog::Error("%s",
+                     refusal_message(p, "There is not memory enough to open this file.", type, true)
+                         .c_str());
+        canvas->Refresh(false);
+        return 1;
+    }
 
     placeScene(frame, scene, sel, index == 0 && open_file_pos != 0);
     canvas->scene = scene;

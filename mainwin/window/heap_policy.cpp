@@ -5,6 +5,10 @@
 #include <malloc.h>
 #endif
 
+#include <cmath>
+
+#include "model/core/address_space.h"
+
 void keepFreedHeapForFrames() {
 #ifdef __GLIBC__
     // The software GL bins each frame in blocks it allocates and frees again, megabytes
@@ -15,5 +19,10 @@ void keepFreedHeapForFrames() {
     // large frees), so that they too are reused rather than mapped and unmapped.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // Under an address-space limit (ulimit -v or -d), the 64 MB of address space the
+    // library reserves for each thread's own heap would take most of the limit before a
+    // file is opened (the toolkit and the software GL start some twenty threads): the
+    // threads share a few heaps instead.
+    if (std::isfinite(addressSpaceLeft())) mallopt(M_ARENA_MAX, 2);
 #endif
 }

@@ -14,8 +14,10 @@
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
 #include "model/build/cluster_builder.h"
+#include "model/core/address_space.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/core/record_pool.h"
 #include "model/math/matrix3d.h"
 
 namespace {
@@ -48,15 +50,6 @@ std::string secondsText(double v) {
     else
         std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
     return buf;
-}
-
-// The memory and time of what the cost counts.
-void price(BuildCost& cost) {
-    cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
-                 cost.faceVertices * kBytesPerFaceVertex;
-    cost.seconds = kSecondsPerBuild + cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
-                   cost.polyhedra * kSecondsPerPolyhedron + cost.ligands * kSecondsPerLigandSquare +
-                   cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
 }
 
 // The fit scale the load pipeline gives a crystal drawn within `range` (fractional):
@@ -108,6 +101,14 @@ double MeminfoKb(const char* key) {
     return kb;
 }
 }  // namespace
+
+void priceBuildCost(BuildCost& cost) {
+    cost.bytes = cost.atoms * kBytesPerAtom + cost.bonds * kBytesPerBond +
+                 cost.faceVertices * kBytesPerFaceVertex;
+    cost.seconds = kSecondsPerBuild + cost.atoms * kSecondsPerAtom + cost.bonds * kSecondsPerBond +
+                   cost.polyhedra * kSecondsPerPolyhedron + cost.ligands * kSecondsPerLigandSquare +
+                   cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
+}
 
 BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                             const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
@@ -167,7 +168,7 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
             cost.ligands = atoms * ligands / n;
         }
     }
-    price(cost);
+    priceBuildCost(cost);
     return cost;
 }
 
@@ -192,7 +193,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         BuildCost cost;  // refused by the atom limit before any sample is built
         cost.atoms = atoms;
         cost.generated = generated;
-        price(cost);
+        priceBuildCost(cost);
         return cost;
     }
     if (!sampleSmall && !(atoms > kCostCheckedAtoms) &&
@@ -200,7 +201,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         BuildCost cost;
         cost.atoms = cost.generated = atoms;
         cost.cover = BallCover(atoms, CrystalFit(phase.c_to_xyz, b));
-        price(cost);
+        priceBuildCost(cost);
         return cost;
     }
     BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
@@ -209,7 +210,7 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
     // small beside the bond lengths, they are many.
     cost.generated = generated;
     cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
-    price(cost);
+    priceBuildCost(cost);
     return cost;
 }
 
@@ -260,7 +261,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
                                (double)kMaxBonds});
     }
     cost.bonds += (double)connections;
-    price(cost);
+    priceBuildCost(cost);
     return cost;
 }
 
@@ -305,6 +306,17 @@ BuildLimits currentBuildLimits() {
         limits = buildLimitsFor((double)pages * (double)size);
     else
         limits = buildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
+    // Under a limit on its address space (shared login machines set one) the process
+    // may map far less than the machine has: what the limit leaves, and the part of the
+    // record pool's range that records may still take.
+    const double mappable = addressSpaceLeft() + (double)recordPool::spareBytes();
+    if (mappable < limits.available) {
+        const double seconds = limits.seconds;
+        limits = buildLimitsFor(mappable);
+        limits.bytes = kProcessLimitShare * mappable;
+        limits.seconds = seconds;
+        limits.processLimit = true;
+    }
     // The benchmarks time builds beyond the limit, to measure what it should be.
     if (const char* s = std::getenv("ZELK_BUILD_SECONDS")) {
         const double v = std::strtod(s, nullptr);
@@ -313,14 +325,22 @@ BuildLimits currentBuildLimits() {
     return limits;
 }
 
+BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits) {
+    if (cost.generated > (double)kMaxGeneratedAtoms) return BuildLimit::atoms;
+    if (cost.bytes > limits.bytes) return BuildLimit::memory;
+    if (cost.seconds > limits.seconds) return BuildLimit::time;
+    return BuildLimit::none;
+}
+
 std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
-    if (cost.generated > (double)kMaxGeneratedAtoms)
+    const BuildLimit passed = buildLimitPassed(cost, limits);
+    if (passed == BuildLimit::atoms)
         return std::string(cost.molecule ? "This molecule has " : "This range would build ") +
                "about " + Amount(cost.generated) + " atoms, more than the " +
                Amount((double)kMaxGeneratedAtoms) + " that can be built." +
                (cost.molecule ? "" : " Narrow the drawing range.");
-    const bool memory = cost.bytes > limits.bytes, time = cost.seconds > limits.seconds;
-    if (!memory && !time) return std::string();
+    if (passed == BuildLimit::none) return std::string();
+    const bool memory = passed == BuildLimit::memory;
     std::string why = std::string(cost.molecule ? "This molecule" : "This range") +
                       " would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
                       " bonds and " + Amount(cost.polyhedra) +
@@ -328,7 +348,8 @@ std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
                       " and " + secondsText(cost.seconds) + " of work";
     if (memory)
         why += "; a build may take " + Bytes(limits.bytes) + " of the " + Bytes(limits.available) +
-               " this machine has available";
+               (limits.processLimit ? " the limits of this process leave it"
+                                    : " this machine has available");
     else
         why +=
             ", while the window would not answer; a build may take " + secondsText(limits.seconds);

@@ -61,6 +61,9 @@ const double kSecondsPerLigandSquare = 0.3e-6;
 const double kSecondsPerFaceVertex = 0.95e-6;
 const double kSecondsPerViewCovered = 1.0e-3;
 
+// Sets the bytes and seconds of a cost from its counts, at the prices above.
+void priceBuildCost(BuildCost& cost);
+
 // The radius, in A, of the ball an atom is priced at in the view: the largest the
 // common models draw (space filling of most elements).
 const double kPricedBallRadius = 1.5;
@@ -95,15 +98,21 @@ struct BuildLimits {
     double available = 0;  // bytes the machine has available now
     double bytes = 0;      // of which a build may take this many
     double seconds = 0;
+    bool processLimit = false;  // available is what the process's address-space limit leaves
 };
 // Half of what is available: room for the other documents and programs, and for an
 // estimate that falls short.
 const double kBuildMemoryShare = 0.5;
+// Under an address-space limit of the process, the share of what the limit leaves: the
+// other documents are mapped already and no other program shares the limit, so only the
+// error of the estimate needs room.
+const double kProcessLimitShare = 0.75;
 // The first picture within 10 s on an idle machine, with room for the error of the
 // estimate. A window that answers nothing for longer looks dead, and the one thing the
 // user can do then, killing the program, loses the work of every open document.
 const double kBuildSecondsLimit = 8;
-// The limits for the memory the machine has available now.
+// The limits for the memory the machine has available now, or what the address-space
+// limits of the process leave it where that is less.
 BuildLimits currentBuildLimits();
 BuildLimits buildLimitsFor(double available);
 
@@ -124,6 +133,11 @@ bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>&
 // Views' worth of ball area that `atoms` balls cover in a view whose fit scale
 // (view units per A, about 1 / the radius of the part of the model shown) is `fit`.
 double BallCover(double atoms, double fit);
+
+// The limit a build of this cost passes, the first of: the atoms that can be built, the
+// share of the memory, the seconds.
+enum class BuildLimit { none, atoms, memory, time };
+BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits);
 
 // Empty when the cost is within the limits; else the message that refuses the build,
 // with the estimate.

@@ -2,6 +2,7 @@
 // input data prepared as the pipeline prepares it, so that an edit is weighed before it
 // touches the document.
 #include <cstring>
+#include <new>
 
 #include "model/build/build_crystal.h"
 #include "model/build/build_estimate.h"
@@ -31,5 +32,11 @@ BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sam
 }
 
 std::string PhaseBuildRefusal(const Crystal& phase, int type, int hbond) {
-    return BuildCostRefusal(EstimatePhaseBuild(phase, type, hbond, false), currentBuildLimits());
+    try {
+        return BuildCostRefusal(EstimatePhaseBuild(phase, type, hbond, false),
+                                currentBuildLimits());
+    } catch (const std::bad_alloc&) {
+        // Even the sample build found no memory: the build itself would find less.
+        return "There is not memory enough to build this model.";
+    }
 }

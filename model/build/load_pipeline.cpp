@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "model/build/build_crystal.h"
 #include "model/build/build_estimate.h"
@@ -102,26 +103,11 @@ int Count_Selected_Atoms(Scene& scene) {
     return n;
 }
 
-void load_data(int occasion, Scene& scene, ViewHooks* view) {
-    ++scene.rebuilds;
-    if (scene.crystals.empty()) return;
+namespace {
+
+// The model of phase 0 made by the builder of its kind.
+void buildModel(Scene& scene, float offset[3]) {
     Crystal& C = *scene.crystals[0];
-    float offset[3] = {0, 0, 0};
-
-    if (!hasNoCell(scene.type)) {
-        setCellMatrices(C);
-        std::memcpy(C.xyz_to_c, C.r_to_xyz, sizeof C.xyz_to_c);
-        Matrix3d::Transpose(C.xyz_to_c);
-    }
-    Symmetry::Calc_U_Beta_trans_coefficients(C.u_beta, C.cell.params());
-    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, scene.radii_type);
-    get_bond_search_mode(C.bond_rules);
-
-    auto start = std::chrono::steady_clock::now();
-    if (C.cell.number > 141) CheckSpecialPosition(C.sites, C.cell.P, C.symmpos, C.n_symmpos);
-    Symmetry::CreateSymmetryOP(C.cell.number, C.cell.setting, C.symmpos, C.n_symmpos, C.cell.P,
-                               C.symop);
-
     if (builtAsCluster(scene.type)) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.xyz_to_c[i][j] = i == j ? 1.0 : 0.0;
@@ -144,6 +130,43 @@ void load_data(int occasion, Scene& scene, ViewHooks* view) {
             BuildCrystal(C.sites, C.atoms, C.bond_rules, C.bonds, C.boundary, C.c_to_xyz,
                          C.xyz_to_c, C.symop, C.polyhedra, scene.hbond_search);
         fit_scene_to_boundary(scene);
+    }
+}
+
+}  // namespace
+
+void load_data(int occasion, Scene& scene, ViewHooks* view) {
+    ++scene.rebuilds;
+    if (scene.crystals.empty()) return;
+    Crystal& C = *scene.crystals[0];
+    float offset[3] = {0, 0, 0};
+
+    if (!hasNoCell(scene.type)) {
+        setCellMatrices(C);
+        std::memcpy(C.xyz_to_c, C.r_to_xyz, sizeof C.xyz_to_c);
+        Matrix3d::Transpose(C.xyz_to_c);
+    }
+    Symmetry::Calc_U_Beta_trans_coefficients(C.u_beta, C.cell.params());
+    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, scene.radii_type);
+    get_bond_search_mode(C.bond_rules);
+
+    auto start = std::chrono::steady_clock::now();
+    if (C.cell.number > 141) CheckSpecialPosition(C.sites, C.cell.P, C.symmpos, C.n_symmpos);
+    Symmetry::CreateSymmetryOP(C.cell.number, C.cell.setting, C.symmpos, C.n_symmpos, C.cell.P,
+                               C.symop);
+
+    try {
+        buildModel(scene, offset);
+    } catch (const std::bad_alloc&) {
+        // The estimate let through a build the memory could not hold (a limit it could
+        // not see): the document keeps its data without a model, the others are untouched.
+        C.atoms.clear();
+        C.bonds.clear();
+        C.polyhedra.clear();
+        scene.fit_scale = 1;
+        zkLog::Error(
+            "There was not memory enough to build this model; it is shown without it. View > "
+            "Boundary sets a narrower range.");
     }
 
     scene.n_atoms = (int)C.atoms.size();

@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +13,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "model/core/address_space.h"
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23
@@ -31,6 +35,13 @@ namespace {
 constexpr size_t kBlockShift = 21;
 constexpr size_t kBlock = size_t(1) << kBlockShift;
 constexpr size_t kClasses = kLargest / 8;
+// The most address space the pool reserves, and the least it reserves at all: with
+// less, every record comes from the general heap.
+constexpr size_t kMostReserved = size_t(64) << 30;
+constexpr size_t kLeastReserved = 8 * kBlock;
+// Under an address-space limit, the pool reserves this share of what the limit leaves,
+// so that the general heap keeps the rest for what a build holds outside the pool.
+constexpr double kReservedShare = 0.5;
 // Blocks faulted in ahead of the build by a helper thread.
 constexpr size_t kAhead = 16;
 constexpr int kHelpers = 1;
@@ -46,6 +57,7 @@ struct Block {
     Block* prev = nullptr;
     Block* next = nullptr;
     bool listed = false;
+    bool returned = false;  // empty, and its pages given back to the system
 };
 
 struct Pool {
@@ -54,7 +66,9 @@ struct Pool {
     size_t fresh = 0;   // blocks never handed out lie from here on
     Block* table = nullptr;
     Block* partial[kClasses] = {};
-    Block* empty = nullptr;  // handed back to the system, mapped for reuse
+    Block* empty = nullptr;  // emptied blocks, kept mapped for reuse
+    size_t emptyCount = 0;
+    size_t lazy = 0;  // of these, pages the system takes back only when it runs short
     // The reserved range, read without the lock by owns().
     std::atomic<uintptr_t> low{0}, high{0};
     size_t inUse = 0;
@@ -106,11 +120,14 @@ struct Pool {
     }
     void unlock() { busy.clear(std::memory_order_release); }
 
-    // Address space only: pages cost nothing until touched. The largest
-    // reservation the system grants, so that owns() is one range test.
+    // Address space only: pages cost nothing until touched. One range, so that
+    // owns() is one range test: the largest the system grants up to a share of what
+    // the process's limits leave it (a limit counts reserved pages, touched or not).
     bool reserve() {
-        for (size_t gb = 64; gb >= 1; gb /= 2) {
-            size_t bytes = gb << 30;
+        const double left = kReservedShare * addressSpaceLeft();
+        size_t most = kMostReserved;
+        if (left < (double)most) most = (size_t)left & ~(kBlock - 1);
+        for (size_t bytes = most; bytes >= kLeastReserved; bytes = (bytes / 2) & ~(kBlock - 1)) {
             void* p = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (p == MAP_FAILED) continue;
@@ -156,6 +173,8 @@ struct Pool {
         Block* b = empty;
         if (b) {
             empty = b->next;
+            --emptyCount;
+            if (!b->returned) --lazy;
         } else {
             if (!base) {
                 if (failed || !reserve()) {
@@ -227,8 +246,40 @@ struct Pool {
             if (madvise(start(b), kBlock, MADV_FREE) != 0) madvise(start(b), kBlock, MADV_DONTNEED);
             b->next = empty;
             empty = b;
+            ++emptyCount;
+            ++lazy;
             --inUse;
         }
+    }
+
+    // Every empty block's pages, and those faulted in ahead but not yet handed out,
+    // given back to the system at once.
+    void trim() {
+        for (Block*& head : partial)
+            for (Block* b = head; b;) {
+                Block* next = b->next;
+                if (b->live == 0) {
+                    unlink(b);
+                    b->next = empty;
+                    empty = b;
+                    ++emptyCount;
+                    ++lazy;
+                    --inUse;
+                }
+                b = next;
+            }
+        for (Block* b = empty; b && lazy > 0; b = b->next)
+            if (!b->returned) {
+                madvise(start(b), kBlock, MADV_DONTNEED);
+                b->returned = true;
+                --lazy;
+            }
+        std::lock_guard<std::mutex> l(aheadLock);
+        if (base && aheadDone > fresh)
+            madvise(base + (fresh << kBlockShift), (aheadDone - fresh) << kBlockShift,
+                    MADV_DONTNEED);
+        // The helper faults in again from the next block handed out.
+        aheadWanted = aheadDone = fresh;
     }
 };
 
@@ -267,6 +318,39 @@ bool release(void* p) {
     P.give(p);
     P.unlock();
     return true;
+}
+
+void trim() {
+#ifndef ZK_POOL_OFF
+    Pool& P = pool();
+    P.lock();
+    P.trim();
+    P.unlock();
+#endif
+}
+
+size_t heldBytes() {
+    Pool& P = pool();
+    P.lock();
+    const size_t n = (P.inUse + P.lazy) << kBlockShift;
+    P.unlock();
+    return n;
+}
+
+size_t spareBytes() {
+    Pool& P = pool();
+    P.lock();
+    const size_t n = (P.blocks - P.fresh + P.emptyCount) << kBlockShift;
+    P.unlock();
+    return n;
+}
+
+size_t reservedBytes() {
+    Pool& P = pool();
+    P.lock();
+    const size_t n = P.blocks << kBlockShift;
+    P.unlock();
+    return n;
 }
 
 size_t blocksInUse() {

@@ -1,7 +1,9 @@
 // Storage for the small records a build makes by the million (atoms, bonds,
 // polyhedra, faces, their pointer lists and vertices). They come from 2 MB blocks
 // that the pool maps itself and marks for huge pages, so that the first touch of
-// fresh memory faults 2 MB at a time instead of 4 KB.
+// fresh memory faults 2 MB at a time instead of 4 KB. The pool reserves one range of
+// address space, within what the process's limits leave; records beyond it come from
+// the general heap.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +24,21 @@ bool release(void* p);
 // Whether p lies in the pool's memory.
 bool owns(const void* p);
 
-// Blocks in use and blocks kept mapped but empty, for tests.
+// Gives the pages of every empty block back to the system now (an emptied block's pages
+// are otherwise taken back only when the system runs short, so that a rebuild finds
+// them without faulting): called when a document closes.
+void trim();
+
+// Blocks in use (each of some records), for tests.
 size_t blocksInUse();
+// Bytes of blocks whose pages the pool still holds: those in use, and the emptied ones
+// not yet given back by trim().
+size_t heldBytes();
+// Bytes of the reserved range not in use: what records may still take from the pool.
+size_t spareBytes();
+// Bytes of address space reserved (0 before the first record, or when the limits of the
+// process leave too little for a range).
+size_t reservedBytes();
 
 }  // namespace recordPool
 

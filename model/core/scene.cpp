@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "model/core/record_pool.h"
 #include "model/core/settings.h"
 
 namespace {
@@ -42,6 +43,9 @@ Scene::~Scene() {
     tri_sort.erase_all();
     picks.clear();
     crystals.clear();
+    // The document's records are gone: their blocks' pages go back to the system now,
+    // not when it runs short, so that closing a large document frees its memory.
+    recordPool::trim();
 }
 
 void Scene::Initialize() {

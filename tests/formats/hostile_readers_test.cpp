@@ -286,8 +286,9 @@ TEST_F(HostileOpenPath, FormerUndefinedBehaviourInputs) {
         // A coefficient of 1e300 makes no operator: the file's operators are
         // unreadable, and the space group's own positions stand.
         {"hostile/cif_huge_coefficient.cif", 0, "", 1},
-        // The counts pass the largest site list: refused before any site is read.
-        {"hostile/vasp_count_overflow.vasp", -1, "Number of Atoms out of range", 0},
+        // The counts pass the atoms that can be built: refused from the header, before
+        // any site is read.
+        {"hostile/vasp_count_overflow.vasp", -1, "that can be built", 0},
         // The most negative count announces nothing readable.
         {"hostile/cube_int64_min.cube", -1, "", 0},
         // A multiplicity of 2^63 - 1 after a first site: refused by the count.

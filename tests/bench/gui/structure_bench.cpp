@@ -5,7 +5,7 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps]
-//                                [--bond A-B:DMAX] [--zoom Z] [--look Z1,Z2,..]
+//                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -19,7 +19,9 @@
 // and prints the time and the size of the file.
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
-// --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart), --zoom Z
+// --no-bonds drops the file's bond rules.
+// --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart; with :p, with
+// polyhedra about A), --zoom Z
 // draws every frame at that zoom, and --look measures how alike the bonds look in
 // each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
 //   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
@@ -28,6 +30,8 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/utils.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -44,6 +48,7 @@
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
 #include "mainwin/export/vector_export.h"
+#include "model/build/build_estimate.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -79,9 +84,16 @@ class ProjectHooks : public ViewHooks {
     }
 };
 
+// CPU seconds of the process so far, all threads.
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 void row(const char* phase, double seconds) {
-    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB\n", phase, seconds,
-                StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0);
+    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB   cpu %8.3f s\n", phase, seconds,
+                StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0, cpuSeconds());
     std::fflush(stdout);
 }
 
@@ -103,6 +115,7 @@ int main(int argc, char** argv) {
     const char* shot = nullptr;
     const char* vector = nullptr;
     bool lists = false;
+    bool noBonds = false;
     int model = -1;
     int cells = 0;
     const char* bondRule = nullptr;
@@ -110,6 +123,7 @@ int main(int argc, char** argv) {
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
+        if (!std::strcmp(argv[i], "--no-bonds")) noBonds = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -160,12 +174,15 @@ int main(int argc, char** argv) {
             scene->crystals[0]->boundary[2 * k] = 0;
             scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
         }
+    if (noBonds && !scene->crystals.empty()) scene->crystals[0]->bond_rules.clear();
     if (bondRule && !scene->crystals.empty()) {
         _BONDSINI rule{};
-        if (std::sscanf(bondRule, "%2[^-]-%2[^:]:%f", rule.A1, rule.A2, &rule.dmax) != 3) {
+        char poly = 0;
+        if (std::sscanf(bondRule, "%2[^-]-%2[^:]:%f:%c", rule.A1, rule.A2, &rule.dmax, &poly) < 3) {
             std::fprintf(stderr, "bad bond rule %s (want A-B:DMAX)\n", bondRule);
             return 2;
         }
+        rule.poly = poly == 'p' ? 1 : 0;
         scene->crystals[0]->bond_rules.push_back(new _BONDSINI(rule));
     }
     ProjectHooks hooks;
@@ -175,6 +192,21 @@ int main(int argc, char** argv) {
     row("build", secondsSince(t0));
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
                 scene->n_bonds, scene->n_polyhedra);
+    // What the build estimate prices beside these: the square of each polyhedron's
+    // ligand count, the vertices of all faces, and the views' worth of ball area.
+    if (!scene->crystals.empty()) {
+        const Crystal& c = *scene->crystals[0];
+        double ligands = 0, vertices = 0;
+        for (const POLYHEDRON* p : c.polyhedra) {
+            if (p->center_atom >= 0 && (size_t)p->center_atom < c.atoms.size()) {
+                const double k = (double)c.atoms[(size_t)p->center_atom]->neighbours.size();
+                ligands += k * k;
+            }
+            for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
+        }
+        std::printf("%-22s %.0f ligands squared, %.0f face vertices, %.1f views covered\n",
+                    "priced", ligands, vertices, BallCover(scene->n_atoms, scene->fit_scale));
+    }
     if (saveTo) {
         t0 = Clock::now();
         save_data(saveTo, *scene);
