@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +24,7 @@ const double kNear = 1.0;
 // thousands of pieces stays quick to finish.
 const size_t kMostSteps = 8192;
 const int kMostGroups = 512;
+const size_t kLooksPerPiece = 8;
 // The side of the squares pieces are sorted into, in points, to find their neighbours.
 const double kCell = 16;
 
@@ -376,7 +378,7 @@ class Joiner {
         return false;
     }
 
-    bool blocks(const Item& it, const Item& piece) const {
+    static bool blocks(const Item& it, const Item& piece) {
         if (it.kind == Item::Setting || it.key == piece.key) return false;
         return areasMeet(it.area, piece.area, kNear);
     }
@@ -414,7 +416,6 @@ class Joiner {
                 }
         }
 
-      private:
         // The squares a box lies in; kAll alone when they are too many.
         static std::vector<long> cells(const PdfBox& b) {
             std::vector<long> out;
@@ -434,8 +435,138 @@ class Joiner {
         }
         // pieces too large to sort are met in every square
         static constexpr long kAll = std::numeric_limits<long>::min();
+
+      private:
         const std::vector<Item>& items_;
         std::map<long, std::vector<int>> cells_;
+    };
+
+    // How many spans reach the place of each piece, kept as spans are taken, and the
+    // spans over one place (a tree over the places, ordered as drawn): each round of
+    // a join costs what it takes, not a sort of every span left.
+    class Reach {
+      public:
+        Reach(const std::vector<Span>& spans, const std::vector<Item>& items) {
+            const size_t n = spans.size();
+            auto order = [&](int i) { return items[(size_t)i].order; };
+            std::vector<size_t> byPlace(n);
+            for (size_t k = 0; k < n; ++k) byPlace[k] = k;
+            std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
+                return order(spans[a].piece) < order(spans[b].piece);
+            });
+            places_.resize(n);
+            spanAt_ = byPlace;
+            std::vector<long long> at(n);
+            for (size_t r = 0; r < n; ++r) {
+                places_[byPlace[r]] = r;
+                at[r] = order(spans[byPlace[r]].piece);
+            }
+            first_.assign(n, 0);
+            last_.assign(n, -1);
+            taken_.assign(n, 0);
+            std::vector<int> count(n + 1, 0);
+            size_ = 1;
+            while (size_ < n) size_ *= 2;
+            lists_.assign(2 * size_, {});
+            for (size_t k = 0; k < n; ++k) {
+                first_[k] = std::lower_bound(at.begin(), at.end(), order(spans[k].lo)) - at.begin();
+                last_[k] =
+                    (std::upper_bound(at.begin(), at.end(), order(spans[k].hi)) - at.begin()) - 1;
+                if (first_[k] > last_[k]) continue;
+                ++count[(size_t)first_[k]];
+                --count[(size_t)last_[k] + 1];
+                insert(1, 0, size_ - 1, k);
+            }
+            max_.assign(2 * size_, kGone);
+            add_.assign(2 * size_, 0);
+            int reach = 0;
+            for (size_t r = 0; r < n; ++r) {
+                reach += count[r];
+                max_[size_ + r] = reach;
+            }
+            for (size_t v = size_ - 1; v >= 1; --v)
+                max_[v] = std::max(max_[2 * v], max_[2 * v + 1]);
+        }
+
+        // The span whose piece's place most untaken spans reach (the first such), and
+        // how many reach it.
+        size_t best(int& most) const {
+            most = max_[1] < 0 ? 0 : (int)max_[1];
+            if (max_[1] < 0) return 0;
+            size_t v = 1;
+            long long pending = 0;
+            while (v < size_) {
+                pending += add_[v];
+                v = max_[2 * v] + pending >= max_[1] ? 2 * v : 2 * v + 1;
+            }
+            return spanAt_[v - size_];
+        }
+
+        void take(size_t k) {
+            if (taken_[k]) return;
+            taken_[k] = 1;
+            if (first_[k] <= last_[k]) change(1, 0, size_ - 1, first_[k], last_[k], -1);
+            change(1, 0, size_ - 1, (long)places_[k], (long)places_[k], kGone);
+        }
+
+        bool taken(size_t k) const { return taken_[k] != 0; }
+
+        // The untaken spans that reach the place of span p's piece, in order.
+        std::vector<size_t> over(size_t p) {
+            std::vector<size_t> out;
+            const size_t leaf = places_[p];
+            size_t v = 1, lo = 0, hi = size_ - 1;
+            for (;;) {
+                std::vector<size_t>& in = lists_[v];
+                size_t kept = 0;
+                for (size_t k : in)
+                    if (!taken(k)) in[kept++] = k, out.push_back(k);
+                in.resize(kept);
+                if (lo == hi) break;
+                const size_t mid = (lo + hi) / 2;
+                if (leaf <= mid)
+                    v = 2 * v, hi = mid;
+                else
+                    v = 2 * v + 1, lo = mid + 1;
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        }
+
+      private:
+        // far below any count: a place whose piece is taken is no place to go
+        static constexpr long long kGone = -(1LL << 40);
+
+        void insert(size_t v, size_t lo, size_t hi, size_t k) {
+            if ((long)hi < first_[k] || (long)lo > last_[k]) return;
+            if (first_[k] <= (long)lo && (long)hi <= last_[k]) {
+                lists_[v].push_back(k);
+                return;
+            }
+            const size_t mid = (lo + hi) / 2;
+            insert(2 * v, lo, mid, k);
+            insert(2 * v + 1, mid + 1, hi, k);
+        }
+
+        void change(size_t v, size_t lo, size_t hi, long from, long to, long long by) {
+            if ((long)hi < from || (long)lo > to) return;
+            if (from <= (long)lo && (long)hi <= to) {
+                max_[v] += by;
+                add_[v] += by;
+                return;
+            }
+            const size_t mid = (lo + hi) / 2;
+            change(2 * v, lo, mid, from, to, by);
+            change(2 * v + 1, mid + 1, hi, from, to, by);
+            max_[v] = std::max(max_[2 * v], max_[2 * v + 1]) + add_[v];
+        }
+
+        size_t size_ = 1;
+        std::vector<size_t> places_, spanAt_;
+        std::vector<long> first_, last_;
+        std::vector<long long> max_, add_;
+        std::vector<std::vector<size_t>> lists_;
+        std::vector<char> taken_;
     };
 
     // The drawings in order that are no pieces of the key, which a piece may have to
@@ -600,37 +731,40 @@ class Joiner {
             others = othersOf(key);
             spans = spansOf(key, others);
         }
-        auto order = [&](int i) { return items_[(size_t)i].order; };
         // Each fill goes where one of its pieces is, and takes every piece that can
         // go there without overlapping one taken: the place most pieces reach first,
         // so that the pieces of a face not crossed by other shapes become one fill.
-        std::vector<char> taken(spans.size(), 0);
+        Reach reach(spans, items_);
         std::vector<std::pair<int, std::vector<int>>> groups;  // where, and the pieces
-        for (int round = 0; round < kMostGroups; ++round) {
+        // pieces that overlap those taken are looked at again in later rounds: a few
+        // looks per piece in all, so that the rounds cost about what the pieces do
+        size_t looks = 0;
+        const size_t mostLooks = kLooksPerPiece * spans.size() + kMostSteps;
+        for (int round = 0; round < kMostGroups && looks < mostLooks; ++round) {
             int most = 0;
-            const size_t best = mostReached(spans, taken, most);
+            const size_t best = reach.best(most);
             if (most < 2) break;
             const int point = spans[best].piece;
             Grid grid(items_);
             std::vector<int> members;
-            for (size_t k = 0; k < spans.size(); ++k) {
+            std::vector<size_t> firsts;
+            for (size_t k : reach.over(best)) {
+                if (++looks > mostLooks) break;
                 const Span& s = spans[k];
-                if (taken[k] || order(s.lo) > order(point) || order(s.hi) < order(point)) continue;
                 const PdfArea& a = items_[(size_t)s.piece].area;
                 if (grid.overlaps(a)) continue;
                 grid.add(s.piece);
                 members.push_back(s.piece);
-                taken[k] = 1;
+                firsts.push_back(k);
             }
             // pieces that overlap are left for another fill; the point's own among
             // them, it is left where it is
             if (members.size() < 2) {
-                for (size_t k = 0; k < spans.size(); ++k)
-                    if (spans[k].piece == point ||
-                        (!members.empty() && spans[k].piece == members[0]))
-                        taken[k] = 1;
+                reach.take(best);
+                if (!firsts.empty() && firsts[0] != best) reach.take(firsts[0]);
                 continue;
             }
+            for (size_t k : firsts) reach.take(k);
             groups.emplace_back(point, members);
         }
         for (auto& g : groups) place(g.first, g.second);

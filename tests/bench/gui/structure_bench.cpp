@@ -4,7 +4,7 @@
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
-//                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps]
+//                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX] [--zoom Z] [--look Z1,Z2,..]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
@@ -16,7 +16,8 @@
 // Frames: after a rotation key (translucent parts sorted again), during a drag or
 // the animation (order kept), and the frame that ends the drag (sorted again).
 // --vector exports the first picture as a vector file (the format by its extension)
-// and prints the time and the size of the file.
+// and prints the estimate, the time and the size of the file; --unlimited exports
+// views beyond the limits too (to calibrate the estimate).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart), --zoom Z
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     int frames = 3;
     const char* shot = nullptr;
     const char* vector = nullptr;
+    bool unlimited = false;
     bool lists = false;
     int model = -1;
     int cells = 0;
@@ -110,6 +112,7 @@ int main(int argc, char** argv) {
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
+        if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -261,8 +264,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown vector format: %s\n", vector);
             return 2;
         }
+        canvas->MakeCurrent();
+        const VectorCost cost = estimateVectorExport(*scene, index);
+        std::printf(
+            "%-22s %.0f shapes, %.0f facets (%.0f translucent), planes over %.2f "
+            "windows: %.1f s, %.0f MB, a file of %.1f MB\n",
+            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.splitShare,
+            cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+        ResetPeak();
         t0 = Clock::now();
-        ExportResult r = exportVectorImage(*canvas, *scene, vector, index);
+        ExportResult r = exportVectorImage(*canvas, *scene, vector, index, kLastFeedbackBuffer,
+                                           unlimited ? 1e30 : kVectorSecondsLimit,
+                                           unlimited ? 1e30 : kVectorBytesLimit);
         row("vector export", secondsSince(t0));
         if (!r.ok) std::fprintf(stderr, "%s\n", r.error.c_str());
         struct stat st;
