@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -140,11 +141,11 @@ bool inversionOffOrigin(const std::vector<_SYMMPOS>& pos) {
     return inversion && !atOrigin;
 }
 
-// "1/12" for 2/24.
-std::string fraction24(double v) {
-    int n = (int)std::lround(v * 24), d = 24;
+// "1/12" for 4/48: an origin on a centre of symmetry lies at 48ths.
+std::string fractionText(double v) {
+    int n = (int)std::lround(v * 48), d = 48;
     if (n == 0) return "0";
-    for (int g : {2, 2, 2, 3})
+    for (int g : {2, 2, 2, 2, 3})
         if (n % g == 0 && d % g == 0) n /= g, d /= g;
     return std::to_string(n) + "/" + std::to_string(d);
 }
@@ -152,39 +153,85 @@ std::string fraction24(double v) {
 // A group with a centre of symmetry at no tabulated origin, moved to the origin of its
 // table setting: readers that take the group from its name or number build it
 // there (and ASE takes no operators without either), so the sites are written at
-// x - shift with the operators of that setting. False when the phase is no such
-// group or its setting is none of the table's.
+// x - shift with the operators of that setting. A setting the table lacks is moved
+// to a centre of symmetry all the same and goes out with its number (setting 0),
+// as readers that take the inversion from the number put it at the origin. False
+// when the phase is no such group or its operators there would read differently.
 struct TableOrigin {
     int number = 0, setting = 0;
     double shift[3] = {0, 0, 0};
     objVector<Matrix4d> ops;
 };
+
+// (W, t') at the file's origin is (W, t' - s + W s) at the origin s; false when a
+// translation there is no multiple of 1/24, which other programs would not read.
+bool movedTo(const std::vector<_SYMMPOS>& pos, const double* s, std::vector<_SYMMPOS>& moved) {
+    moved = pos;
+    for (_SYMMPOS& p : moved)
+        for (int r = 0; r < 3; ++r) {
+            double t = p.t[r] - s[r];
+            for (int k = 0; k < 3; ++k) t += p.W[r + 3 * k] * s[k];
+            t -= std::floor(t);
+            if (t > 1 - 1e-9) t = 0;
+            if (std::fabs(t * 24 - std::round(t * 24)) > 24e-6) return false;
+            p.t[r] = t;
+        }
+    return true;
+}
+
+// The places the origin may move to: the one the number table knows, then every
+// centre of symmetry of the cell (half of an inversion's translation, plus half of
+// any lattice vector), one of which is the origin of the setting in the table.
+std::vector<std::array<double, 3>> originCandidates(const std::vector<_SYMMPOS>& pos) {
+    std::vector<std::array<double, 3>> out;
+    std::array<double, 3> s = {0, 0, 0};
+    if (international_number(pos.data(), (int)pos.size(), s.data()) > 0) out.push_back(s);
+    static const int kMinusI[9] = {-1, 0, 0, 0, -1, 0, 0, 0, -1};
+    for (const _SYMMPOS& p : pos) {
+        if (!std::equal(kMinusI, kMinusI + 9, p.W)) continue;
+        for (int h = 0; h < 8; ++h) {
+            for (int r = 0; r < 3; ++r) {
+                double c = p.t[r] / 2 + ((h >> r) & 1) * 0.5;
+                s[r] = c - std::floor(c);
+            }
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+Matrix4d* matrixOf(const _SYMMPOS& p) {
+    Matrix4d* m = new Matrix4d;
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 3; ++k) (*m)(r, k) = p.W[r + 3 * k];
+        (*m)(r, 3) = p.t[r];
+    }
+    return m;
+}
+
 bool tableOriginOf(const Crystal& built, TableOrigin& out) {
     if (built.cell.P.IsEdited() != 0) return false;
     std::vector<_SYMMPOS> pos = groupPositions(built);
     if (!inversionOffOrigin(pos)) return false;
-    int number = international_number(pos.data(), (int)pos.size(), out.shift);
-    if (number <= 0) return false;
-    // (W, t') at the file's origin is (W, t' - s + W s) at the table's.
-    std::vector<_SYMMPOS> moved = pos;
-    for (_SYMMPOS& p : moved)
-        for (int r = 0; r < 3; ++r) {
-            double t = p.t[r] - out.shift[r];
-            for (int k = 0; k < 3; ++k) t += p.W[r + 3 * k] * out.shift[k];
-            p.t[r] = t - std::floor(t);
-            if (p.t[r] > 1 - 1e-9) p.t[r] = 0;
-        }
-    if (!find_table_setting(moved, 0, out.number, out.setting) || out.number != number)
-        return false;
-    for (const _SYMMPOS& p : moved) {
-        Matrix4d* m = new Matrix4d;
-        for (int r = 0; r < 3; ++r) {
-            for (int k = 0; k < 3; ++k) (*m)(r, k) = p.W[r + 3 * k];
-            (*m)(r, 3) = p.t[r];
-        }
-        out.ops.push_back(m);
+    std::vector<_SYMMPOS> moved;
+    for (const std::array<double, 3>& s : originCandidates(pos)) {
+        if (!movedTo(pos, s.data(), moved) ||
+            !find_table_setting(moved, 0, out.number, out.setting))
+            continue;
+        std::copy(s.begin(), s.end(), out.shift);
+        for (const _SYMMPOS& p : moved) out.ops.push_back(matrixOf(p));
+        return true;
     }
-    return true;
+    for (const std::array<double, 3>& s : originCandidates(pos)) {
+        if (!movedTo(pos, s.data(), moved) || inversionOffOrigin(moved)) continue;
+        out.number = international_number(moved.data(), (int)moved.size());
+        if (out.number <= 0) return false;
+        out.setting = 0;
+        std::copy(s.begin(), s.end(), out.shift);
+        for (const _SYMMPOS& p : moved) out.ops.push_back(matrixOf(p));
+        return true;
+    }
+    return false;
 }
 
 // The international number of the operators as they are written.
@@ -272,7 +319,7 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
     std::string group = expanded ? std::string("P 1") : groupName(built);
     TableOrigin moved;
     if (!expanded && group.empty() && tableOriginOf(built, moved)) {
-        group = table_setting_symbol(moved.number, moved.setting);
+        if (moved.setting > 0) group = table_setting_symbol(moved.number, moved.setting);
         for (ATOMTYPE* s : c.sites) {
             float* x[3] = {&s->x, &s->y, &s->z};
             for (int r = 0; r < 3; ++r) {
@@ -281,16 +328,27 @@ bool exportCIFfile(FILE* f, const Scene& scene) {
                 if (inCell) *x[r] -= std::floor(*x[r]);
             }
         }
-        zkLog::Printf(
-            "The CIF gives space group %i in its setting '%s', whose origin lies at (%s, %s, "
-            "%s) of the structure: the sites are moved by that much, so that programs that "
-            "take the group from its name build the same crystal.\n",
-            moved.number, group.c_str(), fraction24(moved.shift[0]).c_str(),
-            fraction24(moved.shift[1]).c_str(), fraction24(moved.shift[2]).c_str());
+        const std::string at = "(" + fractionText(moved.shift[0]) + ", " +
+                               fractionText(moved.shift[1]) + ", " + fractionText(moved.shift[2]) +
+                               ")";
+        if (group.empty())
+            zkLog::Printf(
+                "The CIF gives space group %i by its operators, with the origin on the centre "
+                "of symmetry that lies at %s of the structure: the sites are moved by that "
+                "much, so that programs that take the inversion from the number build the same "
+                "crystal.\n",
+                moved.number, at.c_str());
+        else
+            zkLog::Printf(
+                "The CIF gives space group %i in its setting '%s', whose origin lies at %s of "
+                "the structure: the sites are moved by that much, so that programs that take "
+                "the group from its name build the same crystal.\n",
+                moved.number, group.c_str(), at.c_str());
     }
     const bool atTableOrigin = !moved.ops.empty();
-    int number = expanded || !group.empty() ? (atTableOrigin ? moved.number : c.cell.number)
-                                            : numberOfOperators(built);
+    int number = atTableOrigin                ? moved.number
+                 : expanded || !group.empty() ? c.cell.number
+                                              : numberOfOperators(built);
     if (!group.empty()) {
         std::fprintf(f, "\n_symmetry_space_group_name_H-M%9c'%s'\n", ' ', group.c_str());
         std::fprintf(f, "_space_group_name_H-M_alt%14c'%s'\n", ' ', group.c_str());

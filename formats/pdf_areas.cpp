@@ -10,11 +10,6 @@ namespace {
 // rounding of a shared edge.
 const double kSliver = 0.025;
 
-double cross(const PdfPolygon& p, size_t a, size_t b, size_t c) {
-    return (p[2 * b] - p[2 * a]) * (p[2 * c + 1] - p[2 * a + 1]) -
-           (p[2 * b + 1] - p[2 * a + 1]) * (p[2 * c] - p[2 * a]);
-}
-
 bool boxesMeet(const PdfBox& a, const PdfBox& b, double margin) {
     return !(a.x1 + margin <= b.x0 || b.x1 + margin <= a.x0 || a.y1 + margin <= b.y0 ||
              b.y1 + margin <= a.y0);
@@ -140,17 +135,36 @@ bool isConvex(const PdfPolygon& p) {
     if (n < 3) return false;
     for (double v : p)
         if (!std::isfinite(v)) return false;
-    int sign = 0;
-    double area = 0;
+    // the sides, repeated corners left out
+    std::vector<double> side;
     for (size_t k = 0; k < n; ++k) {
-        const double c = cross(p, k, (k + 1) % n, (k + 2) % n);
-        area += p[2 * k] * p[2 * ((k + 1) % n) + 1] - p[2 * ((k + 1) % n)] * p[2 * k + 1];
-        if (std::fabs(c) < 1e-12) continue;
+        const size_t j = (k + 1) % n;
+        const double dx = p[2 * j] - p[2 * k], dy = p[2 * j + 1] - p[2 * k + 1];
+        if (dx != 0 || dy != 0) side.push_back(dx), side.push_back(dy);
+    }
+    const size_t m = side.size() / 2;
+    if (m < 3) return false;
+    // every turn one way, and the turns adding up to one round: a star turns the
+    // same way at every corner but goes round more than once
+    int sign = 0;
+    double turning = 0;
+    for (size_t k = 0; k < m; ++k) {
+        const size_t j = (k + 1) % m;
+        const double ax = side[2 * k], ay = side[2 * k + 1], bx = side[2 * j], by = side[2 * j + 1];
+        const double c = ax * by - ay * bx, d = ax * bx + ay * by;
+        if (std::fabs(c) <= 1e-12 * std::hypot(ax, ay) * std::hypot(bx, by)) {
+            if (d < 0) return false;  // doubling back along itself
+            continue;
+        }
         const int s = c > 0 ? 1 : -1;
         if (sign && s != sign) return false;
         sign = s;
+        turning += std::atan2(c, d);
     }
-    return sign != 0 && std::fabs(area) > 1e-9;
+    double area = 0;
+    for (size_t k = 0; k < n; ++k)
+        area += p[2 * k] * p[2 * ((k + 1) % n) + 1] - p[2 * ((k + 1) % n)] * p[2 * k + 1];
+    return sign != 0 && std::fabs(std::fabs(turning) - 2 * M_PI) < 1e-6 && std::fabs(area) > 1e-9;
 }
 
 bool polygonsMeet(const PdfPolygon& a, const PdfPolygon& b, double margin) {

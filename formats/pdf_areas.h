@@ -18,7 +18,8 @@ PdfBox boxOf(const PdfPolygon& p);
 // single point or a segment when they allow no more.
 PdfPolygon convexHull(const std::vector<double>& points);
 
-// Whether a polygon is convex, of some area and of finite corners.
+// Whether a polygon is convex, of some area and of finite corners: every corner
+// turns the same way and it goes round once (a star goes round more than once).
 bool isConvex(const PdfPolygon& p);
 
 // Whether two convex polygons come nearer than margin to one another: with a margin

@@ -199,13 +199,14 @@ class Joiner {
                 if (op.name == "ET") inText = false;
                 if (op.name == "BI") inImage = true;
             } else {
-                // drawing: shadings where they lie, anything else (text, images,
-                // forms, what is not known) anywhere
+                // drawing: shadings where they lie (by themselves or in a form
+                // the area knows), anything else (text, images, other forms, what
+                // is not known) anywhere
                 it.kind = Item::Paint;
                 it.area.everywhere = true;
                 std::vector<PdfPolygon> parts;
-                if (op.name == "sh" && !op.numeric && op.numbers.empty() && shadingArea_ &&
-                    !settings_.nodes[(size_t)now.node].transformed &&
+                if ((op.name == "sh" || op.name == "Do") && !op.numeric && op.numbers.empty() &&
+                    shadingArea_ && !settings_.nodes[(size_t)now.node].transformed &&
                     shadingArea_(op.other, parts)) {
                     it.area.everywhere = false;
                     for (PdfPolygon& p : parts) it.area.add(convexHull(p));

@@ -20,8 +20,9 @@ struct ContentWord {
     std::string text;
 };
 
-// Where a shading of the page's resources paints: convex parts that hold what it
-// paints; false when that is not known, and it may paint anywhere.
+// Where a shading of the page's resources paints ("/Sh1 sh"), or a form that holds
+// one ("/Fm1 Do"): convex parts that hold what it paints; false when that is not
+// known, and it may paint anywhere.
 using ShadingArea = std::function<bool(const std::string& shading, std::vector<PdfPolygon>& parts)>;
 
 // The page's text with the fills of convex pieces ("x y m x y l ... h f") of one

@@ -11,11 +11,13 @@
 #include <qpdf/QPDFTokenizer.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -169,7 +171,9 @@ bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
 }
 
 // Pieces of one colour and alpha written as fills under a state of that alpha (see
-// pdf_flat_shadings.h); the states made are added to the page's resources.
+// pdf_flat_shadings.h), and other shadings under an alpha or a soft mask drawn in a
+// group painted under it; the states and groups made are added to the page's
+// resources.
 class Flattener {
   public:
     Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
@@ -185,9 +189,11 @@ class Flattener {
         if (gs.hasKey("/ca")) {
             TriangleShading colour;
             std::vector<double> corners, rgb;
-            if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3 ||
-                !flatTriangles(colour, 1, corners, rgb))
+            if (!triangleShading(shadings.getKey(shading), colour) || colour.components != 3)
                 return false;
+            if (!flatTriangles(colour, 1, corners, rgb))
+                return triangleCorners(colour, corners) &&
+                       groupDrawn(state, shading, corners, fills);
             fills = flatFills(corners, rgb, 3, state);
             return true;
         }
@@ -207,16 +213,74 @@ class Flattener {
         std::vector<double> corners, greyCorners, rgb, alpha;
         // a hair of alpha marks a face's first corner (so that gl2ps keeps each
         // face's own alpha); it is no variation to the eye
-        if (!flatTriangles(colour, 1, corners, rgb) ||
-            !uniformTriangles(grey, 2, greyCorners, alpha) || corners.size() != greyCorners.size())
-            return false;
-        for (size_t k = 0; k < corners.size(); ++k)
-            if (std::fabs(corners[k] - greyCorners[k]) > 0.01) return false;
+        const bool flat = flatTriangles(colour, 1, corners, rgb);
+        if (!flat && !triangleCorners(colour, corners)) return false;
+        bool fillable = flat && uniformTriangles(grey, 2, greyCorners, alpha) &&
+                        corners.size() == greyCorners.size();
+        for (size_t k = 0; fillable && k < corners.size(); ++k)
+            fillable = std::fabs(corners[k] - greyCorners[k]) <= 0.01;
+        // else the shading as it is, under its mask, in a group
+        if (!fillable) return groupDrawn(state, shading, corners, fills);
         fills = flatFills(corners, rgb, 3, alphaState(alpha[0]));
         return true;
     }
 
+    // The shading a group made here draws; empty for any other name.
+    std::string shadingOf(const std::string& group) const {
+        auto g = drawnBy_.find(group);
+        return g == drawnBy_.end() ? "" : g->second;
+    }
+
   private:
+    // A shading drawn in a transparency group that holds it, the group painted
+    // under the state: Poppler paints a shading itself opaque under a soft mask (its
+    // own rasteriser) or a constant alpha (its rasteriser and cairo), but every
+    // reader lays a group on under either.
+    bool groupDrawn(const std::string& state, const std::string& shading,
+                    const std::vector<double>& corners, std::string& fills) {
+        auto made = groups_.find(shading);
+        const std::string name =
+            made != groups_.end() ? made->second : "/ZkShade" + std::to_string(groups_.size());
+        if (made == groups_.end()) {
+            if (corners.size() < 6) return false;
+            QPDFObjectHandle forms = resources_.getKey("/XObject");
+            if (!forms.isDictionary()) {
+                if (resources_.hasKey("/XObject")) return false;
+                forms = QPDFObjectHandle::newDictionary();
+                resources_.replaceKey("/XObject", forms);
+            }
+            double box[4] = {corners[0], corners[1], corners[0], corners[1]};
+            for (size_t k = 0; k + 1 < corners.size(); k += 2) {
+                box[0] = std::min(box[0], corners[k]), box[2] = std::max(box[2], corners[k]);
+                box[1] = std::min(box[1], corners[k + 1]);
+                box[3] = std::max(box[3], corners[k + 1]);
+            }
+            QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+            // a point around, for the smoothing of the outline
+            for (int k = 0; k < 4; ++k)
+                bbox.appendItem(QPDFObjectHandle::newReal(pdfNumber(box[k] + (k < 2 ? -1 : 1))));
+            QPDFObjectHandle group = QPDFObjectHandle::newDictionary();
+            group.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
+            QPDFObjectHandle shadings = QPDFObjectHandle::newDictionary();
+            shadings.replaceKey(shading, resources_.getKey("/Shading").getKey(shading));
+            QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+            own.replaceKey("/Shading", shadings);
+            QPDFObjectHandle form = QPDFObjectHandle::newStream(&doc_, shading + " sh\n");
+            QPDFObjectHandle dict = form.getDict();
+            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            dict.replaceKey("/BBox", bbox);
+            dict.replaceKey("/Group", group);
+            dict.replaceKey("/Resources", own);
+            if (forms.hasKey(name)) return false;
+            forms.replaceKey(name, form);
+            groups_[shading] = name;
+            drawnBy_[name] = shading;
+        }
+        fills = state + " gs\n" + name + " Do\n";
+        return true;
+    }
+
     std::string alphaState(double alpha) {
         const std::string value = pdfNumber(alpha);
         const std::string name = "/ZkAlpha" + std::to_string(made_.size());
@@ -232,6 +296,7 @@ class Flattener {
     QPDF& doc_;
     QPDFObjectHandle resources_;
     std::vector<std::pair<std::string, std::string>> made_;
+    std::map<std::string, std::string> groups_, drawnBy_;  // shading to group, and back
 };
 
 // The file read back: no warning, every object and every stream decodes.
@@ -343,7 +408,11 @@ bool finish(const std::string& pdf, std::string& out, std::string& why) {
     QPDFObjectHandle contents = page.getKey("/Contents");
     Flattener flatten(doc, resources);
     auto area = [&](const std::string& name, std::vector<PdfPolygon>& parts) {
-        return shadingArea(resources.getKey("/Shading").getKey(name), parts);
+        const std::string drawn = flatten.shadingOf(name);
+        QPDFObjectHandle forms = resources.getKey("/XObject");
+        if (drawn.empty() && forms.isDictionary() && forms.hasKey(name)) return false;
+        return shadingArea(resources.getKey("/Shading").getKey(drawn.empty() ? name : drawn),
+                           parts);
     };
     for (QPDFObjectHandle obj : texts) {
         const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&

@@ -19,7 +19,10 @@
 #include "formats/read_dispatch.h"
 #include "formats/reader_utils.h"
 #include "model/core/crystal.h"
+#include "model/symmetry/cell_constraints.h"
 #include "model/symmetry/group_number.h"
+#include "model/symmetry/phase_operations.h"
+#include "model/symmetry/setting_numbers.h"
 #include "model/symmetry/hall_symbol.h"
 #include "model/symmetry/symmetry.h"
 #include "model/build/load_pipeline.h"
@@ -47,7 +50,7 @@ using cellpoints::samePlace;
 // at (1/12, 1/6, 1/4) of the structure"); 0 when it moved none.
 std::array<double, 3> exportShift(const std::string& log) {
     std::array<double, 3> s = {0, 0, 0};
-    const std::string key = "whose origin lies at (";
+    const std::string key = "lies at (";
     size_t at = log.find(key);
     if (at == std::string::npos) return s;
     std::istringstream in(log.substr(at + key.size()));
@@ -504,6 +507,93 @@ TEST_F(CifPeers, LoopsInAnyOrderAndOverSeveralLines) {
         }
         EXPECT_GT(tensors, 0);
         EXPECT_EQ(c.use_aniso, 1);
+    }
+}
+
+// Every setting of the program's table and of gemmi's, its operators listed with the
+// origin moved by (1/12, 1/6, 1/4) and no name: the export names or numbers a group,
+// so that ASE reads it, and gemmi, pymatgen and ASE build the crystal the program
+// builds.
+TEST_F(CifPeers, EverySettingAtAnotherOriginReadsBackTheSame) {
+    struct Setting {
+        std::string name, cell;
+        std::vector<std::string> ops;
+    };
+    std::vector<Setting> settings;
+    const double s[3] = {1.0 / 12, 1.0 / 6, 1.0 / 4};
+    for (int number = 1; number <= 230; ++number)
+        for (int setting = 1; setting <= 12; ++setting) {
+            if (!is_valid_setting(number, setting)) continue;
+            Crystal table;
+            table.cell.number = number;
+            table.cell.setting = setting;
+            const CellConstraints k = make_cell_constraints(table.cell);
+            ASSERT_GT(generate_operations(table), 0) << number << " " << setting;
+            Setting x;
+            x.name = "table_" + std::to_string(number) + "_" + std::to_string(setting);
+            for (float v : k.tmpl) x.cell += std::to_string(v) + " ";
+            for (const Matrix4d* op : table.symop) {
+                Matrix4d moved = *op;
+                for (int r = 0; r < 3; ++r) {
+                    double t = moved(r, 3) + s[r];
+                    for (int c = 0; c < 3; ++c) t -= moved(r, c) * s[c];
+                    moved(r, 3) = t - std::floor(t);
+                }
+                x.ops.push_back(Symmetry::get_symmetry_string(moved));
+            }
+            settings.push_back(x);
+        }
+    const size_t fromTable = settings.size();
+    std::istringstream gemmiTable(runPeers("shifted-table"));
+    std::string line;
+    while (std::getline(gemmiTable, line)) {
+        std::vector<std::string> f = splitOn(line, '|');
+        if (f.size() != 3) continue;
+        settings.push_back(
+            {"gemmi_" + std::to_string(settings.size() - fromTable), f[1], splitOn(f[2], ';')});
+    }
+    EXPECT_GE(fromTable, 559u);
+    EXPECT_EQ(settings.size() - fromTable, 559u);
+
+    std::map<std::string, std::vector<Point>> ours;
+    std::string files;
+    for (const Setting& x : settings) {
+        SCOPED_TRACE(x.name + " " + x.ops[1 % x.ops.size()]);
+        std::ostringstream text;
+        text << "data_" << x.name << "\n";
+        std::istringstream cell(x.cell);
+        for (const char* tag :
+             {"length_a", "length_b", "length_c", "angle_alpha", "angle_beta", "angle_gamma"}) {
+            std::string v;
+            cell >> v;
+            text << "_cell_" << tag << " " << v << "\n";
+        }
+        text << "loop_\n_symmetry_equiv_pos_as_xyz\n";
+        for (const std::string& op : x.ops) text << "'" << op << "'\n";
+        text << "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n"
+                "_atom_site_fract_y\n_atom_site_fract_z\n"
+                "Fe1 Fe 0.1234 0.2345 0.3456\nO1 O 0.0417 0.0833 0.125\n";
+        {
+            std::ofstream out(dir_ + x.name + ".cif");
+            out << text.str();
+        }
+        auto scene = load(x.name);
+        const std::string out = dir_ + "export_" + x.name + ".cif";
+        sink_.log.clear();
+        ASSERT_EQ(export_data(0, 0, out, *scene), 1);
+        ours["export_" + x.name] =
+            seenFrom(programCell(*scene->crystals[0]), exportShift(sink_.log));
+        files += " '" + out + "'";
+    }
+    auto gemmi = parseListing(runPeers("expand" + files));
+    auto pymatgen = parseListing(runPeers("pymatgen" + files));
+    auto ase = parseListing(runPeers("ase-cif" + files));
+    for (const Setting& x : settings) {
+        SCOPED_TRACE(x.name + " " + x.ops[1 % x.ops.size()]);
+        const std::string name = "export_" + x.name;
+        expectSameCell(gemmi[name].points, ours[name], "gemmi");
+        expectSameCell(ase[name].points, ours[name], "ASE");
+        expectSameCell(pymatgen[name].points, ours[name], "pymatgen");
     }
 }
 

@@ -259,7 +259,8 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
 // A triangle shading of flat triangles painted under one alpha, as gl2ps writes a
 // translucent face, or neighbouring faces of one alpha: written as the fills of its
 // triangles, which every reader paints with the alpha (Poppler's cairo output paints
-// shadings opaque). A triangle whose corners differ in colour keeps the shading.
+// shadings opaque). A triangle whose corners differ in colour keeps the shading, in a
+// transparency group painted under the alpha, which Poppler paints translucent too.
 TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
     // a corner in steps of the decoded range, and its colour
     auto corner = [](unsigned x, unsigned y, const char* rgb) {
@@ -284,14 +285,90 @@ TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
         {"two faces of two colours", one + other,
          "q\n/GS1 gs\n0 0.4 0.501961 rg\n10 20 m 50 20 l 10 60 l h f\n0.501961 0.501961 "
          "0.501961 rg\n50 20 m 50 60 l 10 60 l h f\n\nQ\n"},
-        {"a triangle shaded from corner to corner", one + shaded, "q\n/GS1 gs\n/Sh1 sh\nQ\n"},
+        {"a triangle shaded from corner to corner", one + shaded,
+         "q\n/GS1 gs\n/ZkShade0 Do\n\nQ\n"},
     };
     for (auto& c : cases) {
         const std::string pdf =
             pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n",
                     "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
                     {"<< /ca 0.5 >>", stream(shading, c.samples)});
-        EXPECT_EQ(readBack(finished(pdf)).content, c.want) << c.what;
+        ReadBack r = readBack(finished(pdf));
+        EXPECT_EQ(r.content, c.want) << c.what;
+        QPDFObjectHandle group = r.page.getKey("/Resources").getKey("/XObject").getKey("/ZkShade0");
+        if (c.want.find("Do") == std::string::npos) continue;
+        ASSERT_TRUE(group.isStream()) << c.what;
+        QPDFObjectHandle dict = group.getDict();
+        EXPECT_TRUE(dict.getKey("/Subtype").isNameAndEquals("/Form")) << c.what;
+        EXPECT_TRUE(dict.getKey("/Group").getKey("/S").isNameAndEquals("/Transparency")) << c.what;
+        EXPECT_TRUE(dict.getKey("/Resources").getKey("/Shading").getKey("/Sh1").isStream())
+            << c.what;
+        auto data = group.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                  "/Sh1 sh\n")
+            << c.what;
+        // the group holds the whole shading, a point around it
+        std::vector<double> box;
+        for (QPDFObjectHandle v : dict.getKey("/BBox").getArrayAsVector())
+            box.push_back(v.getNumericValue());
+        EXPECT_EQ(box, (std::vector<double>{9, 19, 51, 61})) << c.what;
+    }
+}
+
+// A shading under a soft mask that fills cannot stand for (its colour shaded across
+// a triangle, or its triangles of several alphas) is drawn in a group painted under
+// the mask, which Poppler paints translucent, as it does not the shading itself.
+TEST(PdfFinish, ShadingsUnderSoftMasksThatFillsCannotStandForAreDrawnInGroups) {
+    auto triangles = [](std::vector<std::string> colours, const char* space, const char* decode) {
+        const unsigned top = 0xffffffffu;
+        const unsigned corners[6][2] = {{0, 0}, {top, 0}, {0, top}, {top, 0}, {top, top}, {0, top}};
+        std::string data;
+        for (int k = 0; k < 6; ++k) {
+            data += '\0';
+            for (unsigned v : corners[k])
+                for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
+            data += colours[(size_t)k % colours.size()];
+        }
+        return stream(std::string("/ShadingType 4 /ColorSpace ") + space +
+                          " /BitsPerCoordinate 32 /BitsPerComponent 8 /BitsPerFlag 8 "
+                          "/Decode [10 50 20 60 " +
+                          decode + "]",
+                      data);
+    };
+    const std::string teal = std::string("\x00\x66\x80", 3), grey = std::string(3, '\x80');
+    const struct {
+        const char* what;
+        std::string colour, alpha;
+    } cases[] = {
+        {"a triangle shaded from corner to corner under one alpha",
+         triangles({teal, grey, teal}, "/DeviceRGB", "0 1 0 1 0 1"),
+         triangles({"\x80"}, "/DeviceGray", "0 1")},
+        {"flat triangles of two alphas", triangles({teal}, "/DeviceRGB", "0 1 0 1 0 1"),
+         triangles({"\x80", "\x80", "\x80", "\x20", "\x20", "\x20"}, "/DeviceGray", "0 1")},
+    };
+    for (auto& c : cases) {
+        const std::string pdf =
+            pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n/TrG1 Do\n",
+                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 8 0 R /TrGSh1 9 0 R >> "
+                    "/XObject << /TrG1 7 0 R >> >>",
+                    {"<< /SMask << /S /Alpha /G 7 0 R >> >>",
+                     stream("/Type /XObject\n/Subtype /Form\n/BBox [0 0 100 100]\n/Group << /S "
+                            "/Transparency /CS /DeviceRGB >>",
+                            "/TrGSh1 sh\n"),
+                     c.colour, c.alpha});
+        ReadBack r = readBack(finished(pdf));
+        EXPECT_EQ(r.content, "q\n/GS1 gs\n/ZkShade0 Do\n\nQ\n\n") << c.what;
+        QPDFObjectHandle resources = r.page.getKey("/Resources");
+        EXPECT_TRUE(resources.getKey("/ExtGState").getKey("/GS1").getKey("/SMask").isDictionary())
+            << c.what;
+        QPDFObjectHandle group = resources.getKey("/XObject").getKey("/ZkShade0");
+        ASSERT_TRUE(group.isStream()) << c.what;
+        EXPECT_TRUE(group.getDict().getKey("/Group").getKey("/S").isNameAndEquals("/Transparency"))
+            << c.what;
+        auto data = group.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
+                  "/Sh1 sh\n")
+            << c.what;
     }
 }
 

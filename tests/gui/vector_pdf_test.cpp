@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mainwin/export/vector_export.h"
 #include "mainwin/view/drawn_shapes.h"
@@ -128,6 +130,97 @@ TEST_F(VectorPdf, PlanesAndIsosurfacesStayTranslucent) {
         Picture pic = decodePdf(exportPdf(*s, "translucent.pdf"));
         ASSERT_EQ(pic.w, kWidth) << c.what;
         EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 6)) << c.what << colours(pic, screen, x, y);
+    }
+}
+
+// A closed isosurface: a sphere of radius r about (x, y, z) in latitude bands, each
+// corner lit by its own outward normal, so that every triangle is smoothly shaded;
+// listed back to front as seen down the z axis.
+void addSmoothBall(Scene& s, float x, float y, float z, float r) {
+    Crystal& c = *s.crystals[0];
+    const int bands = 10, slices = 20;
+    const size_t first = c.iso_vertices.size();
+    for (int i = 0; i <= bands; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const double theta = M_PI * i / bands, phi = 2 * M_PI * j / slices;
+            IsoVertex* v = new IsoVertex();
+            v->normal[0] = (float)(std::sin(theta) * std::cos(phi));
+            v->normal[1] = (float)(std::sin(theta) * std::sin(phi));
+            v->normal[2] = (float)std::cos(theta);
+            v->x = x + r * v->normal[0], v->y = y + r * v->normal[1], v->z = z + r * v->normal[2];
+            c.iso_vertices.push_back(v);
+        }
+    auto at = [&](int i, int j) {
+        return c.iso_vertices[first + (size_t)(i * slices + j % slices)];
+    };
+    std::vector<IsoTriangle*> made;
+    for (int i = 0; i < bands; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const IsoVertex* quad[2][3] = {{at(i, j), at(i + 1, j), at(i + 1, j + 1)},
+                                           {at(i, j), at(i + 1, j + 1), at(i, j + 1)}};
+            for (int half = 0; half < 2; ++half) {
+                // none of no area at the poles
+                if ((i == 0 && half == 1) || (i == bands - 1 && half == 0)) continue;
+                const IsoVertex* const* corners = quad[half];
+                IsoTriangle* t = new IsoTriangle();
+                for (int k = 0; k < 3; ++k) t->v[k] = const_cast<IsoVertex*>(corners[k]);
+                t->depth = (corners[0]->z + corners[1]->z + corners[2]->z) / 3;
+                c.iso_triangles.push_back(t);
+                made.push_back(t);
+            }
+        }
+    std::sort(made.begin(), made.end(),
+              [](const IsoTriangle* a, const IsoTriangle* b) { return a->depth < b->depth; });
+    for (IsoTriangle* t : made) s.tri_sort.push_back(t);
+}
+
+// The mean colour of the square of half-side h pixels about (x, y).
+template <class Image>
+void boxColour(const Image& image, int x, int y, int h, double* rgb) {
+    rgb[0] = rgb[1] = rgb[2] = 0;
+    for (int v = y - h; v <= y + h; ++v)
+        for (int u = x - h; u <= x + h; ++u)
+            for (int k = 0; k < 3; ++k) rgb[k] += image.at(u, v)[k];
+    for (int k = 0; k < 3; ++k) rgb[k] /= (2 * h + 1) * (2 * h + 1);
+}
+
+// A red ball inside a smoothly shaded translucent isosurface: every reader shows
+// the ball through the surface as the screen does. Drawn opaque, the surface turns
+// the ball's box from the screen's orange to its own yellow, the green channel
+// some 50 levels off.
+TEST_F(VectorPdf, BallShowsThroughASmoothIsosurfaceInEveryReader) {
+    auto s = emptyCellScene();
+    addColouredSite(*s->crystals[0], "A", "O", 1, 0, 0, 0.5f);
+    addAtom(*s->crystals[0], 0, 2, 2, 2);
+    addSmoothBall(*s, 2, 2, 2, 1.4f);
+    int x, y;
+    project(*s, 2, 2, 2, x, y);
+    const int h = 5;  // within the ball's disc on the page
+    // the channel the ball changes: that of the surface alone most unlike it
+    double screen[3], bare[3];
+    boxColour(draw(*s), x, y, h, screen);
+    {
+        auto alone = emptyCellScene();
+        addSmoothBall(*alone, 2, 2, 2, 1.4f);
+        boxColour(draw(*alone), x, y, h, bare);
+    }
+    int channel = 0;
+    for (int k = 1; k < 3; ++k)
+        if (std::fabs(screen[k] - bare[k]) > std::fabs(screen[channel] - bare[channel]))
+            channel = k;
+    ASSERT_GT(std::fabs(screen[channel] - bare[channel]), 40) << "the ball shows on screen";
+    const std::string path = exportPdf(*s, "smooth-isosurface.pdf");
+    EXPECT_EQ(qpdfComplaints(path), "");
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(path, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        double got[3];
+        boxColour(pic, x, y, h, got);
+        std::printf("ball's box in %-12s %3.0f %3.0f %3.0f, screen %3.0f %3.0f %3.0f\n",
+                    readerName(reader), got[0], got[1], got[2], screen[0], screen[1], screen[2]);
+        EXPECT_LE(std::fabs(got[channel] - screen[channel]), 15)
+            << readerName(reader) << ": channel " << channel << " " << got[channel] << ", screen "
+            << screen[channel];
     }
 }
 

@@ -12,6 +12,9 @@ of a file, for the symmetry round-trip tests.
     cif_peers.py ase-cif FILE...    ASE's CIF reader: the sites of the cell
     cif_peers.py ase-pdb FILE...    ASE's PDB reader: the atoms
     cif_peers.py hall-table         "Hall|op;op;..." for every setting gemmi tabulates
+    cif_peers.py shifted-table      "Hall|a b c alpha beta gamma|op;op;..." for every setting
+                                    gemmi tabulates, its origin moved by (1/12, 1/6, 1/4),
+                                    with a cell its rotations keep
     cif_peers.py name-cases         "H-M|Hall|listed ops|number|expected ops" rows: every
                                     name form of every setting gemmi tabulates, and
                                     symbols with operator lists, with gemmi's operations
@@ -261,6 +264,39 @@ def hall_table(_):
         print(sg.hall + "|" + ";".join(op.triplet() for op in sg.operations()))
 
 
+def kept_cell(ops):
+    """A cell that every rotation keeps: a general metric averaged over the group."""
+    a, b, c, al, be, ga = 5.1, 6.2, 7.3, 80.0, 100.0, 110.0
+    ca, cb, cg = (math.cos(math.radians(v)) for v in (al, be, ga))
+    g0 = [[a * a, a * b * cg, a * c * cb], [a * b * cg, b * b, b * c * ca],
+          [a * c * cb, b * c * ca, c * c]]
+    rots = [[[v / 24 for v in row] for row in op.rot] for op in ops]
+    g = [[0.0] * 3 for _ in range(3)]
+    for r in rots:
+        for i in range(3):
+            for j in range(3):
+                g[i][j] += sum(r[k][i] * g0[k][l] * r[l][j] for k in range(3) for l in range(3))
+    g = [[v / len(rots) for v in row] for row in g]
+    lengths = [math.sqrt(g[i][i]) for i in range(3)]
+    angle = lambda i, j: math.degrees(math.acos(g[i][j] / (lengths[i] * lengths[j])))
+    return lengths + [angle(1, 2), angle(0, 2), angle(0, 1)]
+
+
+def shifted_table(_):
+    for sg in gemmi.spacegroup_table():
+        ops = list(sg.operations())
+        moved = []
+        for op in ops:
+            # The origin moved by s: (R, t) becomes (R, t + s - R s), in 24ths.
+            s = (2, 4, 6)
+            m = gemmi.Op(op.triplet())
+            m.tran = [(op.tran[i] + s[i] - sum(op.rot[i][k] * s[k] for k in range(3)) // 24) % 24
+                      for i in range(3)]
+            moved.append(m.triplet())
+        print(sg.hall + "|" + " ".join("%.6f" % v for v in kept_cell(ops)) + "|" +
+              ";".join(moved))
+
+
 def name_forms(sg):
     """The ways files name a setting: extended, short and compact symbols, the
     symbol with the origin or axes suffix written as CIF writers do."""
@@ -316,4 +352,5 @@ if __name__ == "__main__":
     cmd, args = sys.argv[1], sys.argv[2:]
     {"make": lambda a: make(a[0]), "expand": expand, "gemmi": gemmi_read,
      "pymatgen": pymatgen_read, "ase-cif": ase_cif, "ase-pdb": ase_pdb, "hall-table": hall_table,
+     "shifted-table": shifted_table,
      "name-cases": name_cases}[cmd](args)
