@@ -38,6 +38,7 @@ struct Op {
 
 std::vector<Op> operations(const std::vector<ContentWord>& words) {
     std::vector<Op> ops;
+    ops.reserve(words.size() / 4 + 1);
     Op op;
     op.begin = 0;
     for (size_t k = 0; k < words.size(); ++k) {
@@ -50,13 +51,13 @@ std::vector<Op> operations(const std::vector<ContentWord>& words) {
         } else if (w.kind == ContentWord::Operator) {
             op.name = w.text;
             op.end = k + 1;
-            ops.push_back(op);
+            ops.push_back(std::move(op));
             op = Op();
             op.begin = k + 1;
         }
     }
     op.end = words.size();
-    if (op.begin < op.end) ops.push_back(op);
+    if (op.begin < op.end) ops.push_back(std::move(op));
     return ops;
 }
 
@@ -167,6 +168,7 @@ class Joiner {
   private:
     // --- reading the stream into items
     void read() {
+        items_.reserve(ops_.size() + 2);
         items_.emplace_back();  // the start
         Now now;
         std::vector<Now> saved;
@@ -369,6 +371,10 @@ class Joiner {
             if (items_[k].kind == Item::Piece) keyPieces_[(size_t)items_[k].key].push_back((int)k);
         }
         tail_ = (int)items_.size() - 1;
+        index_.build(items_);
+        for (size_t k = 0; k < items_.size(); ++k)
+            if (items_[k].area.everywhere && items_[k].kind != Item::Setting)
+                everywhere_.push_back((int)k);
     }
 
     // --- joining the pieces of one key
@@ -379,6 +385,11 @@ class Joiner {
         return false;
     }
 
+    static bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
+        return !(a.x1 + margin <= b.x0 || b.x1 + margin <= a.x0 || a.y1 + margin <= b.y0 ||
+                 b.y1 + margin <= a.y0);
+    }
+
     static bool blocks(const Item& it, const Item& piece) {
         if (it.kind == Item::Setting || it.key == piece.key) return false;
         return areasMeet(it.area, piece.area, kNear);
@@ -386,6 +397,92 @@ class Joiner {
 
     struct Span {
         int piece, lo, hi;  // the piece may go just before any item from lo to hi
+    };
+
+    // Every drawing of the page that paints somewhere in particular, sorted once into
+    // squares of about the size a drawing takes, so that what comes near a piece is
+    // found among its neighbours and not by walking the drawings in order. Drawings
+    // made later are added; those taken out are known by being dropped.
+    class Index {
+      public:
+        void build(const std::vector<Item>& items) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            size_t n = 0;
+            for (const Item& it : items)
+                for (const PdfBox& b : indexed(it) ? it.area.boxes : std::vector<PdfBox>()) {
+                    if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
+                          std::isfinite(b.y1)))
+                        continue;
+                    x0 = n ? std::min(x0, b.x0) : b.x0, y0 = n ? std::min(y0, b.y0) : b.y0;
+                    x1 = n ? std::max(x1, b.x1) : b.x1, y1 = n ? std::max(y1, b.y1) : b.y1;
+                    ++n;
+                }
+            x0_ = x0, y0_ = y0;
+            const double w = x1 - x0, h = y1 - y0;
+            side_ = std::max({std::sqrt(w * h / (double)std::max<size_t>(n, 1)), 1.0, w / kMostSide,
+                              h / kMostSide});
+            cols_ = (long)std::floor(w / side_) + 1;
+            rows_ = (long)std::floor(h / side_) + 1;
+            cells_.assign((size_t)(cols_ * rows_), {});
+            big_.clear();
+            for (size_t k = 0; k < items.size(); ++k) add(items, (int)k);
+        }
+
+        void add(const std::vector<Item>& items, int k) {
+            const Item& it = items[(size_t)k];
+            if (!indexed(it)) return;
+            for (size_t j = 0; j < it.area.boxes.size(); ++j) {
+                long c0, r0, c1, r1;
+                range(it.area.boxes[j], 0, c0, r0, c1, r1);
+                if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
+                    big_.push_back({k, (int)j});
+                    continue;
+                }
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        cells_[(size_t)(r * cols_ + c)].push_back({k, (int)j});
+            }
+        }
+
+        // The parts of drawings that may come within margin of the part k of the
+        // area, as (drawing, its part, k), some more than once, among others that do not.
+        template <class Visit>
+        void near(const PdfArea& a, double margin, Visit visit) const {
+            for (size_t k = 0; k < a.boxes.size(); ++k) {
+                for (const Entry& e : big_) visit(e.item, (size_t)e.part, k);
+                long c0, r0, c1, r1;
+                range(a.boxes[k], margin, c0, r0, c1, r1);
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        for (const Entry& e : cells_[(size_t)(r * cols_ + c)])
+                            visit(e.item, (size_t)e.part, k);
+            }
+        }
+
+      private:
+        static bool indexed(const Item& it) {
+            return it.kind != Item::Setting && !it.area.everywhere && !it.area.parts.empty();
+        }
+        // the squares a box widened by margin lies in, those beyond the edges taken
+        // as the edges' own
+        void range(const PdfBox& b, double margin, long& c0, long& r0, long& c1, long& r1) const {
+            auto at = [&](double v, double from, long count) {
+                const double i = std::floor((v - from) / side_);
+                return !(i > 0) ? 0L : i >= (double)count ? count - 1 : (long)i;
+            };
+            c0 = at(b.x0 - margin, x0_, cols_), c1 = at(b.x1 + margin, x0_, cols_);
+            r0 = at(b.y0 - margin, y0_, rows_), r1 = at(b.y1 + margin, y0_, rows_);
+        }
+
+        static constexpr double kMostSide = 2048;
+        static constexpr long kMostCells = 1024;
+        struct Entry {
+            int item, part;
+        };
+        double x0_ = 0, y0_ = 0, side_ = 1;
+        long cols_ = 1, rows_ = 1;
+        std::vector<std::vector<Entry>> cells_{1};
+        std::vector<Entry> big_;  // parts over too many squares, met everywhere
     };
 
     // The pieces of one group sorted into squares of the page, to tell quickly
@@ -571,40 +668,78 @@ class Joiner {
     };
 
     // The drawings in order that are no pieces of the key, which a piece may have to
-    // move past, and for each piece of the key the first of them after it.
+    // move past, their places in the order of drawing, and for each piece of the key
+    // the first of them after it.
     struct Others {
         std::vector<int> items;
+        std::vector<long long> orders;
         std::map<int, size_t> after;
     };
     Others othersOf(int key) const {
         Others o;
         for (int x = items_[0].next; x != tail_; x = items_[(size_t)x].next) {
             const Item& it = items_[(size_t)x];
-            if (it.kind == Item::Piece && it.key == key)
+            if (it.kind == Item::Piece && it.key == key) {
                 o.after[x] = o.items.size();
-            else if (it.kind != Item::Setting)
+            } else if (it.kind != Item::Setting) {
                 o.items.push_back(x);
+                o.orders.push_back(it.order);
+            }
         }
         return o;
     }
 
-    // How far each piece of the key may move: up to what it comes near.
+    // The places among the others of the drawings that come near the piece, some
+    // more than once, each found once for every square they share with it.
+    template <class Visit>
+    void blockersOf(const Item& piece, const Others& o, Visit visit) const {
+        auto place = [&](int x) {
+            const long long at = items_[(size_t)x].order;
+            const auto found = std::lower_bound(o.orders.begin(), o.orders.end(), at);
+            if (found == o.orders.end() || *found != at) return;
+            const size_t j = (size_t)(found - o.orders.begin());
+            if (o.items[j] == x) visit(j);
+        };
+        auto look = [&](int x) {
+            const Item& it = items_[(size_t)x];
+            if (!it.dropped && blocks(it, piece)) place(x);
+        };
+        index_.near(piece.area, kNear, [&](int x, size_t j, size_t k) {
+            const Item& it = items_[(size_t)x];
+            if (it.dropped || it.kind == Item::Setting || it.key == piece.key) return;
+            // what blocks() asks, of these two parts alone
+            if (boxesNear(it.area.boxes[j], piece.area.boxes[k], kNear) &&
+                polygonsMeet(piece.area.parts[k], it.area.parts[j], kNear))
+                place(x);
+        });
+        // drawings that may paint anywhere block every piece: only the nearest ones
+        // either way matter
+        const auto after =
+            std::lower_bound(everywhere_.begin(), everywhere_.end(), piece.order,
+                             [this](int x, long long at) { return items_[(size_t)x].order < at; });
+        if (after != everywhere_.end()) look(*after);
+        if (after != everywhere_.begin()) look(*(after - 1));
+    }
+
+    // How far each piece of the key may move: up to what it comes near, or as far
+    // as so many drawings either way.
     std::vector<Span> spansOf(int key, const Others& o) const {
         std::vector<Span> spans;
+        const long count = (long)o.items.size();
         for (int p : keyPieces_[(size_t)key]) {
             const Item& piece = items_[(size_t)p];
-            const size_t at = o.after.at(p);
-            int lo = items_[0].next, hi = tail_;
-            for (size_t b = at, steps = 0; b > 0; --b, ++steps)
-                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b - 1]], piece)) {
-                    lo = items_[(size_t)o.items[b - 1]].next;
-                    break;
-                }
-            for (size_t b = at, steps = 0; b < o.items.size(); ++b, ++steps)
-                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b]], piece)) {
-                    hi = o.items[b];
-                    break;
-                }
+            const long at = (long)o.after.at(p);
+            long before = std::max(at - (long)kMostSteps - 1, -1L);
+            long after = std::min(at + (long)kMostSteps, count);
+            blockersOf(piece, o, [&](size_t j) {
+                if ((long)j < at)
+                    before = std::max(before, (long)j);
+                else
+                    after = std::min(after, (long)j);
+            });
+            const int lo =
+                before >= 0 ? items_[(size_t)o.items[(size_t)before]].next : items_[0].next;
+            const int hi = after < count ? o.items[(size_t)after] : tail_;
             spans.push_back({p, lo, hi});
         }
         return spans;
@@ -668,9 +803,15 @@ class Joiner {
             bool anywhere = false;
             std::vector<double> corners;
             const double m = kNear + 0.01;
-            for (size_t b = from; b < to && to - from <= kMostSteps; ++b) {
+            std::vector<size_t> between;
+            if (to - from <= kMostSteps)
+                blockersOf(piece, o, [&](size_t j) {
+                    if (from <= j && j < to) between.push_back(j);
+                });
+            std::sort(between.begin(), between.end());
+            between.erase(std::unique(between.begin(), between.end()), between.end());
+            for (size_t b : between) {
                 const Item& it = items_[(size_t)o.items[b]];
-                if (!blocks(it, piece)) continue;
                 if (it.area.everywhere) anywhere = true;
                 for (size_t k = 0; k < it.area.parts.size() && !anywhere; ++k) {
                     if (!polygonsMeet(it.area.parts[k], piece.area.parts[0], kNear)) continue;
@@ -705,6 +846,7 @@ class Joiner {
                 const int n = (int)items_.size();
                 items_.push_back(std::move(part));
                 link(before, n, s.piece);
+                index_.add(items_, n);
                 before = n;
                 pieces.push_back(n);
             }
@@ -797,6 +939,7 @@ class Joiner {
         items_.push_back(std::move(pool));
         items_[(size_t)before].next = k;
         items_[(size_t)at].prev = k;
+        index_.add(items_, k);
     }
 
     void unlink(int k) {
@@ -887,6 +1030,8 @@ class Joiner {
     Settings settings_;
     std::map<std::pair<int, std::string>, int> keys_;
     std::vector<std::vector<int>> keyPieces_;
+    Index index_;
+    std::vector<int> everywhere_;  // drawings that may paint anywhere
 };
 
 }  // namespace
