@@ -6,6 +6,7 @@
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX] [--zoom Z] [--look Z1,Z2,..]
+//                                [--plane H,K,L]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -18,6 +19,8 @@
 // --vector exports the first picture as a vector file (the format by its extension)
 // and prints the estimate, the time and the size of the file; --unlimited exports
 // views beyond the limits too (to calibrate the estimate).
+// --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
+// range, as the Lattice Planes page does (to price the export of a plane).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart), --zoom Z
@@ -45,6 +48,7 @@
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
 #include "mainwin/export/vector_export.h"
+#include "model/edit/lattice_page_values.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     int model = -1;
     int cells = 0;
     const char* bondRule = nullptr;
+    int plane[3] = {0, 0, 0};
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
@@ -130,6 +135,8 @@ int main(int argc, char** argv) {
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
             bondRule = argv[++i];
+        else if (!std::strcmp(argv[i], "--plane"))
+            std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--look"))
@@ -176,6 +183,16 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     row("build", secondsSince(t0));
+    if (plane[0] || plane[1] || plane[2]) {
+        LatticeCopies lattice = loadLattice(*scene);
+        const int rgb[3] = {120, 150, 200};
+        if (!addPlane(lattice, *scene, plane[0], plane[1], plane[2], rgb)) {
+            std::fprintf(stderr, "no plane (%d %d %d)\n", plane[0], plane[1], plane[2]);
+            return 2;
+        }
+        scene->hkl_tran = 0.5f;
+        scene->n_planes = (int)scene->crystals[0]->planes.size();
+    }
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
                 scene->n_bonds, scene->n_polyhedra);
     if (saveTo) {
