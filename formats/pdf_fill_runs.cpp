@@ -408,6 +408,7 @@ class Joiner {
         void build(const std::vector<Item>& items) {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             size_t n = 0;
+            double extent = 0;
             for (const Item& it : items)
                 for (const PdfBox& b : indexed(it) ? it.area.boxes : std::vector<PdfBox>()) {
                     if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
@@ -416,10 +417,14 @@ class Joiner {
                     x0 = n ? std::min(x0, b.x0) : b.x0, y0 = n ? std::min(y0, b.y0) : b.y0;
                     x1 = n ? std::max(x1, b.x1) : b.x1, y1 = n ? std::max(y1, b.y1) : b.y1;
                     ++n;
+                    extent += std::max(b.x1 - b.x0, b.y1 - b.y0);
                 }
             x0_ = x0, y0_ = y0;
             const double w = x1 - x0, h = y1 - y0;
-            side_ = std::max({std::sqrt(w * h / (double)std::max<size_t>(n, 1)), 1.0, w / kMostSide,
+            // squares as large as a drawing is on the whole, so that long slivers
+            // are not listed in thousands of them each
+            side_ = std::max({std::sqrt(w * h / (double)std::max<size_t>(n, 1)),
+                              extent / (double)std::max<size_t>(n, 1), 1.0, w / kMostSide,
                               h / kMostSide});
             cols_ = (long)std::floor(w / side_) + 1;
             rows_ = (long)std::floor(h / side_) + 1;
@@ -475,7 +480,7 @@ class Joiner {
         }
 
         static constexpr double kMostSide = 2048;
-        static constexpr long kMostCells = 1024;
+        static constexpr long kMostCells = 256;
         struct Entry {
             int item, part;
         };
