@@ -11,6 +11,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -23,6 +24,7 @@ const double kNear = 1.0;
 // thousands of pieces stays quick to finish.
 const size_t kMostSteps = 8192;
 const int kMostGroups = 512;
+const size_t kLooksPerPiece = 8;
 // The side of the squares pieces are sorted into, in points, to find their neighbours.
 const double kCell = 16;
 
@@ -36,6 +38,7 @@ struct Op {
 
 std::vector<Op> operations(const std::vector<ContentWord>& words) {
     std::vector<Op> ops;
+    ops.reserve(words.size() / 4 + 1);
     Op op;
     op.begin = 0;
     for (size_t k = 0; k < words.size(); ++k) {
@@ -48,13 +51,13 @@ std::vector<Op> operations(const std::vector<ContentWord>& words) {
         } else if (w.kind == ContentWord::Operator) {
             op.name = w.text;
             op.end = k + 1;
-            ops.push_back(op);
+            ops.push_back(std::move(op));
             op = Op();
             op.begin = k + 1;
         }
     }
     op.end = words.size();
-    if (op.begin < op.end) ops.push_back(op);
+    if (op.begin < op.end) ops.push_back(std::move(op));
     return ops;
 }
 
@@ -165,6 +168,7 @@ class Joiner {
   private:
     // --- reading the stream into items
     void read() {
+        items_.reserve(ops_.size() + 2);
         items_.emplace_back();  // the start
         Now now;
         std::vector<Now> saved;
@@ -367,6 +371,10 @@ class Joiner {
             if (items_[k].kind == Item::Piece) keyPieces_[(size_t)items_[k].key].push_back((int)k);
         }
         tail_ = (int)items_.size() - 1;
+        index_.build(items_);
+        for (size_t k = 0; k < items_.size(); ++k)
+            if (items_[k].area.everywhere && items_[k].kind != Item::Setting)
+                everywhere_.push_back((int)k);
     }
 
     // --- joining the pieces of one key
@@ -377,13 +385,109 @@ class Joiner {
         return false;
     }
 
-    bool blocks(const Item& it, const Item& piece) const {
+    static bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
+        return !(a.x1 + margin <= b.x0 || b.x1 + margin <= a.x0 || a.y1 + margin <= b.y0 ||
+                 b.y1 + margin <= a.y0);
+    }
+
+    static bool blocks(const Item& it, const Item& piece) {
         if (it.kind == Item::Setting || it.key == piece.key) return false;
         return areasMeet(it.area, piece.area, kNear);
     }
 
     struct Span {
         int piece, lo, hi;  // the piece may go just before any item from lo to hi
+    };
+
+    // Every drawing of the page that paints somewhere in particular, sorted once into
+    // squares of about the size a drawing takes, so that what comes near a piece is
+    // found among its neighbours and not by walking the drawings in order. Drawings
+    // made later are added; those taken out are known by being dropped.
+    class Index {
+      public:
+        void build(const std::vector<Item>& items) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            size_t n = 0;
+            double extent = 0;
+            for (const Item& it : items)
+                for (const PdfBox& b : indexed(it) ? it.area.boxes : std::vector<PdfBox>()) {
+                    if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
+                          std::isfinite(b.y1)))
+                        continue;
+                    x0 = n ? std::min(x0, b.x0) : b.x0, y0 = n ? std::min(y0, b.y0) : b.y0;
+                    x1 = n ? std::max(x1, b.x1) : b.x1, y1 = n ? std::max(y1, b.y1) : b.y1;
+                    ++n;
+                    extent += std::max(b.x1 - b.x0, b.y1 - b.y0);
+                }
+            x0_ = x0, y0_ = y0;
+            const double w = x1 - x0, h = y1 - y0;
+            // squares as large as a drawing is on the whole, so that long slivers
+            // are not listed in thousands of them each
+            side_ = std::max({std::sqrt(w * h / (double)std::max<size_t>(n, 1)),
+                              extent / (double)std::max<size_t>(n, 1), 1.0, w / kMostSide,
+                              h / kMostSide});
+            cols_ = (long)std::floor(w / side_) + 1;
+            rows_ = (long)std::floor(h / side_) + 1;
+            cells_.assign((size_t)(cols_ * rows_), {});
+            big_.clear();
+            for (size_t k = 0; k < items.size(); ++k) add(items, (int)k);
+        }
+
+        void add(const std::vector<Item>& items, int k) {
+            const Item& it = items[(size_t)k];
+            if (!indexed(it)) return;
+            for (size_t j = 0; j < it.area.boxes.size(); ++j) {
+                long c0, r0, c1, r1;
+                range(it.area.boxes[j], 0, c0, r0, c1, r1);
+                if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
+                    big_.push_back({k, (int)j});
+                    continue;
+                }
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        cells_[(size_t)(r * cols_ + c)].push_back({k, (int)j});
+            }
+        }
+
+        // The parts of drawings that may come within margin of the part k of the
+        // area, as (drawing, its part, k), some more than once, among others that do not.
+        template <class Visit>
+        void near(const PdfArea& a, double margin, Visit visit) const {
+            for (size_t k = 0; k < a.boxes.size(); ++k) {
+                for (const Entry& e : big_) visit(e.item, (size_t)e.part, k);
+                long c0, r0, c1, r1;
+                range(a.boxes[k], margin, c0, r0, c1, r1);
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        for (const Entry& e : cells_[(size_t)(r * cols_ + c)])
+                            visit(e.item, (size_t)e.part, k);
+            }
+        }
+
+      private:
+        static bool indexed(const Item& it) {
+            return it.kind != Item::Setting && !it.area.everywhere && !it.area.parts.empty();
+        }
+        // the squares a box widened by margin lies in, those beyond the edges taken
+        // as the edges' own
+        void range(const PdfBox& b, double margin, long& c0, long& r0, long& c1, long& r1) const {
+            auto at = [&](double v, double from, long count) {
+                const double i = std::floor((v - from) / side_);
+                return !(i > 0) ? 0L : i >= (double)count ? count - 1 : (long)i;
+            };
+            c0 = at(b.x0 - margin, x0_, cols_), c1 = at(b.x1 + margin, x0_, cols_);
+            r0 = at(b.y0 - margin, y0_, rows_), r1 = at(b.y1 + margin, y0_, rows_);
+        }
+
+        static constexpr double kMostSide = 2048;
+        static constexpr long kMostCells = 256;
+        struct Entry {
+            int item, part;
+        };
+        double x0_ = 0, y0_ = 0, side_ = 1;
+        long cols_ = 1, rows_ = 1;
+        std::vector<std::vector<Entry>> cells_{1};
+        std::vector<Entry> big_;  // parts over too many squares, met everywhere
     };
 
     // The pieces of one group sorted into squares of the page, to tell quickly
@@ -415,7 +519,6 @@ class Joiner {
                 }
         }
 
-      private:
         // The squares a box lies in; kAll alone when they are too many.
         static std::vector<long> cells(const PdfBox& b) {
             std::vector<long> out;
@@ -435,45 +538,213 @@ class Joiner {
         }
         // pieces too large to sort are met in every square
         static constexpr long kAll = std::numeric_limits<long>::min();
+
+      private:
         const std::vector<Item>& items_;
         std::map<long, std::vector<int>> cells_;
     };
 
+    // How many spans reach the place of each piece, kept as spans are taken, and the
+    // spans over one place (a tree over the places, ordered as drawn): each round of
+    // a join costs what it takes, not a sort of every span left.
+    class Reach {
+      public:
+        Reach(const std::vector<Span>& spans, const std::vector<Item>& items) {
+            const size_t n = spans.size();
+            auto order = [&](int i) { return items[(size_t)i].order; };
+            std::vector<size_t> byPlace(n);
+            for (size_t k = 0; k < n; ++k) byPlace[k] = k;
+            std::sort(byPlace.begin(), byPlace.end(), [&](size_t a, size_t b) {
+                return order(spans[a].piece) < order(spans[b].piece);
+            });
+            places_.resize(n);
+            spanAt_ = byPlace;
+            std::vector<long long> at(n);
+            for (size_t r = 0; r < n; ++r) {
+                places_[byPlace[r]] = r;
+                at[r] = order(spans[byPlace[r]].piece);
+            }
+            first_.assign(n, 0);
+            last_.assign(n, -1);
+            taken_.assign(n, 0);
+            std::vector<int> count(n + 1, 0);
+            size_ = 1;
+            while (size_ < n) size_ *= 2;
+            lists_.assign(2 * size_, {});
+            for (size_t k = 0; k < n; ++k) {
+                first_[k] = std::lower_bound(at.begin(), at.end(), order(spans[k].lo)) - at.begin();
+                last_[k] =
+                    (std::upper_bound(at.begin(), at.end(), order(spans[k].hi)) - at.begin()) - 1;
+                if (first_[k] > last_[k]) continue;
+                ++count[(size_t)first_[k]];
+                --count[(size_t)last_[k] + 1];
+                insert(1, 0, size_ - 1, k);
+            }
+            max_.assign(2 * size_, kGone);
+            add_.assign(2 * size_, 0);
+            int reach = 0;
+            for (size_t r = 0; r < n; ++r) {
+                reach += count[r];
+                max_[size_ + r] = reach;
+            }
+            for (size_t v = size_ - 1; v >= 1; --v)
+                max_[v] = std::max(max_[2 * v], max_[2 * v + 1]);
+        }
+
+        // The span whose piece's place most untaken spans reach (the first such), and
+        // how many reach it.
+        size_t best(int& most) const {
+            most = max_[1] < 0 ? 0 : (int)max_[1];
+            if (max_[1] < 0) return 0;
+            size_t v = 1;
+            long long pending = 0;
+            while (v < size_) {
+                pending += add_[v];
+                v = max_[2 * v] + pending >= max_[1] ? 2 * v : 2 * v + 1;
+            }
+            return spanAt_[v - size_];
+        }
+
+        void take(size_t k) {
+            if (taken_[k]) return;
+            taken_[k] = 1;
+            if (first_[k] <= last_[k]) change(1, 0, size_ - 1, first_[k], last_[k], -1);
+            change(1, 0, size_ - 1, (long)places_[k], (long)places_[k], kGone);
+        }
+
+        bool taken(size_t k) const { return taken_[k] != 0; }
+
+        // The untaken spans that reach the place of span p's piece, in order.
+        std::vector<size_t> over(size_t p) {
+            std::vector<size_t> out;
+            const size_t leaf = places_[p];
+            size_t v = 1, lo = 0, hi = size_ - 1;
+            for (;;) {
+                std::vector<size_t>& in = lists_[v];
+                size_t kept = 0;
+                for (size_t k : in)
+                    if (!taken(k)) in[kept++] = k, out.push_back(k);
+                in.resize(kept);
+                if (lo == hi) break;
+                const size_t mid = (lo + hi) / 2;
+                if (leaf <= mid)
+                    v = 2 * v, hi = mid;
+                else
+                    v = 2 * v + 1, lo = mid + 1;
+            }
+            std::sort(out.begin(), out.end());
+            return out;
+        }
+
+      private:
+        // far below any count: a place whose piece is taken is no place to go
+        static constexpr long long kGone = -(1LL << 40);
+
+        void insert(size_t v, size_t lo, size_t hi, size_t k) {
+            if ((long)hi < first_[k] || (long)lo > last_[k]) return;
+            if (first_[k] <= (long)lo && (long)hi <= last_[k]) {
+                lists_[v].push_back(k);
+                return;
+            }
+            const size_t mid = (lo + hi) / 2;
+            insert(2 * v, lo, mid, k);
+            insert(2 * v + 1, mid + 1, hi, k);
+        }
+
+        void change(size_t v, size_t lo, size_t hi, long from, long to, long long by) {
+            if ((long)hi < from || (long)lo > to) return;
+            if (from <= (long)lo && (long)hi <= to) {
+                max_[v] += by;
+                add_[v] += by;
+                return;
+            }
+            const size_t mid = (lo + hi) / 2;
+            change(2 * v, lo, mid, from, to, by);
+            change(2 * v + 1, mid + 1, hi, from, to, by);
+            max_[v] = std::max(max_[2 * v], max_[2 * v + 1]) + add_[v];
+        }
+
+        size_t size_ = 1;
+        std::vector<size_t> places_, spanAt_;
+        std::vector<long> first_, last_;
+        std::vector<long long> max_, add_;
+        std::vector<std::vector<size_t>> lists_;
+        std::vector<char> taken_;
+    };
+
     // The drawings in order that are no pieces of the key, which a piece may have to
-    // move past, and for each piece of the key the first of them after it.
+    // move past, their places in the order of drawing, and for each piece of the key
+    // the first of them after it.
     struct Others {
         std::vector<int> items;
+        std::vector<long long> orders;
         std::map<int, size_t> after;
     };
     Others othersOf(int key) const {
         Others o;
         for (int x = items_[0].next; x != tail_; x = items_[(size_t)x].next) {
             const Item& it = items_[(size_t)x];
-            if (it.kind == Item::Piece && it.key == key)
+            if (it.kind == Item::Piece && it.key == key) {
                 o.after[x] = o.items.size();
-            else if (it.kind != Item::Setting)
+            } else if (it.kind != Item::Setting) {
                 o.items.push_back(x);
+                o.orders.push_back(it.order);
+            }
         }
         return o;
     }
 
-    // How far each piece of the key may move: up to what it comes near.
+    // The places among the others of the drawings that come near the piece, some
+    // more than once, each found once for every square they share with it.
+    template <class Visit>
+    void blockersOf(const Item& piece, const Others& o, Visit visit) const {
+        auto place = [&](int x) {
+            const long long at = items_[(size_t)x].order;
+            const auto found = std::lower_bound(o.orders.begin(), o.orders.end(), at);
+            if (found == o.orders.end() || *found != at) return;
+            const size_t j = (size_t)(found - o.orders.begin());
+            if (o.items[j] == x) visit(j);
+        };
+        auto look = [&](int x) {
+            const Item& it = items_[(size_t)x];
+            if (!it.dropped && blocks(it, piece)) place(x);
+        };
+        index_.near(piece.area, kNear, [&](int x, size_t j, size_t k) {
+            const Item& it = items_[(size_t)x];
+            if (it.dropped || it.kind == Item::Setting || it.key == piece.key) return;
+            // what blocks() asks, of these two parts alone
+            if (boxesNear(it.area.boxes[j], piece.area.boxes[k], kNear) &&
+                polygonsMeet(piece.area.parts[k], it.area.parts[j], kNear))
+                place(x);
+        });
+        // drawings that may paint anywhere block every piece: only the nearest ones
+        // either way matter
+        const auto after =
+            std::lower_bound(everywhere_.begin(), everywhere_.end(), piece.order,
+                             [this](int x, long long at) { return items_[(size_t)x].order < at; });
+        if (after != everywhere_.end()) look(*after);
+        if (after != everywhere_.begin()) look(*(after - 1));
+    }
+
+    // How far each piece of the key may move: up to what it comes near, or as far
+    // as so many drawings either way.
     std::vector<Span> spansOf(int key, const Others& o) const {
         std::vector<Span> spans;
+        const long count = (long)o.items.size();
         for (int p : keyPieces_[(size_t)key]) {
             const Item& piece = items_[(size_t)p];
-            const size_t at = o.after.at(p);
-            int lo = items_[0].next, hi = tail_;
-            for (size_t b = at, steps = 0; b > 0; --b, ++steps)
-                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b - 1]], piece)) {
-                    lo = items_[(size_t)o.items[b - 1]].next;
-                    break;
-                }
-            for (size_t b = at, steps = 0; b < o.items.size(); ++b, ++steps)
-                if (steps >= kMostSteps || blocks(items_[(size_t)o.items[b]], piece)) {
-                    hi = o.items[b];
-                    break;
-                }
+            const long at = (long)o.after.at(p);
+            long before = std::max(at - (long)kMostSteps - 1, -1L);
+            long after = std::min(at + (long)kMostSteps, count);
+            blockersOf(piece, o, [&](size_t j) {
+                if ((long)j < at)
+                    before = std::max(before, (long)j);
+                else
+                    after = std::min(after, (long)j);
+            });
+            const int lo =
+                before >= 0 ? items_[(size_t)o.items[(size_t)before]].next : items_[0].next;
+            const int hi = after < count ? o.items[(size_t)after] : tail_;
             spans.push_back({p, lo, hi});
         }
         return spans;
@@ -537,9 +808,15 @@ class Joiner {
             bool anywhere = false;
             std::vector<double> corners;
             const double m = kNear + 0.01;
-            for (size_t b = from; b < to && to - from <= kMostSteps; ++b) {
+            std::vector<size_t> between;
+            if (to - from <= kMostSteps)
+                blockersOf(piece, o, [&](size_t j) {
+                    if (from <= j && j < to) between.push_back(j);
+                });
+            std::sort(between.begin(), between.end());
+            between.erase(std::unique(between.begin(), between.end()), between.end());
+            for (size_t b : between) {
                 const Item& it = items_[(size_t)o.items[b]];
-                if (!blocks(it, piece)) continue;
                 if (it.area.everywhere) anywhere = true;
                 for (size_t k = 0; k < it.area.parts.size() && !anywhere; ++k) {
                     if (!polygonsMeet(it.area.parts[k], piece.area.parts[0], kNear)) continue;
@@ -574,6 +851,7 @@ class Joiner {
                 const int n = (int)items_.size();
                 items_.push_back(std::move(part));
                 link(before, n, s.piece);
+                index_.add(items_, n);
                 before = n;
                 pieces.push_back(n);
             }
@@ -601,37 +879,40 @@ class Joiner {
             others = othersOf(key);
             spans = spansOf(key, others);
         }
-        auto order = [&](int i) { return items_[(size_t)i].order; };
         // Each fill goes where one of its pieces is, and takes every piece that can
         // go there without overlapping one taken: the place most pieces reach first,
         // so that the pieces of a face not crossed by other shapes become one fill.
-        std::vector<char> taken(spans.size(), 0);
+        Reach reach(spans, items_);
         std::vector<std::pair<int, std::vector<int>>> groups;  // where, and the pieces
-        for (int round = 0; round < kMostGroups; ++round) {
+        // pieces that overlap those taken are looked at again in later rounds: a few
+        // looks per piece in all, so that the rounds cost about what the pieces do
+        size_t looks = 0;
+        const size_t mostLooks = kLooksPerPiece * spans.size() + kMostSteps;
+        for (int round = 0; round < kMostGroups && looks < mostLooks; ++round) {
             int most = 0;
-            const size_t best = mostReached(spans, taken, most);
+            const size_t best = reach.best(most);
             if (most < 2) break;
             const int point = spans[best].piece;
             Grid grid(items_);
             std::vector<int> members;
-            for (size_t k = 0; k < spans.size(); ++k) {
+            std::vector<size_t> firsts;
+            for (size_t k : reach.over(best)) {
+                if (++looks > mostLooks) break;
                 const Span& s = spans[k];
-                if (taken[k] || order(s.lo) > order(point) || order(s.hi) < order(point)) continue;
                 const PdfArea& a = items_[(size_t)s.piece].area;
                 if (grid.overlaps(a)) continue;
                 grid.add(s.piece);
                 members.push_back(s.piece);
-                taken[k] = 1;
+                firsts.push_back(k);
             }
             // pieces that overlap are left for another fill; the point's own among
             // them, it is left where it is
             if (members.size() < 2) {
-                for (size_t k = 0; k < spans.size(); ++k)
-                    if (spans[k].piece == point ||
-                        (!members.empty() && spans[k].piece == members[0]))
-                        taken[k] = 1;
+                reach.take(best);
+                if (!firsts.empty() && firsts[0] != best) reach.take(firsts[0]);
                 continue;
             }
+            for (size_t k : firsts) reach.take(k);
             groups.emplace_back(point, members);
         }
         for (auto& g : groups) place(g.first, g.second);
@@ -663,6 +944,7 @@ class Joiner {
         items_.push_back(std::move(pool));
         items_[(size_t)before].next = k;
         items_[(size_t)at].prev = k;
+        index_.add(items_, k);
     }
 
     void unlink(int k) {
@@ -753,6 +1035,8 @@ class Joiner {
     Settings settings_;
     std::map<std::pair<int, std::string>, int> keys_;
     std::vector<std::vector<int>> keyPieces_;
+    Index index_;
+    std::vector<int> everywhere_;  // drawings that may paint anywhere
 };
 
 }  // namespace

@@ -33,29 +33,44 @@ bool isDigit(char c) {
 
 using Token = QPDFTokenizer::Token;
 
-// The tokens of a content stream, spaces and comments included, so that writing
-// their raw text back gives the stream again.
-std::vector<Token> contentTokens(const std::string& content) {
-    std::vector<Token> tokens;
-    auto input = std::make_shared<BufferInputSource>("content", content);
-    QPDFTokenizer tokenizer;
-    tokenizer.allowEOF();
-    tokenizer.includeIgnorable();
-    for (;;) {
-        Token t = tokenizer.readToken(input, "content", true);
-        if (t.getType() == QPDFTokenizer::tt_eof) break;
-        const bool image = t.isWord("ID");
-        tokens.push_back(t);
-        if (!image) continue;
-        // the image's bytes follow the one white-space byte after ID, up to EI
-        char c;
-        if (input->read(&c, 1) != 1) break;
-        tokens.emplace_back(QPDFTokenizer::tt_space, std::string(1, c));
-        tokenizer.expectInlineImage(input);
-        tokens.push_back(tokenizer.readToken(input, "content", true));
+// Reads the tokens of a content stream one at a time, spaces and comments included,
+// so that writing their raw text back gives the stream again. The stream is read
+// where it lies, not copied.
+class ContentTokens {
+  public:
+    explicit ContentTokens(const std::string& content)
+        : buffer_(reinterpret_cast<unsigned char*>(const_cast<char*>(content.data())),
+                  content.size()),
+          input_(std::make_shared<BufferInputSource>("content", &buffer_)) {
+        tokenizer_.allowEOF();
+        tokenizer_.includeIgnorable();
     }
-    return tokens;
-}
+
+    // The next token, false at the end.
+    bool next(Token& t) {
+        if (pending_ > 0) {
+            // the image's bytes follow the one white-space byte after ID, up to EI
+            --pending_;
+            if (pending_ == 1) {
+                char c;
+                if (input_->read(&c, 1) != 1) return false;
+                t = Token(QPDFTokenizer::tt_space, std::string(1, c));
+                return true;
+            }
+            tokenizer_.expectInlineImage(input_);
+        }
+        t = tokenizer_.readToken(input_, "content", true);
+        if (t.getType() == QPDFTokenizer::tt_eof) return false;
+        if (t.isWord("ID")) pending_ = 2;
+        return true;
+    }
+
+  private:
+    Buffer buffer_;
+    std::shared_ptr<BufferInputSource> input_;
+    QPDFTokenizer tokenizer_;
+    int pending_ = 0;
+};
 
 // The tokenizer reads a number with an exponent as a word, and the dictionary
 // parser as a string (with a warning): either holds the text as written.
@@ -322,10 +337,11 @@ bool readsBack(const std::string& pdf, std::string& why) {
 }
 
 std::vector<ContentWord> wordsOf(const std::string& content) {
-    const std::vector<Token> tokens = contentTokens(content);
     std::vector<ContentWord> words;
-    words.reserve(tokens.size());
-    for (const Token& t : tokens) {
+    words.reserve(content.size() / 4);
+    ContentTokens tokens(content);
+    Token t;
+    while (tokens.next(t)) {
         switch (t.getType()) {
             case QPDFTokenizer::tt_integer:
             case QPDFTokenizer::tt_real:

@@ -3,7 +3,11 @@
 
 #include <gl2ps.h>
 #include <unistd.h>
+#include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -95,7 +99,7 @@ const char* vectorExtension(int index) {
 }
 
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
-                               int64_t maxBuffer) {
+                               int64_t maxBuffer, double secondsLimit, double bytesLimit) {
     ExportResult r;
     if (index < 0 || index >= VECTOR_FORMATS || s.crystals.empty() || maxBuffer < 1) {
         r.error = "Invalid export request.";
@@ -103,6 +107,12 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     }
     if (!canvas.MakeCurrent()) {
         r.error = "The view is not on screen: nothing to export.";
+        return r;
+    }
+    const VectorCost cost = estimateVectorExport(s, index);
+    const std::string refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
+    if (!refusal.empty()) {
+        r.error = "Unable to export " + path + ":\n" + refusal;
         return r;
     }
     // The page goes to a scratch file first: the PDF is finished in memory, and only
@@ -137,7 +147,11 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
     // a translucent face hides nothing (the page options cull where faces are opaque)
     const GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
-    int64_t size = kFirstFeedbackBuffer < maxBuffer ? kFirstFeedbackBuffer : maxBuffer;
+    // a buffer for what the estimate counts (a facet takes up to about 30 entries), so
+    // that the page is not drawn again and again into buffers too small
+    int64_t size = kFirstFeedbackBuffer;
+    while (size < maxBuffer && (double)size < 32 * cost.facets) size *= 4;
+    size = size < maxBuffer ? size : maxBuffer;
     GLint result;
     for (;;) {
         // a page that overflowed is started again from nothing
@@ -201,7 +215,22 @@ void ExportVectorImage(zkFrame* frame) {
     mimetype[2] = index;
     const wxString path = withExtension(dlg.GetPath(), vectorExtension(index));
 
-    ExportResult r = exportVectorImage(*frame->canvas, *s, std::string(path.utf8_str()), index);
+    ExportResult r;
+    {
+        // the export holds the window's one thread: a busy cursor and a word on the
+        // status line, drawn before the work starts, and no input meanwhile
+        wxBusyCursor busy;
+        wxWindowDisabler disabled;
+        wxStopWatch watch;
+        zkLog::StatusTxt("Exporting the vector image %s...",
+                         (const char*)wxFileName(path).GetFullName().utf8_str());
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        r = exportVectorImage(*frame->canvas, *s, std::string(path.utf8_str()), index);
+        if (r.ok)
+            zkLog::StatusTxt("Vector image written in %.1f s.", watch.Time() / 1000.0);
+        else
+            zkLog::StatusTxt("Vector image not written.");
+    }
     frame->canvas->Refresh(false);
     reportExport(frame, r, "Export Vector Graphics");
 }

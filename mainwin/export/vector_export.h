@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mainwin/export/image_export.h"
+#include "mainwin/export/vector_cost.h"
 
 // Filter indices of the vector export dialog.
 enum { VECTOR_EPS, VECTOR_PDF, VECTOR_PS, VECTOR_FORMATS };
@@ -26,9 +27,16 @@ bool drawsFaces(const Scene& s);
 // Whether it draws faces other than polyhedra: lattice planes, isosurfaces, sections.
 bool drawsOtherFaces(const Scene& s);
 
+// What exporting the view of s in the format of the vector index would cost, counted
+// from the shapes it draws at the current GL transform and window (the canvas current).
+VectorCost estimateVectorExport(Scene& s, int index);
+
 // Writes the Scene shown by the canvas, at the window's size, to path in the format
 // of the vector index, balls and sticks tessellated by their size on the page.
-// A page that still overflows at maxBuffer, a page gl2ps reports as failed and a
-// failed write all leave no file and return the reason.
+// A view whose estimate is beyond the limits (see vector_cost.h) is refused before
+// anything is drawn or written. A page that still overflows at maxBuffer, a page gl2ps
+// reports as failed and a failed write all leave no file and return the reason.
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
-                               int64_t maxBuffer = kLastFeedbackBuffer);
+                               int64_t maxBuffer = kLastFeedbackBuffer,
+                               double secondsLimit = kVectorSecondsLimit,
+                               double bytesLimit = kVectorBytesLimit);

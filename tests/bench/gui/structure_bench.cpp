@@ -4,8 +4,9 @@
 // Headless phases run without a display; the GL phases need one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" ./bench_structure FILE [--size WxH] [--frames N]
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
-//                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps]
+//                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
+//                                [--plane H,K,L]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -16,7 +17,10 @@
 // Frames: after a rotation key (translucent parts sorted again), during a drag or
 // the animation (order kept), and the frame that ends the drag (sorted again).
 // --vector exports the first picture as a vector file (the format by its extension)
-// and prints the time and the size of the file.
+// and prints the estimate, the time and the size of the file; --unlimited exports
+// views beyond the limits too (to calibrate the estimate).
+// --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
+// range, as the Lattice Planes page does (to price the export of a plane).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --no-bonds drops the file's bond rules.
@@ -49,6 +53,7 @@
 #include "mainwin/window/heap_policy.h"
 #include "mainwin/export/vector_export.h"
 #include "model/build/build_estimate.h"
+#include "model/edit/lattice_page_values.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -114,16 +119,19 @@ int main(int argc, char** argv) {
     int frames = 3;
     const char* shot = nullptr;
     const char* vector = nullptr;
+    bool unlimited = false;
     bool lists = false;
     bool noBonds = false;
     int model = -1;
     int cells = 0;
     const char* bondRule = nullptr;
+    int plane[3] = {0, 0, 0};
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (!std::strcmp(argv[i], "--no-bonds")) noBonds = true;
+        if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -141,6 +149,8 @@ int main(int argc, char** argv) {
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
             bondRule = argv[++i];
+        else if (!std::strcmp(argv[i], "--plane"))
+            std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--look"))
@@ -190,6 +200,16 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     row("build", secondsSince(t0));
+    if (plane[0] || plane[1] || plane[2]) {
+        LatticeCopies lattice = loadLattice(*scene);
+        const int rgb[3] = {120, 150, 200};
+        if (!addPlane(lattice, *scene, plane[0], plane[1], plane[2], rgb)) {
+            std::fprintf(stderr, "no plane (%d %d %d)\n", plane[0], plane[1], plane[2]);
+            return 2;
+        }
+        scene->hkl_tran = 0.5f;
+        scene->n_planes = (int)scene->crystals[0]->planes.size();
+    }
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
                 scene->n_bonds, scene->n_polyhedra);
     // What the build estimate prices beside these: the square of each polyhedron's
@@ -293,8 +313,18 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "unknown vector format: %s\n", vector);
             return 2;
         }
+        canvas->MakeCurrent();
+        const VectorCost cost = estimateVectorExport(*scene, index);
+        std::printf(
+            "%-22s %.0f shapes, %.0f facets (%.0f translucent), planes over %.2f "
+            "windows: %.1f s, %.0f MB, a file of %.1f MB\n",
+            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.splitShare,
+            cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+        ResetPeak();
         t0 = Clock::now();
-        ExportResult r = exportVectorImage(*canvas, *scene, vector, index);
+        ExportResult r = exportVectorImage(*canvas, *scene, vector, index, kLastFeedbackBuffer,
+                                           unlimited ? 1e30 : kVectorSecondsLimit,
+                                           unlimited ? 1e30 : kVectorBytesLimit);
         row("vector export", secondsSince(t0));
         if (!r.ok) std::fprintf(stderr, "%s\n", r.error.c_str());
         struct stat st;

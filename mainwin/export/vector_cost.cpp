@@ -1,0 +1,61 @@
+// Pricing a vector export and the message that refuses one.
+#include "mainwin/export/vector_cost.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string amount(double v) {
+    char buf[32];
+    if (v >= 1e6)
+        std::snprintf(buf, sizeof buf, "%.1f million", v / 1e6);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+std::string megabytes(double v) {
+    char buf[32];
+    if (v >= 1e9)
+        std::snprintf(buf, sizeof buf, "%.1f GB", v / 1e9);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f MB", std::max(v / 1e6, 1.0));
+    return buf;
+}
+
+std::string secondsText(double v) {
+    char buf[32];
+    if (v >= 120)
+        std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
+    else
+        std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
+    return buf;
+}
+
+}  // namespace
+
+void priceVectorCost(VectorCost& cost, bool pdf) {
+    // the facets over a plane cut it, and one another's pieces
+    const double over = cost.splitShare * cost.facets;
+    const double split = over * over * kSplitSecondsPerCrossing;
+    cost.seconds = kVectorSecondsPerPage + split +
+                   cost.facets * (pdf ? kPdfSecondsPerFacet : kVectorSecondsPerFacet) +
+                   (pdf ? cost.translucent * kPdfSecondsPerTranslucent : 0);
+    cost.bytes = cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet);
+    cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet);
+}
+
+std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit, double bytesLimit) {
+    if (cost.seconds <= secondsLimit && cost.bytes <= bytesLimit) return "";
+    std::string why = "This view is too large for a vector image: it draws " + amount(cost.shapes) +
+                      " shapes, " + amount(cost.facets) + " facets on the page";
+    if (cost.translucent > 0) why += " (" + amount(cost.translucent) + " translucent)";
+    why += ".\nWriting them would take about " + secondsText(cost.seconds) + " and " +
+           megabytes(cost.bytes) + " of memory, for a file of about " + megabytes(cost.fileBytes) +
+           " (at most " + secondsText(secondsLimit) + " and " + megabytes(bytesLimit) +
+           ").\n"
+           "Export a raster image instead (File > Export Raster Image), which can be of any "
+           "size, or show fewer cells or a simpler model.";
+    return why;
+}

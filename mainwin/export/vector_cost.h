@@ -1,0 +1,49 @@
+// What a vector export would cost before it is made: the facets the view sends to the
+// page (balls and sticks by their size on the page, faces of polyhedra, planes and
+// isosurfaces), priced in time and memory, so that an export that would leave the
+// window without an answer for long or exhaust the memory is refused before any work
+// starts. No wx, no GL.
+#pragma once
+
+#include <string>
+
+struct VectorCost {
+    double shapes = 0;       // balls, sticks and faces the view draws
+    double facets = 0;       // polygons and lines they send to the page
+    double splitShare = 0;   // windows' worth of planes, cut by the facets over them
+    double translucent = 0;  // translucent facets, split and joined again in a PDF
+    double bytes = 0;        // memory the export takes beyond the document
+    double fileBytes = 0;    // the file written
+    double seconds = 0;
+};
+
+// The work and memory of one facet, in seconds and bytes of the release build with the
+// software GL of an idle 8-core machine (tests/bench/gui/structure_bench.cpp --vector,
+// tests/bench/pdf_finish_bench.cpp), each the largest of the views measured:
+// - a facet: drawn into the feedback buffer, depth sorted and written (PDF: as a
+//   shading object, which the finishing reads, rewrites and checks again);
+// - a translucent facet: joined with the other pieces of its face;
+// - a plane: cut by the planes of the facets over it, and the pieces by those of the
+//   others, which grows as the square of the facets it covers.
+const double kVectorSecondsPerPage = 0.3;
+const double kVectorSecondsPerFacet = 3e-6;
+const double kPdfSecondsPerFacet = 4e-6;
+const double kPdfSecondsPerTranslucent = 10e-6;
+const double kSplitSecondsPerCrossing = 3.5e-7;
+const double kVectorBytesPerFacet = 200;
+const double kPdfBytesPerFacet = 200;
+const double kPdfFileBytesPerFacet = 6;
+const double kEpsFileBytesPerFacet = 40;
+
+// An export within these: answered within 10 s on an idle machine, with room for the
+// error of the estimate, and within 1 GB beyond the document.
+const double kVectorSecondsLimit = 8;
+const double kVectorBytesLimit = 1e9;
+
+// The time and memory of the counts in cost, for a PDF or not.
+void priceVectorCost(VectorCost& cost, bool pdf);
+
+// Empty when the cost is within the limits; else the message that refuses the export,
+// with the estimate and the way to such a picture.
+std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit = kVectorSecondsLimit,
+                              double bytesLimit = kVectorBytesLimit);

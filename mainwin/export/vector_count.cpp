@@ -1,0 +1,108 @@
+// Counting what the view sends to a vector page, as the page's shapes are made (see
+// mainwin/view/page_shapes.cpp), without drawing anything.
+#include <algorithm>
+#include <cmath>
+
+#include "mainwin/export/vector_export.h"
+#include "mainwin/view/batched_geometry.h"
+#include "mainwin/view/drawn_shapes.h"
+#include "mainwin/view/gl_canvas.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
+
+namespace {
+
+// A stick is cut into pieces about a diameter long, at most this many.
+const int kCountedStickPieces = 20;
+
+// Share of the window a polygon of model points covers, up to all of it.
+double windowShare(const ScreenScale& screen, const aryVector<float*>& points) {
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const double window = (double)std::max(vp[2], 1) * std::max(vp[3], 1);
+    std::vector<double> xy;
+    for (const float* p : points) {
+        float x, y;
+        if (!screen.toWindow(p, x, y)) return 1;
+        xy.push_back(x);
+        xy.push_back(y);
+    }
+    double area = 0;
+    for (size_t k = 0; k + 1 < xy.size(); k += 2) {
+        const size_t n = (k + 2) % xy.size();
+        area += xy[k] * xy[n + 1] - xy[n] * xy[k + 1];
+    }
+    return std::min(std::fabs(area) / 2 / window, 1.0);
+}
+
+}  // namespace
+
+VectorCost estimateVectorExport(Scene& s, int index) {
+    VectorCost cost;
+    if (s.crystals.empty()) return cost;
+    Crystal& c = *s.crystals[0];
+    // the transform the page is drawn under (see Repaint)
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+    applyModelTransform(s);
+    const ScreenScale screen;
+    glPopMatrix();
+    AtomShape atom;
+    for (size_t i = 0; i < c.atoms.size(); ++i) {
+        if (!atomShape(s, i, atom)) continue;
+        cost.shapes += 1;
+        const float px = screen.radiusPx(atom.radius, atom.centre);
+        const std::pair<int, int> r = ballResolution(px, s.atom_slices, s.atom_stacks);
+        cost.facets += 2.0 * r.first * r.second;
+    }
+    BondShape bond;
+    for (size_t j = 0; j < c.bonds.size(); ++j) {
+        if (!bondShape(s, j, bond)) continue;
+        cost.shapes += 1;
+        if (bond.kind != BondShape::Cylinder) {
+            cost.facets += 1;
+            continue;
+        }
+        float to[3], middle[3];
+        for (int k = 0; k < 3; ++k) {
+            to[k] = bond.from[k] + bond.length * bond.axis[k];
+            middle[k] = (bond.from[k] + to[k]) / 2;
+        }
+        const float px = screen.radiusPx(bond.radius, middle);
+        float x0, y0, x1, y1;
+        float onPage = 0;
+        if (screen.toWindow(bond.from, x0, y0) && screen.toWindow(to, x1, y1))
+            onPage = std::hypot(x1 - x0, y1 - y0);
+        const int pieces =
+            std::clamp((int)std::ceil(onPage / std::max(2 * px, 1.0f)), 1, kCountedStickPieces);
+        cost.facets += 2.0 * stickResolution(px, s.bond_slices, 1).first * pieces;
+    }
+    const bool translucentPolyhedra = s.poly_tran < 1;
+    if (s.model == 2)
+        for (const POLYHEDRON* p : c.polyhedra) {
+            cost.shapes += 1;
+            for (const PolyFace* f : p->faces) {
+                const double n = (double)f->vertices.size();
+                // a face and its outline
+                cost.facets += std::max(n - 2, 1.0) + (s.poly_edges ? n : 0);
+                if (translucentPolyhedra) cost.translucent += std::max(n - 2, 1.0);
+            }
+        }
+    for (const _LATTICEPL* p : c.planes) {
+        cost.shapes += 1;
+        cost.facets += 1 + (s.hkl_edges ? (double)p->vertices.size() : 0);
+        if (s.hkl_tran < 1) cost.translucent += 1;
+        cost.splitShare += windowShare(screen, p->vertices);
+    }
+    cost.shapes += (double)s.tri_sort.size();
+    cost.facets += (double)s.tri_sort.size();
+    cost.translucent += (double)s.tri_sort.size();
+    for (auto& list : c.sections) {
+        cost.shapes += (double)list.size();
+        cost.facets += (double)list.size();
+    }
+    priceVectorCost(cost, index == VECTOR_PDF);
+    return cost;
+}
