@@ -37,6 +37,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -273,14 +274,22 @@ int main(int argc, char** argv) {
         canvas->SwapBuffers();
         glFinish();
     };
-    // The mean time of a frame over n frames turned one rotation-key step each.
+    // The mean and the median time of a frame over n frames turned one rotation-key
+    // step each (the median shrugs off the frames a busy machine slows).
     auto turnedFrames = [&](const char* what, int n) {
-        const auto start = Clock::now();
+        std::vector<double> each;
         for (int f = 0; f < n; ++f) {
+            const auto start = Clock::now();
             scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
             drawFrame();
+            each.push_back(secondsSince(start));
         }
-        if (n > 0) row(what, secondsSince(start) / n);
+        if (n <= 0) return;
+        double sum = 0;
+        for (double t : each) sum += t;
+        row(what, sum / n);
+        std::sort(each.begin(), each.end());
+        row((std::string(what) + ", median").c_str(), each[each.size() / 2]);
     };
     t0 = Clock::now();
     drawFrame();
