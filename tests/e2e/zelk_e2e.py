@@ -402,14 +402,14 @@ class Zelk:
         if handled:
             self.handled()
 
-    def dismiss_error_boxes(self, wait=True, timeout=20):
-        """Answers every error box shown, one after the other, each once it is drawn and
-        until it is gone; with wait, waits for the first one (the program shows it when it
-        is next idle, after its log line). Returns how many there were."""
+    def dismiss_error_boxes(self, wait=True, timeout=20, most=50):
+        """Answers every error box shown (at most `most`), one after the other, each once it
+        is drawn and until it is gone; with wait, waits for the first one (the program shows
+        it when it is next idle, after its log line). Returns how many there were."""
         if wait:
             self.wait_window("^Error$", timeout=timeout)
         count = 0
-        for _ in range(50):
+        for _ in range(most):
             boxes = self.shown("^Error$")
             if not boxes:
                 break
