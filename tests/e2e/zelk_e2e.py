@@ -49,9 +49,11 @@ class Display:
         rfd, wfd = os.pipe()
         self.proc = subprocess.Popen(
             # -noreset: the server stays as it is when its last client leaves, so that a
-            # program started next on the same display never meets it half reset.
+            # program started next on the same display never meets it half reset. -r: no
+            # auto-repeat, which on a busy machine turns a key xdotool holds a moment too
+            # long into several presses.
             ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+             "tcp", "-noreset", "-r"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(wfd)
         data = b""
