@@ -46,7 +46,7 @@ bool DlgEdit::apply(int kind) {
     if (!s) return false;
     // Weighed before anything is written: a refused edit leaves the document and its
     // picture exactly as they were, and the dialog open to change the edit.
-    const std::string why = structure_edit_refusal(*s, *page->crystal);
+    const std::string why = structureEditRefusal(*s, *page->crystal);
     if (!why.empty()) {
         zkLog::Error("%s The structure is left as it was.", why.c_str());
         return false;

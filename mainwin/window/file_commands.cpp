@@ -165,7 +165,7 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     const std::string why =
         scene->crystals.empty()
             ? std::string()
-            : PhaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+            : phaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
     if (!why.empty() && builtAsCluster(scene->type)) {
         delete scene;
         zkLog::Error("%s\n\n%s", p.c_str(), why.c_str());

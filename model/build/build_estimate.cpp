@@ -28,7 +28,7 @@ const double kClusterSampleAtoms = 4000;
 
 // The bits of i well mixed (the finaliser of splitmix64): neighbouring indices land in
 // unrelated classes.
-uint64_t Mixed(uint64_t i) {
+uint64_t mixedHash(uint64_t i) {
     i = (i ^ (i >> 30)) * 0xBF58476D1CE4E5B9ull;
     i = (i ^ (i >> 27)) * 0x94D049BB133111EBull;
     return i ^ (i >> 31);
@@ -54,7 +54,7 @@ std::string secondsText(double v) {
 
 // The fit scale the load pipeline gives a crystal drawn within `range` (fractional):
 // 0.9 over the largest half body diagonal, that of one cell for a range without extent.
-double CrystalFit(double (*c_to_xyz)[3], const float* range) {
+double crystalFit(double (*c_to_xyz)[3], const float* range) {
     double r2 = 0;
     for (int pass = 0; pass < 2 && !(r2 > 1e-12); ++pass) {
         double half[3][3];
@@ -110,13 +110,13 @@ void priceBuildCost(BuildCost& cost) {
                    cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
 }
 
-BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                             const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                             objVector<Matrix4d>& symop, int hbond, double atoms) {
     BuildCost cost;
     cost.atoms = atoms;
     cost.generated = atoms;
-    cost.cover = BallCover(atoms, CrystalFit(c_to_xyz, boundary));
+    cost.cover = ballCover(atoms, crystalFit(c_to_xyz, boundary));
     double volume = 1;
     for (int ax = 0; ax < 3; ++ax)
         volume *= std::max(1.0, (double)boundary[2 * ax + 1] - boundary[2 * ax]);
@@ -172,11 +172,11 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
     return cost;
 }
 
-BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
-    return EstimateBuildCost(phase, phase.bond_rules, range, hbond);
+BuildCost estimateBuildCost(Crystal& phase, const float range[6], int hbond) {
+    return estimateBuildCost(phase, phase.bond_rules, range, hbond);
 }
 
-BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
+BuildCost estimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
                             int hbond, bool sampleSmall) {
     // The builder's own planning, on copies of the sites: planning resets site flags.
     objVector<ATOMTYPE> sites;
@@ -197,29 +197,29 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         return cost;
     }
     if (!sampleSmall && !(atoms > kCostCheckedAtoms) &&
-        !(BallCover(atoms, CrystalFit(phase.c_to_xyz, b)) > kCostCheckedCover)) {
+        !(ballCover(atoms, crystalFit(phase.c_to_xyz, b)) > kCostCheckedCover)) {
         BuildCost cost;
         cost.atoms = cost.generated = atoms;
-        cost.cover = BallCover(atoms, CrystalFit(phase.c_to_xyz, b));
+        cost.cover = ballCover(atoms, crystalFit(phase.c_to_xyz, b));
         priceBuildCost(cost);
         return cost;
     }
-    BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
+    BuildCost cost = estimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
                                        phase.symop, hbond, atoms);
     // Candidates beyond the range that the bonds pull in are drawn too: where the range is
     // small beside the bond lengths, they are many.
     cost.generated = generated;
-    cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
+    cost.cover = ballCover(generated, crystalFit(phase.c_to_xyz, b));
     priceBuildCost(cost);
     return cost;
 }
 
-double BallCover(double atoms, double fit) {
+double ballCover(double atoms, double fit) {
     const double r = kPricedBallRadius * fit;
     return atoms * std::min(1.0, r * r);
 }
 
-BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                               size_t connections, int hbond, bool sampleSmall) {
     BuildCost cost;
     cost.molecule = true;
@@ -236,7 +236,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
     double extent = 0;
     for (int ax = 0; ax < 3; ++ax)
         if (hi[ax] > lo[ax]) extent = std::max(extent, hi[ax] - lo[ax]);
-    cost.cover = BallCover(n, extent > 0 ? 2.0 / (extent * std::sqrt(3.0)) : 1.0);
+    cost.cover = ballCover(n, extent > 0 ? 2.0 / (extent * std::sqrt(3.0)) : 1.0);
     const bool small = !(n > kCostCheckedAtoms) && !(cost.cover > kCostCheckedCover);
     if (!rules.empty() && n > 0 && n <= (double)kMaxGeneratedAtoms && (sampleSmall || !small)) {
         // Bonds of a site in k, picked by a hash of its index rather than in steps of k
@@ -245,7 +245,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
         const uint64_t k = (uint64_t)std::ceil(n / kClusterSampleAtoms);
         objVector<ATOMTYPE> copies;
         for (size_t i = 0; i < sites.size(); ++i)
-            if (k == 1 || Mixed(i) % k == 0) copies.push_back(new ATOMTYPE(*sites[i]));
+            if (k == 1 || mixedHash(i) % k == 0) copies.push_back(new ATOMTYPE(*sites[i]));
         objVector<_BONDSINI> sampleRules;
         for (const _BONDSINI* r : rules) sampleRules.push_back(new _BONDSINI(*r));
         objVector<ATOMX> sampleAtoms;
@@ -265,24 +265,24 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
     return cost;
 }
 
-bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms) {
     if (!(atoms > kCostCheckedAtoms) &&
-        !(BallCover(atoms, CrystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
+        !(ballCover(atoms, crystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
         return false;
     const BuildCost cost =
-        EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
-    const std::string why = BuildCostRefusal(cost, currentBuildLimits());
+        estimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
+    const std::string why = buildCostRefusal(cost, currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
 }
 
-bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                          size_t connections, int hbond) {
-    const std::string why = BuildCostRefusal(
-        EstimateClusterCost(sites, rules, connections, hbond, false), currentBuildLimits());
+    const std::string why = buildCostRefusal(
+        estimateClusterCost(sites, rules, connections, hbond, false), currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
@@ -332,7 +332,7 @@ BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits) {
     return BuildLimit::none;
 }
 
-std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
+std::string buildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
     const BuildLimit passed = buildLimitPassed(cost, limits);
     if (passed == BuildLimit::atoms)
         return std::string(cost.molecule ? "This molecule has " : "This range would build ") +

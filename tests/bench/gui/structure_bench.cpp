@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
             for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
         }
         std::printf("%-22s %.0f ligands squared, %.0f face vertices, %.1f views covered\n",
-                    "priced", ligands, vertices, BallCover(scene->n_atoms, scene->fit_scale));
+                    "priced", ligands, vertices, ballCover(scene->n_atoms, scene->fit_scale));
     }
     if (saveTo) {
         t0 = Clock::now();
