@@ -15,6 +15,7 @@
 #include "model/build/build_crystal_plan.h"
 #include "model/build/cluster_builder.h"
 #include "model/core/address_space.h"
+#include "model/core/amount_text.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/record_pool.h"
@@ -32,24 +33,6 @@ uint64_t mixedHash(uint64_t i) {
     i = (i ^ (i >> 30)) * 0xBF58476D1CE4E5B9ull;
     i = (i ^ (i >> 27)) * 0x94D049BB133111EBull;
     return i ^ (i >> 31);
-}
-
-std::string Amount(double v) {
-    char buf[32];
-    if (v >= 1e6)
-        std::snprintf(buf, sizeof buf, "%.1f million", v / 1e6);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
-std::string secondsText(double v) {
-    char buf[32];
-    if (v >= 120)
-        std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
-    return buf;
 }
 
 // The fit scale the load pipeline gives a crystal drawn within `range` (fractional):
@@ -76,17 +59,8 @@ double crystalFit(double (*c_to_xyz)[3], const float* range) {
     return r2 > 1e-12 && std::isfinite(r2) ? 0.9 / std::sqrt(r2) : 1.0;
 }
 
-std::string Bytes(double v) {
-    char buf[32];
-    if (v >= 1024.0 * 1024 * 1024)
-        std::snprintf(buf, sizeof buf, "%.1f GB", v / (1024.0 * 1024 * 1024));
-    else
-        std::snprintf(buf, sizeof buf, "%.0f MB", v / (1024.0 * 1024));
-    return buf;
-}
-
 // A value in kB of /proc/meminfo; -1 when absent.
-double MeminfoKb(const char* key) {
+double meminfoKb(const char* key) {
     FILE* f = std::fopen("/proc/meminfo", "r");
     if (!f) return -1;
     char line[256];
@@ -298,7 +272,7 @@ BuildLimits buildLimitsFor(double available) {
 
 BuildLimits currentBuildLimits() {
     BuildLimits limits;
-    double kb = MeminfoKb("MemAvailable");
+    double kb = meminfoKb("MemAvailable");
     long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (kb > 0)
         limits = buildLimitsFor(kb * 1024.0);
@@ -336,18 +310,19 @@ std::string buildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
     const BuildLimit passed = buildLimitPassed(cost, limits);
     if (passed == BuildLimit::atoms)
         return std::string(cost.molecule ? "This molecule has " : "This range would build ") +
-               "about " + Amount(cost.generated) + " atoms, more than the " +
-               Amount((double)kMaxGeneratedAtoms) + " that can be built." +
+               "about " + amountText(cost.generated) + " atoms, more than the " +
+               amountText((double)kMaxGeneratedAtoms) + " that can be built." +
                (cost.molecule ? "" : " Narrow the drawing range.");
     if (passed == BuildLimit::none) return std::string();
     const bool memory = passed == BuildLimit::memory;
     std::string why = std::string(cost.molecule ? "This molecule" : "This range") +
-                      " would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
-                      " bonds and " + Amount(cost.polyhedra) +
-                      " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
+                      " would build about " + amountText(cost.atoms) + " atoms, " +
+                      amountText(cost.bonds) + " bonds and " + amountText(cost.polyhedra) +
+                      " polyhedra, which with their drawing take about " + bytesText(cost.bytes) +
                       " and " + secondsText(cost.seconds) + " of work";
     if (memory)
-        why += "; a build may take " + Bytes(limits.bytes) + " of the " + Bytes(limits.available) +
+        why += "; a build may take " + bytesText(limits.bytes) + " of the " +
+               bytesText(limits.available) +
                (limits.processLimit ? " the limits of this process leave it"
                                     : " this machine has available");
     else
