@@ -6,6 +6,8 @@
 #include <wx/dialog.h>
 #include <wx/statusbr.h>
 
+#include <cstdlib>
+
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/busy_work.h"
 #include "mainwin/window/side_panel.h"
@@ -29,6 +31,9 @@ class BusyWork : public testing::Test {
   protected:
     void SetUp() override {
         ZK_REQUIRE_DISPLAY();
+        // Run by the test gui_busy_cursor, alone on the display.
+        if (!std::getenv("ZELK_TEST_ALONE_ON_DISPLAY"))
+            GTEST_SKIP() << "needs the display to itself (the test gui_busy_cursor)";
         if (!xCanTellCursor()) GTEST_SKIP() << "the X server cannot tell its cursor";
         w = std::make_unique<doctest::DocWindow>();
         // beside the main window, as a dialog that starts a build stands
