@@ -41,8 +41,11 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     const double split = over * over * kSplitSecondsPerCrossing;
     cost.seconds = kVectorSecondsPerPage + split +
                    cost.facets * (pdf ? kPdfSecondsPerFacet : kVectorSecondsPerFacet) +
-                   (pdf ? cost.translucent * kPdfSecondsPerTranslucent : 0);
-    cost.bytes = cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet);
+                   (pdf ? cost.translucent * kPdfSecondsPerTranslucent +
+                              cost.translucentFaces * kPdfSecondsPerTranslucentFace
+                        : 0);
+    cost.bytes =
+        kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet);
 }
 

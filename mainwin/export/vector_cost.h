@@ -8,31 +8,37 @@
 #include <string>
 
 struct VectorCost {
-    double shapes = 0;       // balls, sticks and faces the view draws
-    double facets = 0;       // polygons and lines they send to the page
-    double splitShare = 0;   // windows' worth of planes, cut by the facets over them
-    double translucent = 0;  // translucent facets, split and joined again in a PDF
-    double bytes = 0;        // memory the export takes beyond the document
-    double fileBytes = 0;    // the file written
+    double shapes = 0;            // balls, sticks and faces the view draws
+    double facets = 0;            // polygons and lines they send to the page
+    double splitShare = 0;        // windows' worth of planes, cut by the facets over them
+    double translucent = 0;       // translucent facets, split and joined again in a PDF
+    double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
+    double bytes = 0;             // memory the export takes beyond the document
+    double fileBytes = 0;         // the file written
     double seconds = 0;
 };
 
 // The work and memory of one facet, in seconds and bytes of the release build with the
-// software GL of an idle 8-core machine (tests/bench/gui/structure_bench.cpp --vector,
-// tests/bench/pdf_finish_bench.cpp), each the largest of the views measured:
+// software GL (tests/bench/gui/structure_bench.cpp --vector, tests/bench/pdf_finish_bench.cpp),
+// each above the largest of the views measured (the table in structure_bench.cpp), from
+// the CPU time of the export, which stands for the time on an idle machine:
 // - a facet: drawn into the feedback buffer, depth sorted and written (PDF: as a
 //   shading object, which the finishing reads, rewrites and checks again);
 // - a translucent facet: joined with the other pieces of its face;
+// - a translucent face of a polyhedron: split by, and joined again over, the many
+//   facets of the balls and faces behind it, which dominates a PDF of polyhedra;
 // - a plane: cut by the planes of the facets over it, and the pieces by those of the
 //   others, which grows as the square of the facets it covers.
-const double kVectorSecondsPerPage = 0.3;
-const double kVectorSecondsPerFacet = 3e-6;
-const double kPdfSecondsPerFacet = 4e-6;
+const double kVectorSecondsPerPage = 0.8;
+const double kVectorSecondsPerFacet = 3.5e-6;
+const double kPdfSecondsPerFacet = 3.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
+const double kPdfSecondsPerTranslucentFace = 9e-3;
 const double kSplitSecondsPerCrossing = 3.5e-7;
+const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 200;
-const double kPdfFileBytesPerFacet = 6;
+const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
 
 // An export within these: answered within 10 s on an idle machine, with room for the

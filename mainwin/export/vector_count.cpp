@@ -87,7 +87,10 @@ VectorCost estimateVectorExport(Scene& s, int index) {
                 const double n = (double)f->vertices.size();
                 // a face and its outline
                 cost.facets += std::max(n - 2, 1.0) + (s.poly_edges ? n : 0);
-                if (translucentPolyhedra) cost.translucent += std::max(n - 2, 1.0);
+                if (translucentPolyhedra) {
+                    cost.translucent += std::max(n - 2, 1.0);
+                    cost.translucentFaces += std::max(n - 2, 1.0);
+                }
             }
         }
     for (const _LATTICEPL* p : c.planes) {

@@ -18,6 +18,13 @@ VectorCost counted(double facets, double translucent, double planeShare) {
     return c;
 }
 
+// Translucent faces of polyhedra over the balls and faces behind them.
+VectorCost polyhedra(double facets, double faces) {
+    VectorCost c = counted(facets, faces, 0);
+    c.translucentFaces = faces;
+    return c;
+}
+
 TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
     struct Case {
         const char* what;
@@ -32,6 +39,10 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         {"a plane over a few facets", counted(2e4, 1, 0.2), true, false},
         {"a plane across many balls", counted(2e5, 1, 0.5), true, true},
         {"many translucent pieces", counted(3e5, 2e6, 0), true, true},
+        {"a cell of translucent polyhedra", polyhedra(1.6e5, 170), true, false},
+        {"two cells of translucent polyhedra", polyhedra(5e5, 900), true, true},
+        {"four cells of translucent polyhedra", polyhedra(2e6, 6000), true, true},
+        {"four cells of polyhedra in an EPS", polyhedra(2e6, 6000), false, false},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);

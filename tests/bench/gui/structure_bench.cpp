@@ -19,6 +19,23 @@
 // --vector exports the first picture as a vector file (the format by its extension)
 // and prints the estimate, the time and the size of the file; --unlimited exports
 // views beyond the limits too (to calibrate the estimate).
+// The prices of mainwin/export/vector_cost.h come from these runs of
+// data/examples/forsterite.zlk --unlimited --frames 1 (1024x768, llvmpipe, release build):
+// the CPU time of the export ("vector export cpu", user+sys, which stands for the wall
+// time of an idle machine for this single-threaded work; measured on a shared, loaded
+// 8-core machine, two runs where given), the memory beyond the first picture's, the file.
+//   view                      facets   transl.  estimate  CPU time     memory   file
+//   --model 2 --cells 1 .pdf  155,936    168      2.9 s    1.2/1.7 s   35 MB   1.1 MB
+//   --model 2 --cells 2 .pdf  497,728    904     10.7 s    7.4/6.7 s   62 MB   3.0 MB
+//   --model 2 --cells 4 .pdf  1,968,448 6,024    62.0 s   39.1/54.4 s 329 MB   9.7 MB
+//   --model 2 --cells 2 .eps  497,728    904      2.5 s    2.4 s       37 MB   4.4 MB
+//   --model 2 --cells 4 .eps  1,968,448 6,024     7.7 s    5.6 s      197 MB   3.6 MB
+//   --model 0 --cells 1 .pdf  155,264      0      1.3 s    1.1 s       34 MB   0.4 MB
+//   --model 0 --cells 1 .eps  155,264      0      1.3 s    1.3 s       34 MB   5.0 MB
+//   --model 1 --cells 1 .pdf   74,496      0      1.1 s    0.7 s       18 MB   0.1 MB
+//   --model 0 --cells 1 --plane 1,1,1 .pdf       1620 s   killed after 180 s past 4 GB
+// Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
+// keeping every CPU time at or under its estimate.
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane).
 // --save writes the built structure as a project file (to make large project inputs
@@ -329,12 +346,16 @@ int main(int argc, char** argv) {
             "windows: %.1f s, %.0f MB, a file of %.1f MB\n",
             "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.splitShare,
             cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+        std::fflush(stdout);
         ResetPeak();
+        const double cpu0 = cpuSeconds();
         t0 = Clock::now();
         ExportResult r = exportVectorImage(*canvas, *scene, vector, index, kLastFeedbackBuffer,
                                            unlimited ? 1e30 : kVectorSecondsLimit,
                                            unlimited ? 1e30 : kVectorBytesLimit);
         row("vector export", secondsSince(t0));
+        // on a loaded machine the CPU time stands for the wall time of an idle one
+        std::printf("%-22s %.2f s\n", "vector export cpu", cpuSeconds() - cpu0);
         if (!r.ok) std::fprintf(stderr, "%s\n", r.error.c_str());
         struct stat st;
         if (r.ok && stat(vector, &st) == 0)
