@@ -79,8 +79,10 @@ void StickBatches::drawOver() {
     // held sticks are shaded by their cover of the pixels, whatever the sides of the
     // mesh: one batch takes them all, in long runs
     std::sort(heldOrder.begin(), heldOrder.end());
-    for (const auto& o : heldOrder) impostors.stick(held[o.second]);
-    impostors.flush();
+    coverPasses([&] {
+        for (const auto& o : heldOrder) impostors.stick(held[o.second]);
+        impostors.flush();
+    });
     held.clear();
     heldOrder.clear();
     // bands, where the GL has no shaders
@@ -89,8 +91,26 @@ void StickBatches::drawOver() {
         order[k] = {farthestFirstKey(middleDepth(m, over[k].a, over[k].b), over[k].id),
                     (uint32_t)k};
     std::sort(order.begin(), order.end());
-    for (const auto& o : order) draw(over[o.second]);
+    coverPasses([&] {
+        for (const auto& o : order) draw(over[o.second]);
+        faint.flush();
+    });
     over.clear();
+}
+
+void coverPasses(const std::function<void()>& draw) {
+    // A pixel the shape barely covers must not keep out by its depth what is drawn
+    // after it, a translucent plane behind it above all: only the pixels it mostly
+    // covers write depth, the faint ones are laid on without.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    draw();
+    glAlphaFunc(GL_LEQUAL, 0.5f);
+    glDepthMask(GL_FALSE);
+    draw();
+    glDepthMask(GL_TRUE);
+    glAlphaFunc(GL_ALWAYS, 0);
+    glDisable(GL_ALPHA_TEST);
 }
 
 void StickBatches::send(const StickPlan& p) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,10 @@ class BallBatches {
     TriangleBatch mesh;
     ImpostorBatch impostors;
 };
+
+// Runs draw twice: once for the pixels its shapes cover more than half of, with
+// depth, once for the rest, blended without depth.
+void coverPasses(const std::function<void()>& draw);
 
 class StickBatches {
   public:
