@@ -35,6 +35,7 @@ StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, const Scr
                            size_t most)
     : programs(programs),
       screen(screen),
+      splitCover(translucentAhead(s)),
       impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
       thin(programs, s.atom_slices, s.atom_stacks,
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
@@ -79,10 +80,14 @@ void StickBatches::drawOver() {
     // held sticks are shaded by their cover of the pixels, whatever the sides of the
     // mesh: one batch takes them all, in long runs
     std::sort(heldOrder.begin(), heldOrder.end());
-    coverPasses([&] {
+    auto heldSticks = [&] {
         for (const auto& o : heldOrder) impostors.stick(held[o.second]);
         impostors.flush();
-    });
+    };
+    if (splitCover)
+        coverPasses(heldSticks);
+    else
+        heldSticks();
     held.clear();
     heldOrder.clear();
     // bands, where the GL has no shaders
@@ -91,11 +96,22 @@ void StickBatches::drawOver() {
         order[k] = {farthestFirstKey(middleDepth(m, over[k].a, over[k].b), over[k].id),
                     (uint32_t)k};
     std::sort(order.begin(), order.end());
-    coverPasses([&] {
+    auto bands = [&] {
         for (const auto& o : order) draw(over[o.second]);
         faint.flush();
-    });
+    };
+    if (splitCover)
+        coverPasses(bands);
+    else
+        bands();
     over.clear();
+}
+
+bool translucentAhead(const Scene& s) {
+    if (!s.tri_sort.empty()) return true;
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    return (!c.planes.empty() && s.hkl_tran < 1) || (!c.polyhedra.empty() && s.poly_tran < 1);
 }
 
 void coverPasses(const std::function<void()>& draw) {

@@ -33,6 +33,8 @@ class BallBatches {
 // Runs draw twice: once for the pixels its shapes cover more than half of, with
 // depth, once for the rest, blended without depth.
 void coverPasses(const std::function<void()>& draw);
+// Whether translucent faces or an isosurface are drawn after the opaque shapes.
+bool translucentAhead(const Scene& s);
 
 class StickBatches {
   public:
@@ -57,6 +59,9 @@ class StickBatches {
     void drawOver();
     void draw(const StickPlan& p);
     const ScreenScale& screen;
+    // only where translucent faces are drawn after them do their faint pixels go
+    // in a pass of their own (see coverPasses): it costs a second pass
+    bool splitCover;
     // thin sticks as bands of whole pixels, laid over by their true share of them
     // (declared first: the last drawn, over the rest)
     TriangleBatch faint;
