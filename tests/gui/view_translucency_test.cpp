@@ -293,11 +293,15 @@ TEST_F(ViewTranslucency, NoBackgroundSlitBesideThinLinesOverAPlane) {
     const struct {
         const char* what;
         float bkgr[3];
+        bool shaders;  // or the bands drawn where the GL has none
     } cases[] = {
-        {"white", {1, 1, 1}},
-        {"dark blue", {3 / 255.0f, 3 / 255.0f, 98 / 255.0f}},
+        {"white", {1, 1, 1}, true},
+        {"dark blue", {3 / 255.0f, 3 / 255.0f, 98 / 255.0f}, true},
+        {"white, bands", {1, 1, 1}, false},
+        {"dark blue, bands", {3 / 255.0f, 3 / 255.0f, 98 / 255.0f}, false},
     };
     for (const auto& c : cases) {
+        canvas()->impostorDrawing = c.shaders;
         auto s = emptyCellScene();
         dull(*s);
         for (int k = 0; k < 3; ++k) s->bkgr_color[k] = c.bkgr[k];
@@ -332,6 +336,7 @@ TEST_F(ViewTranslucency, NoBackgroundSlitBesideThinLinesOverAPlane) {
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x)
                 if (shot.isColour(x, y, bg[0], bg[1], bg[2], 12)) ++bare;
+        canvas()->impostorDrawing = true;
         EXPECT_EQ(bare, 0) << c.what << ": " << bare
                            << " pixels over the plane show the background";
     }
