@@ -220,7 +220,7 @@ void DlgSBondPage::Clear(wxCommandEvent&) {
 }
 
 bool DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
-    zkBuildFeedback feedback(view);
+    zkBuildFeedback feedback(view, "Building the model with the new bonds...");
     CanvasHooks hooks(view);
     const bool applied =
         ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),

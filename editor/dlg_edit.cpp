@@ -3,6 +3,8 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
+#include <optional>
+
 #include "editor/dlg_edit_page.h"
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
@@ -44,21 +46,24 @@ bool DlgEdit::apply(int kind) {
     if (!s) return false;
     // Weighed before anything is written: a refused edit leaves the document and its
     // picture exactly as they were, and the dialog open to change the edit.
-    const std::string why = structure_edit_refusal(*s, *page->crystal);
+    const std::string why = structureEditRefusal(*s, *page->crystal);
     if (!why.empty()) {
         zkLog::Error("%s The structure is left as it was.", why.c_str());
         return false;
     }
+    // Under way before the edit is written: the view is painted first, from lists that
+    // still match the document.
+    zkGLCanvas* view = GetView();
+    std::optional<zkBuildFeedback> feedback;
+    if (!modal) feedback.emplace(view, "Building the edited structure...");
     int dropped = page->WriteBack();
     if (modal) return true;
-    zkGLCanvas* view = GetView();
-    zkBuildFeedback feedback(view);
     // The view is shared by the tabs: show this document before its lists are built.
     bool ready = PrepareView();
     CanvasHooks hooks(view);
     Load::load_data(kind, *s, ready ? &hooks : nullptr);
     log_dropped_vectors(dropped);
-    feedback.drawn(*s, view);
+    feedback->drawn(*s, view);
     return true;
 }
 

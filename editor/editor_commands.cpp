@@ -43,7 +43,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     scene->model -= 1;
     scene->tab_name = scene->title.empty() ? "New structure" : scene->title;
     int sel = notebook->GetSelection();
-    zkBuildFeedback feedback(this);
+    zkBuildFeedback feedback(this, "Building the new structure...");
     canvas->scene = scene;
     canvas->InitCanvas();
     CanvasHooks hooks(canvas);

@@ -76,7 +76,7 @@ inline const char* plain_decimal(const char* text, const char* lim, int maxDigit
 
 // Whether strtod would read text as a hexadecimal number ("0x1p-2"), which no
 // structure file writes: such a text is no number.
-bool is_hex_number(const char* text) {
+bool isHexNumber(const char* text) {
     while (std::isspace((unsigned char)*text)) ++text;
     if (*text == '-' || *text == '+') ++text;
     return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -84,7 +84,7 @@ bool is_hex_number(const char* text) {
 
 // strtod, quick for plain decimals; nothing read from a hexadecimal number.
 double to_double(const char* text, const char** end) {
-    if (is_hex_number(text)) {
+    if (isHexNumber(text)) {
         *end = text;
         return 0;
     }
@@ -176,7 +176,7 @@ bool parse_double(std::string_view token, double& value) {
         return true;
     }
     std::string text(token);
-    if (is_hex_number(text.c_str())) return false;
+    if (isHexNumber(text.c_str())) return false;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
     // the whole token, also when it holds a NUL

@@ -71,7 +71,7 @@ bool DlgPlotRange::Apply() {
         zkLog::Error("%s The drawing range is left as it was.", boundaryRefusal(range).c_str());
         return false;
     }
-    zkBuildFeedback feedback(GetView());
+    zkBuildFeedback feedback(GetView(), "Building the model in the new range...");
     bool ready = PrepareView();
     CanvasHooks hooks(GetView());
     BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr);

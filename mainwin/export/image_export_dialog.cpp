@@ -1,11 +1,13 @@
 // The raster export command of a main window: file dialog, scale dialog, outcome.
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "mainwin/window/busy_work.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
@@ -58,7 +60,11 @@ void ExportRasterImage(zkFrame* frame) {
     scaleDlg.ShowModal();
     const int n = scaleDlg.scale();
 
-    ExportResult r = exportRasterImage(*frame->canvas, *s, std::string(path.utf8_str()), index, n);
+    ExportResult r;
+    {
+        zkBusyWork drawing(frame, "Writing " + wxFileName(path).GetFullName() + "...");
+        r = exportRasterImage(*frame->canvas, *s, std::string(path.utf8_str()), index, n);
+    }
     frame->canvas->Refresh(false);
     reportExport(frame, r, "Export Graphics");
 }

@@ -319,30 +319,24 @@ void TriangleBatch::band(const float* o, const float* u, float length, float hw,
     for (float& x : f) x /= n;
     const float s[3] = {u[1] * f[2] - u[2] * f[1], u[2] * f[0] - u[0] * f[2],
                         u[0] * f[1] - u[1] * f[0]};
-    // Without rims, the middle's normal from edge to edge. With them, columns of
-    // the tube's normals every 30 degrees across, each where the tube's outline
-    // puts it: the band is shaded across as the tube is, and a highlight facing the
-    // eye stays as narrow as the tube's.
-    const int kSteps = 3;
-    const int columns = rims ? 2 * kSteps + 1 : 2;
-    reserveFor(2 * (size_t)columns);
+    reserveFor(6);
+    // the rims' normals 60 degrees off the middle's, where a pixel across the
+    // tube's outline sees it on the average
+    const float c = rims ? 0.5f : 1.0f, r = rims ? 0.8660254f : 0.0f;
     const uint32_t base = (uint32_t)(pos.size() / 3);
     for (int end = 0; end < 2; ++end)
-        for (int k = 0; k < columns; ++k) {
-            const float angle = rims ? (k - kSteps) * 1.5707963f / kSteps : 0.0f;
-            const float c = std::cos(angle), r = std::sin(angle);
-            const float at = rims ? r : (k ? 1.0f : -1.0f);
-            for (int i = 0; i < 3; ++i)
-                pos.push_back(o[i] + end * length * u[i] + at * hw * s[i] - back * f[i]);
-            for (int i = 0; i < 3; ++i) nrm.push_back(c * f[i] + r * s[i]);
+        for (int side = -1; side <= 1; ++side) {
+            for (int k = 0; k < 3; ++k)
+                pos.push_back(o[k] + end * length * u[k] + side * hw * s[k] - back * f[k]);
+            for (int k = 0; k < 3; ++k)
+                nrm.push_back(side == 0 ? f[k] : c * f[k] + side * r * s[k]);
             col.insert(col.end(), {rgb[0], rgb[1], rgb[2], alpha});
         }
     // counter-clockwise seen from the eye (s points down the window when the axis
     // points right)
-    for (int k = 0; k + 1 < columns; ++k) {
-        const uint32_t i1 = base + k, i2 = i1 + 1, j1 = i1 + columns, j2 = j1 + 1;
-        idx.insert(idx.end(), {i1, i2, j1, i2, j2, j1});
-    }
+    const uint32_t i0 = base, i1 = base + 1, i2 = base + 2, j0 = base + 3, j1 = base + 4,
+                   j2 = base + 5;
+    idx.insert(idx.end(), {i0, i1, j0, i1, j1, j0, i1, i2, j1, i2, j2, j1});
 }
 
 void TriangleBatch::flush() {

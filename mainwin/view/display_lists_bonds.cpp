@@ -15,13 +15,11 @@
 namespace {
 // Sticks thinner than this many pixels cover each pixel by the share the tube
 // spans of it (see ImpostorBatch::stick and TriangleBatch::band); thicker ones
-// show the tube's shading at the pixel centres. Where the change lies, a pixel
-// more or less at an edge must weigh little against the width: at a few pixels
-// a stick would alternate between bars and rails as its axis moves.
-const float kWidestCoverPx = 16;
-// Sticks up to this radius in pixels are drawn as impostors where possible (the
-// ones laid over by their share of each pixel among them).
-const float kThickestImpostorStickPx = 8;
+// show the tube's shading at the pixel centres.
+const float kWidestCoverPx = 3;
+// Sticks up to this radius in pixels are drawn as impostors where possible: the
+// size up to which the tessellated ones are coarser than the settings.
+const float kThickestImpostorStickPx = 4;
 
 void stick(float radius, float length, GLuint mesh) {
     glPushMatrix();
@@ -223,7 +221,6 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
                int lineScale, StickPlan& p, bool turn) {
     BondView v;
     if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) return false;
-    p.id = (uint32_t)j;
     p.a[0] = v.A->x, p.a[1] = v.A->y, p.a[2] = v.A->z;
     double axis[3] = {v.B->x - p.a[0], v.B->y - p.a[1], v.B->z - p.a[2]};
     if (turn) {

@@ -4,9 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <functional>
-#include <utility>
 #include <vector>
 
 #include "mainwin/view/batched_geometry.h"
@@ -49,12 +47,6 @@ class StickBatches {
     // each pixel they cover, and a later shape behind one fails the depth test
     // where it lies: they are held until every opaque shape is drawn, then drawn
     // farthest first, in an order that the order they were sent in does not change.
-    // The shaded ones are held as the batch's records, ordered by keys of depth and
-    // bond number (a frame holds hundreds of thousands: sorting whole plans by
-    // their ends cost a large frame a quarter of its time).
-    ImpostorPrograms& programs;
-    std::vector<ImpostorStick> held;
-    std::vector<std::pair<uint64_t, uint32_t>> heldOrder;
     std::vector<StickPlan> over;
     void drawOver();
     void draw(const StickPlan& p);

@@ -20,14 +20,20 @@ void probe(const std::string& line) {
     std::fclose(f);
 }
 
+bool g_frameSinceIdle = false;  // a frame was finished since the last "idle" line
+
 // Sees every released key before it is handled and writes its line only after the events
-// already queued, the handling of the key itself included.
+// already queued, the handling of the key itself included. Sees the idle events too: the
+// toolkit sends them once it has handled its events and painted what waited to be painted.
 class KeyProbe : public wxEventFilter {
   public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() == wxEVT_KEY_UP) {
             const unsigned code = static_cast<wxKeyEvent&>(event).GetRawKeyCode();
             wxTheApp->CallAfter([code] { probe("keyup " + std::to_string(code)); });
+        } else if (event.GetEventType() == wxEVT_IDLE && g_frameSinceIdle) {
+            g_frameSinceIdle = false;
+            probe("idle");
         }
         return Event_Skip;
     }
@@ -55,6 +61,15 @@ void probeKeysEnd() {
 
 void probeFrameFinished(const char* line) {
     probe(line);
+    g_frameSinceIdle = true;
+}
+
+void probeBusy(const std::string& what) {
+    probe("busy " + what);
+}
+
+void probeBusyEnd() {
+    probe("done");
 }
 
 void probeListCells(const char* name, const wxListCtrl& list) {

@@ -5,8 +5,12 @@
 // drawing takes, and the cells of a list as it
 // was filled, so that a script reads what the list shows, and "keyup CODE" (the key's
 // X keysym) once the events that came before a released key have been handled, so that a
-// script knows its input was acted on. Without the variable nothing is written.
+// script knows its input was acted on; "idle" once the program has nothing left to do
+// after a frame, so that a script takes the picture once it is finished. Without the
+// variable nothing is written.
 #pragma once
+
+#include <string>
 
 class wxListCtrl;
 
@@ -14,5 +18,9 @@ void probeFrameFinished(const char* line = "frame");
 // Start and end of the "keyup" lines; both do nothing without the variable.
 void probeKeysStart();
 void probeKeysEnd();
+// "busy WHAT" when work that holds the program starts (a build, a long export), "done" when
+// it ends: a frame drawn in between is not yet the work's picture.
+void probeBusy(const std::string& what);
+void probeBusyEnd();
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

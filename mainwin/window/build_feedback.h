@@ -1,35 +1,32 @@
 // A build and its first picture hold the window's one thread, so the window cannot
-// answer meanwhile: it shows a busy cursor and says on its status line that it is
-// building, and a build that took longer than a second leaves there what it made and
-// how long it took.
+// answer meanwhile: it shows a busy cursor and says on its status line what it is doing,
+// and a build that took longer than a second leaves there what it made and how long it
+// took.
 #pragma once
 
 #include <wx/stopwatch.h>
-#include <wx/utils.h>
+
+#include "mainwin/window/busy_work.h"
 
 class Scene;
-class wxFrame;
 class wxWindow;
 
 class zkBuildFeedback {
   public:
     // `inWindow`: any window of the main window whose document is built.
-    explicit zkBuildFeedback(wxWindow* inWindow);
-    ~zkBuildFeedback();
+    explicit zkBuildFeedback(wxWindow* inWindow, const wxString& what = "Building the model...");
     zkBuildFeedback(const zkBuildFeedback&) = delete;
     zkBuildFeedback& operator=(const zkBuildFeedback&) = delete;
 
+    // A new stage of the build.
+    void say(const wxString& what) { work.say(what); }
     // Draws the first picture of the built `scene` in `view` now, still under the busy
     // cursor, and tells the time when it was long.
     void drawn(const Scene& scene, wxWindow* view);
 
   private:
-    void status(const wxString& text);
-
-    wxBusyCursor busy;
+    zkBusyWork work;
     wxStopWatch watch;
-    wxFrame* frame = nullptr;
-    bool told = false;
 };
 
 // Builds longer than this are told on the status line once they are drawn.

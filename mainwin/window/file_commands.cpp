@@ -143,14 +143,12 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
 
     Scene* scene = new Scene(1);
     std::string reason;
-    int result;
+    const wxString name = wxFileName(path).GetFullName();
+    // Reading a file of millions of atoms holds the window for seconds, and so may its build.
+    zkBuildFeedback feedback(frame, "Reading " + name + "...");
     bool tooLarge = false;
-    {
-        // Reading a file of millions of atoms holds the window for seconds.
-        wxBusyCursor reading;
-        result = open_structure_file(p, *scene, reason, &tooLarge);
-    }
-    scene->tab_name = utf8(wxFileName(path).GetFullName());
+    int result = open_structure_file(p, *scene, reason, &tooLarge);
+    scene->tab_name = utf8(name);
     if (result == -1) {
         const int type = scene->type;
         delete scene;
@@ -167,7 +165,7 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     const std::string why =
         scene->crystals.empty()
             ? std::string()
-            : PhaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+            : phaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
     if (!why.empty() && builtAsCluster(scene->type)) {
         delete scene;
         zkLog::Error("%s\n\n%s", p.c_str(), why.c_str());
@@ -177,7 +175,7 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
     if (!why.empty())
         zkLog::Error("%s\n\n%s It opens without its model; View > Boundary sets a narrower range.",
                      p.c_str(), why.c_str());
-    zkBuildFeedback feedback(frame);
+    feedback.say("Building the model of " + name + "...");
     scene->model -= 1;
     Scene* shown = canvas->scene;
     canvas->scene = scene;
@@ -251,6 +249,7 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     // The generic box shows the broken lines as given: GTK's would break them once more.
     wxGenericMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
                                wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
+    zkBusyPause question;  // asked when a newly built document replaces this one
     switch (box.ShowModal()) {
         case wxID_YES: {
             bool saveAs = scene.path.empty() || !hasExtension(fromUtf8(scene.path), "zlk", false);
@@ -337,8 +336,12 @@ void zkFrame::OnExport(wxCommandEvent&) {
     if (!hasExtension(path, kExportExtensions[index], false))
         path += wxString(".") + kExportExtensions[index];
     std::string p = utf8(path);
-    if (export_data(index, shownOnly, p, *s))
-        zkLog::StatusTxt("The file was successfully saved to: %s", p.c_str());
+    bool written;
+    {
+        zkBusyWork writing(this, "Writing " + wxFileName(path).GetFullName() + "...");
+        written = export_data(index, shownOnly, p, *s);
+    }
+    if (written) zkLog::StatusTxt("The file was successfully saved to: %s", p.c_str());
 }
 
 void zkFrame::OnClose(wxCommandEvent&) {

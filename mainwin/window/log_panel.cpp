@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mainwin/window/busy_work.h"
 #include "model/core/safe_file.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
@@ -57,6 +58,7 @@ void showPendingErrors() {
     // The toolkit's own box (GTK's) breaks long lines once more at a width of its own,
     // leaving every line in two ragged pieces: the generic box shows the lines as given.
     wxGenericMessageDialog box(g_frame, fromUtf8(boxText(text)), "Error", wxOK | wxICON_ERROR);
+    zkBusyPause question;
     box.ShowModal();
 }
 
@@ -139,6 +141,11 @@ wxFrame* frame() {
 }
 wxTextCtrl* text() {
     return g_text;
+}
+
+void statusOf(wxFrame* frame, const wxString& text) {
+    if (!text.empty()) mirror("[status] ", std::string(text.utf8_str()));
+    if (frame && frame->GetStatusBar()) frame->SetStatusText(text);
 }
 
 std::string redoneText(const std::string& log, const std::string& message) {

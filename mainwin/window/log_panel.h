@@ -23,6 +23,9 @@ void registerWindow(wxFrame* frame, wxTextCtrl* text);
 void unregisterWindow(wxFrame* frame);
 wxFrame* frame();
 wxTextCtrl* text();
+// Shows text on the status bar of that main window (not the attached one, which may be
+// another); an empty text clears it.
+void statusOf(wxFrame* frame, const wxString& text);
 // The log panel overflowed: drops its first ten lines and the partial last line, then
 // writes the message that overflowed once more.
 void Redo();

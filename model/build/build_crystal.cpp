@@ -49,7 +49,7 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
     }
     // Large builds are held against the memory they would take with their drawing.
     if (total > kCostCheckedAtoms &&
-        RefuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
+        refuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
                           CountAtoms(im, plan.draw, true, plan)))
         return;
     const float* s = plan.search;

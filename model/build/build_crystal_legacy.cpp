@@ -40,7 +40,7 @@ void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
                         16.0 * (double)kMaxGeneratedAtoms);
             usable = false;
         } else if (total > kCostCheckedAtoms &&
-                   RefuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
+                   refuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
                                      CountAtoms(im, plan.draw, true, plan))) {
             usable = false;
         }

@@ -15,6 +15,7 @@
 #include "model/build/build_crystal_plan.h"
 #include "model/build/cluster_builder.h"
 #include "model/core/address_space.h"
+#include "model/core/amount_text.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/record_pool.h"
@@ -28,33 +29,15 @@ const double kClusterSampleAtoms = 4000;
 
 // The bits of i well mixed (the finaliser of splitmix64): neighbouring indices land in
 // unrelated classes.
-uint64_t Mixed(uint64_t i) {
+uint64_t mixedHash(uint64_t i) {
     i = (i ^ (i >> 30)) * 0xBF58476D1CE4E5B9ull;
     i = (i ^ (i >> 27)) * 0x94D049BB133111EBull;
     return i ^ (i >> 31);
 }
 
-std::string Amount(double v) {
-    char buf[32];
-    if (v >= 1e6)
-        std::snprintf(buf, sizeof buf, "%.1f million", v / 1e6);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
-std::string secondsText(double v) {
-    char buf[32];
-    if (v >= 120)
-        std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
-    return buf;
-}
-
 // The fit scale the load pipeline gives a crystal drawn within `range` (fractional):
 // 0.9 over the largest half body diagonal, that of one cell for a range without extent.
-double CrystalFit(double (*c_to_xyz)[3], const float* range) {
+double crystalFit(double (*c_to_xyz)[3], const float* range) {
     double r2 = 0;
     for (int pass = 0; pass < 2 && !(r2 > 1e-12); ++pass) {
         double half[3][3];
@@ -76,17 +59,8 @@ double CrystalFit(double (*c_to_xyz)[3], const float* range) {
     return r2 > 1e-12 && std::isfinite(r2) ? 0.9 / std::sqrt(r2) : 1.0;
 }
 
-std::string Bytes(double v) {
-    char buf[32];
-    if (v >= 1024.0 * 1024 * 1024)
-        std::snprintf(buf, sizeof buf, "%.1f GB", v / (1024.0 * 1024 * 1024));
-    else
-        std::snprintf(buf, sizeof buf, "%.0f MB", v / (1024.0 * 1024));
-    return buf;
-}
-
 // A value in kB of /proc/meminfo; -1 when absent.
-double MeminfoKb(const char* key) {
+double meminfoKb(const char* key) {
     FILE* f = std::fopen("/proc/meminfo", "r");
     if (!f) return -1;
     char line[256];
@@ -110,13 +84,13 @@ void priceBuildCost(BuildCost& cost) {
                    cost.faceVertices * kSecondsPerFaceVertex + cost.cover * kSecondsPerViewCovered;
 }
 
-BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                             const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                             objVector<Matrix4d>& symop, int hbond, double atoms) {
     BuildCost cost;
     cost.atoms = atoms;
     cost.generated = atoms;
-    cost.cover = BallCover(atoms, CrystalFit(c_to_xyz, boundary));
+    cost.cover = ballCover(atoms, crystalFit(c_to_xyz, boundary));
     double volume = 1;
     for (int ax = 0; ax < 3; ++ax)
         volume *= std::max(1.0, (double)boundary[2 * ax + 1] - boundary[2 * ax]);
@@ -172,11 +146,11 @@ BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
     return cost;
 }
 
-BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond) {
-    return EstimateBuildCost(phase, phase.bond_rules, range, hbond);
+BuildCost estimateBuildCost(Crystal& phase, const float range[6], int hbond) {
+    return estimateBuildCost(phase, phase.bond_rules, range, hbond);
 }
 
-BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
+BuildCost estimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
                             int hbond, bool sampleSmall) {
     // The builder's own planning, on copies of the sites: planning resets site flags.
     objVector<ATOMTYPE> sites;
@@ -197,29 +171,29 @@ BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const f
         return cost;
     }
     if (!sampleSmall && !(atoms > kCostCheckedAtoms) &&
-        !(BallCover(atoms, CrystalFit(phase.c_to_xyz, b)) > kCostCheckedCover)) {
+        !(ballCover(atoms, crystalFit(phase.c_to_xyz, b)) > kCostCheckedCover)) {
         BuildCost cost;
         cost.atoms = cost.generated = atoms;
-        cost.cover = BallCover(atoms, CrystalFit(phase.c_to_xyz, b));
+        cost.cover = ballCover(atoms, crystalFit(phase.c_to_xyz, b));
         priceBuildCost(cost);
         return cost;
     }
-    BuildCost cost = EstimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
+    BuildCost cost = estimateBuildCost(phase.sites, rules, b, phase.c_to_xyz, phase.xyz_to_c,
                                        phase.symop, hbond, atoms);
     // Candidates beyond the range that the bonds pull in are drawn too: where the range is
     // small beside the bond lengths, they are many.
     cost.generated = generated;
-    cost.cover = BallCover(generated, CrystalFit(phase.c_to_xyz, b));
+    cost.cover = ballCover(generated, crystalFit(phase.c_to_xyz, b));
     priceBuildCost(cost);
     return cost;
 }
 
-double BallCover(double atoms, double fit) {
+double ballCover(double atoms, double fit) {
     const double r = kPricedBallRadius * fit;
     return atoms * std::min(1.0, r * r);
 }
 
-BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                               size_t connections, int hbond, bool sampleSmall) {
     BuildCost cost;
     cost.molecule = true;
@@ -236,7 +210,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
     double extent = 0;
     for (int ax = 0; ax < 3; ++ax)
         if (hi[ax] > lo[ax]) extent = std::max(extent, hi[ax] - lo[ax]);
-    cost.cover = BallCover(n, extent > 0 ? 2.0 / (extent * std::sqrt(3.0)) : 1.0);
+    cost.cover = ballCover(n, extent > 0 ? 2.0 / (extent * std::sqrt(3.0)) : 1.0);
     const bool small = !(n > kCostCheckedAtoms) && !(cost.cover > kCostCheckedCover);
     if (!rules.empty() && n > 0 && n <= (double)kMaxGeneratedAtoms && (sampleSmall || !small)) {
         // Bonds of a site in k, picked by a hash of its index rather than in steps of k
@@ -245,7 +219,7 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
         const uint64_t k = (uint64_t)std::ceil(n / kClusterSampleAtoms);
         objVector<ATOMTYPE> copies;
         for (size_t i = 0; i < sites.size(); ++i)
-            if (k == 1 || Mixed(i) % k == 0) copies.push_back(new ATOMTYPE(*sites[i]));
+            if (k == 1 || mixedHash(i) % k == 0) copies.push_back(new ATOMTYPE(*sites[i]));
         objVector<_BONDSINI> sampleRules;
         for (const _BONDSINI* r : rules) sampleRules.push_back(new _BONDSINI(*r));
         objVector<ATOMX> sampleAtoms;
@@ -265,24 +239,24 @@ BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
     return cost;
 }
 
-bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms) {
     if (!(atoms > kCostCheckedAtoms) &&
-        !(BallCover(atoms, CrystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
+        !(ballCover(atoms, crystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
         return false;
     const BuildCost cost =
-        EstimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
-    const std::string why = BuildCostRefusal(cost, currentBuildLimits());
+        estimateBuildCost(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond, atoms);
+    const std::string why = buildCostRefusal(cost, currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
 }
 
-bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                          size_t connections, int hbond) {
-    const std::string why = BuildCostRefusal(
-        EstimateClusterCost(sites, rules, connections, hbond, false), currentBuildLimits());
+    const std::string why = buildCostRefusal(
+        estimateClusterCost(sites, rules, connections, hbond, false), currentBuildLimits());
     if (why.empty()) return false;
     zkLog::Printf("%s\n", why.c_str());
     return true;
@@ -298,7 +272,7 @@ BuildLimits buildLimitsFor(double available) {
 
 BuildLimits currentBuildLimits() {
     BuildLimits limits;
-    double kb = MeminfoKb("MemAvailable");
+    double kb = meminfoKb("MemAvailable");
     long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (kb > 0)
         limits = buildLimitsFor(kb * 1024.0);
@@ -332,22 +306,23 @@ BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits) {
     return BuildLimit::none;
 }
 
-std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
+std::string buildCostRefusal(const BuildCost& cost, const BuildLimits& limits) {
     const BuildLimit passed = buildLimitPassed(cost, limits);
     if (passed == BuildLimit::atoms)
         return std::string(cost.molecule ? "This molecule has " : "This range would build ") +
-               "about " + Amount(cost.generated) + " atoms, more than the " +
-               Amount((double)kMaxGeneratedAtoms) + " that can be built." +
+               "about " + amountText(cost.generated) + " atoms, more than the " +
+               amountText((double)kMaxGeneratedAtoms) + " that can be built." +
                (cost.molecule ? "" : " Narrow the drawing range.");
     if (passed == BuildLimit::none) return std::string();
     const bool memory = passed == BuildLimit::memory;
     std::string why = std::string(cost.molecule ? "This molecule" : "This range") +
-                      " would build about " + Amount(cost.atoms) + " atoms, " + Amount(cost.bonds) +
-                      " bonds and " + Amount(cost.polyhedra) +
-                      " polyhedra, which with their drawing take about " + Bytes(cost.bytes) +
+                      " would build about " + amountText(cost.atoms) + " atoms, " +
+                      amountText(cost.bonds) + " bonds and " + amountText(cost.polyhedra) +
+                      " polyhedra, which with their drawing take about " + bytesText(cost.bytes) +
                       " and " + secondsText(cost.seconds) + " of work";
     if (memory)
-        why += "; a build may take " + Bytes(limits.bytes) + " of the " + Bytes(limits.available) +
+        why += "; a build may take " + bytesText(limits.bytes) + " of the " +
+               bytesText(limits.available) +
                (limits.processLimit ? " the limits of this process leave it"
                                     : " this machine has available");
     else

@@ -71,24 +71,24 @@ const double kPricedBallRadius = 1.5;
 // The cost of building `boundary`, which holds `atoms` atoms (the builder's count
 // within the drawing range). The sites are not changed (the sample build works on
 // copies).
-BuildCost EstimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                             const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                             objVector<Matrix4d>& symop, int hbond, double atoms);
 // The same for a phase and a drawing range, its atoms counted as the builder counts them.
-BuildCost EstimateBuildCost(Crystal& phase, const float range[6], int hbond);
+BuildCost estimateBuildCost(Crystal& phase, const float range[6], int hbond);
 // The same with bond-search rules in place of the phase's own. Without `sampleSmall`, a
 // build below the checked sizes (kCostCheckedAtoms, kCostCheckedCover) is priced by its
 // atoms alone, without the sample build.
-BuildCost EstimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
+BuildCost estimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
                             int hbond, bool sampleSmall = true);
 // The cost of building a molecule of `sites` (Cartesian) with `connections` bonds listed
 // by its file. The sites are not changed.
-BuildCost EstimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                               size_t connections, int hbond, bool sampleSmall = true);
 // What loading `phase` as the first phase of a Scene of format `type` would build,
 // from its input data alone (cell, symmetry positions, sites, rules, range), as the
 // load pipeline prepares them; the phase is not changed.
-BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall = true);
+BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall = true);
 
 // What a build may take. The window answers nothing while a build and its first
 // picture are made, so a build may take only a few seconds; and it may take only a
@@ -123,16 +123,16 @@ const double kCostCheckedAtoms = 20000;
 const double kCostCheckedCover = 200;
 // For the builders: false when a build of `atoms` atoms within `boundary` is within
 // the limits; otherwise logs the refusal with the estimate and returns true.
-bool RefuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms);
 // The same for the molecule builder.
-bool RefuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
+bool refuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                          size_t connections, int hbond);
 
 // Views' worth of ball area that `atoms` balls cover in a view whose fit scale
 // (view units per A, about 1 / the radius of the part of the model shown) is `fit`.
-double BallCover(double atoms, double fit);
+double ballCover(double atoms, double fit);
 
 // The limit a build of this cost passes, the first of: the atoms that can be built, the
 // share of the memory, the seconds.
@@ -141,7 +141,7 @@ BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits);
 
 // Empty when the cost is within the limits; else the message that refuses the build,
 // with the estimate.
-std::string BuildCostRefusal(const BuildCost& cost, const BuildLimits& limits);
-// The refusal of what loading `phase` as in EstimatePhaseBuild would build, against
+std::string buildCostRefusal(const BuildCost& cost, const BuildLimits& limits);
+// The refusal of what loading `phase` as in estimatePhaseBuild would build, against
 // the limits of now: empty when it may be built.
-std::string PhaseBuildRefusal(const Crystal& phase, int type, int hbond);
+std::string phaseBuildRefusal(const Crystal& phase, int type, int hbond);

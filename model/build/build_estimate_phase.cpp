@@ -11,14 +11,14 @@
 #include "model/math/matrix3d.h"
 #include "model/symmetry/symmetry.h"
 
-BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall) {
+BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall) {
     Crystal trial;
     phase.CopyInto(trial);
     std::memcpy(trial.symmpos, phase.symmpos, sizeof trial.symmpos);
     trial.n_symmpos = phase.n_symmpos;
     get_bond_search_mode(trial.bond_rules);
     if (builtAsCluster(type))
-        return EstimateClusterCost(trial.sites, trial.bond_rules, phase.clusters.size(), hbond,
+        return estimateClusterCost(trial.sites, trial.bond_rules, phase.clusters.size(), hbond,
                                    sampleSmall);
     Matrix3d::SetC_to_XYZ(trial.c_to_xyz, trial.cell.params());
     Matrix3d::SetR_to_XYZ(trial.r_to_xyz, trial.cell.params());
@@ -28,12 +28,12 @@ BuildCost EstimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sam
         CheckSpecialPosition(trial.sites, trial.cell.P, trial.symmpos, trial.n_symmpos);
     Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,
                                trial.n_symmpos, trial.cell.P, trial.symop);
-    return EstimateBuildCost(trial, trial.bond_rules, trial.boundary, hbond, sampleSmall);
+    return estimateBuildCost(trial, trial.bond_rules, trial.boundary, hbond, sampleSmall);
 }
 
-std::string PhaseBuildRefusal(const Crystal& phase, int type, int hbond) {
+std::string phaseBuildRefusal(const Crystal& phase, int type, int hbond) {
     try {
-        return BuildCostRefusal(EstimatePhaseBuild(phase, type, hbond, false),
+        return buildCostRefusal(estimatePhaseBuild(phase, type, hbond, false),
                                 currentBuildLimits());
     } catch (const std::bad_alloc&) {
         // Even the sample build found no memory: the build itself would find less.

@@ -111,7 +111,7 @@ void buildModel(Scene& scene, float offset[3]) {
     if (builtAsCluster(scene.type)) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.xyz_to_c[i][j] = i == j ? 1.0 : 0.0;
-        if (RefuseCostlyCluster(C.sites, C.bond_rules, C.clusters.size(), scene.hbond_search)) {
+        if (refuseCostlyCluster(C.sites, C.bond_rules, C.clusters.size(), scene.hbond_search)) {
             C.atoms.clear();
             C.bonds.clear();
             C.polyhedra.clear();

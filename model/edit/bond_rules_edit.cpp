@@ -56,8 +56,8 @@ bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond
     for (const _BONDSINI& r : rules) trial.push_back(new _BONDSINI(r));
     // Longer bonds can multiply the work of the same range: the builder would refuse the
     // build only after the old structure was gone, so ask first and keep it.
-    const std::string why = BuildCostRefusal(
-        EstimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), currentBuildLimits());
+    const std::string why = buildCostRefusal(
+        estimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), currentBuildLimits());
     if (!why.empty()) {
         zkLog::Error("%s The bond rules are left as they were.", why.c_str());
         return false;

@@ -69,7 +69,7 @@ BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view
     }
     // The builder's own estimate of what the range costs, against its limits.
     const std::string why =
-        BuildCostRefusal(EstimateBuildCost(phase, range, scene.hbond_search), currentBuildLimits());
+        buildCostRefusal(estimateBuildCost(phase, range, scene.hbond_search), currentBuildLimits());
     if (!why.empty()) {
         zkLog::Error("%s The drawing range is left as it was.", why.c_str());
         return BoundaryResult::TooLarge;

@@ -50,11 +50,11 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
     return withVector;
 }
 
-std::string structure_edit_refusal(const Scene& scene, const Crystal& edited) {
+std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
     Crystal trial;
     if (!scene.crystals.empty()) scene.crystals[0]->CopyInto(trial);
     takeEditedStructure(trial, edited);
-    std::string why = PhaseBuildRefusal(trial, scene.type, scene.hbond_search);
+    std::string why = phaseBuildRefusal(trial, scene.type, scene.hbond_search);
     // The estimate names the range or the molecule as what grew; here the user changed the
     // structure, and the message says so.
     for (const char* subject : {"This range ", "This molecule "}) {

@@ -30,7 +30,7 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 // Empty when the build that writing `edited` back would start is within the limits of
 // now; else the message that refuses it. Weighed on a copy of the Scene's first phase
 // with the edit applied as write_back_structure applies it: the document is not touched.
-std::string structure_edit_refusal(const Scene& scene, const Crystal& edited);
+std::string structureEditRefusal(const Scene& scene, const Crystal& edited);
 
 // The log line for vector assignments dropped by a rebuild (nothing for 0).
 void log_dropped_vectors(int count);

@@ -71,7 +71,7 @@ void BM_CoincidentAtomsXYZ(benchmark::State& state) {
         Scene scene(1);
         std::string reason;
         if (open_structure_file(path, scene, reason) != -1) {
-            cost = EstimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
+            cost = estimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
             const double t0 = CpuSeconds();
             Load::load_data(2, scene, nullptr);
             cpu = CpuSeconds() - t0;
@@ -121,7 +121,7 @@ void BM_ManyAtomsPDB(benchmark::State& state) {
         const int result = open_structure_file(path, scene, reason);
         read = CpuSeconds() - t0;
         if (result != -1) {
-            cost = EstimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
+            cost = estimatePhaseBuild(*scene.crystals[0], scene.type, scene.hbond_search);
             t0 = CpuSeconds();
             Load::load_data(2, scene, nullptr);
             cpu = CpuSeconds() - t0;
@@ -157,7 +157,7 @@ void ProjectRange(benchmark::State& state, const std::string& path) {
         range[2 * ax] = 0;
         range[2 * ax + 1] = (float)cells;
     }
-    const BuildCost cost = EstimateBuildCost(c, range, scene.hbond_search);
+    const BuildCost cost = estimateBuildCost(c, range, scene.hbond_search);
     long peak = 0;
     double cpu = 0;
     for (auto _ : state) {

@@ -27,22 +27,24 @@ def test(exe):
         z.proc = None
         z.start_background()
         deadline = time.time() + 60 + 5 * len(files)
+        answered = 0  # error boxes
         while True:
             check(z.alive(), "program ended (%s) after: %s\n%s" % (
                 z.proc.returncode, z.log()[-2000:], z.stderr_text()[-2000:]))
             log = z.log()
             opened = len(re.findall(r"^\d+ atoms, \d+ bonds, \d+ polyhedra; CPU time", log, re.M))
             refused = len(re.findall(r"^\[error\] Invalid data!", log, re.M))
-            if opened + refused >= len(files):
+            # Files named at the start are read before the event loop runs: each error has
+            # its own box, shown at once after its log line.
+            errors = len(re.findall(r"^\[error\] ", log, re.M))
+            if opened + refused >= len(files) and answered >= errors:
                 break
             check(time.time() < deadline, "only %d of %d files done" % (opened + refused,
                                                                          len(files)))
-            z.dismiss_error_boxes(wait=False)
-            time.sleep(0.3)
-        for _ in range(10):
-            if not z.dismiss_error_boxes(wait=False):
-                break
-            time.sleep(0.3)
+            if answered < errors:
+                answered += z.dismiss_error_boxes(timeout=max(1, deadline - time.time()))
+            else:
+                time.sleep(0.3)  # until the next file is done
         print("%d files opened, %d refused" % (opened, refused))
         z.wid = z.wait_window("ZELK-II$")
         z.quit(timeout=60)

@@ -32,9 +32,10 @@ def test(exe):
         atoms, bonds = z.wait_log(REFUSAL, timeout=60)[0]
         check(atoms.startswith("2.0") and float(bonds.split()[0]) >= 16, "estimate: %s, %s" %
               (atoms, bonds))
-        check(z.dismiss_error_boxes() == 1, "a message box for the wide range")
+        # One box at a time: the program reads the next file as soon as a box is answered.
+        check(z.dismiss_error_boxes(most=1) == 1, "a message box for the wide range")
         check(z.wait_log(MOLECULE, timeout=60)[0] == "50000", "the frame of zeros is refused")
-        check(z.dismiss_error_boxes() == 1, "a message box for the frame of zeros")
+        check(z.dismiss_error_boxes(most=1) == 1, "a message box for the frame of zeros")
         z.wid = z.wait_window("ZELK-II$")
         stats = z.wait_log(STATS, count=2)
         check(len(stats) == 2, "the frame of zeros is not built: %r" % (stats,))

@@ -39,6 +39,7 @@ def test(exe):
         before = z.settled_screenshot("before")
         n = z.frames()
         z.key("Left", "Left", "Up")
+        z.handled()  # all three keys, not only the first frame they draw
         after = z.settled_screenshot("after", since=n)
         check(differs(before, after) > 200, "arrow keys turn the model")
 

@@ -65,22 +65,6 @@ def on(z, wid, action):
         z.wid = main_wid
 
 
-def settled(z, name, region, timeout=30):
-    """A screenshot once the region shows atoms and stays the same between two shots."""
-    x0, y0, x1, y1 = region
-    crop = lambda img: [row[x0:x1] for row in img[y0:y1]]
-    last = None
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        img = z.screenshot(name)
-        atoms = blobs(img, lambda p: max(p) - min(p) > 60, region, step=4, min_size=10)
-        if atoms and last is not None and crop(img) == crop(last):
-            return img
-        last = img
-        time.sleep(0.5)
-    raise Failure("the view did not settle for %s" % name)
-
-
 def changed(before, after):
     """A picture of the pixels that differ (white) from the others (black)."""
     return [[(255, 255, 255) if a != b else (0, 0, 0) for a, b in zip(ra, rb)]
@@ -102,7 +86,7 @@ def test_browse_and_pick(exe):
         z.wait_log(r"^12 atoms, ")
         x, y, w, h = z.geometry()
         view = (200, 70, 735, 515)
-        before = settled(z, "before", view)
+        before = z.settled_screenshot("before", since=0)
 
         d = open_browser(z, "silicate.ins")
         expect_cells(z)
@@ -114,9 +98,10 @@ def test_browse_and_pick(exe):
         for k in (1, 2):
             run(["xdotool", "key", "Down"], z.env)
             z.wait_log("^" + re.escape(ROWS[k]))
+        n = z.frames()
         run(["xdotool", "key", "Up"], z.env)  # back to Si1-O1
         z.wait_log("^" + re.escape(ROWS[1]), count=2)
-        after = settled(z, "row_selected", view)
+        after = z.settled_screenshot("row_selected", since=n)
 
         # The two atoms the row selected are drawn anew; Si1 is the pale one.
         spots = blobs(changed(before, after), lambda p: p[0] == 255, view, step=2,

@@ -22,7 +22,8 @@ def test(exe):
         x, y, w, h = z.geometry()
         z.click(w - 20, 80)  # the view takes the keyboard focus on a click
         z.key("t", "t", "t")
-        img = z.screenshot("distance")
+        z.handled()
+        img = z.settled_screenshot("distance", since=0)
         atoms = blobs(img, coloured, (200, 70, w, int(h * 0.7)), step=2, min_size=100)
         check(len(atoms) >= 2, "two atoms on screen, found %r" % (atoms,))
         for _, cx, cy in atoms[:2]:

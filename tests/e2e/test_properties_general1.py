@@ -96,14 +96,15 @@ class Session(ProjectSession):
     def drag_ball(self, wid, cx, cy):
         env = self.z.env
         n = self.z.frames()
-        # Paced as a hand drags: the toolkit merges motions that come at once.
+        # Paced as a hand drags, each step once the last one was handled: the toolkit merges
+        # motions that come at once.
         run(["xdotool", "mousemove", "--window", wid, str(cx), str(cy)], env)
-        time.sleep(0.3)
+        self.z.handled()
         run(["xdotool", "mousedown", "1"], env)
-        time.sleep(0.3)
+        self.z.handled()
         for i in range(1, 9):
             run(["xdotool", "mousemove", "--window", wid, str(cx + 3 * i), str(cy + 2 * i)], env)
-            time.sleep(0.15)
+            self.z.handled()
         run(["xdotool", "mouseup", "1"], env)
         self.z.wait_frames(n)  # the view shows the turned light
 

@@ -115,7 +115,8 @@ def save_as_failed_then_long_name(exe):
             check(f.read() == "not yours\n", "the read-only file is as it was")
         # The tab keeps the name of the file it still stands for.
         z.wait_title("forsterite.cif - ZELK-II")
-        time.sleep(0.5)
+        z.focus()
+        z.handled()  # whatever the failed save had left to do is done
         check(z.title() == "forsterite.cif - ZELK-II", "title kept: %r" % z.title())
 
         # The next Save As proposes the old folder and name again; a name of 250 bytes saves.

@@ -11,12 +11,12 @@ STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 
 
 def press(z, *keys, redraws=True):
-    """Keys to whatever has the focus: no click, no focusing of a window first. Waits for
-    the frame the keys draw (redraws), else until no frame comes for a moment."""
+    """Keys to whatever has the focus: no click, no focusing of a window first. Waits until
+    the program has handled them (their releases too, which may draw once more) and drawn
+    the frame they ask for (redraws)."""
     since = z.frames() if redraws else None
     run(["xdotool", "key", "--delay", "80"] + list(keys), z.env)
-    if not redraws:
-        z.handled()  # a redraw the keys asked for would follow at once
+    z.handled()
     z.wait_frames(since)
 
 

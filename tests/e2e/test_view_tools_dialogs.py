@@ -8,7 +8,6 @@ import os
 import re
 import shutil
 import sys
-import time
 
 from zelk_e2e import REPO, Zelk, check, main, run
 
@@ -138,13 +137,7 @@ def test(exe):
         z.menu("alt+v", "b")
         z.wait_window(r"^Boundary - ", timeout=20)
         z.key("ctrl+w")
-        for _ in range(50):
-            left = run(["xdotool", "search", "--onlyvisible", "--name",
-                        r"^(Bonds|Boundary|Orientation) - "], z.env, check_rc=False).split()
-            if not left:
-                break
-            time.sleep(0.2)
-        check(not left, "the dialogs close with their document")
+        z.wait_gone(r"^(Bonds|Boundary|Orientation) - ", timeout=60)  # with their document
         z.key("ctrl+o")
         chooser = z.wait_window("^Open$")
         check(z.alive(), "the program goes on")

@@ -49,9 +49,11 @@ class Display:
         rfd, wfd = os.pipe()
         self.proc = subprocess.Popen(
             # -noreset: the server stays as it is when its last client leaves, so that a
-            # program started next on the same display never meets it half reset.
+            # program started next on the same display never meets it half reset. -r: no
+            # auto-repeat, which on a busy machine turns a key xdotool holds a moment too
+            # long into several presses.
             ["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
+             "tcp", "-noreset", "-r"], pass_fds=(wfd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(wfd)
         data = b""
@@ -108,6 +110,8 @@ class Display:
 
 
 class Zelk:
+    runs = 0  # program runs of this test so far
+
     def __init__(self, exe, args=(), display=None, tmp=None, keep_settings=None,
                  window_manager=False):
         self.exe = exe
@@ -118,7 +122,10 @@ class Zelk:
             _scratch.append(tmp)
         self.tmp = tmp
         self.log_path = os.path.join(self.tmp, "log.txt")
-        self.probe_path = os.path.join(self.tmp, "probe.txt")
+        # Each run its own: a second program run in the same folder must not find the first
+        # one's frames and take them for its own.
+        Zelk.runs += 1
+        self.probe_path = os.path.join(self.tmp, "probe%d.txt" % Zelk.runs)
         self.env = dict(os.environ)
         self.env.update({
             "DISPLAY": self.display.name,
@@ -143,8 +150,9 @@ class Zelk:
         return self
 
     def start_background(self):
-        if os.path.exists(self.log_path):
-            os.remove(self.log_path)
+        for path in (self.log_path, self.probe_path):
+            if os.path.exists(path):
+                os.remove(path)
         self.stderr = open(self.stderr_path, "w")
         self.proc = subprocess.Popen([self.exe] + self.args, env=self.env, cwd=self.tmp,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
@@ -211,7 +219,9 @@ class Zelk:
 
     def probe_lines(self):
         """The lines the program wrote for scripts (ZELK_PROBE_LOG): "frame" for each
-        finished frame of a view, "cells NAME ROW: ..." for each row of a filled list."""
+        finished frame of a view, "idle" once it has nothing left to do after a frame,
+        "busy WHAT" and "done" around work that holds it (a build, a long export), "cells
+        NAME ROW: ..." for each row of a filled list."""
         try:
             with open(self.probe_path, encoding="utf-8", errors="replace") as f:
                 return f.read().splitlines()
@@ -233,25 +243,34 @@ class Zelk:
                 rows[int(m.group(1))] = m.group(2).split(" | ")
         return [rows[k] for k in sorted(rows)]
 
-    def wait_frames(self, since=None, timeout=30, quiet=0.3):
-        """Waits until a frame has finished after `since` frames (when given) and then no
-        further frame for `quiet` seconds; returns the number of frames."""
+    @staticmethod
+    def settled(lines):
+        """Whether the program, after the probe lines so far, is neither in the middle of
+        work (a frame drawn then is not yet the work's picture) nor has drawn a frame it has
+        not gone idle after."""
+        busy = sum(1 for l in lines if l.startswith("busy "))
+        if busy > lines.count("done"):
+            return False
+        last_frame = max((i for i, l in enumerate(lines) if l.endswith("frame")), default=-1)
+        last_idle = max((i for i, l in enumerate(lines) if l == "idle"), default=-1)
+        return last_idle > last_frame or last_frame < 0
+
+    def wait_frames(self, since=None, timeout=30):
+        """Waits until a frame has finished after `since` frames (when given) and the
+        program has gone idle after its last frame, with no work under way; returns the
+        number of frames."""
         deadline = time.time() + timeout
-        while since is not None and self.frames() <= since:
+        while True:
+            lines = self.probe_lines()
+            n = lines.count("frame")
+            if (since is None or n > since) and self.settled(lines):
+                return n
             check(self.alive(), "program ended: " + self.stderr_text())
             if time.time() > deadline:
-                raise Failure("no frame drawn after frame %d; log:\n%s" % (since, self.log()))
-            time.sleep(0.05)
-        n = self.frames()
-        calm = time.time()
-        while time.time() - calm < quiet:
-            if time.time() > deadline:
+                if since is not None and n <= since:
+                    raise Failure("no frame drawn after frame %d; log:\n%s" % (since, self.log()))
                 raise Failure("the view keeps drawing new frames")
             time.sleep(0.05)
-            m = self.frames()
-            if m != n:
-                n, calm = m, time.time()
-        return n
 
     def settled_screenshot(self, name="shot", since=None, timeout=30):
         """A screenshot of the picture once drawing is over: after a frame that follows
@@ -385,14 +404,14 @@ class Zelk:
         if handled:
             self.handled()
 
-    def dismiss_error_boxes(self, wait=True, timeout=20):
-        """Answers every error box shown, one after the other, each once it is drawn and
-        until it is gone; with wait, waits for the first one (the program shows it when it
-        is next idle, after its log line). Returns how many there were."""
+    def dismiss_error_boxes(self, wait=True, timeout=20, most=50):
+        """Answers every error box shown (at most `most`), one after the other, each once it
+        is drawn and until it is gone; with wait, waits for the first one (the program shows
+        it when it is next idle, after its log line). Returns how many there were."""
         if wait:
             self.wait_window("^Error$", timeout=timeout)
         count = 0
-        for _ in range(50):
+        for _ in range(most):
             boxes = self.shown("^Error$")
             if not boxes:
                 break

@@ -1,5 +1,6 @@
 #include "tests/gui/view_fixture.h"
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/utils.h>
 
@@ -171,14 +172,17 @@ View::View() {
                             wxWANTS_CHARS, "GLCanvas", gl_attrib);
     frame->SetClientSize(kWidth, kHeight);
     frame->Show();
-    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
+    // On screen, and laid out by GTK at its size: both come some events after the Show.
+    auto laidOut = [this] {
+        GtkWidget* g = canvas->GetHandle();
+        return canvas->IsShownOnScreen() && g && gtk_widget_get_allocated_width(g) == kWidth &&
+               gtk_widget_get_allocated_height(g) == kHeight;
+    };
+    for (int i = 0; i < 500 && !laidOut(); ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
+    wxTheApp->Yield(true);
     canvas->SetSize(kWidth, kHeight);
     if (!canvas->MakeCurrent()) return;
     setUpViewGL(*canvas, kWidth, kHeight);

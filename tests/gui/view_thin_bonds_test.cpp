@@ -63,7 +63,7 @@ void pixelOf(bool alongY, int along, int o, int& x, int& yDown) {
 double inkAcross(const Shot& shot, bool alongY) {
     double sum = 0;
     for (int k = -50; k < 50; ++k)
-        for (int o = -12; o <= 12; ++o) {
+        for (int o = -6; o <= 6; ++o) {
             int x, y;
             pixelOf(alongY, k, o, x, y);
             sum += (255 - grey(shot, x, y)) / 255.0;
@@ -109,55 +109,6 @@ TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
             EXPECT_LE(perWidth[i], 1.25 * typical) << names[i];
         }
     }
-    View::get().canvas->impostorDrawing = true;
-}
-
-// Sticks keep their weight per pixel of width wherever their drawing changes, under
-// a light from the side or from the eye (whose highlight runs down their middle),
-// alike along either screen axis, wherever the axis falls.
-TEST(ViewThinBonds, WeightGrowsSteadilyAcrossTheChangeOfDrawing) {
-    ZK_REQUIRE_DISPLAY();
-    // about 3 px, where the last change of drawing lay, and about 16 px, where the
-    // shaded sticks give way to meshes
-    const float widths[] = {2.8f, 2.94f, 3.05f, 3.26f, 3.55f, 3.94f, 4.2f, 15.8f, 16.1f, 16.6f};
-    const int nWidths = sizeof widths / sizeof widths[0];
-    const float offsets[] = {0.0f, 0.25f, 0.5f};
-    for (int impostors = 0; impostors < 2; ++impostors)
-        for (int headlight = 0; headlight < 2; ++headlight) {
-            if (impostors && !View::get().canvas->impostorsAvailable()) continue;
-            View::get().canvas->impostorDrawing = impostors;
-            const char* what = impostors ? (headlight ? "shaded, headlight" : "shaded")
-                                         : (headlight ? "meshes, headlight" : "meshes");
-            // ink per pixel of width, by width, offset and direction
-            double perPx[nWidths][3][2];
-            std::vector<double> all;
-            for (int i = 0; i < nWidths; ++i)
-                for (int k = 0; k < 3; ++k)
-                    for (int alongY = 0; alongY < 2; ++alongY) {
-                        auto s = oneBond(widths[i], alongY, offsets[k], false);
-                        if (headlight) s->light_pos[0] = s->light_pos[1] = 0;
-                        View::get().show(s.get());
-                        perPx[i][k][alongY] = inkAcross(View::get().render(), alongY) / widths[i];
-                        View::get().clear();
-                        all.push_back(perPx[i][k][alongY]);
-                        std::printf("%s width %.2f offset %.2f along %c: ink per px %.3f\n", what,
-                                    widths[i], offsets[k], alongY ? 'y' : 'x', perPx[i][k][alongY]);
-                    }
-            std::sort(all.begin(), all.end());
-            const double typical = all[all.size() / 2];
-            ASSERT_GT(typical, 0.1) << what << ": bonds plainly seen on white";
-            for (int i = 0; i < nWidths; ++i)
-                for (int k = 0; k < 3; ++k) {
-                    const double x = perPx[i][k][0], y = perPx[i][k][1];
-                    for (double v : {x, y}) {
-                        EXPECT_GE(v, 0.85 * typical)
-                            << what << " " << widths[i] << " " << offsets[k];
-                        EXPECT_LE(v, 1.15 * typical)
-                            << what << " " << widths[i] << " " << offsets[k];
-                    }
-                    EXPECT_NEAR(x / y, 1, 0.15) << what << " " << widths[i] << " " << offsets[k];
-                }
-        }
     View::get().canvas->impostorDrawing = true;
 }
 

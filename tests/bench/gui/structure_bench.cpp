@@ -37,7 +37,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,7 +225,7 @@ int main(int argc, char** argv) {
             for (const PolyFace* f : p->faces) vertices += (double)f->vertices.size();
         }
         std::printf("%-22s %.0f ligands squared, %.0f face vertices, %.1f views covered\n",
-                    "priced", ligands, vertices, BallCover(scene->n_atoms, scene->fit_scale));
+                    "priced", ligands, vertices, ballCover(scene->n_atoms, scene->fit_scale));
     }
     if (saveTo) {
         t0 = Clock::now();
@@ -274,22 +273,14 @@ int main(int argc, char** argv) {
         canvas->SwapBuffers();
         glFinish();
     };
-    // The mean and the median time of a frame over n frames turned one rotation-key
-    // step each (the median shrugs off the frames a busy machine slows).
+    // The mean time of a frame over n frames turned one rotation-key step each.
     auto turnedFrames = [&](const char* what, int n) {
-        std::vector<double> each;
+        const auto start = Clock::now();
         for (int f = 0; f < n; ++f) {
-            const auto start = Clock::now();
             scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
             drawFrame();
-            each.push_back(secondsSince(start));
         }
-        if (n <= 0) return;
-        double sum = 0;
-        for (double t : each) sum += t;
-        row(what, sum / n);
-        std::sort(each.begin(), each.end());
-        row((std::string(what) + ", median").c_str(), each[each.size() / 2]);
+        if (n > 0) row(what, secondsSince(start) / n);
     };
     t0 = Clock::now();
     drawFrame();

@@ -98,7 +98,7 @@ TEST(BuildEstimate, CountsWhatTheBuildMakes) {
         Crystal c;
         RockSalt(c, k.rules, k.poly);
         SetRange(c, 0, k.cells, 0, k.cells, 0, k.cells);
-        const BuildCost cost = EstimateBuildCost(c, c.boundary, 0);
+        const BuildCost cost = estimateBuildCost(c, c.boundary, 0);
         Build1(c);
         ASSERT_FALSE(c.atoms.empty());
         // Atoms as the builder counts them; bonds and polyhedra as deep inside the range,
@@ -131,7 +131,7 @@ TEST(BuildEstimate, PricesFlatPolyhedraByTheirLigands) {
     ProgramDir dir(shippedDataDir());
     Crystal c;
     TinyCell(c, 3);
-    const BuildCost cost = EstimatePhaseBuild(c, 0, 0);
+    const BuildCost cost = estimatePhaseBuild(c, 0, 0);
     ASSERT_GT(cost.polyhedra, 0);
     EXPECT_GE(cost.ligands, cost.polyhedra * 12 * 12);
     EXPECT_GT(cost.ligands * kSecondsPerLigandSquare, cost.faceVertices * kSecondsPerFaceVertex);
@@ -154,7 +154,7 @@ TEST(BuildEstimate, CountsWhatTheMoleculeBuilderMakes) {
                                       (float)(i / (k.edge * k.edge)) * 1.5f));
         c.bond_rules.push_back(NewRule("XX", "XX", 0, 1.6f, 2, 0, 0));
         const double bonds = 3.0 * (k.edge - 1) * k.edge * k.edge;
-        const BuildCost cost = EstimateClusterCost(c.sites, c.bond_rules, 10, 0);
+        const BuildCost cost = estimateClusterCost(c.sites, c.bond_rules, 10, 0);
         EXPECT_TRUE(cost.molecule);
         EXPECT_EQ(cost.atoms, (double)c.sites.size());
         EXPECT_GE(cost.bonds, 0.8 * bonds);
@@ -164,7 +164,7 @@ TEST(BuildEstimate, CountsWhatTheMoleculeBuilderMakes) {
     }
     Crystal zeros;
     Zeros(zeros, 50000);
-    const BuildCost cost = EstimateClusterCost(zeros.sites, zeros.bond_rules, 0, 0);
+    const BuildCost cost = estimateClusterCost(zeros.sites, zeros.bond_rules, 0, 0);
     EXPECT_DOUBLE_EQ(cost.cover, 50000);
 }
 
@@ -192,8 +192,8 @@ TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
         SCOPED_TRACE(k.name);
         Crystal c;
         k.make(c, k.cells);
-        const BuildCost cost = EstimatePhaseBuild(c, 0, 0);
-        const std::string why = BuildCostRefusal(cost, plenty);
+        const BuildCost cost = estimatePhaseBuild(c, 0, 0);
+        const std::string why = buildCostRefusal(cost, plenty);
         EXPECT_EQ(!why.empty(), k.refused) << cost.seconds << " s: " << why;
     }
     // Atoms at one point in an XYZ file: 10,000 took 23 s loaded, 50,000 5-6 s idle and
@@ -202,8 +202,8 @@ TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
         SCOPED_TRACE(atoms);
         Crystal c;
         Zeros(c, atoms);
-        const BuildCost cost = EstimatePhaseBuild(c, 19, 0);
-        EXPECT_FALSE(BuildCostRefusal(cost, plenty).empty()) << cost.seconds;
+        const BuildCost cost = estimatePhaseBuild(c, 19, 0);
+        EXPECT_FALSE(buildCostRefusal(cost, plenty).empty()) << cost.seconds;
     }
 }
 
@@ -219,7 +219,7 @@ TEST(BuildEstimate, WeighsAStructureEditBeforeItIsWritten) {
     edited.cell = makeCell("F m -3 m", 10, 10, 10);
     edited.cell.number = 225;
     edited.cell.setting = 1;
-    const std::string why = structure_edit_refusal(scene, edited);
+    const std::string why = structureEditRefusal(scene, edited);
     EXPECT_NE(why.find("million atoms"), std::string::npos) << why;
     // The box names what the user did: the range was not touched.
     EXPECT_EQ(why.rfind("The edited structure would build", 0), 0u) << why;
@@ -229,7 +229,7 @@ TEST(BuildEstimate, WeighsAStructureEditBeforeItIsWritten) {
     EXPECT_FLOAT_EQ(phase.boundary[1], 20);
     // Within one cell the same edit is built.
     Range(phase, 0, 1);
-    EXPECT_EQ(structure_edit_refusal(scene, edited), "");
+    EXPECT_EQ(structureEditRefusal(scene, edited), "");
 }
 
 // A build is refused when it would take more than its share of the memory or more
@@ -277,7 +277,7 @@ TEST(BuildEstimate, RefusalNamesTheEstimateAndTheLimit) {
         cost.molecule = k.molecule;
         const BuildLimits limits = buildLimitsFor(k.available);
         EXPECT_DOUBLE_EQ(limits.bytes, kBuildMemoryShare * k.available);
-        const std::string why = BuildCostRefusal(cost, limits);
+        const std::string why = buildCostRefusal(cost, limits);
         EXPECT_EQ(why.empty(), k.pieces.empty()) << why;
         for (const char* piece : k.pieces)
             EXPECT_NE(why.find(piece), std::string::npos) << piece << ": " << why;

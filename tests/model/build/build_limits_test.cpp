@@ -59,7 +59,7 @@ TEST(BuildLimits, DecideAtEachSideOfEachLimit) {
         cost.bytes = k.bytes;
         cost.seconds = k.seconds;
         EXPECT_EQ(buildLimitPassed(cost, limits), k.passed);
-        EXPECT_EQ(BuildCostRefusal(cost, limits).empty(), k.passed == BuildLimit::none);
+        EXPECT_EQ(buildCostRefusal(cost, limits).empty(), k.passed == BuildLimit::none);
     }
     // The seconds hold whatever the memory: a machine with little memory waits no longer.
     EXPECT_EQ(buildLimitsFor(1 * GB).seconds, limits.seconds);

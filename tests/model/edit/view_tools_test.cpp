@@ -234,7 +234,7 @@ TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
     const float wide[6] = {0, 60, 0, 60, 0, 60};
     for (int i = 0; i < 6; ++i) c.boundary[i] = wide[i];
     ASSERT_TRUE(
-        BuildCostRefusal(EstimateBuildCost(c, c.boundary, 0), currentBuildLimits()).empty());
+        buildCostRefusal(estimateBuildCost(c, c.boundary, 0), currentBuildLimits()).empty());
     const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
     log.errors.clear();
     EXPECT_FALSE(

@@ -1,0 +1,74 @@
+#include "mainwin/window/busy_work.h"
+
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "mainwin/view/test_probe.h"
+#include "mainwin/window/gtk_busy_cursor.h"
+#include "mainwin/window/log_panel.h"
+
+int zkBusyWork::depth = 0;
+zkBusyWork* zkBusyWork::innermost = nullptr;
+
+wxFrame* mainWindowOf(wxWindow* window) {
+    while (window) {
+        wxWindow* top = wxGetTopLevelParent(window);
+        if (!top) return nullptr;
+        if (wxFrame* frame = wxDynamicCast(top, wxFrame)) return frame;
+        window = top->GetParent();
+    }
+    return nullptr;
+}
+
+zkBusyWork::zkBusyWork(wxWindow* inWindow, const wxString& what)
+    : window(mainWindowOf(inWindow)), outer(innermost) {
+    innermost = this;
+    if (depth++ == 0) {
+        probeBusy(std::string(what.utf8_str()));
+        wxBeginBusyCursor();
+        zkShowCursorEverywhere(*wxHOURGLASS_CURSOR);
+    }
+    show(what);
+    if (window) zkPaintNow(window);
+}
+
+zkBusyWork::~zkBusyWork() {
+    innermost = outer;
+    if (outer && left)
+        outer->leave(after);
+    else if (outer)
+        show(outer->shown);
+    else
+        show(left ? after : wxString());
+    if (--depth == 0) {
+        zkClearCursorEverywhere();
+        wxEndBusyCursor();
+        probeBusyEnd();
+    }
+}
+
+void zkBusyWork::say(const wxString& what) {
+    show(what);
+}
+
+void zkBusyWork::leave(const wxString& text) {
+    after = text;
+    left = true;
+}
+
+void zkBusyWork::show(const wxString& text) {
+    shown = text;
+    if (!window || !window->GetStatusBar()) return;
+    zkLogPanel::statusOf(window, text);
+    // Painted now: the event loop that would paint it waits for the work.
+    window->GetStatusBar()->Update();
+}
+
+zkBusyPause::zkBusyPause() : paused(zkBusyWork::busy()) {
+    if (paused) zkClearCursorEverywhere();
+}
+
+zkBusyPause::~zkBusyPause() {
+    if (paused && zkBusyWork::busy()) zkShowCursorEverywhere(*wxHOURGLASS_CURSOR);
+}

@@ -1,0 +1,58 @@
+// Work that holds the program's one thread for a while: a build, a long export. The event
+// loop that would show a busy cursor and repaint the window waits for the work, so it is
+// done here at once: every window of the program shows the busy cursor wherever the pointer
+// is, the main window is painted as it stands before the work starts, and its status line
+// says what is being done. All goes back when the object goes.
+#pragma once
+
+#include <wx/string.h>
+
+class wxFrame;
+class wxWindow;
+
+class zkBusyWork {
+  public:
+    // `inWindow`: any window of the main window the work is for (a view, a dialog); null
+    // when there is none. `what`: the status line's text while the work lasts.
+    zkBusyWork(wxWindow* inWindow, const wxString& what);
+    ~zkBusyWork();
+    zkBusyWork(const zkBusyWork&) = delete;
+    zkBusyWork& operator=(const zkBusyWork&) = delete;
+
+    // A new stage of the work.
+    void say(const wxString& what);
+    // The status line shows `text` once the work is over; else it is emptied, or given back
+    // to the work this one is part of.
+    void leave(const wxString& text);
+
+    // The main window that shows the work; null when there is none.
+    wxFrame* frame() const { return window; }
+    // True while some work is under way.
+    static bool busy() { return depth > 0; }
+
+  private:
+    void show(const wxString& text);
+
+    wxFrame* window = nullptr;
+    zkBusyWork* outer = nullptr;  // the work this one is part of
+    wxString shown, after;
+    bool left = false;
+    static int depth;
+    static zkBusyWork* innermost;
+};
+
+// A question asked in the middle of work (a message box): the pointer is an arrow while the
+// box is up, and the busy cursor comes back after.
+class zkBusyPause {
+  public:
+    zkBusyPause();
+    ~zkBusyPause();
+    zkBusyPause(const zkBusyPause&) = delete;
+    zkBusyPause& operator=(const zkBusyPause&) = delete;
+
+  private:
+    bool paused = false;
+};
+
+// The main window a window belongs to (a dialog belongs to the window of its parent).
+wxFrame* mainWindowOf(wxWindow* window);

@@ -1,0 +1,117 @@
+// Work that holds the program's one thread (a build, a long export) shows it at once, before
+// the event loop runs again: the busy cursor over every window of the program, wherever the
+// work was started, and its stages on the status line.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/statusbr.h>
+
+#include <cstdlib>
+
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/busy_work.h"
+#include "mainwin/window/side_panel.h"
+#include "tests/gui/doc_window.h"
+#include "tests/gui/gui_test_env.h"
+#include "tests/gui/x_cursor.h"
+
+namespace {
+
+// The cursor the X server shows in the middle of `window`.
+unsigned long cursorOver(wxWindow* window) {
+    const wxRect r = window->GetScreenRect();
+    return xCursorAt(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+wxString statusOf(zkFrame* frame) {
+    return frame->GetStatusBar()->GetStatusText();
+}
+
+class BusyWork : public testing::Test {
+  protected:
+    void SetUp() override {
+        ZK_REQUIRE_DISPLAY();
+        // Run by the test gui_busy_cursor, alone on the display.
+        if (!std::getenv("ZELK_TEST_ALONE_ON_DISPLAY"))
+            GTEST_SKIP() << "needs the display to itself (the test gui_busy_cursor)";
+        if (!xCanTellCursor()) GTEST_SKIP() << "the X server cannot tell its cursor";
+        w = std::make_unique<doctest::DocWindow>();
+        // beside the main window, as a dialog that starts a build stands
+        dialog = new wxDialog(w->frame, wxID_ANY, "Boundary", wxPoint(960, 100), wxSize(200, 150));
+        dialog->Show();
+        for (int i = 0; i < 300 && !dialog->IsShownOnScreen(); ++i) doctest::flush();
+        dialog->Move(960, 100);
+        doctest::flush();
+    }
+    void TearDown() override {
+        if (dialog) dialog->Destroy();
+        w.reset();
+    }
+
+    std::unique_ptr<doctest::DocWindow> w;
+    wxDialog* dialog = nullptr;
+};
+
+TEST_F(BusyWork, TheBusyCursorShowsAtOnceOverEveryWindowWhereverTheWorkStarted) {
+    zkFrame* frame = w->frame;
+    // The dialog, the view and the side panel: the cursor each shows when nothing is done.
+    wxWindow* places[] = {dialog, frame->canvas, frame->sidePanel};
+    unsigned long idle[3];
+    for (int i = 0; i < 3; ++i) idle[i] = cursorOver(places[i]);
+    struct {
+        const char* started;
+        wxWindow* in;
+    } cases[] = {{"in a dialog", dialog}, {"in the view", frame->canvas}, {"nowhere", nullptr}};
+    for (const auto& c : cases) {
+        unsigned long busy[3];
+        {
+            zkBusyWork work(c.in, "Building the model...");
+            EXPECT_TRUE(zkBusyWork::busy());
+            for (int i = 0; i < 3; ++i) busy[i] = cursorOver(places[i]);
+        }
+        EXPECT_FALSE(zkBusyWork::busy());
+        doctest::flush();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NE(busy[i], idle[i]) << "place " << i << ", work started " << c.started;
+            EXPECT_EQ(cursorOver(places[i]), idle[i])
+                << "place " << i << ", work started " << c.started;
+        }
+    }
+}
+
+TEST_F(BusyWork, AQuestionInTheMiddleOfWorkGetsTheArrowBack) {
+    zkFrame* frame = w->frame;
+    const unsigned long idle = cursorOver(frame->canvas);
+    zkBusyWork work(frame->canvas, "Building the model...");
+    EXPECT_NE(cursorOver(frame->canvas), idle);
+    {
+        zkBusyPause question;
+        EXPECT_EQ(cursorOver(frame->canvas), idle);
+    }
+    EXPECT_NE(cursorOver(frame->canvas), idle) << "busy again once the question is answered";
+}
+
+TEST_F(BusyWork, TheStatusLineSaysEachStageAndIsGivenBackAfter) {
+    zkFrame* frame = w->frame;
+    {
+        zkBusyWork reading(dialog, "Reading a.cif...");
+        EXPECT_EQ(reading.frame(), frame) << "a dialog's work shows on its main window";
+        EXPECT_EQ(statusOf(frame), "Reading a.cif...");
+        {
+            zkBusyWork building(frame->canvas, "Building the model...");
+            EXPECT_EQ(statusOf(frame), "Building the model...");
+        }
+        EXPECT_EQ(statusOf(frame), "Reading a.cif...") << "the outer work's text comes back";
+        reading.say("Drawing the model...");
+        EXPECT_EQ(statusOf(frame), "Drawing the model...");
+    }
+    EXPECT_EQ(statusOf(frame), "") << "nothing is said once the work is over";
+    {
+        zkBusyWork reading(frame, "Reading a.cif...");
+        zkBusyWork building(frame, "Building the model...");
+        building.leave("3 atoms built");
+    }
+    EXPECT_EQ(statusOf(frame), "3 atoms built") << "what a part of the work leaves stays";
+}
+
+}  // namespace
