@@ -36,7 +36,6 @@ struct StickPlan {
     float toEye[3];    // a band's direction towards the eye
     bool rims;         // a band two pixels across or more: lit across as the tube
     int slices, stacks;
-    uint32_t id;  // the bond's number: ties in depth are ordered by it
 };
 // False when bond j is not drawn as a lit stick now. Without the turn, rot is left
 // unset and b found from the ends' positions (no angles: quicker, for the pass

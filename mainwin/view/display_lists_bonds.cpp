@@ -221,7 +221,6 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
                int lineScale, StickPlan& p, bool turn) {
     BondView v;
     if (!viewOf(s, c, j, v) || !v.lit || (v.style != 0 && v.style != 1)) return false;
-    p.id = (uint32_t)j;
     p.a[0] = v.A->x, p.a[1] = v.A->y, p.a[2] = v.A->z;
     double axis[3] = {v.B->x - p.a[0], v.B->y - p.a[1], v.B->z - p.a[2]};
     if (turn) {

@@ -309,17 +309,8 @@ void main() {
     // the stick's weight then grows with its width at any position in the pixel
     // grid, and the pixel grid picks neither the highlight nor the dark rim.
     bool thin = line > 0.0;
-    bool sideOn = dot(dp, dp) > 1e-12 * dot(d, d);
-    vec3 toEye = sideOn ? -normalize(dp) : y.xyz;
+    vec3 toEye = dot(dp, dp) > 1e-12 * dot(d, d) ? -normalize(dp) : y.xyz;
     vec3 across = normalize(cross(u, toEye));
-    // The normals facing the eye and across, for the light: where the model is
-    // scaled unevenly (depth under perspective, a deep zoom) the normal that faces
-    // the eye is not the direction towards it.
-    mat3 turn = mat3(gl_ModelViewMatrix);
-    vec3 facing = transpose(turn) * -normalize(turn * d);
-    facing -= dot(facing, u) * u;
-    vec3 litFacing = sideOn && dot(facing, facing) > 1e-12 ? normalize(facing) : toEye;
-    vec3 litAcross = normalize(cross(u, litFacing));
     float off = dot(q, across) / unit, halfWidth = x.w / unit;  // pixels
     float lo = max(off - 0.5, -halfWidth), hi = min(off + 0.5, halfWidth);
     float s = dot(w + (thin ? t0 : t) * d, u);
@@ -333,7 +324,7 @@ void main() {
     lightAt(e, s < y.w ? cA : cB);
     vec4 colour;
     if (thin) {
-        colour = meanOver(lo / halfWidth, hi / halfWidth, litFacing, litAcross);
+        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
         colour.a *= min(hi - lo, 1.0);
     } else {
         colour = sideColour((wp + t * dp) / a.w);
@@ -439,24 +430,14 @@ void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
     if (balls.size() >= kRun) flushBalls();
 }
 
-ImpostorStick ImpostorBatch::record(const float* a, const float* b, float r, float split,
-                                    const float* ca, const float* cb, const double* x,
-                                    float trueRadius, float line) {
-    return {{a[0], a[1], a[2], r},
-            {b[0], b[1], b[2], split},
-            {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
-            {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
-            {(float)x[0], (float)x[1], (float)x[2], trueRadius},
-            line};
-}
-
 void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
                           const float* cb, const double* x, float trueRadius, float line) {
-    stick(record(a, b, r, split, ca, cb, x, trueRadius, line));
-}
-
-void ImpostorBatch::stick(const ImpostorStick& t) {
-    sticks.push_back(t);
+    sticks.push_back({{a[0], a[1], a[2], r},
+                      {b[0], b[1], b[2], split},
+                      {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
+                      {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
+                      {(float)x[0], (float)x[1], (float)x[2], trueRadius},
+                      line});
     if (sticks.size() >= kRun) flushSticks();
 }
 

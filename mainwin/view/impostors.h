@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "mainwin/view/gl_backlog.h"
@@ -39,9 +38,6 @@ class ImpostorPrograms {
     std::vector<ImpostorBall> ballStore;
     std::vector<ImpostorStick> stickStore;
     std::vector<unsigned char> quadStore;  // a run of objects at their quads' corners
-    // sticks held to be drawn in another order, and that order: (key, place held)
-    std::vector<ImpostorStick> heldStore;
-    std::vector<std::pair<uint64_t, uint32_t>> heldOrder;
     // how much of a large frame the GL holds at once
     GlBacklog backlog;
 
@@ -67,11 +63,6 @@ class ImpostorBatch {
     // r to reach those pixels; the true surface gives the depth.
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
                const float* rgbB, const double* x, float trueRadius, float line = 0);
-    void stick(const ImpostorStick& t);
-    // The record that stick() would take.
-    static ImpostorStick record(const float* a, const float* b, float r, float split,
-                                const float* rgbA, const float* rgbB, const double* x,
-                                float trueRadius, float line);
     void flush();
     // The material set before each draw (see applyMaterial); none: the one in force.
     const float* material = nullptr;

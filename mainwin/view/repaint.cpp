@@ -3,6 +3,7 @@
 #include <gl2ps.h>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/shape_batches.h"
 #include "model/core/scene.h"
 
 void applyModelTransform(const Scene& s) {
@@ -103,7 +104,10 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     }
     glLoadName(0);
     drawSections(s);
-    if (smooth) glCallList(LIST_CELL);
+    if (smooth && renderMode == GL_RENDER)
+        coverPasses([] { glCallList(LIST_CELL); });
+    else if (smooth)
+        glCallList(LIST_CELL);
     if (batched) drawBatchedFaces(s, true);
     drawIsosurface(s);
     glEnable(GL_POLYGON_OFFSET_FILL);

@@ -1,7 +1,7 @@
 #include "mainwin/view/shape_batches.h"
 
 #include <algorithm>
-#include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "model/core/scene.h"
@@ -33,77 +33,91 @@ void BallBatches::flush() {
 
 StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
                            size_t most)
-    : programs(programs),
-      screen(screen),
+    : screen(screen),
+      splitCover(translucentAhead(s)),
       impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
       thin(programs, s.atom_slices, s.atom_stacks,
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
     mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
     faint.blend = true;
-    held.swap(programs.heldStore);
-    heldOrder.swap(programs.heldOrder);
-    held.clear();
-    heldOrder.clear();
 }
 
 StickBatches::~StickBatches() {
     drawOver();
-    // the memory is kept for the next frame
-    held.swap(programs.heldStore);
-    heldOrder.swap(programs.heldOrder);
 }
-
-namespace {
-// Eye z of a stick's middle under modelview m: larger is nearer.
-float middleDepth(const float* m, const float* a, const float* b) {
-    float z = m[14];
-    for (int k = 0; k < 3; ++k) z += m[2 + 4 * k] * 0.5f * (a[k] + b[k]);
-    return z;
-}
-
-// The key that sorts the farthest first, and sticks as deep as each other by their
-// number, so that frames sending them in other orders draw them alike.
-uint64_t farthestFirstKey(float z, uint32_t id) {
-    uint32_t bits;
-    std::memcpy(&bits, &z, sizeof bits);
-    bits = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;  // ordered as the floats
-    return (uint64_t)bits << 32 | id;
-}
-}  // namespace
 
 void StickBatches::drawOver() {
     thin.flush();
     impostors.flush();
     mesh.flush();
     const float* m = screen.mv;
-    // held sticks are shaded by their cover of the pixels, whatever the sides of the
-    // mesh: one batch takes them all, in long runs
-    std::sort(heldOrder.begin(), heldOrder.end());
-    for (const auto& o : heldOrder) impostors.stick(held[o.second]);
-    impostors.flush();
-    held.clear();
-    heldOrder.clear();
-    // bands, where the GL has no shaders
-    std::vector<std::pair<uint64_t, uint32_t>> order(over.size());
-    for (size_t k = 0; k < over.size(); ++k)
-        order[k] = {farthestFirstKey(middleDepth(m, over[k].a, over[k].b), over[k].id),
-                    (uint32_t)k};
-    std::sort(order.begin(), order.end());
-    for (const auto& o : order) draw(over[o.second]);
+    auto depth = [m](const StickPlan& p) {  // eye z of the middle: larger is nearer
+        float z = m[14];
+        for (int k = 0; k < 3; ++k) z += m[2 + 4 * k] * 0.5f * (p.a[k] + p.b[k]);
+        return z;
+    };
+    std::vector<std::pair<float, uint32_t>> order(over.size());
+    for (size_t k = 0; k < over.size(); ++k) order[k] = {depth(over[k]), (uint32_t)k};
+    // sticks as deep as each other by their ends, so that the frames that send
+    // them in other orders draw them alike
+    auto ends = [](const StickPlan& p) {
+        return std::make_tuple(p.a[0], p.a[1], p.a[2], p.b[0], p.b[1], p.b[2]);
+    };
+    std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return ends(over[x.second]) < ends(over[y.second]);
+    });
+    // the two kinds of shaded sticks draw from batches of their own: the one left
+    // is drawn before the other takes up, so that the order holds across them
+    auto laid = [&] {
+        ImpostorBatch* last = nullptr;
+        for (const auto& o : order) {
+            const StickPlan& p = over[o.second];
+            if (p.shaded) {
+                ImpostorBatch* into = p.sub ? &thin : &impostors;
+                if (last && last != into) last->flush();
+                last = into;
+            }
+            draw(p);
+        }
+        thin.flush();
+        impostors.flush();
+        faint.flush();
+    };
+    if (splitCover)
+        coverPasses(laid);
+    else
+        laid();
     over.clear();
 }
 
+bool translucentAhead(const Scene& s) {
+    if (!s.tri_sort.empty()) return true;
+    if (s.crystals.empty()) return false;
+    const Crystal& c = *s.crystals[0];
+    return (!c.planes.empty() && s.hkl_tran < 1) || (!c.polyhedra.empty() && s.poly_tran < 1);
+}
+
+void coverPasses(const std::function<void()>& draw) {
+    // A pixel the shape barely covers must not keep out by its depth what is drawn
+    // after it, a translucent plane behind it above all: only the pixels it mostly
+    // covers write depth, the faint ones are laid on without.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    draw();
+    glAlphaFunc(GL_LEQUAL, 0.5f);
+    glDepthMask(GL_FALSE);
+    draw();
+    glDepthMask(GL_TRUE);
+    glAlphaFunc(GL_ALWAYS, 0);
+    glDisable(GL_ALPHA_TEST);
+}
+
 void StickBatches::send(const StickPlan& p) {
-    if (p.line > 0 && p.shaded) {
-        heldOrder.push_back(
-            {farthestFirstKey(middleDepth(screen.mv, p.a, p.b), p.id), (uint32_t)held.size()});
-        held.push_back(
-            ImpostorBatch::record(p.a, p.b, p.r, p.split, p.rgbA, p.rgbB, p.rot, p.radius, p.line));
-    } else if (p.line > 0) {
+    if (p.line > 0)
         over.push_back(p);
-    } else {
+    else
         draw(p);
-    }
 }
 
 void StickBatches::draw(const StickPlan& p) {

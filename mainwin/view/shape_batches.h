@@ -4,8 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <utility>
+#include <functional>
 #include <vector>
 
 #include "mainwin/view/batched_geometry.h"
@@ -29,6 +28,12 @@ class BallBatches {
     ImpostorBatch impostors;
 };
 
+// Runs draw twice: once for the pixels its shapes cover more than half of, with
+// depth, once for the rest, blended without depth.
+void coverPasses(const std::function<void()>& draw);
+// Whether translucent faces or an isosurface are drawn after the opaque shapes.
+bool translucentAhead(const Scene& s);
+
 class StickBatches {
   public:
     StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
@@ -42,16 +47,13 @@ class StickBatches {
     // each pixel they cover, and a later shape behind one fails the depth test
     // where it lies: they are held until every opaque shape is drawn, then drawn
     // farthest first, in an order that the order they were sent in does not change.
-    // The shaded ones are held as the batch's records, ordered by keys of depth and
-    // bond number (a frame holds hundreds of thousands: sorting whole plans by
-    // their ends cost a large frame a quarter of its time).
-    ImpostorPrograms& programs;
-    std::vector<ImpostorStick> held;
-    std::vector<std::pair<uint64_t, uint32_t>> heldOrder;
     std::vector<StickPlan> over;
     void drawOver();
     void draw(const StickPlan& p);
     const ScreenScale& screen;
+    // only where translucent faces are drawn after them do their faint pixels go
+    // in a pass of their own (see coverPasses): it costs a second pass
+    bool splitCover;
     // thin sticks as bands of whole pixels, laid over by their true share of them
     // (declared first: the last drawn, over the rest)
     TriangleBatch faint;

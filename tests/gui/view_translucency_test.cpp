@@ -285,4 +285,61 @@ TEST_F(ViewTranslucency, SectionsUnderTheIsosurfaceAndEdgesOnThem) {
     EXPECT_EQ(broken, 0) << "cell edge on the section broken at " << broken << " pixels";
 }
 
+// A translucent plane behind a thin stick and the cell's edges, on a light and on a
+// dark background: every pixel over the plane shows the plane, also the faint ones
+// beside a stick or a smooth line, none shows the bare background.
+TEST_F(ViewTranslucency, NoBackgroundSlitBesideThinLinesOverAPlane) {
+    ZK_REQUIRE_DISPLAY();
+    const struct {
+        const char* what;
+        float bkgr[3];
+        bool shaders;  // or the bands drawn where the GL has none
+    } cases[] = {
+        {"white", {1, 1, 1}, true},
+        {"dark blue", {3 / 255.0f, 3 / 255.0f, 98 / 255.0f}, true},
+        {"white, bands", {1, 1, 1}, false},
+        {"dark blue, bands", {3 / 255.0f, 3 / 255.0f, 98 / 255.0f}, false},
+    };
+    for (const auto& c : cases) {
+        canvas()->impostorDrawing = c.shaders;
+        auto s = emptyCellScene();
+        dull(*s);
+        for (int k = 0; k < 3; ++k) s->bkgr_color[k] = c.bkgr[k];
+        s->show_cell = 1;
+        s->ucel_line_width = 1;
+        s->ucel_color[0] = s->ucel_color[1] = s->ucel_color[2] = 0.2f;
+        s->hkl_tran = 0.5f;
+        s->hkl_edges = 0;
+        s->bond_style = 0;
+        s->bond_radius = 0.05f;  // one pixel across
+        Crystal& cr = *s->crystals[0];
+        cr.planes.push_back(square(-1, -0.5f, 4.5f, 40, 160, 200));
+        s->n_planes = 1;
+        // a slanting stick whose edges cross the pixels at every share of cover
+        addColouredSite(cr, "A", "Na", 1, 0.1f, 0.1f, 0.01f);
+        ATOMX* a = addAtom(cr, 0, 0.8f, 1.2f, 3);
+        ATOMX* b = addAtom(cr, 0, 3.2f, 2.7f, 3);
+        a->flags |= 0x04, b->flags |= 0x04;
+        _ATOMBONDS* bond = new _ATOMBONDS();
+        bond->a = 0, bond->b = 1, bond->flags = 0x01, bond->angle = 90;
+        bond->length = std::hypot(2.4f, 1.5f);
+        cr.bonds.push_back(bond);
+        s->n_atoms = 2, s->n_bonds = 1;
+        Shot shot = draw(*s);
+        dump(shot, std::string("slit ") + c.what);
+        int x0, y0, x1, y1;
+        project(*s, -0.3f, 4.3f, -1, x0, y0);
+        project(*s, 4.3f, -0.3f, -1, x1, y1);
+        const int bg[3] = {(int)std::lround(c.bkgr[0] * 255), (int)std::lround(c.bkgr[1] * 255),
+                           (int)std::lround(c.bkgr[2] * 255)};
+        int bare = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (shot.isColour(x, y, bg[0], bg[1], bg[2], 12)) ++bare;
+        canvas()->impostorDrawing = true;
+        EXPECT_EQ(bare, 0) << c.what << ": " << bare
+                           << " pixels over the plane show the background";
+    }
+}
+
 }  // namespace

@@ -54,7 +54,6 @@
 
 #include <time.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -291,22 +290,14 @@ int main(int argc, char** argv) {
         canvas->SwapBuffers();
         glFinish();
     };
-    // The mean and the median time of a frame over n frames turned one rotation-key
-    // step each (the median shrugs off the frames a busy machine slows).
+    // The mean time of a frame over n frames turned one rotation-key step each.
     auto turnedFrames = [&](const char* what, int n) {
-        std::vector<double> each;
+        const auto start = Clock::now();
         for (int f = 0; f < n; ++f) {
-            const auto start = Clock::now();
             scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
             drawFrame();
-            each.push_back(secondsSince(start));
         }
-        if (n <= 0) return;
-        double sum = 0;
-        for (double t : each) sum += t;
-        row(what, sum / n);
-        std::sort(each.begin(), each.end());
-        row((std::string(what) + ", median").c_str(), each[each.size() / 2]);
+        if (n > 0) row(what, secondsSince(start) / n);
     };
     t0 = Clock::now();
     drawFrame();
