@@ -148,16 +148,6 @@ bool parse_int(std::string_view token, int& value) {
 }
 
 bool parse_float(std::string_view token, float& value) {
-    if (token.empty()) return false;
-    uint64_t m;
-    int decimals;
-    bool negative;
-    const char* lim = token.data() + token.size();
-    if (plain_decimal<true>(token.data(), lim, 15, m, decimals, negative) == lim) {
-        double v = (double)m / kPow10[decimals];
-        value = (float)(negative ? -v : v);
-        return true;
-    }
     double v;
     if (!parse_double(token, v) || !std::isfinite(v)) return false;
     value = (float)v;

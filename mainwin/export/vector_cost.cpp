@@ -4,32 +4,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/core/amount_text.h"
+
 namespace {
 
-std::string amount(double v) {
-    char buf[32];
-    if (v >= 1e6)
-        std::snprintf(buf, sizeof buf, "%.1f million", v / 1e6);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
+// Decimal units, never below 1 MB: a file's size as file managers give it.
 std::string megabytes(double v) {
     char buf[32];
     if (v >= 1e9)
         std::snprintf(buf, sizeof buf, "%.1f GB", v / 1e9);
     else
         std::snprintf(buf, sizeof buf, "%.0f MB", std::max(v / 1e6, 1.0));
-    return buf;
-}
-
-std::string secondsText(double v) {
-    char buf[32];
-    if (v >= 120)
-        std::snprintf(buf, sizeof buf, "%.0f minutes", v / 60);
-    else
-        std::snprintf(buf, sizeof buf, "%.0f s", std::max(v, 1.0));
     return buf;
 }
 
@@ -51,9 +36,10 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
 
 std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit, double bytesLimit) {
     if (cost.seconds <= secondsLimit && cost.bytes <= bytesLimit) return "";
-    std::string why = "This view is too large for a vector image: it draws " + amount(cost.shapes) +
-                      " shapes, " + amount(cost.facets) + " facets on the page";
-    if (cost.translucent > 0) why += " (" + amount(cost.translucent) + " translucent)";
+    std::string why = "This view is too large for a vector image: it draws " +
+                      amountText(cost.shapes) + " shapes, " + amountText(cost.facets) +
+                      " facets on the page";
+    if (cost.translucent > 0) why += " (" + amountText(cost.translucent) + " translucent)";
     why += ".\nWriting them would take about " + secondsText(cost.seconds) + " and " +
            megabytes(cost.bytes) + " of memory, for a file of about " + megabytes(cost.fileBytes) +
            " (at most " + secondsText(secondsLimit) + " and " + megabytes(bytesLimit) +
