@@ -5,7 +5,7 @@ creation order, in which disabled fields are skipped."""
 import os
 import subprocess
 
-from zelk_e2e import Failure, run
+from zelk_e2e import Failure, limit, run
 
 GEMMI_PYTHON = "/usr/bin/python3"  # Debian's python3-gemmi
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
@@ -58,7 +58,7 @@ def gone(z, pattern, timeout=20):
 def gemmi(script):
     """Runs a Python snippet with gemmi and returns its standard output."""
     r = subprocess.run([GEMMI_PYTHON, "-c", script], stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, timeout=60)
+                       stderr=subprocess.PIPE, timeout=limit(60))
     if r.returncode != 0:
         raise Failure("gemmi peer failed: " + r.stderr.decode(errors="replace"))
     return r.stdout.decode()
@@ -99,7 +99,7 @@ def quit_discarding(z, documents=1, timeout=30):
         activate(z, box, box=True)
         keys(z, "alt+n", handled=False)
     try:
-        rc = z.proc.wait(timeout)
+        rc = z.proc.wait(limit(timeout))
     except subprocess.TimeoutExpired:
         raise Failure("program did not end after ctrl+q")
     if rc != 0:

@@ -6,7 +6,7 @@ import re
 import sys
 import time
 
-from zelk_e2e import FIXTURES, Zelk, check, main
+from zelk_e2e import FIXTURES, Zelk, check, limit, main
 
 
 def corpus_files():
@@ -26,7 +26,7 @@ def test(exe):
     try:
         z.proc = None
         z.start_background()
-        deadline = time.time() + 60 + 5 * len(files)
+        deadline = time.time() + limit(60 + 5 * len(files))
         answered = 0  # error boxes
         while True:
             check(z.alive(), "program ended (%s) after: %s\n%s" % (

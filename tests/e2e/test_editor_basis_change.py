@@ -12,7 +12,7 @@ import shutil
 import sys
 
 from editor_keys import STATS, activate, gemmi, gone, keys, replace_field, shot, tabs
-from zelk_e2e import REPO, Zelk, check, main
+from zelk_e2e import REPO, Zelk, check, limit, main
 
 # The atoms of the cell from the operator loop, the cell volume and every distance
 # below 2.5 A from an atom of the cell (rounded to 1e-3 A), sorted.
@@ -142,7 +142,7 @@ def test(exe):
         keys(z, "Escape", handled=False)
         gone(z, r"^Structure - ")
         keys(z, "ctrl+q", handled=False)
-        check(z.proc.wait(30) == 0, "clean exit")
+        check(z.proc.wait(limit(30)) == 0, "clean exit")
     finally:
         z.close()
 

@@ -10,7 +10,7 @@ import shutil
 import sys
 
 from editor_keys import STATS, activate, gemmi, gone, keys, replace_field, tabs
-from zelk_e2e import FIXTURES, REPO, Zelk, check, main, run
+from zelk_e2e import FIXTURES, REPO, Zelk, check, limit, main, run
 
 # From the title field of an orthorhombic page: Tab 4 reaches the setting choice, 6 the
 # Option button, 14 Remove Symmetry.
@@ -134,7 +134,7 @@ def test(exe):
         box = z.wait_window("^Save changes to a file\\?$")
         activate(z, box, box=True)
         keys(z, "alt+n", handled=False)
-        check(z.proc.wait(30) == 0, "clean exit")
+        check(z.proc.wait(limit(30)) == 0, "clean exit")
     finally:
         z.close()
 

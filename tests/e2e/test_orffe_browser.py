@@ -10,7 +10,7 @@ import shutil
 import sys
 import time
 
-from zelk_e2e import REPO, Failure, Zelk, blobs, check, main, run
+from zelk_e2e import REPO, Failure, Zelk, blobs, check, limit, main, run
 
 LISTING = os.path.join(REPO, "tests", "fixtures", "formats", "orffe")
 ROWS = [  # the listed distances in listing order, as the browser logs them
@@ -28,7 +28,7 @@ CELLS = {  # the list cells: number, atoms, listed value(esd)
 
 def expect_cells(z, timeout=10):
     """Both lists show the rows of the listing."""
-    deadline = time.time() + timeout
+    deadline = time.time() + limit(timeout)
     while True:
         got = {name: z.list_cells(name) for name in CELLS}
         if got == CELLS:
@@ -172,7 +172,7 @@ def test_refused_listing(exe):
         z.key("ctrl+q")
         ask = z.wait_window(r"^Save changes to a file\?$")
         on(z, ask, lambda: z.key("alt+n"))
-        check(z.proc.wait(30) == 0, "exit status: " + z.stderr_text())
+        check(z.proc.wait(limit(30)) == 0, "exit status: " + z.stderr_text())
     finally:
         z.close()
 

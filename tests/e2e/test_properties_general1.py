@@ -9,7 +9,7 @@ import time
 
 from dialog_e2e import DIALOG, ProjectSession
 from dialog_e2e import differing as pixels_differing
-from zelk_e2e import blobs, check, main, run
+from zelk_e2e import blobs, check, limit, main, run
 
 VIEW_RIGHT = 850  # the dialog is moved to the right of this column of the main window
 
@@ -67,7 +67,7 @@ class Session(ProjectSession):
     def ball(self, wid, name, since):
         """Centre of the ball in the dialog's pixels and the size of its grey blob, once
         the ball has drawn a picture after `since` ones."""
-        deadline = time.time() + 30
+        deadline = time.time() + limit(30)
         while self.balls() <= since:
             check(time.time() < deadline, "the ball draws no picture (%s)" % name)
             time.sleep(0.05)

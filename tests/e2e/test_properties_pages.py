@@ -13,7 +13,7 @@ import time
 
 from dialog_e2e import STATS, ProjectSession
 from dialog_e2e import differing as pixels_differing
-from zelk_e2e import REPO, check, main, run
+from zelk_e2e import REPO, check, limit, main, run
 
 DIALOG = r"^Properties - \(forsterite\.zlk\)$"
 DIALOG_CIF = r"^Properties - \(forsterite\.cif\)$"
@@ -80,7 +80,7 @@ class Session(ProjectSession):
         before = len(z.popups())
         x, y = at
         run(["xdotool", "mousemove", "--window", self.wid, str(x), str(y), "click", "1"], z.env)
-        deadline = time.time() + 20
+        deadline = time.time() + limit(20)
         while len(z.popups()) <= before:
             check(time.time() < deadline, "the choice did not open")
             time.sleep(0.05)

@@ -5,7 +5,7 @@ import os
 import shutil
 import sys
 
-from zelk_e2e import FIXTURES, Zelk, check, main, parse_ppm, run, run_bytes
+from zelk_e2e import FIXTURES, Zelk, check, limit, main, parse_ppm, run, run_bytes
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 
@@ -66,7 +66,7 @@ def test(exe):
                                                                           expected))
             run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
             run(["xdotool", "key", "--clearmodifiers", "alt+n"], z.env)
-            check(z.proc.wait(30) == 0, "exit status: " + z.stderr_text())
+            check(z.proc.wait(limit(30)) == 0, "exit status: " + z.stderr_text())
         finally:
             z.close()
 

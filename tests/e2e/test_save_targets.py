@@ -9,7 +9,7 @@ import stat
 import sys
 import time
 
-from zelk_e2e import REPO, Zelk, check, main, run
+from zelk_e2e import REPO, Zelk, check, limit, main, run
 
 PROJECT = os.path.join(REPO, "data", "examples", "forsterite.zlk")
 SOURCE = os.path.join(REPO, "tests", "fixtures", "e2e", "forsterite.cif")
@@ -102,7 +102,7 @@ def save_as_failed_then_long_name(exe):
         before = len(z.popups())
         z.answer_file_dialog("Save As", taken)
         # The chooser asks whether to replace the file: yes.
-        deadline = time.time() + 20
+        deadline = time.time() + limit(20)
         while len(z.popups()) <= before:
             check(time.time() < deadline, "no question about replacing the file")
             time.sleep(0.1)

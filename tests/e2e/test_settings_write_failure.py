@@ -4,7 +4,7 @@ the program still ends normally once it is closed."""
 import os
 import sys
 
-from zelk_e2e import Zelk, check, main
+from zelk_e2e import Zelk, check, limit, main
 
 
 def test(exe):
@@ -16,7 +16,7 @@ def test(exe):
         os.mkdir(settings)  # a directory where the file should go
         z.key("ctrl+q")
         z.dismiss_error_boxes()
-        rc = z.proc.wait(20)
+        rc = z.proc.wait(limit(20))
         check(rc == 0, "exit status %s" % rc)
         check("[error] The settings could not be saved to %s." % settings in z.log(),
               "reported in the log: " + z.log())

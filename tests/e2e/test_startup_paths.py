@@ -8,7 +8,7 @@ import subprocess
 import sys
 import time
 
-from zelk_e2e import Display, Zelk, check, main
+from zelk_e2e import Display, Zelk, check, limit, main
 
 
 def install_copy(exe, prefix):
@@ -48,7 +48,7 @@ def test(exe):
             check(not z2.shown("ZELK-II"), "no main window")
             z2.dismiss_error_boxes(wait=False)
             try:
-                z2.proc.wait(20)
+                z2.proc.wait(limit(20))
             except subprocess.TimeoutExpired:
                 check(False, "program did not end after the box")
         finally:

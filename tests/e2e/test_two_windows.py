@@ -6,7 +6,7 @@ import os
 import sys
 import time
 
-from zelk_e2e import FIXTURES, Zelk, check, main, run
+from zelk_e2e import FIXTURES, Zelk, check, limit, main, run
 
 
 def test(exe):
@@ -16,7 +16,7 @@ def test(exe):
         first = z.wid
         x1, y1, w1, h1 = z.geometry()
         z.menu("alt+f", "w")
-        deadline = time.time() + 20
+        deadline = time.time() + limit(20)
         ids = []
         while time.time() < deadline and len(ids) < 2:
             ids = run(["xdotool", "search", "--onlyvisible", "--name", "^ZELK-II$"], z.env,
@@ -30,7 +30,7 @@ def test(exe):
                                                                         (x2, y2, w2, h2)))
         z.wid = second
         z.key("ctrl+q")
-        deadline = time.time() + 20
+        deadline = time.time() + limit(20)
         while second in z.shown("^ZELK-II$") and z.alive() and time.time() < deadline:
             time.sleep(0.2)
         check(z.alive(), "the first window keeps the program running")

@@ -7,7 +7,7 @@ import subprocess
 import sys
 import time
 
-from zelk_e2e import FIXTURES, REPO, Zelk, blobs, check, main, parse_ppm, run
+from zelk_e2e import FIXTURES, REPO, Zelk, blobs, check, limit, main, parse_ppm, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 FORMATS = ((0, "eps"), (1, "pdf"))  # filter index of the vector export dialog
@@ -31,7 +31,7 @@ def rasterise(path, env):
         run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r72",
              "-dEPSCrop", "-sOutputFile=" + png, path], env)
     r = subprocess.run(["convert", png, "-depth", "8", "ppm:-"], stdout=subprocess.PIPE,
-                       timeout=30)
+                       timeout=limit(30))
     check(r.returncode == 0, "cannot read " + png)
     return parse_ppm(r.stdout)
 

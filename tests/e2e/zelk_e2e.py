@@ -16,6 +16,16 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 FIXTURES = os.path.join(REPO, "tests", "fixtures", "e2e")
 
 
+# A loaded machine may run the program many times slower than an idle one. Every wait ends as soon
+# as what it waits for arrives, so a generous limit costs nothing when things go right; it only
+# decides how long a real fault takes to be reported.
+PATIENCE = float(os.environ.get("ZELK_E2E_PATIENCE", "5"))
+
+
+def limit(seconds):
+    return seconds * PATIENCE
+
+
 class Failure(Exception):
     pass
 
@@ -30,7 +40,7 @@ def check(cond, message):
 
 def run(cmd, env, timeout=20, check_rc=True):
     r = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       timeout=timeout)
+                       timeout=limit(timeout))
     if check_rc and r.returncode != 0:
         raise Failure("%s failed: %s" % (" ".join(cmd), r.stderr.decode(errors="replace")))
     return r.stdout.decode(errors="replace")
@@ -57,7 +67,7 @@ class Display:
             stderr=subprocess.DEVNULL)
         os.close(wfd)
         data = b""
-        deadline = time.time() + 20
+        deadline = time.time() + limit(20)
         while not data.endswith(b"\n") and time.time() < deadline:
             chunk = os.read(rfd, 16)
             if not chunk:
@@ -83,7 +93,7 @@ class Display:
         self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + ready],
                                    env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
+        deadline = time.time() + limit(30)
         while time.time() < deadline:
             if os.path.exists(ready):
                 os.remove(ready)
@@ -158,7 +168,7 @@ class Zelk:
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
 
     def wait_window(self, pattern, timeout=60):
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while time.time() < deadline:
             check(self.proc.poll() is None,
                   "program ended early (%s): %s" % (self.proc.returncode, self.stderr_text()))
@@ -174,7 +184,7 @@ class Zelk:
         """Ctrl+Q; the program must end by itself with status 0."""
         self.key("ctrl+q")
         try:
-            rc = self.proc.wait(timeout)
+            rc = self.proc.wait(limit(timeout))
         except subprocess.TimeoutExpired:
             raise Failure("program did not end after ctrl+q")
         check(rc == 0, "exit status %s: %s" % (rc, self.stderr_text()))
@@ -208,7 +218,7 @@ class Zelk:
             return ""
 
     def wait_log(self, pattern, timeout=30, count=1):
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while time.time() < deadline:
             found = re.findall(pattern, self.log(), re.M)
             if len(found) >= count:
@@ -259,7 +269,7 @@ class Zelk:
         """Waits until a frame has finished after `since` frames (when given) and the
         program has gone idle after its last frame, with no work under way; returns the
         number of frames."""
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while True:
             lines = self.probe_lines()
             n = lines.count("frame")
@@ -275,7 +285,7 @@ class Zelk:
     def settled_screenshot(self, name="shot", since=None, timeout=30):
         """A screenshot of the picture once drawing is over: after a frame that follows
         `since` frames (when given), two shots in a row alike with no frame between."""
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         n = self.wait_frames(since, timeout=timeout)
         last = self.grab()
         while time.time() < deadline:
@@ -296,7 +306,7 @@ class Zelk:
         and file choosers are the toolkit's and report nothing."""
         n = self.probe_lines().count(self.MARKER_LINE)
         run(["xdotool", "key", self.MARKER], self.env)
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while self.probe_lines().count(self.MARKER_LINE) <= n:
             check(self.alive(), "program ended: " + self.stderr_text())
             if time.time() > deadline:
@@ -306,7 +316,7 @@ class Zelk:
     def drawn(self, wid, timeout=30):
         """Waits until window wid (a toolkit dialog too) looks the same in two shots in a
         row, that is, it is drawn and nothing in it moves any more."""
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         last = None
         while time.time() < deadline:
             img = run_bytes(["import", "-window", wid, "ppm:-"], self.env)
@@ -321,7 +331,7 @@ class Zelk:
                    check_rc=False).split()
 
     def wait_gone(self, pattern, timeout=20):
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while self.shown(pattern):
             if time.time() > deadline:
                 run(["import", "-window", "root", os.path.join(self.tmp, "still_open.png")],
@@ -343,7 +353,7 @@ class Zelk:
         return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()
 
     def wait_title(self, expected, timeout=30):
-        deadline = time.time() + timeout
+        deadline = time.time() + limit(timeout)
         while time.time() < deadline:
             if self.title() == expected:
                 return
@@ -380,7 +390,7 @@ class Zelk:
             run(["xdotool", "key", "--clearmodifiers", k], self.env)
             if i + 1 == len(keys) or k in ("Up", "Down", "Left", "Right"):
                 continue
-            deadline = time.time() + 20
+            deadline = time.time() + limit(20)
             while len(self.popups()) <= before:
                 check(time.time() < deadline, "no menu opened after %s" % k)
                 time.sleep(0.05)
@@ -418,7 +428,7 @@ class Zelk:
             run(["xdotool", "windowfocus", "--sync", boxes[0]], self.env, check_rc=False)
             self.drawn(boxes[0])  # the toolkit's message box, ready for its key once drawn
             run(["xdotool", "key", "Return"], self.env, check_rc=False)
-            deadline = time.time() + timeout
+            deadline = time.time() + limit(timeout)
             while boxes[0] in self.shown("^Error$"):
                 check(time.time() < deadline, "the error box stays")
                 time.sleep(0.1)

@@ -37,7 +37,7 @@ DocWindow::DocWindow() {
     (void)loaded;
     frame = new zkFrame(nullptr, "ZELK-II", wxPoint(0, 0), wxSize(900, 700), wxDEFAULT_FRAME_STYLE);
     frame->Show(true);
-    for (int i = 0; i < 300 && !frame->isViewReady(); ++i) {
+    for (int i = 0; i < 6000 && !frame->isViewReady(); ++i) {  // a minute at most, loaded
         wxYield();
         if (!frame->isViewReady()) wxMilliSleep(10);
     }

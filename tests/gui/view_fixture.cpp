@@ -178,7 +178,7 @@ View::View() {
         return canvas->IsShownOnScreen() && g && gtk_widget_get_allocated_width(g) == kWidth &&
                gtk_widget_get_allocated_height(g) == kHeight;
     };
-    for (int i = 0; i < 500 && !laidOut(); ++i) {
+    for (int i = 0; i < 6000 && !laidOut(); ++i) {  // a minute at most, on a loaded machine
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
