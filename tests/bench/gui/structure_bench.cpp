@@ -6,7 +6,8 @@
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
-//                                [--plane H,K,L]
+//                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
+//                                [--no-surface] [--no-sections]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -38,6 +39,10 @@
 // keeping every CPU time at or under its estimate.
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane).
+// --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
+// project's IMPORT_DENSITY line does: its isosurface and sections are then drawn, at the
+// level --iso LEVEL where given; --no-surface or --no-sections leaves one of them out
+// (to price each apart).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --no-bonds drops the file's bond rules.
@@ -65,6 +70,7 @@
 #include "formats/project_reader.h"
 #include "formats/project_writer.h"
 #include "formats/read_dispatch.h"
+#include "formats/volumetric_readers.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
@@ -143,12 +149,17 @@ int main(int argc, char** argv) {
     int cells = 0;
     const char* bondRule = nullptr;
     int plane[3] = {0, 0, 0};
+    const char* density = nullptr;
+    float iso = 0;
+    bool noSurface = false, noSections = false;
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (!std::strcmp(argv[i], "--no-bonds")) noBonds = true;
         if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
+        if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
+        if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -168,6 +179,10 @@ int main(int argc, char** argv) {
             bondRule = argv[++i];
         else if (!std::strcmp(argv[i], "--plane"))
             std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
+        else if (!std::strcmp(argv[i], "--density"))
+            density = argv[++i];
+        else if (!std::strcmp(argv[i], "--iso"))
+            iso = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--look"))
@@ -194,6 +209,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     row("read", secondsSince(t0));
+    if (density) {
+        // the grid kinds by their names: a cube, an XSF, else a CHGCAR
+        const std::string d = density;
+        auto endsWith = [&](const char* e) {
+            const size_t n = std::strlen(e);
+            return d.size() >= n && d.compare(d.size() - n, n, e) == 0;
+        };
+        const int type = endsWith(".cube") ? 102 : endsWith(".xsf") ? 108 : 105;
+        if (read_density_data(type, d, *scene, 0) < 0) {
+            std::fprintf(stderr, "cannot read the grid %s\n", density);
+            return 1;
+        }
+        if (iso > 0) scene->iso_level = iso;
+    }
     scene->model -= 1;
     if (model >= 0 && model <= 4) scene->model = model;
     if (cells > 0 && !scene->crystals.empty())
@@ -217,6 +246,16 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     row("build", secondsSince(t0));
+    if (!scene->crystals.empty()) {
+        if (noSurface) scene->tri_sort.erase_all();
+        if (noSections)
+            for (auto& list : scene->crystals[0]->sections) list.clear();
+        size_t polygons = 0;
+        for (auto& list : scene->crystals[0]->sections) polygons += list.size();
+        if (density)
+            std::printf("%-22s %zu isosurface triangles at %g, %zu section polygons\n", "grid",
+                        scene->tri_sort.size(), scene->iso_level, polygons);
+    }
     if (plane[0] || plane[1] || plane[2]) {
         LatticeCopies lattice = loadLattice(*scene);
         const int rgb[3] = {120, 150, 200};
