@@ -64,7 +64,7 @@ def test(exe):
         z.wait_title("forsterite_4.zlk - ZELK-II")
         stats = z.wait_log(STATS, count=2)
         check(stats[1][0] == "2503" and stats[1][2] == "881", "0..4 cells built: %r" % (stats,))
-        z.wait_frames()
+        z.wait_frames(timeout=90)  # the first picture of 2,503 atoms on a loaded machine
 
         export(z, os.path.join(out, "large"))
         found = z.wait_log(REFUSAL, timeout=60)[0]
@@ -93,7 +93,7 @@ def test(exe):
         z.handled()
         n = z.frames()
         run(["xdotool", "key", "Right"], z.env)
-        z.wait_frames(since=n)
+        z.wait_frames(since=n, timeout=90)
         z.key("ctrl+w")
         z.wait_title("forsterite.cif - ZELK-II")
         z.wait_frames()

@@ -109,6 +109,7 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"AlN density at 0.02, 0..2", surface(77568, 37904), true, 10.88, 407},
         {"graphene density, 0..3", surface(85104, 39748), true, 7.97, 284},
         {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 4.42, 89},
+        {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 3.53, 86},
         {"graphene sections, 0..6", sectioned(56592, 104720), true, 3.13, 108},
     };
     for (Case& c : cases) {
