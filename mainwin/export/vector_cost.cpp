@@ -29,9 +29,18 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
                    (pdf ? cost.translucent * kPdfSecondsPerTranslucent +
                               cost.translucentFaces * kPdfSecondsPerTranslucentFace
                         : 0);
+    // a surface's triangles and the facets about them cut one another; a section's plane
+    // cuts the other facets
+    const double surface =
+        cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle);
+    const double sections = cost.sections * (cost.facets - cost.sections) * kSecondsPerSectionCut;
+    cost.seconds += surface + sections;
     cost.bytes =
-        kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet);
-    cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet);
+        kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
+        cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
+        cost.sections * kBytesPerSection;
+    cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
+                     cost.surface * kFileBytesPerSurfaceTriangle;
 }
 
 std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit, double bytesLimit) {

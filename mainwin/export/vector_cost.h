@@ -13,6 +13,8 @@ struct VectorCost {
     double splitShare = 0;        // windows' worth of planes, cut by the facets over them
     double translucent = 0;       // translucent facets, split and joined again in a PDF
     double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
+    double surface = 0;           // isosurface triangles (among the facets)
+    double sections = 0;          // section polygons (among the facets)
     double bytes = 0;             // memory the export takes beyond the document
     double fileBytes = 0;         // the file written
     double seconds = 0;
@@ -28,7 +30,13 @@ struct VectorCost {
 // - a translucent face of a polyhedron: split by, and joined again over, the many
 //   facets of the balls and faces behind it, which dominates a PDF of polyhedra;
 // - a plane: cut by the planes of the facets over it, and the pieces by those of the
-//   others, which grows as the square of the facets it covers.
+//   others, which grows as the square of the facets it covers;
+// - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
+//   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
+//   makes depends on how the surface winds about the balls, so it is priced as the
+//   costliest surface measured (lobes of both signs about large balls; others finish
+//   several times below the price);
+// - a section polygon: its plane cuts the other facets of the page.
 const double kVectorSecondsPerPage = 0.8;
 const double kVectorSecondsPerFacet = 3.5e-6;
 const double kPdfSecondsPerFacet = 3.5e-6;
@@ -40,6 +48,13 @@ const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 200;
 const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
+const double kPdfSecondsPerSurfaceTriangle = 0.7e-3;
+const double kVectorSecondsPerSurfaceTriangle = 0.3e-3;
+const double kPdfBytesPerSurfaceTriangle = 28e3;
+const double kVectorBytesPerSurfaceTriangle = 10e3;
+const double kFileBytesPerSurfaceTriangle = 1300;
+const double kSecondsPerSectionCut = 3.5e-10;  // per section polygon and other facet
+const double kBytesPerSection = 2e3;
 
 // An export within these: answered within 10 s on an idle machine, with room for the
 // error of the estimate, and within 1 GB beyond the document.

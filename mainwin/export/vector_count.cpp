@@ -99,13 +99,13 @@ VectorCost estimateVectorExport(Scene& s, int index) {
         if (s.hkl_tran < 1) cost.translucent += 1;
         cost.splitShare += windowShare(screen, p->vertices);
     }
-    cost.shapes += (double)s.tri_sort.size();
-    cost.facets += (double)s.tri_sort.size();
-    cost.translucent += (double)s.tri_sort.size();
-    for (auto& list : c.sections) {
-        cost.shapes += (double)list.size();
-        cost.facets += (double)list.size();
-    }
+    cost.surface = (double)s.tri_sort.size();
+    cost.shapes += cost.surface;
+    cost.facets += cost.surface;
+    cost.translucent += cost.surface;
+    for (auto& list : c.sections) cost.sections += (double)list.size();
+    cost.shapes += cost.sections;
+    cost.facets += cost.sections;
     priceVectorCost(cost, index == VECTOR_PDF);
     return cost;
 }

@@ -232,5 +232,7 @@ void ExportVectorImage(zkFrame* frame) {
             zkLog::StatusTxt("Vector image not written.");
     }
     frame->canvas->Refresh(false);
+    // the disabled window gave up the keyboard focus: the keys turn the model again
+    frame->canvas->SetFocus();
     reportExport(frame, r, "Export Vector Graphics");
 }

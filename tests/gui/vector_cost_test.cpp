@@ -1,6 +1,8 @@
 // The price of a vector export and the refusal of one beyond the limits: time and
 // memory grow with the facets, planes cost as the square of the facets they cover,
-// and the refusal says what the view draws, what it would cost and what to do instead.
+// isosurface triangles and sections as the facets they cut, each estimate covers the
+// exports measured, and the refusal says what the view draws, what it would cost and
+// what to do instead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +27,21 @@ VectorCost polyhedra(double facets, double faces) {
     return c;
 }
 
+// An isosurface of so many triangles among so many other facets.
+VectorCost surface(double triangles, double others) {
+    VectorCost c = counted(triangles + others, triangles, 0);
+    c.shapes = triangles + others / 100;
+    c.surface = triangles;
+    return c;
+}
+
+// Section polygons on the faces of the range among so many other facets.
+VectorCost sectioned(double polygons, double others) {
+    VectorCost c = counted(polygons + others, 0, 0);
+    c.sections = polygons;
+    return c;
+}
+
 TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
     struct Case {
         const char* what;
@@ -43,6 +60,13 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         {"two cells of translucent polyhedra", polyhedra(5e5, 900), true, true},
         {"four cells of translucent polyhedra", polyhedra(2e6, 6000), true, true},
         {"four cells of polyhedra in an EPS", polyhedra(2e6, 6000), false, false},
+        {"a molecule in its isosurface", surface(1700, 3000), true, false},
+        {"a surface of 10,000 triangles about large balls", surface(9800, 51000), true, false},
+        {"a surface of 13,000 triangles", surface(13000, 25000), true, true},
+        {"a surface of 20,000 triangles in an EPS", surface(20000, 30000), false, false},
+        {"a surface of 30,000 triangles in an EPS", surface(30000, 30000), false, true},
+        {"sections over many balls", sectioned(5e4, 2e5), true, false},
+        {"sections over very many balls", sectioned(9e4, 4e5), true, true},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);
@@ -51,6 +75,50 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         EXPECT_EQ(c.cost.seconds > kVectorSecondsLimit || c.cost.bytes > kVectorBytesLimit,
                   c.refused)
             << c.what;
+    }
+}
+
+// Views exported by the benchmark (tests/bench/gui/structure_bench.cpp --vector, where the
+// table and the runs stand): what the estimate counted, and the most CPU time and memory
+// beyond the first picture measured on a loaded machine. Each estimate covers what was
+// measured, and what took longer than 10 s is refused.
+TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
+    struct Case {
+        const char* what;
+        VectorCost cost;
+        bool pdf;
+        double seconds, megabytes;
+    } cases[] = {
+        {"forsterite polyhedral 0..1", polyhedra(155936, 168), true, 1.7, 35},
+        {"forsterite polyhedral 0..2", polyhedra(497728, 904), true, 7.4, 63},
+        {"forsterite polyhedral 0..4", polyhedra(1968448, 6024), true, 54.4, 329},
+        {"forsterite polyhedral 0..2, EPS", polyhedra(497728, 904), false, 2.4, 38},
+        {"forsterite polyhedral 0..4, EPS", polyhedra(1968448, 6024), false, 5.6, 202},
+        {"forsterite ball-and-stick", counted(155264, 0, 0), true, 1.1, 34},
+        {"forsterite ball-and-stick, EPS", counted(155264, 0, 0), false, 1.3, 34},
+        {"forsterite space-filling", counted(74496, 0, 0), true, 0.7, 18},
+        {"Si Wannier function, one cell", surface(1224, 6274), true, 0.97, 38},
+        {"Si Wannier function at 0.3", surface(3376, 6440), true, 1.42, 67},
+        {"Si Wannier function, 0..2", surface(9792, 51208), true, 7.12, 253},
+        {"Si Wannier function, 0..2, EPS", surface(9792, 51208), false, 3.66, 82},
+        {"Si Wannier function, 0..3", surface(33048, 175122), true, 23.74, 872},
+        {"Si Wannier function, 0..3, EPS", surface(33048, 175122), false, 9.08, 211},
+        {"Si Wannier function at 3, 0..3", surface(4428, 173952), true, 3.97, 120},
+        {"AlN density, 0..3", surface(45792, 82944), true, 13.11, 636},
+        {"AlN density, 0..3, EPS", surface(45792, 82944), false, 6.71, 140},
+        {"AlN density at 0.02, 0..2", surface(77568, 37904), true, 10.88, 407},
+        {"graphene density, 0..3", surface(85104, 39748), true, 7.97, 284},
+        {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 4.42, 89},
+        {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 3.53, 86},
+        {"graphene sections, 0..6", sectioned(56592, 104720), true, 3.13, 108},
+    };
+    for (Case& c : cases) {
+        priceVectorCost(c.cost, c.pdf);
+        EXPECT_GE(c.cost.seconds, c.seconds) << c.what;
+        EXPECT_GE(c.cost.bytes, c.megabytes * 1e6) << c.what;
+        if (c.seconds > 10) {
+            EXPECT_NE(vectorCostRefusal(c.cost), "") << c.what;
+        }
     }
 }
 

@@ -6,7 +6,8 @@
 //                                [--lists] [--model N] [--cells N] [--shot OUT.ppm]
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
-//                                [--plane H,K,L]
+//                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
+//                                [--no-surface] [--no-sections]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
@@ -19,25 +20,53 @@
 // --vector exports the first picture as a vector file (the format by its extension)
 // and prints the estimate, the time and the size of the file; --unlimited exports
 // views beyond the limits too (to calibrate the estimate).
-// The prices of mainwin/export/vector_cost.h come from these runs of
-// data/examples/forsterite.zlk --unlimited --frames 1 (1024x768, llvmpipe, release build):
-// the CPU time of the export ("vector export cpu", user+sys, which stands for the wall
-// time of an idle machine for this single-threaded work; measured on a shared, loaded
-// 8-core machine, two runs where given), the memory beyond the first picture's, the file.
-//   view                      facets   transl.  estimate  CPU time     memory   file
-//   --model 2 --cells 1 .pdf  155,936    168      2.9 s    1.2/1.7 s   35 MB   1.1 MB
-//   --model 2 --cells 2 .pdf  497,728    904     10.7 s    7.4/6.7 s   62 MB   3.0 MB
-//   --model 2 --cells 4 .pdf  1,968,448 6,024    62.0 s   39.1/54.4 s 329 MB   9.7 MB
-//   --model 2 --cells 2 .eps  497,728    904      2.5 s    2.4 s       37 MB   4.4 MB
-//   --model 2 --cells 4 .eps  1,968,448 6,024     7.7 s    5.6 s      197 MB   3.6 MB
-//   --model 0 --cells 1 .pdf  155,264      0      1.3 s    1.1 s       34 MB   0.4 MB
-//   --model 0 --cells 1 .eps  155,264      0      1.3 s    1.3 s       34 MB   5.0 MB
-//   --model 1 --cells 1 .pdf   74,496      0      1.1 s    0.7 s       18 MB   0.1 MB
+// The prices of mainwin/export/vector_cost.h come from these runs (1024x768, llvmpipe,
+// release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
+// user+sys, which stands for the wall time of an idle machine for this single-threaded
+// work), the most memory beyond the first picture's, the file. All were measured on a
+// shared 8-core machine under load: the first round's times, then the second round's
+// (load average 30-47, where runs of one view differed by up to a third).
+// data/examples/forsterite.zlk:
+//   view                      facets   transl.  estimate  CPU time               memory   file
+//   --model 2 --cells 1 .pdf  155,936    168      2.9 s    1.2/1.7; 1.3/1.4 s     35 MB   1.1 MB
+//   --model 2 --cells 2 .pdf  497,728    904     10.7 s    7.4/6.7; 5.6/5.3 s     63 MB   3.0 MB
+//   --model 2 --cells 4 .pdf  1,968,448 6,024    62.0 s   39.1/54.4; 40.9 s     329 MB   9.7 MB
+//   --model 2 --cells 2 .eps  497,728    904      2.5 s    2.4; 1.5/1.9 s         38 MB   4.4 MB
+//   --model 2 --cells 4 .eps  1,968,448 6,024     7.7 s    5.6; 5.4/3.7 s        202 MB   3.6 MB
+//   --model 0 --cells 1 .pdf  155,264      0      1.3 s    1.1; 0.8/0.7 s         34 MB   0.4 MB
+//   --model 0 --cells 1 .eps  155,264      0      1.3 s    1.3; 0.7/1.0 s         34 MB   5.0 MB
+//   --model 1 --cells 1 .pdf   74,496      0      1.1 s    0.7; 0.6/0.4 s         18 MB   0.1 MB
 //   --model 0 --cells 1 --plane 1,1,1 .pdf       1620 s   killed after 180 s past 4 GB
+// Isosurfaces and sections, the grid read from the structure's own file (FILE --density
+// FILE): tests/corpus/cube/si2_00001.cube, a Wannier function (lobes of both signs about
+// large balls, the costliest surface per triangle), and AlN.tden.cube, a density; the
+// second round only. Surface triangles / section polygons among all facets:
+//   view                         surface/sections  facets  estimate  CPU time      memory  file
+//   si2                             1,224/130      7,498    1.7 s  0.8/1.0 s      38 MB  1.6 MB
+//   si2 --iso 0.3                   3,376/296      9,816    3.2 s  1.4 s          67 MB  3.3 MB
+//   si2 --cells 2                   9,792/520     61,000    8.0 s  5.4/7.1/5.0 s 253 MB 10.8 MB
+//   si2 --cells 2 .eps              9,792/520     61,000    4.0 s  2.6/3.5 s      82 MB 10.5 MB
+//   si2 --cells 3                  33,048/1,170  208,170   25.1 s  21.5/23.7 s   882 MB 35.1 MB
+//   si2 --cells 3 .eps             33,048/1,170  208,170   11.5 s  6.8/9.1 s     211 MB 26.7 MB
+//   si2 --cells 3 --iso 3           4,428/0      178,380    4.6 s  4.0 s         120 MB  5.1 MB
+//   AlN --cells 2                  13,568/0       38,144   10.6 s  4.8 s         185 MB  8.6 MB
+//   AlN --cells 2 .eps             13,568/0       38,144    5.0 s  2.3 s          58 MB  4.6 MB
+//   AlN --cells 3                  45,792/0      128,736   33.8 s  12.0/13.1 s   636 MB 27.0 MB
+//   AlN --cells 3 .eps             45,792/0      128,736   15.0 s  6.7 s         140 MB  7.9 MB
+//   AlN --cells 2 --iso 0.02       77,568/13,328 115,472   56.8 s  10.9 s        407 MB 27.9 MB
+//   AlN --cells 4 --iso 0.02 --no-surface
+//                                       0/53,312 249,920    5.3 s  4.0/4.4 s      89 MB  2.0 MB
+// A graphene CHGCAR's surface (22,000-85,000 triangles about small balls) took 3.5-8 s
+// where 17-62 s are estimated: surfaces that keep off the balls finish well below the price.
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
-// keeping every CPU time at or under its estimate.
+// keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
+// the figures: VectorCost.EstimatesCoverTheMeasuredExports).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane).
+// --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
+// project's IMPORT_DENSITY line does: its isosurface and sections are then drawn, at the
+// level --iso LEVEL where given; --no-surface or --no-sections leaves one of them out
+// (to price each apart).
 // --save writes the built structure as a project file (to make large project inputs
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --no-bonds drops the file's bond rules.
@@ -65,6 +94,7 @@
 #include "formats/project_reader.h"
 #include "formats/project_writer.h"
 #include "formats/read_dispatch.h"
+#include "formats/volumetric_readers.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
@@ -143,12 +173,17 @@ int main(int argc, char** argv) {
     int cells = 0;
     const char* bondRule = nullptr;
     int plane[3] = {0, 0, 0};
+    const char* density = nullptr;
+    float iso = 0;
+    bool noSurface = false, noSections = false;
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (!std::strcmp(argv[i], "--no-bonds")) noBonds = true;
         if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
+        if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
+        if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -168,6 +203,10 @@ int main(int argc, char** argv) {
             bondRule = argv[++i];
         else if (!std::strcmp(argv[i], "--plane"))
             std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
+        else if (!std::strcmp(argv[i], "--density"))
+            density = argv[++i];
+        else if (!std::strcmp(argv[i], "--iso"))
+            iso = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--look"))
@@ -194,6 +233,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     row("read", secondsSince(t0));
+    if (density) {
+        // the grid kinds by their names: a cube, an XSF, else a CHGCAR
+        const std::string d = density;
+        auto endsWith = [&](const char* e) {
+            const size_t n = std::strlen(e);
+            return d.size() >= n && d.compare(d.size() - n, n, e) == 0;
+        };
+        const int type = endsWith(".cube") ? 102 : endsWith(".xsf") ? 108 : 105;
+        if (read_density_data(type, d, *scene, 0) < 0) {
+            std::fprintf(stderr, "cannot read the grid %s\n", density);
+            return 1;
+        }
+        if (iso > 0) scene->iso_level = iso;
+    }
     scene->model -= 1;
     if (model >= 0 && model <= 4) scene->model = model;
     if (cells > 0 && !scene->crystals.empty())
@@ -217,6 +270,16 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     row("build", secondsSince(t0));
+    if (!scene->crystals.empty()) {
+        if (noSurface) scene->tri_sort.erase_all();
+        if (noSections)
+            for (auto& list : scene->crystals[0]->sections) list.clear();
+        size_t polygons = 0;
+        for (auto& list : scene->crystals[0]->sections) polygons += list.size();
+        if (density)
+            std::printf("%-22s %zu isosurface triangles at %g, %zu section polygons\n", "grid",
+                        scene->tri_sort.size(), scene->iso_level, polygons);
+    }
     if (plane[0] || plane[1] || plane[2]) {
         LatticeCopies lattice = loadLattice(*scene);
         const int rgb[3] = {120, 150, 200};
