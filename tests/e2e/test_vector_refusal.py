@@ -10,7 +10,7 @@ import shutil
 import subprocess
 import sys
 
-from zelk_e2e import FIXTURES, REPO, Zelk, check, main, run
+from zelk_e2e import FIXTURES, REPO, Zelk, check, limit, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 REFUSAL = (r"^\[error\] Unable to export (.*):\nThis view is too large for a vector image: it "
@@ -80,7 +80,7 @@ def test(exe):
         z.drawn(box)
         # the box as a person meets it, kept beside the log
         ppm = subprocess.run(["import", "-window", box, "-depth", "8", "ppm:-"], env=z.env,
-                             stdout=subprocess.PIPE, timeout=30).stdout
+                             stdout=subprocess.PIPE, timeout=limit(30)).stdout
         shot = z.keep("refusal_box", ppm)
         check(len(shot) > 50 and len(shot[0]) > 200, "the box is drawn: %dx%d" %
               (len(shot[0]) if shot else 0, len(shot)))
@@ -106,7 +106,7 @@ def test(exe):
         z.wait_gone("^Export Vector Graphics$")
         check(os.listdir(out) == ["small.pdf"], "one file written: %r" % os.listdir(out))
         qpdf = subprocess.run(["qpdf", "--check", os.path.join(out, "small.pdf")],
-                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=limit(60))
         check(qpdf.returncode == 0, "qpdf --check: " + qpdf.stdout.decode(errors="replace"))
         z.quit()
     finally:
