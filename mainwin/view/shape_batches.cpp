@@ -114,7 +114,7 @@ void coverPasses(const std::function<void()>& draw) {
 }
 
 void StickBatches::send(const StickPlan& p) {
-    if (p.line > 0)
+    if (p.line != 0)
         over.push_back(p);
     else
         draw(p);
