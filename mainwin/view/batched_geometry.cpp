@@ -90,6 +90,17 @@ std::pair<int, int> ballResolution(float r, int slices, int stacks) {
     return {std::min(slices, sides), std::min(stacks, r >= 3 ? 8 : 6)};
 }
 
+std::pair<int, int> roundBallResolution(float r, int slices, int stacks) {
+    // beyond these a finer mesh would cost more than a pixel's difference shows
+    const int kMostSides = 256, kMostRings = 128;
+    if (r < 8) return ballResolution(r, slices, stacks);
+    // the outline's sides bow in less than a quarter of a pixel from the circle
+    const int sides = std::min(kMostSides, (int)std::ceil(kPi / std::acos(1 - 0.25f / r)));
+    if (sides <= slices) return {slices, stacks};
+    const int rings = std::min(kMostRings, (sides * std::max(stacks, 2) + slices - 1) / slices);
+    return {sides, std::max(stacks, rings)};
+}
+
 float inscribedShare(int slices, int stacks) {
     // a facet's corners lie within half its diagonal (as angles) of its middle;
     // a little less than that for the triangles the quads are cut into

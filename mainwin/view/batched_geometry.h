@@ -30,6 +30,10 @@ const UnitMesh& unitCylinder(int slices, int stacks);
 // Slices and stacks for a ball whose radius covers radiusPx pixels: the settings
 // from 8 pixels up, fewer below.
 std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
+// As ballResolution, but a ball so large that the settings' sides would show on
+// its outline takes as many as keep it round at the pixel level, and rings in the
+// settings' proportion: the rule of every drawing of a ball as a mesh.
+std::pair<int, int> roundBallResolution(float radiusPx, int slices, int stacks);
 // Slices and stacks for a stick of that radius in pixels.
 std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
 

@@ -31,7 +31,8 @@ struct StickPlan {
     float length, split;  // where the colour changes, from a
     const float *rgbA, *rgbB;
     bool shaded, sub;  // an impostor; fewer sides than the settings
-    float line;        // a stick a few pixels thick: an impostor's width, a band's whole pixels
+    float line;        // a stick a few pixels thick: an impostor's width (below 0: its whole
+                       // pixels across), a band's whole pixels
     float alpha;       // a band's share of its width that the tube spans
     float toEye[3];    // a band's direction towards the eye
     bool rims;         // a band two pixels across or more: lit across as the tube

@@ -17,6 +17,13 @@ namespace {
 // spans of it (see ImpostorBatch::stick and TriangleBatch::band); thicker ones
 // show the tube's shading at the pixel centres.
 const float kWidestCoverPx = 3;
+// Sticks from kWidestCoverPx to this many pixels take a whole number of pixels
+// across in every column, each laid over what is behind by the share of the
+// tube's width it stands for: a stick's pixels from its outline's pixel centres
+// would be one more or one fewer in a column as its axis moves (a third of the
+// weight at 3 pixels). At a whole number of pixels the two agree, so sticks keep
+// their look on either side of either change.
+const float kWidestBandPx = 6;
 // Sticks up to this radius in pixels are drawn as impostors where possible: the
 // size up to which the tessellated ones are coarser than the settings.
 const float kThickestImpostorStickPx = 4;
@@ -248,7 +255,13 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     if (p.shaded && p.px > 0 && 2 * p.px < kWidestCoverPx * n) {
         p.line = 2 * p.px;
         drawn = p.px + 0.75f;  // its quad reaches every pixel the tube spans a share of
-    } else if (!p.shaded && p.px > 0 && 2 * p.px < kWidestCoverPx * n) {
+    } else if (p.shaded && p.px > 0 && 2 * p.px < kWidestBandPx * n) {
+        // the shader takes the pixels whose centres fall in the band (see
+        // ImpostorBatch::stick)
+        const float across = n * std::ceil(2 * p.px / n);
+        p.line = -across;
+        drawn = across / 2 + 0.75f;
+    } else if (!p.shaded && p.px > 0 && 2 * p.px < kWidestBandPx * n) {
         // A mesh takes the pixels whose centres it covers, one or two in a column by
         // where its axis falls. A band facing the eye a whole number of pixels wide
         // (of the window's, n of an export's) takes that many in every column, and
@@ -261,8 +274,14 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
         // fall in it; one two pixels across or more (of the pixels it is drawn in: an
         // export's resolve what the window shows in one) the lit side and the dark side
         p.rims = across >= 2;
-        drawn = across / 2;
         screen.towardsEye(centre, p.toEye);
+        // The band lies at the back of the tube (see TriangleBatch::band): under
+        // perspective it is as many pixels across there, else where its edges fall
+        // on pixel centres it would take one pixel fewer in a column.
+        const float back[3] = {centre[0] - p.radius * p.toEye[0], centre[1] - p.radius * p.toEye[1],
+                               centre[2] - p.radius * p.toEye[2]};
+        const float atBack = screen.radiusPx(p.radius, back);
+        drawn = atBack > 0 ? across / 2 * p.px / atBack : across / 2;
     }
     p.r = p.px > 0 ? p.radius * drawn / p.px : p.radius;
     p.length = v.length;

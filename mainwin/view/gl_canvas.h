@@ -276,6 +276,10 @@ class zkGLCanvas : public wxGLCanvas {
     bool pageShapes = false, pageDepthSorted = true;
     std::map<std::pair<int, int>, GLuint> pageSpheres;
     std::vector<GLuint> pageBall;
+    // finer spheres for the window's large balls (see roundBallResolution), at the
+    // size they had when the named lists were compiled
+    std::map<std::pair<int, int>, GLuint> roundSpheres;
+    GLuint roundMesh(std::pair<int, int> resolution);
     // The balls of the page, which the faces, edges and sticks over them sort against.
     std::unique_ptr<PageCover> pageCover;
     std::unordered_map<const ATOMX*, int> pageBallOf;

@@ -219,7 +219,7 @@ flat out vec4 x;     // w the true radius
 flat out vec4 y;     // w the split
 flat out vec4 cA;
 flat out vec4 cB;
-flat out float line;  // above 0 for a stick drawn by its coverage of the pixels
+flat out float line;  // not 0 for a stick drawn by its coverage of the pixels
 noperspective out vec3 rayO;  // from a
 noperspective out vec3 rayD;
 float eyeScale();
@@ -308,11 +308,28 @@ void main() {
     // tube spans across its axis, in the mean colour of that strip of the tube:
     // the stick's weight then grows with its width at any position in the pixel
     // grid, and the pixel grid picks neither the highlight nor the dark rim.
-    bool thin = line > 0.0;
+    bool thin = line != 0.0;
     vec3 toEye = dot(dp, dp) > 1e-12 * dot(d, d) ? -normalize(dp) : y.xyz;
     vec3 across = normalize(cross(u, toEye));
     float off = dot(q, across) / unit, halfWidth = x.w / unit;  // pixels
     float lo = max(off - 0.5, -halfWidth), hi = min(off + 0.5, halfWidth);
+    // A band of whole pixels across takes those whose centres fall in it, each for
+    // its own pixel's width of the band, the tube stretched over the band: as many
+    // pixels in every column wherever the axis falls, their shares adding up to the
+    // tube's width. Each shows the tube's shading at the middle of its part, as
+    // the pixel centres of thicker sticks show it.
+    float band = -0.5 * line, share = 1.0, middle = 0.0;
+    if (line < 0.0) {
+        // the band's edges on pixel centres, as where its axis runs along a row of
+        // them, take the centres on one side (off a little at either side, a rounded
+        // one would drop both or keep both)
+        float at = off + 1.0 / 32.0;
+        bool inBand = at >= -band && at < band;
+        share = halfWidth / band;
+        middle = clamp(off / band, -1.0, 1.0);
+        lo = inBand ? -1.0 : 0.0;
+        hi = inBand ? 1.0 : 0.0;
+    }
     float s = dot(w + (thin ? t0 : t) * d, u);
     // a stick widened to reach its pixels keeps the depth of its true surface (or,
     // beside it, of its axis): the widening must not lift it out of the balls it
@@ -323,7 +340,10 @@ void main() {
                    (thin ? hi > lo : h >= 0.0) && s >= 0.0 && s <= len);
     lightAt(e, s < y.w ? cA : cB);
     vec4 colour;
-    if (thin) {
+    if (line < 0.0) {
+        colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
+        colour.a *= min(share, 1.0);
+    } else if (thin) {
         colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
         colour.a *= min(hi - lo, 1.0);
     } else {

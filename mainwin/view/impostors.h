@@ -24,7 +24,7 @@ struct ImpostorStick {
     float a[4], b[4];  // a's w the radius, b's w the split
     uint8_t rgbA[4], rgbB[4];
     float x[4];  // w the true radius
-    float line;  // above 0 for a stick drawn by its coverage of the pixels
+    float line;  // not 0 for a stick drawn by its coverage of the pixels (see stick)
 };
 
 // The two programs of one GL context, compiled on first use.
@@ -60,7 +60,9 @@ class ImpostorBatch {
     // (model units from a) and rgbB beyond; x the direction of its first side
     // (across the axis). A stick a few pixels thick (`line` above 0; 0: a tube)
     // covers each pixel by the share of it that its true radius spans, widened to
-    // r to reach those pixels; the true surface gives the depth.
+    // r to reach those pixels; the true surface gives the depth. One below 0 takes
+    // -line pixels across (whole ones), those whose centres fall in the band of that
+    // width about its axis, each by the share of the tube's width it stands for.
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
                const float* rgbB, const double* x, float trueRadius, float line = 0);
     void flush();

@@ -52,10 +52,23 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     pageBall.clear();
     pageCover.reset();
     pageBallOf.clear();
-    if (!pageShapes || s.crystals.empty()) return;
+    if (s.crystals.empty()) return;
     const ScreenScale screen;
     const size_t n = s.crystals[0]->atoms.size();
     pageBall.assign(n, 0);
+    if (!pageShapes) {
+        // the window's balls as the batches draw them: as many sides as keep the
+        // outline round at the size the ball is drawn
+        AtomShape shape;
+        for (size_t i = 0; i < n; ++i)
+            if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
+                const float px = screen.radiusPx(shape.radius, shape.centre);
+                const auto res = roundBallResolution(px, s.atom_slices, s.atom_stacks);
+                if (px >= 8 && res != std::make_pair(s.atom_slices, s.atom_stacks))
+                    pageBall[i] = roundMesh(res);
+            }
+        return;
+    }
     // the lists are compiled under the page's model transform
     GLdouble modelview[16], projection[16];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
@@ -64,10 +77,22 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     AtomShape shape;
     for (size_t i = 0; i < n; ++i)
         if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
-            pageBall[i] = pageMesh(ballResolution(screen.radiusPx(shape.radius, shape.centre),
-                                                  s.atom_slices, s.atom_stacks));
+            pageBall[i] = pageMesh(roundBallResolution(screen.radiusPx(shape.radius, shape.centre),
+                                                       s.atom_slices, s.atom_stacks));
             pageBallOf[s.crystals[0]->atoms[i]] = pageCover->addBall(shape.centre, shape.radius);
         }
+}
+
+GLuint zkGLCanvas::roundMesh(std::pair<int, int> resolution) {
+    auto it = roundSpheres.find(resolution);
+    if (it != roundSpheres.end()) return it->second;
+    const GLuint list = glGenLists(1);
+    if (!list) return 0;
+    glNewList(list, GL_COMPILE);
+    drawSolidSphere(1.0f, resolution.first, resolution.second);
+    glEndList();
+    roundSpheres.emplace(resolution, list);
+    return list;
 }
 
 void zkGLCanvas::planPageBonds(Scene& s) {

@@ -16,7 +16,8 @@ void BallBatches::send(const BallPlan& p) {
     if (p.form == BallPlan::Shaded) {
         impostors.ball(p.centre, p.r, p.rgb);
     } else if (p.form == BallPlan::Mesh) {
-        mesh.ball(unitSphere(s.atom_slices, s.atom_stacks), p.centre, p.r, p.rgb);
+        const auto res = roundBallResolution(p.px, s.atom_slices, s.atom_stacks);
+        mesh.ball(unitSphere(res.first, res.second), p.centre, p.r, p.rgb);
     } else {
         // below the settings only the half towards the eye is sent
         auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
@@ -114,7 +115,7 @@ void coverPasses(const std::function<void()>& draw) {
 }
 
 void StickBatches::send(const StickPlan& p) {
-    if (p.line > 0)
+    if (p.line != 0)
         over.push_back(p);
     else
         draw(p);

@@ -275,6 +275,39 @@ TEST(ViewSmallShapes, BallsAndSticksAsLargeAndBrightAsTheNamedLists) {
     }
 }
 
+// A ball filling much of the view shows no facets on its outline: its area is the
+// circle's (a polygon of the settings' 24 sides falls 1.1 % short), in the batches
+// and in the named lists alike, seen down an axis and down [111].
+TEST(ViewLargeBalls, ABallFillingTheViewIsRoundInTheBatchesAndTheLists) {
+    ZK_REQUIRE_DISPLAY();
+    zkGLCanvas* cv = View::get().canvas;
+    const float px = 140;
+    for (int diagonal = 0; diagonal < 2; ++diagonal) {
+        auto s = emptyCellScene();
+        Crystal& c = *s->crystals[0];
+        s->model = 1;
+        addColouredSite(c, "A", "Na", 0.2f, 0.3f, 0.9f, px / (1.3f * 50));
+        addAtom(c, 0, 2, 2, 2);
+        if (diagonal) {
+            s->rotation.RotateY(M_PI / 4);
+            s->rotation.RotateX(std::atan(1 / std::sqrt(2.0)));
+        }
+        const double circle = M_PI * px * px;
+        for (int batched = 0; batched < 2; ++batched) {
+            cv->batchedDrawing = batched;
+            View::get().show(s.get());
+            const Coverage ball(View::get().render());
+            std::printf("ball of %.0f px, %s, %s: %zu pixels, the circle %.0f\n", px,
+                        diagonal ? "[111]" : "axis", batched ? "batches" : "lists", ball.pixels,
+                        circle);
+            EXPECT_NEAR(ball.pixels / circle, 1, 0.004)
+                << (diagonal ? "[111] " : "axis ") << (batched ? "batches" : "lists");
+            View::get().clear();
+        }
+    }
+    cv->batchedDrawing = true;
+}
+
 TEST(ViewSmallShapes, NoRowOrColumnOfThinBondsVanishesInADenseGrid) {
     ZK_REQUIRE_DISPLAY();
     // sticks a fraction of a pixel thick, rows and columns of them a few pixels
@@ -324,6 +357,14 @@ TEST(BatchedGeometry, ResolutionFollowsTheSizeOnScreenUpToTheSettings) {
     auto coarse = ballResolution(100, 8, 6);
     EXPECT_EQ(coarse.first, 8);
     EXPECT_EQ(coarse.second, 6);
+    // a large ball's outline as round as the pixels show, in every drawing of it
+    for (float px : {0.5f, 4.0f, 20.0f})
+        EXPECT_EQ(roundBallResolution(px, 24, 16), ballResolution(px, 24, 16)) << px;
+    for (float px : {40.0f, 140.0f, 600.0f}) {
+        auto r = roundBallResolution(px, 24, 16);
+        EXPECT_LT(px * (1 - std::cos(M_PI / r.first)), 0.25) << px;
+        EXPECT_GE(r.second * 24, r.first * 16) << px;
+    }
     EXPECT_EQ(stickResolution(0.5f, 16, 1).first, 6);
     EXPECT_EQ(stickResolution(1.5f, 16, 3), std::make_pair(16, 1));
     EXPECT_EQ(stickResolution(50, 16, 3), std::make_pair(16, 3));

@@ -78,6 +78,9 @@ TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
     if (!View::get().canvas->impostorsAvailable()) GTEST_SKIP() << "no shaded sticks in this GL";
     const float widths[] = {0.4f, 0.6f, 0.8f,  0.95f, 1.05f, 1.2f,
                             1.5f, 1.8f, 1.95f, 2.05f, 2.3f,  2.6f};
+    // about 3 pixels, where thin sticks give way to the tube's shading at the pixel
+    // centres: held to their weight more closely, and alike along x and along y
+    const float across[] = {2.8f, 2.94f, 3.05f, 3.26f, 3.55f, 3.75f, 3.94f, 4.2f};
     struct Case {
         bool perspective, impostors;
     };
@@ -108,6 +111,27 @@ TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
             EXPECT_GE(perWidth[i], 0.75 * typical) << names[i];
             EXPECT_LE(perWidth[i], 1.25 * typical) << names[i];
         }
+        for (float w : across)
+            for (float offset : {0.0f, 0.25f, 0.5f}) {
+                double perPx[2];
+                for (int alongY = 0; alongY < 2; ++alongY) {
+                    auto s = oneBond(w, alongY, offset, c.perspective);
+                    View::get().show(s.get());
+                    perPx[alongY] = inkAcross(View::get().render(), alongY) / w;
+                    View::get().clear();
+                }
+                char name[96];
+                std::snprintf(name, sizeof name, "%s %s width %.2f offset %.2f",
+                              c.perspective ? "perspective" : "parallel",
+                              c.impostors ? "shaded" : "meshes", w, offset);
+                std::printf("%s: ink per px along x %.3f, along y %.3f (thinner ones %.3f)\n", name,
+                            perPx[0], perPx[1], typical);
+                for (double v : perPx) {
+                    EXPECT_GE(v, 0.85 * typical) << name;
+                    EXPECT_LE(v, 1.15 * typical) << name;
+                }
+                EXPECT_NEAR(perPx[0] / perPx[1], 1, 0.15) << name;
+            }
     }
     View::get().canvas->impostorDrawing = true;
 }
