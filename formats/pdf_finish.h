@@ -8,6 +8,7 @@
 // draw a web of seams. No wx, no GL.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@
 // out empty and the reason in why, when the file cannot be read or the result does
 // not read back cleanly.
 bool finishPdf(const std::string& pdf, std::string& out, std::string& why);
+// The same of a PDF in a file open for reading, read where it lies: the page is held
+// in memory once, while it is finished.
+bool finishPdf(FILE* pdf, std::string& out, std::string& why);
 
 // A number as PDF writes it: fixed point, at most six decimals, no trailing zeros
 // ("0.000094" for 9.42349e-05, "0" for 1e-9).
