@@ -12,6 +12,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -97,7 +98,7 @@ struct Now {
 // A convex part of what a drawing may paint: its corners among all the page's, and
 // the box around them.
 struct Part {
-    size_t at;
+    const double* xy;
     uint32_t size;
     PdfBox box;
 };
@@ -120,6 +121,49 @@ struct Item {
     uint32_t part0 = 0, parts = 0;
     int prev = -1, next = -1;
     long long order = 0;
+};
+
+// A growing array kept in blocks that never move: it is not copied as it grows, and
+// takes about what it holds however many drawings a page has.
+template <class T>
+class Blocks {
+  public:
+    T& operator[](size_t k) { return blocks_[k >> kShift][k & kMask]; }
+    const T& operator[](size_t k) const { return blocks_[k >> kShift][k & kMask]; }
+    size_t size() const { return size_; }
+    void push_back(const T& v) {
+        if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kBlock]);
+        (*this)[size_++] = v;
+    }
+
+  private:
+    static constexpr size_t kShift = 12, kBlock = size_t(1) << kShift, kMask = kBlock - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// The corners of the page's polygons, each kept whole in blocks that never move.
+class CornerStore {
+  public:
+    const double* add(const PdfPolygon& p) {
+        if (left_ < p.size()) {
+            const size_t n = std::max(kBlock, p.size());
+            blocks_.emplace_back(new double[n]);
+            next_ = blocks_.back().get();
+            left_ = n;
+        }
+        double* at = next_;
+        std::copy(p.begin(), p.end(), at);
+        next_ += p.size();
+        left_ -= p.size();
+        return at;
+    }
+
+  private:
+    static constexpr size_t kBlock = 1 << 16;
+    std::vector<std::unique_ptr<double[]>> blocks_;
+    double* next_ = nullptr;
+    size_t left_ = 0;
 };
 
 bool isConstruction(const std::string& n) {
@@ -155,7 +199,7 @@ bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
 class JoinedPage::Joiner {
   public:
     explicit Joiner(const ShadingArea& area) : shadingArea_(area) {
-        items_.emplace_back();  // the start
+        items_.push_back(Item());  // the start
         op_.clear(0);
     }
 
@@ -297,15 +341,14 @@ class JoinedPage::Joiner {
     // --- where drawings paint
     PdfCorners corners(uint32_t part) const {
         const Part& p = parts_[part];
-        return PdfCorners{coords_.data() + p.at, p.size};
+        return PdfCorners{p.xy, p.size};
     }
 
     // a convex polygon added to the area of the item being read or made, the last
     void addPart(Item& it, const PdfPolygon& convex) {
         if (convex.size() < 2) return;
         if (it.parts == 0) it.part0 = (uint32_t)parts_.size();
-        parts_.push_back({coords_.size(), (uint32_t)convex.size(), boxOf(convex)});
-        coords_.insert(coords_.end(), convex.begin(), convex.end());
+        parts_.push_back({coords_.add(convex), (uint32_t)convex.size(), boxOf(convex)});
         ++it.parts;
     }
 
@@ -567,7 +610,8 @@ class JoinedPage::Joiner {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             size_t n = 0;
             double extent = 0;
-            for (const Item& it : page.items_) {
+            for (size_t x = 0; x < page.items_.size(); ++x) {
+                const Item& it = page.items_[x];
                 if (!indexed(it)) continue;
                 for (uint32_t p = it.part0; p < it.part0 + it.parts; ++p) {
                     const PdfBox& b = page.parts_[p].box;
@@ -730,7 +774,7 @@ class JoinedPage::Joiner {
     // a join costs what it takes, not a sort of every span left.
     class Reach {
       public:
-        Reach(const std::vector<Span>& spans, const std::vector<Item>& items) {
+        Reach(const std::vector<Span>& spans, const Blocks<Item>& items) {
             const size_t n = spans.size();
             auto order = [&](int i) { return items[(size_t)i].order; };
             std::vector<size_t> byPlace(n);
@@ -751,7 +795,6 @@ class JoinedPage::Joiner {
             std::vector<int> count(n + 1, 0);
             size_ = 1;
             while (size_ < n) size_ *= 2;
-            lists_.assign(2 * size_, {});
             for (size_t k = 0; k < n; ++k) {
                 first_[k] = std::lower_bound(at.begin(), at.end(), order(spans[k].lo)) - at.begin();
                 last_[k] =
@@ -759,8 +802,24 @@ class JoinedPage::Joiner {
                 if (first_[k] > last_[k]) continue;
                 ++count[(size_t)first_[k]];
                 --count[(size_t)last_[k] + 1];
-                insert(1, 0, size_ - 1, k);
             }
+            // the spans by where they start, with the farthest any of them reaches
+            // over each range of them
+            byFirst_.resize(n);
+            for (size_t k = 0; k < n; ++k) byFirst_[k] = (int)k;
+            std::stable_sort(byFirst_.begin(), byFirst_.end(),
+                             [&](int a, int b) { return first_[(size_t)a] < first_[(size_t)b]; });
+            firsts_.resize(n);
+            rankOf_.resize(n);
+            farthest_.assign(2 * size_, -1);
+            for (size_t r = 0; r < n; ++r) {
+                const size_t k = (size_t)byFirst_[r];
+                firsts_[r] = first_[k];
+                rankOf_[k] = (int)r;
+                if (first_[k] <= last_[k]) farthest_[size_ + r] = last_[k];
+            }
+            for (size_t v = size_ - 1; v >= 1; --v)
+                farthest_[v] = std::max(farthest_[2 * v], farthest_[2 * v + 1]);
             max_.assign(2 * size_, kGone);
             add_.assign(2 * size_, 0);
             int reach = 0;
@@ -791,28 +850,22 @@ class JoinedPage::Joiner {
             taken_[k] = 1;
             if (first_[k] <= last_[k]) change(1, 0, size_ - 1, first_[k], last_[k], -1);
             change(1, 0, size_ - 1, (long)places_[k], (long)places_[k], kGone);
+            size_t v = size_ + (size_t)rankOf_[k];
+            farthest_[v] = -1;
+            for (v /= 2; v >= 1; v /= 2)
+                farthest_[v] = std::max(farthest_[2 * v], farthest_[2 * v + 1]);
         }
 
         bool taken(size_t k) const { return taken_[k] != 0; }
 
         // The untaken spans that reach the place of span p's piece, in order.
-        std::vector<size_t> over(size_t p) {
+        std::vector<size_t> over(size_t p) const {
             std::vector<size_t> out;
-            const size_t leaf = places_[p];
-            size_t v = 1, lo = 0, hi = size_ - 1;
-            for (;;) {
-                std::vector<size_t>& in = lists_[v];
-                size_t kept = 0;
-                for (size_t k : in)
-                    if (!taken(k)) in[kept++] = k, out.push_back(k);
-                in.resize(kept);
-                if (lo == hi) break;
-                const size_t mid = (lo + hi) / 2;
-                if (leaf <= mid)
-                    v = 2 * v, hi = mid;
-                else
-                    v = 2 * v + 1, lo = mid + 1;
-            }
+            const long leaf = (long)places_[p];
+            // among the spans that start there or before, those that reach it
+            const size_t starting =
+                (size_t)(std::upper_bound(firsts_.begin(), firsts_.end(), leaf) - firsts_.begin());
+            reaching(1, 0, size_ - 1, starting, leaf, out);
             std::sort(out.begin(), out.end());
             return out;
         }
@@ -821,15 +874,16 @@ class JoinedPage::Joiner {
         // far below any count: a place whose piece is taken is no place to go
         static constexpr long long kGone = -(1LL << 40);
 
-        void insert(size_t v, size_t lo, size_t hi, size_t k) {
-            if ((long)hi < first_[k] || (long)lo > last_[k]) return;
-            if (first_[k] <= (long)lo && (long)hi <= last_[k]) {
-                lists_[v].push_back(k);
+        void reaching(size_t v, size_t lo, size_t hi, size_t starting, long leaf,
+                      std::vector<size_t>& out) const {
+            if (lo >= starting || farthest_[v] < leaf) return;
+            if (lo == hi) {
+                out.push_back((size_t)byFirst_[lo]);
                 return;
             }
             const size_t mid = (lo + hi) / 2;
-            insert(2 * v, lo, mid, k);
-            insert(2 * v + 1, mid + 1, hi, k);
+            reaching(2 * v, lo, mid, starting, leaf, out);
+            reaching(2 * v + 1, mid + 1, hi, starting, leaf, out);
         }
 
         void change(size_t v, size_t lo, size_t hi, long from, long to, long long by) {
@@ -849,7 +903,8 @@ class JoinedPage::Joiner {
         std::vector<size_t> places_, spanAt_;
         std::vector<long> first_, last_;
         std::vector<long long> max_, add_;
-        std::vector<std::vector<size_t>> lists_;
+        std::vector<int> byFirst_, rankOf_;  // the spans by where they start, and back
+        std::vector<long> firsts_, farthest_;
         std::vector<char> taken_;
     };
 
@@ -1221,9 +1276,9 @@ class JoinedPage::Joiner {
     std::vector<Now> saved_;
     bool inText_ = false, inImage_ = false;
     // the drawings
-    std::vector<Item> items_;
-    std::vector<Part> parts_;
-    std::vector<double> coords_;
+    Blocks<Item> items_;
+    Blocks<Part> parts_;
+    CornerStore coords_;
     std::vector<std::string> paths_;       // the paths of cut pieces
     std::vector<std::vector<int>> pools_;  // the pieces of each pool
     int tail_ = 0;

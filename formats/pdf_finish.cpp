@@ -539,9 +539,12 @@ std::string finishContent(const std::string& content, const ShadingFills& fills,
     JoinedPage page(area);
     ContentFeed(content.data(), content.size(), fills, page).run();
     page.join();
+    // measured first, so that the text is made once at its size
+    size_t size = 0;
+    page.write([&size](const char*, size_t n) { size += n; });
     std::string out;
-    out.reserve(content.size());
-    page.write([&out](const char* text, size_t size) { out.append(text, size); });
+    out.reserve(size);
+    page.write([&out](const char* text, size_t n) { out.append(text, n); });
     return out;
 }
 
