@@ -175,18 +175,24 @@ bool isPainting(const std::string& n) {
            n == "b" || n == "b*" || n == "n";
 }
 
+bool among(const std::string& n, const char* const* names, size_t count) {
+    if (n.size() > 3) return false;
+    for (size_t k = 0; k < count; ++k)
+        if (n == names[k]) return true;
+    return false;
+}
+
 bool isPlainSetting(const std::string& n) {
-    static const std::set<std::string> names = {
+    static const char* const names[] = {
         "q", "Q", "gs", "cm", "w",  "J",  "j",   "M",   "d",  "ri", "i",  "rg", "RG", "g",  "G",
         "k", "K", "cs", "CS", "sc", "SC", "scn", "SCN", "Tc", "Tw", "Tz", "TL", "Tf", "Tr", "Ts"};
-    return names.count(n) != 0;
+    return among(n, names, sizeof names / sizeof names[0]);
 }
 
 bool isOtherSetting(const std::string& n) {
-    static const std::set<std::string> names = {"BT", "ET", "Td",  "TD",  "Tm",  "T*",
-                                                "d0", "d1", "BMC", "BDC", "EMC", "MP",
-                                                "DP", "BX", "EX",  "BI",  "ID"};
-    return names.count(n) != 0;
+    static const char* const names[] = {"BT",  "ET",  "Td", "TD", "Tm", "T*", "d0", "d1", "BMC",
+                                        "BDC", "EMC", "MP", "DP", "BX", "EX", "BI", "ID"};
+    return among(n, names, sizeof names / sizeof names[0]);
 }
 
 bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
@@ -375,17 +381,13 @@ class JoinedPage::Joiner {
     }
 
     // --- reading the stream into items
-    void operation(const Op& op) {
+    // The operation read, op; a part of a path is kept (op then takes the buffers of
+    // one kept before).
+    void operation(Op& op) {
         if (isConstruction(op.name) || op.name == "W" || op.name == "W*") {
             if (pathCount_ == pathOps_.size()) pathOps_.emplace_back();
-            Op& kept = pathOps_[pathCount_++];
-            kept.begin = op.begin, kept.end = op.end;
-            kept.name = op.name;
-            kept.numbers = op.numbers;
-            kept.other = op.other;
-            kept.plain = op.plain;
-            kept.numeric = op.numeric;
-            lastEnd_ = op.end;
+            std::swap(pathOps_[pathCount_++], op);
+            lastEnd_ = pathOps_[pathCount_ - 1].end;
             return;
         }
         lastEnd_ = op.end;
@@ -931,24 +933,24 @@ class JoinedPage::Joiner {
     }
 
     // The places among the others of the drawings that come near the piece, some
-    // more than once, each found once for every square they share with it.
-    template <class Visit>
-    void blockersOf(const Item& piece, Visit visit) const {
-        auto place = [&](int x) {
-            const long j = placeOf_[(size_t)x];
-            if (j >= 0) visit((size_t)j);
-        };
+    // more than once, each found once for every square they share with it; only
+    // those at places wanted are looked at closely.
+    template <class Wanted, class Visit>
+    void blockersOf(const Item& piece, Wanted wanted, Visit visit) const {
         auto look = [&](int x) {
+            const long j = placeOf_[(size_t)x];
             const Item& it = items_[(size_t)x];
-            if (!it.dropped && blocks(it, piece)) place(x);
+            if (j >= 0 && wanted((size_t)j) && !it.dropped && blocks(it, piece)) visit((size_t)j);
         };
         index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
+            const long place = placeOf_[(size_t)x];
+            if (place < 0 || !wanted((size_t)place)) return;
             const Item& it = items_[(size_t)x];
             if (it.dropped || it.kind == Item::Setting || it.key == piece.key) return;
             // what blocks() asks, of these two parts alone
             if (boxesNear(parts_[j].box, parts_[k].box, kNear) &&
                 polygonsMeet(corners(k), corners(j), kNear))
-                place(x);
+                visit((size_t)place);
         });
         // drawings that may paint anywhere block every piece: only the nearest ones
         // either way matter
@@ -967,12 +969,15 @@ class JoinedPage::Joiner {
         const long at = (long)afterOf_[(size_t)p];
         long before = std::max(at - (long)kMostSteps - 1, -1L);
         long after = std::min(at + (long)kMostSteps, count);
-        blockersOf(piece, [&](size_t j) {
-            if ((long)j < at)
-                before = std::max(before, (long)j);
-            else
-                after = std::min(after, (long)j);
-        });
+        // only the nearest either way matter: those beyond them are not looked at
+        blockersOf(
+            piece, [&](size_t j) { return (long)j > before && (long)j < after; },
+            [&](size_t j) {
+                if ((long)j < at)
+                    before = std::max(before, (long)j);
+                else
+                    after = std::min(after, (long)j);
+            });
         Span s{p, 0, 0, before, after};
         bounds(s, o);
         return s;
@@ -1058,9 +1063,9 @@ class JoinedPage::Joiner {
             near.clear();
             const double m = kNear + 0.01;
             if (to - from <= kMostSteps)
-                blockersOf(piece, [&](size_t j) {
-                    if (from <= j && j < to) between.push_back(j);
-                });
+                blockersOf(
+                    piece, [&](size_t j) { return from <= j && j < to; },
+                    [&](size_t j) { between.push_back(j); });
             for (size_t b : between)
                 if (items_[(size_t)o.items[b]].everywhere) anywhere = true;
             if (!anywhere && !between.empty()) {

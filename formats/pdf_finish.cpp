@@ -356,7 +356,7 @@ class ContentFeed {
         for (; settled_ <= k; ++settled_) {
             const Word& w = ahead_[settled_];
             if (w.cleared || w.word.kind != ContentWord::Other || w.word.size < 4 ||
-                std::string(w.word.text, 4) != "/TrG")
+                std::memcmp(w.word.text, "/TrG", 4) != 0)
                 continue;
             size_t next = settled_ + 1;
             while (fill(next + 1) && ahead_[next].word.kind == ContentWord::Space) ++next;
@@ -383,7 +383,7 @@ class ContentFeed {
     void give(const ContentWord& w, bool cleared) {
         if (cleared) {
             page_.put(w.kind, std::string());
-        } else if (w.kind == ContentWord::Operator) {
+        } else if (w.kind == ContentWord::Operator && mayBeNumber(w)) {
             const std::string t(w.text, w.size);
             if (hasExponentForm(t))
                 page_.put(ContentWord::Number, pdfNumber(std::strtod(t.c_str(), nullptr)));
@@ -392,6 +392,12 @@ class ContentFeed {
         } else {
             page_.keep(w);
         }
+    }
+
+    // whether an operator may be a number written with an exponent
+    static bool mayBeNumber(const ContentWord& w) {
+        const char c = w.text[0];
+        return w.size > 1 && (isDigit(c) || c == '.' || c == '+' || c == '-');
     }
 
     ContentWords words_;
