@@ -642,18 +642,13 @@ class JoinedPage::Joiner {
 
         void add(const Joiner& page, int k) {
             const Item& it = page.items_[(size_t)k];
-            if (!indexed(it)) return;
-            for (uint32_t p = it.part0; p < it.part0 + it.parts; ++p) {
-                long c0, r0, c1, r1;
-                range(page.parts_[p].box, 0, c0, r0, c1, r1);
-                if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
-                    big_.push_back({k, p});
-                    continue;
-                }
-                for (long r = r0; r <= r1; ++r)
-                    for (long c = c0; c <= c1; ++c)
-                        cells_[(size_t)(r * cols_ + c)].push_back({k, p});
+            // a pool paints where its pieces did
+            if (it.kind == Item::Pool) {
+                for (int m : page.pools_[(size_t)it.words])
+                    addParts(page, k, page.items_[(size_t)m]);
+                return;
             }
+            if (indexed(it)) addParts(page, k, it);
         }
 
         // The parts of drawings that may come within margin of the part k of the
@@ -676,6 +671,20 @@ class JoinedPage::Joiner {
         double side() const { return side_; }
 
       private:
+        void addParts(const Joiner& page, int k, const Item& it) {
+            for (uint32_t p = it.part0; p < it.part0 + it.parts; ++p) {
+                long c0, r0, c1, r1;
+                range(page.parts_[p].box, 0, c0, r0, c1, r1);
+                if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
+                    big_.push_back({k, p});
+                    continue;
+                }
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        cells_[(size_t)(r * cols_ + c)].push_back({k, p});
+            }
+        }
+
         static bool indexed(const Item& it) {
             return it.kind != Item::Setting && !it.everywhere && it.parts > 0;
         }
@@ -923,9 +932,9 @@ class JoinedPage::Joiner {
         for (int x = items_[0].next; x != tail_; x = items_[(size_t)x].next) {
             const Item& it = items_[(size_t)x];
             if (it.kind == Item::Piece && it.key == key) {
-                afterOf_[(size_t)x] = o.items.size();
+                afterOf_[(size_t)x] = (uint32_t)o.items.size();
             } else if (it.kind != Item::Setting) {
-                placeOf_[(size_t)x] = (long)o.items.size();
+                placeOf_[(size_t)x] = (int32_t)o.items.size();
                 o.items.push_back(x);
             }
         }
@@ -1210,13 +1219,7 @@ class JoinedPage::Joiner {
         Item pool;
         pool.kind = Item::Pool;
         pool.key = items_[(size_t)at].key;
-        pool.part0 = (uint32_t)parts_.size();
-        for (int m : members) {
-            const Item& piece = items_[(size_t)m];
-            for (uint32_t p = piece.part0; p < piece.part0 + piece.parts; ++p)
-                parts_.push_back(parts_[p]);
-            pool.parts += piece.parts;
-        }
+        // where it paints is where its pieces did (see Index::add)
         pool.words = (int)pools_.size();
         pools_.push_back(std::move(members));
         const int k = (int)items_.size();
@@ -1291,9 +1294,9 @@ class JoinedPage::Joiner {
     std::map<std::pair<int, std::string>, int> keys_;
     std::vector<std::vector<int>> keyPieces_;
     Index index_;
-    std::vector<int> everywhere_;  // drawings that may paint anywhere
-    std::vector<long> placeOf_;    // while a key is joined: each item's place among the others
-    std::vector<size_t> afterOf_;  // and the first of them after each of its pieces
+    std::vector<int> everywhere_;    // drawings that may paint anywhere
+    std::vector<int32_t> placeOf_;   // while a key is joined: each item's place among the others
+    std::vector<uint32_t> afterOf_;  // and the first of them after each of its pieces
     std::vector<unsigned> seen_;
     unsigned stamp_ = 0;
 };
