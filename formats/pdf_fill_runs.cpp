@@ -1051,7 +1051,6 @@ class JoinedPage::Joiner {
         std::vector<Span> kept;
         kept.reserve(spans.size());
         std::vector<double> corners;
-        std::vector<size_t> between;
         std::vector<uint32_t> near;
         for (const Span& s : spans) {
             const long long at = items_[(size_t)point].order;
@@ -1068,19 +1067,25 @@ class JoinedPage::Joiner {
                          to = std::max(afterOf_[(size_t)s.piece], afterOf_[(size_t)point]);
             bool anywhere = false;
             corners.clear();
-            between.clear();
             near.clear();
             const double m = kNear + 0.01;
-            if (to - from <= kMostSteps)
-                blockersOf(
-                    piece, [&](size_t j) { return from <= j && j < to; },
-                    [&](size_t j) { between.push_back(j); });
-            for (size_t b : between)
-                if (items_[(size_t)o.items[b]].everywhere) anywhere = true;
-            if (!anywhere && !between.empty()) {
-                // the parts of those drawings that come near, found by where they lie
-                // and not by walking every part of each (a fill already joined holds
-                // thousands)
+            // what may paint anywhere holds it back wholly (only the nearest such
+            // drawings either way matter, as in blockersOf); else the parts of the
+            // drawings between that come near, found by where they lie and not by
+            // walking every part of each (a fill already joined holds thousands)
+            if (to - from <= kMostSteps) {
+                const auto after = std::lower_bound(
+                    everywhere_.begin(), everywhere_.end(), piece.order,
+                    [this](int x, long long at) { return items_[(size_t)x].order < at; });
+                auto between = [&](int x) {
+                    const long j = placeOf_[(size_t)x];
+                    const Item& it = items_[(size_t)x];
+                    return j >= (long)from && j < (long)to && !it.dropped && blocks(it, piece);
+                };
+                anywhere = (after != everywhere_.end() && between(*after)) ||
+                           (after != everywhere_.begin() && between(*(after - 1)));
+            }
+            if (!anywhere && to - from <= kMostSteps) {
                 index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
                     const long place = placeOf_[(size_t)x];
                     if (place < (long)from || place >= (long)to) return;
