@@ -34,7 +34,7 @@ bool hasExponentForm(const std::string& token);
 
 // A content stream finished: numbers in exponent form written in fixed point, the
 // soft masks' grey no longer painted on the page, and the pieces of one colour and
-// one state filled as one shape (see joinPieces). Strings, names, comments and inline
+// one state filled as one shape (see JoinedPage). Strings, names, comments and inline
 // images are kept byte for byte.
 //
 // With fills given, a shading painted under a graphics state ("/GS1 gs /Sh1 sh") is
