@@ -16,8 +16,10 @@ bool boxesMeet(const PdfBox& a, const PdfBox& b, double margin) {
 }
 
 // Whether the polygons' shadows on the normal of one of a's edges lie margin apart.
-bool apartAlongEdgesOf(const PdfPolygon& a, const PdfPolygon& b, double margin) {
-    const size_t n = a.size() / 2;
+bool apartAlongEdgesOf(PdfCorners ac, PdfCorners bc, double margin) {
+    const double* a = ac.xy;
+    const double* b = bc.xy;
+    const size_t n = ac.size / 2;
     for (size_t k = 0; k < n; ++k) {
         const size_t j = (k + 1) % n;
         double nx = a[2 * j + 1] - a[2 * k + 1], ny = a[2 * k] - a[2 * j];
@@ -25,11 +27,11 @@ bool apartAlongEdgesOf(const PdfPolygon& a, const PdfPolygon& b, double margin) 
         if (length == 0) continue;
         nx /= length, ny /= length;
         double a0 = INFINITY, a1 = -INFINITY, b0 = INFINITY, b1 = -INFINITY;
-        for (size_t q = 0; q + 1 < a.size(); q += 2) {
+        for (size_t q = 0; q + 1 < ac.size; q += 2) {
             const double d = a[q] * nx + a[q + 1] * ny;
             a0 = std::min(a0, d), a1 = std::max(a1, d);
         }
-        for (size_t q = 0; q + 1 < b.size(); q += 2) {
+        for (size_t q = 0; q + 1 < bc.size; q += 2) {
             const double d = b[q] * nx + b[q + 1] * ny;
             b0 = std::min(b0, d), b1 = std::max(b1, d);
         }
@@ -89,9 +91,14 @@ std::vector<PdfPolygon> cutAround(const PdfPolygon& p, const PdfPolygon& around)
 }
 
 PdfBox boxOf(const PdfPolygon& p) {
-    if (p.size() < 2) return PdfBox{0, 0, 0, 0};
+    return boxOf(PdfCorners{p.data(), p.size()});
+}
+
+PdfBox boxOf(PdfCorners c) {
+    const double* p = c.xy;
+    if (c.size < 2) return PdfBox{0, 0, 0, 0};
     PdfBox b{p[0], p[1], p[0], p[1]};
-    for (size_t k = 0; k + 1 < p.size(); k += 2) {
+    for (size_t k = 0; k + 1 < c.size; k += 2) {
         b.x0 = std::min(b.x0, p[k]), b.x1 = std::max(b.x1, p[k]);
         b.y0 = std::min(b.y0, p[k + 1]), b.y1 = std::max(b.y1, p[k + 1]);
     }
@@ -167,10 +174,18 @@ bool isConvex(const PdfPolygon& p) {
     return sign != 0 && std::fabs(std::fabs(turning) - 2 * M_PI) < 1e-6 && std::fabs(area) > 1e-9;
 }
 
-bool polygonsMeet(const PdfPolygon& a, const PdfPolygon& b, double margin) {
-    if (a.size() < 2 || b.size() < 2) return false;
+bool polygonsMeet(PdfCorners a, PdfCorners b, double margin) {
+    if (a.size < 2 || b.size < 2) return false;
     return !apartAlongEdgesOf(a, b, margin) && !apartAlongEdgesOf(b, a, margin) &&
            boxesMeet(boxOf(a), boxOf(b), margin);
+}
+
+bool polygonsMeet(const PdfPolygon& a, const PdfPolygon& b, double margin) {
+    return polygonsMeet(PdfCorners{a.data(), a.size()}, PdfCorners{b.data(), b.size()}, margin);
+}
+
+bool polygonsOverlap(PdfCorners a, PdfCorners b) {
+    return polygonsMeet(a, b, -kSliver);
 }
 
 bool polygonsOverlap(const PdfPolygon& a, const PdfPolygon& b) {

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <unordered_map>
 
@@ -25,55 +28,39 @@ const double kNear = 1.0;
 const size_t kMostSteps = 8192;
 const int kMostGroups = 512;
 const size_t kLooksPerPiece = 8;
-// The side of the squares pieces are sorted into, in points, to find their neighbours.
-const double kCell = 16;
 
+// An operation: its words (the spaces before them included) as places in the page's
+// text, and what they say.
 struct Op {
-    size_t begin, end;  // the words, with the spaces before them
-    std::string name;   // the operator; empty for words after the last one
+    size_t begin = 0, end = 0;
+    std::string name;  // the operator; empty for words after the last one
     std::vector<double> numbers;
     std::string other;  // the last operand that is no number (a name, say)
+    std::string plain;  // the words without their spaces, one space apart
     bool numeric = true;
-};
 
-std::vector<Op> operations(const std::vector<ContentWord>& words) {
-    std::vector<Op> ops;
-    ops.reserve(words.size() / 4 + 1);
-    Op op;
-    op.begin = 0;
-    for (size_t k = 0; k < words.size(); ++k) {
-        const ContentWord& w = words[k];
-        if (w.kind == ContentWord::Number) {
-            op.numbers.push_back(std::strtod(w.text.c_str(), nullptr));
-        } else if (w.kind == ContentWord::Other) {
-            op.numeric = false;
-            op.other = w.text;
-        } else if (w.kind == ContentWord::Operator) {
-            op.name = w.text;
-            op.end = k + 1;
-            ops.push_back(std::move(op));
-            op = Op();
-            op.begin = k + 1;
-        }
+    void clear(size_t at) {
+        begin = end = at;
+        name.clear();
+        numbers.clear();
+        other.clear();
+        plain.clear();
+        numeric = true;
     }
-    op.end = words.size();
-    if (op.begin < op.end) ops.push_back(std::move(op));
-    return ops;
-}
+};
 
 bool isOp(const Op& op, const char* name, size_t numbers) {
     return op.name == name && op.numeric && op.numbers.size() == numbers;
 }
 
-// The words of ops, without their spaces, one space apart: a setting as a name.
-std::string plainText(const std::vector<ContentWord>& words, const Op& op) {
-    std::string t;
-    for (size_t k = op.begin; k < op.end; ++k) {
-        if (words[k].kind == ContentWord::Space) continue;
-        if (!t.empty()) t += ' ';
-        t += words[k].text;
+double numberOf(const char* text, size_t size) {
+    char buf[64];
+    if (size < sizeof buf) {
+        std::copy(text, text + size, buf);
+        buf[size] = 0;
+        return std::strtod(buf, nullptr);
     }
-    return t;
+    return std::strtod(std::string(text, size).c_str(), nullptr);
 }
 
 // What a fill depends on besides its colour: the settings made from the start of the
@@ -108,24 +95,75 @@ struct Now {
     bool fresh = false;
 };
 
+// A convex part of what a drawing may paint: its corners among all the page's, and
+// the box around them.
+struct Part {
+    const double* xy;
+    uint32_t size;
+    PdfBox box;
+};
+
+// A stretch of the page's text, in operations: a setting, a piece of a face, a
+// drawing of anything else, or pieces joined into one fill. Kept small, for pages of
+// millions: where it paints lies among the page's parts, the words of a pool or a
+// cut piece beside.
 struct Item {
-    enum Kind { Setting, Piece, Paint, Pool } kind = Setting;
-    size_t from = 0, to = 0;  // the words
-    size_t pathEnd = 0;       // a piece's path ends there and its fill follows
-    std::string op;           // a setting's operator
-    std::string text;         // a pool's words
-    std::string path;         // a piece cut from another: its path, made anew
-    bool convex = false;      // a piece of one convex polygon, which is its area
+    enum Kind : uint8_t { Setting, Piece, Paint, Pool } kind = Setting;
     bool dropped = false;
-    bool plain = false;  // a setting undone by the end of its bracket
-    // before it: the settings, the fill colour, and whether anything may go there
-    int node = 0;
-    std::string colour;
-    bool open = true;
-    int key = -1;  // a piece's or a pool's colour and settings
-    PdfArea area;  // where it paints (a piece's subpaths each within a part)
+    bool plain = false;       // a setting undone by the end of its bracket
+    bool convex = false;      // a piece of one convex polygon, which is its area
+    bool everywhere = false;  // it may paint anywhere
+    char op = 0;              // a setting's operator when it is q or Q
+    size_t from = 0, to = 0;  // its text
+    size_t pathEnd = 0;       // a piece's path ends there and its fill follows
+    int words = -1;           // a pool's pieces, or a cut piece's path, held beside
+    int key = -1;             // a piece's or a pool's colour and settings
+    uint32_t part0 = 0, parts = 0;
     int prev = -1, next = -1;
     long long order = 0;
+};
+
+// A growing array kept in blocks that never move: it is not copied as it grows, and
+// takes about what it holds however many drawings a page has.
+template <class T>
+class Blocks {
+  public:
+    T& operator[](size_t k) { return blocks_[k >> kShift][k & kMask]; }
+    const T& operator[](size_t k) const { return blocks_[k >> kShift][k & kMask]; }
+    size_t size() const { return size_; }
+    void push_back(const T& v) {
+        if ((size_ >> kShift) == blocks_.size()) blocks_.emplace_back(new T[kBlock]);
+        (*this)[size_++] = v;
+    }
+
+  private:
+    static constexpr size_t kShift = 12, kBlock = size_t(1) << kShift, kMask = kBlock - 1;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    size_t size_ = 0;
+};
+
+// The corners of the page's polygons, each kept whole in blocks that never move.
+class CornerStore {
+  public:
+    const double* add(const PdfPolygon& p) {
+        if (left_ < p.size()) {
+            const size_t n = std::max(kBlock, p.size());
+            blocks_.emplace_back(new double[n]);
+            next_ = blocks_.back().get();
+            left_ = n;
+        }
+        double* at = next_;
+        std::copy(p.begin(), p.end(), at);
+        next_ += p.size();
+        left_ -= p.size();
+        return at;
+    }
+
+  private:
+    static constexpr size_t kBlock = 1 << 16;
+    std::vector<std::unique_ptr<double[]>> blocks_;
+    double* next_ = nullptr;
+    size_t left_ = 0;
 };
 
 bool isConstruction(const std::string& n) {
@@ -137,116 +175,289 @@ bool isPainting(const std::string& n) {
            n == "b" || n == "b*" || n == "n";
 }
 
+bool among(const std::string& n, const char* const* names, size_t count) {
+    if (n.size() > 3) return false;
+    for (size_t k = 0; k < count; ++k)
+        if (n == names[k]) return true;
+    return false;
+}
+
 bool isPlainSetting(const std::string& n) {
-    static const std::set<std::string> names = {
+    static const char* const names[] = {
         "q", "Q", "gs", "cm", "w",  "J",  "j",   "M",   "d",  "ri", "i",  "rg", "RG", "g",  "G",
         "k", "K", "cs", "CS", "sc", "SC", "scn", "SCN", "Tc", "Tw", "Tz", "TL", "Tf", "Tr", "Ts"};
-    return names.count(n) != 0;
+    return among(n, names, sizeof names / sizeof names[0]);
 }
 
 bool isOtherSetting(const std::string& n) {
-    static const std::set<std::string> names = {"BT", "ET", "Td",  "TD",  "Tm",  "T*",
-                                                "d0", "d1", "BMC", "BDC", "EMC", "MP",
-                                                "DP", "BX", "EX",  "BI",  "ID"};
-    return names.count(n) != 0;
+    static const char* const names[] = {"BT",  "ET",  "Td", "TD", "Tm", "T*", "d0", "d1", "BMC",
+                                        "BDC", "EMC", "MP", "DP", "BX", "EX", "BI", "ID"};
+    return among(n, names, sizeof names / sizeof names[0]);
 }
 
-class Joiner {
-  public:
-    Joiner(const std::vector<ContentWord>& words, const ShadingArea& area)
-        : words_(words), shadingArea_(area), ops_(operations(words)) {}
+bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
+    return !(a.x1 + margin <= b.x0 || b.x1 + margin <= a.x0 || a.y1 + margin <= b.y0 ||
+             b.y1 + margin <= a.y0);
+}
 
-    std::string run() {
-        read();
+}  // namespace
+
+class JoinedPage::Joiner {
+  public:
+    explicit Joiner(const ShadingArea& area) : shadingArea_(area) {
+        items_.push_back(Item());  // the start
+        op_.clear(0);
+    }
+
+    // --- the page's text: stretches where they lie, in order
+    const std::string& hold(std::string text) {
+        held_.push_back(std::move(text));
+        return held_.back();
+    }
+
+    void word(ContentWord::Kind kind, const char* text, size_t size) {
+        const size_t begin = size_;
+        if (size > 0) {
+            if (!stretches_.empty() && stretches_.back().text + stretches_.back().size == text)
+                stretches_.back().size += size;
+            else
+                stretches_.push_back({size_, text, size});
+            size_ += size;
+        }
+        if (kind == ContentWord::Number) {
+            op_.numbers.push_back(numberOf(text, size));
+        } else if (kind == ContentWord::Other) {
+            op_.numeric = false;
+            op_.other.assign(text, size);
+        }
+        if (kind != ContentWord::Space) {
+            if (!op_.plain.empty()) op_.plain += ' ';
+            op_.plain.append(text, size);
+        }
+        if (kind == ContentWord::Operator) {
+            op_.name.assign(text, size);
+            op_.end = size_;
+            operation(op_);
+            op_.clear(size_);
+        }
+        (void)begin;
+    }
+
+    void run() {
+        // words after the last operator
+        op_.end = size_;
+        if (op_.begin < op_.end) operation(op_);
+        endRead();
         link();
         for (size_t k = 0; k < keyPieces_.size(); ++k)
             if (keyPieces_[k].size() > 1) join((int)k);
         dropEmptyBrackets();
-        return write();
+    }
+
+    void write(const TextSink& sink) const {
+        Writer out{*this, sink};
+        size_t lastTo = std::string::npos;
+        for (int x = items_[0].next; x >= 0; x = items_[(size_t)x].next) {
+            const Item& it = items_[(size_t)x];
+            if (it.dropped) continue;
+            if (it.kind == Item::Pool) {
+                for (int m : pools_[(size_t)it.words]) {
+                    const Item& piece = items_[(size_t)m];
+                    if (piece.words >= 0)
+                        out.append(paths_[(size_t)piece.words]);
+                    else
+                        out.append(piece.from, piece.pathEnd);
+                }
+                const Item& last = items_[(size_t)pools_[(size_t)it.words].back()];
+                out.append(last.pathEnd, last.to);
+                lastTo = std::string::npos;
+            } else if (it.words >= 0) {
+                out.append(paths_[(size_t)it.words]);
+                out.raw(it.pathEnd, it.to);
+                lastTo = std::string::npos;
+            } else if (it.from < it.to) {
+                if (it.from == lastTo)
+                    out.raw(it.from, it.to);
+                else
+                    out.append(it.from, it.to);
+                lastTo = it.to;
+            }
+        }
     }
 
   private:
-    // --- reading the stream into items
-    void read() {
-        items_.reserve(ops_.size() + 2);
-        items_.emplace_back();  // the start
-        Now now;
-        std::vector<Now> saved;
-        bool inText = false, inImage = false;
-        size_t path = std::string::npos;
-        for (size_t i = 0; i < ops_.size(); ++i) {
-            const Op& op = ops_[i];
-            if (isConstruction(op.name) || op.name == "W" || op.name == "W*") {
-                if (path == std::string::npos) path = i;
-                continue;
-            }
-            Item it;
-            it.from = ops_[path == std::string::npos ? i : path].begin;
-            it.to = op.end;
-            it.node = now.node;
-            it.colour = now.colour;
-            it.open = !inText && !inImage;
-            it.op = op.name;
-            if (isPainting(op.name)) {
-                readPath(path == std::string::npos ? i : path, i, now, inText, it);
-                path = std::string::npos;
-                items_.push_back(std::move(it));
-                continue;
-            }
-            path = std::string::npos;
-            if (op.name.empty() || isPlainSetting(op.name) || isOtherSetting(op.name)) {
-                it.plain = isPlainSetting(op.name);
-                setting(op, now, saved, it);
-                if (op.name == "BT") inText = true;
-                if (op.name == "ET") inText = false;
-                if (op.name == "BI") inImage = true;
-            } else {
-                // drawing: shadings where they lie (by themselves or in a form
-                // the area knows), anything else (text, images, other forms, what
-                // is not known) anywhere
-                it.kind = Item::Paint;
-                it.area.everywhere = true;
-                std::vector<PdfPolygon> parts;
-                if ((op.name == "sh" || op.name == "Do") && !op.numeric && op.numbers.empty() &&
-                    shadingArea_ && !settings_.nodes[(size_t)now.node].transformed &&
-                    shadingArea_(op.other, parts)) {
-                    it.area.everywhere = false;
-                    for (PdfPolygon& p : parts) it.area.add(convexHull(p));
-                }
-                if (op.name == "EI") inImage = false;
-            }
-            items_.push_back(std::move(it));
+    struct Stretch {
+        size_t at;
+        const char* text;
+        size_t size;
+    };
+
+    // Text written a stretch at a time: text after text a line apart when neither
+    // ends or starts with a space.
+    struct Writer {
+        const Joiner& page;
+        const TextSink& sink;
+        char last = 0;
+        bool any = false;
+
+        void put(const char* t, size_t n) {
+            if (n == 0) return;
+            sink(t, n);
+            last = t[n - 1];
+            any = true;
         }
-        if (path != std::string::npos) {  // a path never painted
-            Item rest;
-            rest.from = ops_[path].begin;
-            rest.to = ops_.back().end;
-            rest.open = false;
-            items_.push_back(rest);
+        void raw(size_t from, size_t to) {
+            page.stretchesOf(from, to, [&](const char* t, size_t n) { put(t, n); });
         }
-        Item end;  // the end
-        end.from = end.to = words_.size();
-        end.node = now.node;
-        end.colour = now.colour;
-        end.open = !inText && !inImage;
-        items_.push_back(end);
+        void apart(char first) {
+            if (any && !std::isspace((unsigned char)last) && !std::isspace((unsigned char)first))
+                put("\n", 1);
+        }
+        void append(size_t from, size_t to) {
+            if (from >= to) return;
+            apart(page.charAt(from));
+            raw(from, to);
+        }
+        void append(const std::string& t) {
+            if (t.empty()) return;
+            apart(t[0]);
+            put(t.data(), t.size());
+        }
+    };
+
+    template <class Visit>
+    void stretchesOf(size_t from, size_t to, Visit visit) const {
+        to = std::min(to, size_);
+        if (from >= to) return;
+        auto s = std::upper_bound(stretches_.begin(), stretches_.end(), from,
+                                  [](size_t at, const Stretch& x) { return at < x.at; });
+        --s;
+        for (; s != stretches_.end() && s->at < to; ++s) {
+            const size_t a = std::max(from, s->at), b = std::min(to, s->at + s->size);
+            if (a < b) visit(s->text + (a - s->at), b - a);
+        }
     }
 
-    void setting(const Op& op, Now& now, std::vector<Now>& saved, Item& it) {
+    char charAt(size_t at) const {
+        char c = 0;
+        stretchesOf(at, at + 1, [&](const char* t, size_t) { c = t[0]; });
+        return c;
+    }
+
+    // --- where drawings paint
+    PdfCorners corners(uint32_t part) const {
+        const Part& p = parts_[part];
+        return PdfCorners{p.xy, p.size};
+    }
+
+    // a convex polygon added to the area of the item being read or made, the last
+    void addPart(Item& it, const PdfPolygon& convex) {
+        if (convex.size() < 2) return;
+        if (it.parts == 0) it.part0 = (uint32_t)parts_.size();
+        parts_.push_back({coords_.add(convex), (uint32_t)convex.size(), boxOf(convex)});
+        ++it.parts;
+    }
+
+    // Whether the area of a comes nearer than margin to the part p of box b.
+    bool meets(const Item& a, uint32_t p, double margin) const {
+        if (a.everywhere) return true;
+        const PdfBox& b = parts_[p].box;
+        for (uint32_t k = a.part0; k < a.part0 + a.parts; ++k)
+            if (boxesNear(parts_[k].box, b, margin) && polygonsMeet(corners(p), corners(k), margin))
+                return true;
+        return false;
+    }
+
+    bool areasMeet(const Item& a, const Item& b, double margin) const {
+        if (a.everywhere || b.everywhere) return true;
+        for (uint32_t k = b.part0; k < b.part0 + b.parts; ++k)
+            if (meets(a, k, margin)) return true;
+        return false;
+    }
+
+    bool blocks(const Item& it, const Item& piece) const {
+        if (it.kind == Item::Setting || it.key == piece.key) return false;
+        return areasMeet(it, piece, kNear);
+    }
+
+    // --- reading the stream into items
+    // The operation read, op; a part of a path is kept (op then takes the buffers of
+    // one kept before).
+    void operation(Op& op) {
+        if (isConstruction(op.name) || op.name == "W" || op.name == "W*") {
+            if (pathCount_ == pathOps_.size()) pathOps_.emplace_back();
+            std::swap(pathOps_[pathCount_++], op);
+            lastEnd_ = pathOps_[pathCount_ - 1].end;
+            return;
+        }
+        lastEnd_ = op.end;
+        Item it;
+        it.from = pathCount_ > 0 ? pathOps_[0].begin : op.begin;
+        it.to = op.end;
+        if (op.name == "q") it.op = 'q';
+        if (op.name == "Q") it.op = 'Q';
+        if (isPainting(op.name)) {
+            readPath(op, it);
+            pathCount_ = 0;
+            items_.push_back(it);
+            return;
+        }
+        pathCount_ = 0;
+        if (op.name.empty() || isPlainSetting(op.name) || isOtherSetting(op.name)) {
+            it.plain = isPlainSetting(op.name);
+            setting(op, it);
+            if (op.name == "BT") inText_ = true;
+            if (op.name == "ET") inText_ = false;
+            if (op.name == "BI") inImage_ = true;
+        } else {
+            // drawing: shadings where they lie (by themselves or in a form
+            // the area knows), anything else (text, images, other forms, what
+            // is not known) anywhere
+            it.kind = Item::Paint;
+            it.everywhere = true;
+            std::vector<PdfPolygon> parts;
+            if ((op.name == "sh" || op.name == "Do") && !op.numeric && op.numbers.empty() &&
+                shadingArea_ && !settings_.nodes[(size_t)now_.node].transformed &&
+                shadingArea_(op.other, parts)) {
+                it.everywhere = false;
+                for (PdfPolygon& p : parts) addPart(it, convexHull(p));
+            }
+            if (op.name == "EI") inImage_ = false;
+        }
+        items_.push_back(it);
+    }
+
+    void endRead() {
+        if (pathCount_ > 0) {  // a path never painted
+            Item rest;
+            rest.from = pathOps_[0].begin;
+            rest.to = lastEnd_;
+            items_.push_back(rest);
+            pathCount_ = 0;
+        }
+        Item end;  // the end
+        end.from = end.to = size_;
+        items_.push_back(end);
+        pathOps_.clear();
+        pathOps_.shrink_to_fit();
+    }
+
+    void setting(const Op& op, Item& it) {
+        Now& now = now_;
         const std::string& n = op.name;
         if (n == "q") {
-            saved.push_back(now);
+            saved_.push_back(now);
         } else if (n == "Q") {
-            if (saved.empty()) {
+            if (saved_.empty()) {
                 // a restore with nothing saved: nothing is known any longer
                 now = Now();
                 now.node = settings_.child(0, "Q", true);
             } else {
-                now = saved.back();
-                saved.pop_back();
+                now = saved_.back();
+                saved_.pop_back();
             }
         } else if (n == "gs" || n == "cm" || n == "ri" || n == "i") {
-            const std::string text = plainText(words_, op);
+            const std::string& text = op.plain;
             // a graphics state applied again at once changes nothing
             if (n == "gs" && now.fresh && settings_.nodes[(size_t)now.node].text == text)
                 it.dropped = true;
@@ -254,7 +465,7 @@ class Joiner {
                 now.node = settings_.child(now.node, text, n == "cm");
             now.fresh = n == "gs";
         } else if (isOp(op, "rg", 3) || isOp(op, "g", 1) || isOp(op, "k", 4)) {
-            const std::string text = plainText(words_, op);
+            const std::string& text = op.plain;
             if (text == now.colour) it.dropped = true;
             now.colour = text;
         } else if (n == "rg" || n == "g" || n == "k" || n == "cs" || n == "sc" || n == "scn") {
@@ -266,15 +477,18 @@ class Joiner {
             now.fresh = false;
     }
 
-    // The path of ops first..last (its painting operator), as a piece, a paint, or a
-    // clip that changes the settings.
-    void readPath(size_t first, size_t last, Now& now, bool inText, Item& it) {
-        const std::string& paint = ops_[last].name;
+    // The path read so far and its painting operator, as a piece, a paint, or a clip
+    // that changes the settings.
+    void readPath(const Op& paintOp, Item& it) {
+        Now& now = now_;
+        const size_t last = pathCount_;
+        auto opAt = [&](size_t k) -> const Op& { return k < last ? pathOps_[k] : paintOp; };
+        const std::string& paint = paintOp.name;
         bool clip = false, odd = false;
         std::vector<std::vector<double>> subpaths;
         std::vector<double> points;
-        for (size_t k = first; k < last; ++k) {
-            const Op& op = ops_[k];
+        for (size_t k = 0; k < last; ++k) {
+            const Op& op = opAt(k);
             if (op.name == "W" || op.name == "W*") {
                 clip = true;
                 continue;
@@ -303,10 +517,10 @@ class Joiner {
             for (double v : s)
                 if (!std::isfinite(v)) odd = true;
         const Settings::Node& node = settings_.nodes[(size_t)now.node];
-        const bool anywhere = odd || inText || node.transformed;
+        const bool anywhere = odd || inText_ || node.transformed;
         if (clip) {
             std::string text;
-            for (size_t k = first; k < last; ++k) text += plainText(words_, ops_[k]) + " ";
+            for (size_t k = 0; k < last; ++k) text += opAt(k).plain + " ";
             now.node = settings_.child(now.node, text + "n", false);
         }
         if (paint == "n") {
@@ -315,22 +529,27 @@ class Joiner {
         }
         it.kind = Item::Paint;
         if (anywhere) {
-            it.area.everywhere = true;
+            it.everywhere = true;
             return;
         }
         // polygons ("x y m x y l ... h", each) filled in a known colour: a piece
         if (!clip && paint == "f" && !now.colour.empty()) {
-            bool polygons = isOp(ops_[first], "m", 2) && isOp(ops_[last - 1], "h", 0);
-            for (size_t k = first + 1; polygons && k + 1 < last; ++k)
-                polygons = isOp(ops_[k], "l", 2) ||
-                           (isOp(ops_[k], "m", 2) && isOp(ops_[k - 1], "h", 0)) ||
-                           (isOp(ops_[k], "h", 0) && isOp(ops_[k - 1], "l", 2));
+            bool polygons = isOp(opAt(0), "m", 2) && last > 0 && isOp(opAt(last - 1), "h", 0);
+            for (size_t k = 1; polygons && k + 1 < last; ++k)
+                polygons = isOp(opAt(k), "l", 2) ||
+                           (isOp(opAt(k), "m", 2) && isOp(opAt(k - 1), "h", 0)) ||
+                           (isOp(opAt(k), "h", 0) && isOp(opAt(k - 1), "l", 2));
             if (polygons) {
                 it.kind = Item::Piece;
-                for (auto& sub : subpaths) it.area.add(convexHull(sub));
+                PdfPolygon first;
+                for (auto& sub : subpaths) {
+                    PdfPolygon hull = convexHull(sub);
+                    if (it.parts == 0) first = hull;
+                    addPart(it, hull);
+                }
                 it.convex = subpaths.size() == 1 && isConvex(subpaths[0]) &&
-                            it.area.parts[0].size() == subpaths[0].size();
-                it.pathEnd = ops_[last].begin;
+                            first.size() == subpaths[0].size();
+                it.pathEnd = paintOp.begin;
                 it.key = keyOf(now.node, now.colour);
                 return;
             }
@@ -342,7 +561,7 @@ class Joiner {
                                     : 0;
         for (auto& s : subpaths) {
             if (reach == 0) {
-                it.area.add(convexHull(s));
+                addPart(it, convexHull(s));
                 continue;
             }
             std::vector<double> wide;
@@ -350,7 +569,7 @@ class Joiner {
                 for (int dx = -1; dx <= 1; dx += 2)
                     for (int dy = -1; dy <= 1; dy += 2)
                         wide.push_back(s[k] + dx * reach), wide.push_back(s[k + 1] + dy * reach);
-            it.area.add(convexHull(wide));
+            addPart(it, convexHull(wide));
         }
     }
 
@@ -371,32 +590,16 @@ class Joiner {
             if (items_[k].kind == Item::Piece) keyPieces_[(size_t)items_[k].key].push_back((int)k);
         }
         tail_ = (int)items_.size() - 1;
-        index_.build(items_);
+        index_.build(*this);
         for (size_t k = 0; k < items_.size(); ++k)
-            if (items_[k].area.everywhere && items_[k].kind != Item::Setting)
+            if (items_[k].everywhere && items_[k].kind != Item::Setting)
                 everywhere_.push_back((int)k);
     }
 
     // --- joining the pieces of one key
-    static bool areasMeet(const PdfArea& a, const PdfArea& b, double margin) {
-        if (a.everywhere || b.everywhere) return true;
-        for (size_t k = 0; k < b.parts.size(); ++k)
-            if (a.meets(b.parts[k], b.boxes[k], margin)) return true;
-        return false;
-    }
-
-    static bool boxesNear(const PdfBox& a, const PdfBox& b, double margin) {
-        return !(a.x1 + margin <= b.x0 || b.x1 + margin <= a.x0 || a.y1 + margin <= b.y0 ||
-                 b.y1 + margin <= a.y0);
-    }
-
-    static bool blocks(const Item& it, const Item& piece) {
-        if (it.kind == Item::Setting || it.key == piece.key) return false;
-        return areasMeet(it.area, piece.area, kNear);
-    }
-
     struct Span {
-        int piece, lo, hi;  // the piece may go just before any item from lo to hi
+        int piece, lo, hi;   // the piece may go just before any item from lo to hi
+        long before, after;  // the places among the others that hold it back
     };
 
     // Every drawing of the page that paints somewhere in particular, sorted once into
@@ -405,12 +608,15 @@ class Joiner {
     // made later are added; those taken out are known by being dropped.
     class Index {
       public:
-        void build(const std::vector<Item>& items) {
+        void build(const Joiner& page) {
             double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             size_t n = 0;
             double extent = 0;
-            for (const Item& it : items)
-                for (const PdfBox& b : indexed(it) ? it.area.boxes : std::vector<PdfBox>()) {
+            for (size_t x = 0; x < page.items_.size(); ++x) {
+                const Item& it = page.items_[x];
+                if (!indexed(it)) continue;
+                for (uint32_t p = it.part0; p < it.part0 + it.parts; ++p) {
+                    const PdfBox& b = page.parts_[p].box;
                     if (!(std::isfinite(b.x0) && std::isfinite(b.y0) && std::isfinite(b.x1) &&
                           std::isfinite(b.y1)))
                         continue;
@@ -419,6 +625,7 @@ class Joiner {
                     ++n;
                     extent += std::max(b.x1 - b.x0, b.y1 - b.y0);
                 }
+            }
             x0_ = x0, y0_ = y0;
             const double w = x1 - x0, h = y1 - y0;
             // squares as large as a drawing is on the whole, so that long slivers
@@ -430,43 +637,56 @@ class Joiner {
             rows_ = (long)std::floor(h / side_) + 1;
             cells_.assign((size_t)(cols_ * rows_), {});
             big_.clear();
-            for (size_t k = 0; k < items.size(); ++k) add(items, (int)k);
+            for (size_t k = 0; k < page.items_.size(); ++k) add(page, (int)k);
         }
 
-        void add(const std::vector<Item>& items, int k) {
-            const Item& it = items[(size_t)k];
-            if (!indexed(it)) return;
-            for (size_t j = 0; j < it.area.boxes.size(); ++j) {
+        void add(const Joiner& page, int k) {
+            const Item& it = page.items_[(size_t)k];
+            // a pool paints where its pieces did
+            if (it.kind == Item::Pool) {
+                for (int m : page.pools_[(size_t)it.words])
+                    addParts(page, k, page.items_[(size_t)m]);
+                return;
+            }
+            if (indexed(it)) addParts(page, k, it);
+        }
+
+        // The parts of drawings that may come within margin of the part k of the
+        // item, as (drawing, its part, k), some more than once, among others that do
+        // not.
+        template <class Visit>
+        void near(const Joiner& page, const Item& a, double margin, Visit visit) const {
+            for (uint32_t k = a.part0; k < a.part0 + a.parts; ++k) {
+                for (const Entry& e : big_) visit(e.item, e.part, k);
                 long c0, r0, c1, r1;
-                range(it.area.boxes[j], 0, c0, r0, c1, r1);
+                range(page.parts_[k].box, margin, c0, r0, c1, r1);
+                for (long r = r0; r <= r1; ++r)
+                    for (long c = c0; c <= c1; ++c)
+                        for (const Entry& e : cells_[(size_t)(r * cols_ + c)])
+                            visit(e.item, e.part, k);
+            }
+        }
+
+        // the side of its squares
+        double side() const { return side_; }
+
+      private:
+        void addParts(const Joiner& page, int k, const Item& it) {
+            for (uint32_t p = it.part0; p < it.part0 + it.parts; ++p) {
+                long c0, r0, c1, r1;
+                range(page.parts_[p].box, 0, c0, r0, c1, r1);
                 if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
-                    big_.push_back({k, (int)j});
+                    big_.push_back({k, p});
                     continue;
                 }
                 for (long r = r0; r <= r1; ++r)
                     for (long c = c0; c <= c1; ++c)
-                        cells_[(size_t)(r * cols_ + c)].push_back({k, (int)j});
+                        cells_[(size_t)(r * cols_ + c)].push_back({k, p});
             }
         }
 
-        // The parts of drawings that may come within margin of the part k of the
-        // area, as (drawing, its part, k), some more than once, among others that do not.
-        template <class Visit>
-        void near(const PdfArea& a, double margin, Visit visit) const {
-            for (size_t k = 0; k < a.boxes.size(); ++k) {
-                for (const Entry& e : big_) visit(e.item, (size_t)e.part, k);
-                long c0, r0, c1, r1;
-                range(a.boxes[k], margin, c0, r0, c1, r1);
-                for (long r = r0; r <= r1; ++r)
-                    for (long c = c0; c <= c1; ++c)
-                        for (const Entry& e : cells_[(size_t)(r * cols_ + c)])
-                            visit(e.item, (size_t)e.part, k);
-            }
-        }
-
-      private:
         static bool indexed(const Item& it) {
-            return it.kind != Item::Setting && !it.area.everywhere && !it.area.parts.empty();
+            return it.kind != Item::Setting && !it.everywhere && it.parts > 0;
         }
         // the squares a box widened by margin lies in, those beyond the edges taken
         // as the edges' own
@@ -482,7 +702,8 @@ class Joiner {
         static constexpr double kMostSide = 2048;
         static constexpr long kMostCells = 256;
         struct Entry {
-            int item, part;
+            int item;
+            uint32_t part;
         };
         double x0_ = 0, y0_ = 0, side_ = 1;
         long cols_ = 1, rows_ = 1;
@@ -494,54 +715,69 @@ class Joiner {
     // whether a new one overlaps any.
     class Grid {
       public:
-        explicit Grid(const std::vector<Item>& items) : items_(items) {}
-        bool overlaps(const PdfArea& a) const {
-            std::set<int> seen;
-            for (size_t k = 0; k < a.parts.size(); ++k) {
-                std::vector<long> near = cells(a.boxes[k]);
-                if (near.back() != kAll) near.push_back(kAll);
-                for (long cell : near)
-                    for (int m : at(cell)) {
-                        if (!seen.insert(m).second) continue;
-                        const PdfArea& o = items_[(size_t)m].area;
-                        for (size_t j = 0; j < o.parts.size(); ++j)
-                            if (polygonsOverlap(o.parts[j], a.parts[k])) return true;
+        Grid(const Joiner& page, std::vector<unsigned>& seen, unsigned& stamp)
+            : page_(page), seen_(seen), stamp_(stamp), cell_(page.index_.side()) {}
+        bool overlaps(const Item& a) {
+            if (seen_.size() < page_.items_.size()) seen_.resize(page_.items_.size(), 0);
+            if (++stamp_ == 0) {
+                std::fill(seen_.begin(), seen_.end(), 0);
+                stamp_ = 1;
+            }
+            std::vector<long>& near = near_;
+            for (uint32_t k = a.part0; k < a.part0 + a.parts; ++k) {
+                cells(page_.parts_[k].box, near);
+                if (near.empty() || near.back() != kAll) near.push_back(kAll);
+                for (long cell : near) {
+                    auto found = cells_.find(cell);
+                    if (found == cells_.end()) continue;
+                    for (int m : found->second) {
+                        if (seen_[(size_t)m] == stamp_) continue;
+                        seen_[(size_t)m] = stamp_;
+                        const Item& o = page_.items_[(size_t)m];
+                        for (uint32_t j = o.part0; j < o.part0 + o.parts; ++j)
+                            if (polygonsOverlap(page_.corners(j), page_.corners(k))) return true;
                     }
+                }
             }
             return false;
         }
         void add(int m) {
-            const PdfArea& a = items_[(size_t)m].area;
-            for (const PdfBox& b : a.boxes)
-                for (long cell : cells(b)) {
+            const Item& a = page_.items_[(size_t)m];
+            for (uint32_t p = a.part0; p < a.part0 + a.parts; ++p) {
+                cells(page_.parts_[p].box, near_);
+                for (long cell : near_) {
                     std::vector<int>& in = cells_[cell];
                     if (in.empty() || in.back() != m) in.push_back(m);
                 }
+            }
         }
 
         // The squares a box lies in; kAll alone when they are too many.
-        static std::vector<long> cells(const PdfBox& b) {
-            std::vector<long> out;
-            auto index = [](double v) {
-                return (long)std::floor(std::max(-1e6, std::min(1e6, v)) / kCell);
+        void cells(const PdfBox& b, std::vector<long>& out) const {
+            out.clear();
+            auto index = [this](double v) {
+                return (long)std::floor(std::max(-1e6, std::min(1e6, v)) / cell_);
             };
             const long x0 = index(b.x0), x1 = index(b.x1), y0 = index(b.y0), y1 = index(b.y1);
-            if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) return {kAll};
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) {
+                out.push_back(kAll);
+                return;
+            }
             for (long y = y0; y <= y1; ++y)
-                for (long x = x0; x <= x1; ++x) out.push_back(y * 1000003 + x);
-            return out;
-        }
-        const std::vector<int>& at(long cell) const {
-            static const std::vector<int> none;
-            auto found = cells_.find(cell);
-            return found == cells_.end() ? none : found->second;
+                for (long x = x0; x <= x1; ++x) out.push_back(y * 4000037 + x);
         }
         // pieces too large to sort are met in every square
         static constexpr long kAll = std::numeric_limits<long>::min();
 
       private:
-        const std::vector<Item>& items_;
-        std::map<long, std::vector<int>> cells_;
+        const Joiner& page_;
+        std::vector<unsigned>& seen_;
+        unsigned& stamp_;
+        // squares of the size the page's drawings have on the whole, so that they
+        // hold a few pieces each however finely a face is cut
+        double cell_;
+        std::vector<long> near_;
+        std::unordered_map<long, std::vector<int>> cells_;
     };
 
     // How many spans reach the place of each piece, kept as spans are taken, and the
@@ -549,7 +785,7 @@ class Joiner {
     // a join costs what it takes, not a sort of every span left.
     class Reach {
       public:
-        Reach(const std::vector<Span>& spans, const std::vector<Item>& items) {
+        Reach(const std::vector<Span>& spans, const Blocks<Item>& items) {
             const size_t n = spans.size();
             auto order = [&](int i) { return items[(size_t)i].order; };
             std::vector<size_t> byPlace(n);
@@ -570,7 +806,6 @@ class Joiner {
             std::vector<int> count(n + 1, 0);
             size_ = 1;
             while (size_ < n) size_ *= 2;
-            lists_.assign(2 * size_, {});
             for (size_t k = 0; k < n; ++k) {
                 first_[k] = std::lower_bound(at.begin(), at.end(), order(spans[k].lo)) - at.begin();
                 last_[k] =
@@ -578,8 +813,24 @@ class Joiner {
                 if (first_[k] > last_[k]) continue;
                 ++count[(size_t)first_[k]];
                 --count[(size_t)last_[k] + 1];
-                insert(1, 0, size_ - 1, k);
             }
+            // the spans by where they start, with the farthest any of them reaches
+            // over each range of them
+            byFirst_.resize(n);
+            for (size_t k = 0; k < n; ++k) byFirst_[k] = (int)k;
+            std::stable_sort(byFirst_.begin(), byFirst_.end(),
+                             [&](int a, int b) { return first_[(size_t)a] < first_[(size_t)b]; });
+            firsts_.resize(n);
+            rankOf_.resize(n);
+            farthest_.assign(2 * size_, -1);
+            for (size_t r = 0; r < n; ++r) {
+                const size_t k = (size_t)byFirst_[r];
+                firsts_[r] = first_[k];
+                rankOf_[k] = (int)r;
+                if (first_[k] <= last_[k]) farthest_[size_ + r] = last_[k];
+            }
+            for (size_t v = size_ - 1; v >= 1; --v)
+                farthest_[v] = std::max(farthest_[2 * v], farthest_[2 * v + 1]);
             max_.assign(2 * size_, kGone);
             add_.assign(2 * size_, 0);
             int reach = 0;
@@ -610,28 +861,22 @@ class Joiner {
             taken_[k] = 1;
             if (first_[k] <= last_[k]) change(1, 0, size_ - 1, first_[k], last_[k], -1);
             change(1, 0, size_ - 1, (long)places_[k], (long)places_[k], kGone);
+            size_t v = size_ + (size_t)rankOf_[k];
+            farthest_[v] = -1;
+            for (v /= 2; v >= 1; v /= 2)
+                farthest_[v] = std::max(farthest_[2 * v], farthest_[2 * v + 1]);
         }
 
         bool taken(size_t k) const { return taken_[k] != 0; }
 
         // The untaken spans that reach the place of span p's piece, in order.
-        std::vector<size_t> over(size_t p) {
+        std::vector<size_t> over(size_t p) const {
             std::vector<size_t> out;
-            const size_t leaf = places_[p];
-            size_t v = 1, lo = 0, hi = size_ - 1;
-            for (;;) {
-                std::vector<size_t>& in = lists_[v];
-                size_t kept = 0;
-                for (size_t k : in)
-                    if (!taken(k)) in[kept++] = k, out.push_back(k);
-                in.resize(kept);
-                if (lo == hi) break;
-                const size_t mid = (lo + hi) / 2;
-                if (leaf <= mid)
-                    v = 2 * v, hi = mid;
-                else
-                    v = 2 * v + 1, lo = mid + 1;
-            }
+            const long leaf = (long)places_[p];
+            // among the spans that start there or before, those that reach it
+            const size_t starting =
+                (size_t)(std::upper_bound(firsts_.begin(), firsts_.end(), leaf) - firsts_.begin());
+            reaching(1, 0, size_ - 1, starting, leaf, out);
             std::sort(out.begin(), out.end());
             return out;
         }
@@ -640,15 +885,16 @@ class Joiner {
         // far below any count: a place whose piece is taken is no place to go
         static constexpr long long kGone = -(1LL << 40);
 
-        void insert(size_t v, size_t lo, size_t hi, size_t k) {
-            if ((long)hi < first_[k] || (long)lo > last_[k]) return;
-            if (first_[k] <= (long)lo && (long)hi <= last_[k]) {
-                lists_[v].push_back(k);
+        void reaching(size_t v, size_t lo, size_t hi, size_t starting, long leaf,
+                      std::vector<size_t>& out) const {
+            if (lo >= starting || farthest_[v] < leaf) return;
+            if (lo == hi) {
+                out.push_back((size_t)byFirst_[lo]);
                 return;
             }
             const size_t mid = (lo + hi) / 2;
-            insert(2 * v, lo, mid, k);
-            insert(2 * v + 1, mid + 1, hi, k);
+            reaching(2 * v, lo, mid, starting, leaf, out);
+            reaching(2 * v + 1, mid + 1, hi, starting, leaf, out);
         }
 
         void change(size_t v, size_t lo, size_t hi, long from, long to, long long by) {
@@ -668,54 +914,52 @@ class Joiner {
         std::vector<size_t> places_, spanAt_;
         std::vector<long> first_, last_;
         std::vector<long long> max_, add_;
-        std::vector<std::vector<size_t>> lists_;
+        std::vector<int> byFirst_, rankOf_;  // the spans by where they start, and back
+        std::vector<long> firsts_, farthest_;
         std::vector<char> taken_;
     };
 
     // The drawings in order that are no pieces of the key, which a piece may have to
-    // move past, their places in the order of drawing, and for each piece of the key
-    // the first of them after it.
+    // move past, and for each item its place among them (placeOf_), and for each
+    // piece of the key the first of them after it (afterOf_).
     struct Others {
         std::vector<int> items;
-        std::vector<long long> orders;
-        std::map<int, size_t> after;
     };
-    Others othersOf(int key) const {
+    Others othersOf(int key) {
         Others o;
+        placeOf_.assign(items_.size(), -1);
+        afterOf_.assign(items_.size(), 0);
         for (int x = items_[0].next; x != tail_; x = items_[(size_t)x].next) {
             const Item& it = items_[(size_t)x];
             if (it.kind == Item::Piece && it.key == key) {
-                o.after[x] = o.items.size();
+                afterOf_[(size_t)x] = (uint32_t)o.items.size();
             } else if (it.kind != Item::Setting) {
+                placeOf_[(size_t)x] = (int32_t)o.items.size();
                 o.items.push_back(x);
-                o.orders.push_back(it.order);
             }
         }
         return o;
     }
 
     // The places among the others of the drawings that come near the piece, some
-    // more than once, each found once for every square they share with it.
-    template <class Visit>
-    void blockersOf(const Item& piece, const Others& o, Visit visit) const {
-        auto place = [&](int x) {
-            const long long at = items_[(size_t)x].order;
-            const auto found = std::lower_bound(o.orders.begin(), o.orders.end(), at);
-            if (found == o.orders.end() || *found != at) return;
-            const size_t j = (size_t)(found - o.orders.begin());
-            if (o.items[j] == x) visit(j);
-        };
+    // more than once, each found once for every square they share with it; only
+    // those at places wanted are looked at closely.
+    template <class Wanted, class Visit>
+    void blockersOf(const Item& piece, Wanted wanted, Visit visit) const {
         auto look = [&](int x) {
+            const long j = placeOf_[(size_t)x];
             const Item& it = items_[(size_t)x];
-            if (!it.dropped && blocks(it, piece)) place(x);
+            if (j >= 0 && wanted((size_t)j) && !it.dropped && blocks(it, piece)) visit((size_t)j);
         };
-        index_.near(piece.area, kNear, [&](int x, size_t j, size_t k) {
+        index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
+            const long place = placeOf_[(size_t)x];
+            if (place < 0 || !wanted((size_t)place)) return;
             const Item& it = items_[(size_t)x];
             if (it.dropped || it.kind == Item::Setting || it.key == piece.key) return;
             // what blocks() asks, of these two parts alone
-            if (boxesNear(it.area.boxes[j], piece.area.boxes[k], kNear) &&
-                polygonsMeet(piece.area.parts[k], it.area.parts[j], kNear))
-                place(x);
+            if (boxesNear(parts_[j].box, parts_[k].box, kNear) &&
+                polygonsMeet(corners(k), corners(j), kNear))
+                visit((size_t)place);
         });
         // drawings that may paint anywhere block every piece: only the nearest ones
         // either way matter
@@ -726,41 +970,52 @@ class Joiner {
         if (after != everywhere_.begin()) look(*(after - 1));
     }
 
-    // How far each piece of the key may move: up to what it comes near, or as far
-    // as so many drawings either way.
-    std::vector<Span> spansOf(int key, const Others& o) const {
-        std::vector<Span> spans;
+    // How far a piece of the key may move: up to what it comes near, or as far as so
+    // many drawings either way.
+    Span spanOf(int p, const Others& o) const {
+        const Item& piece = items_[(size_t)p];
         const long count = (long)o.items.size();
-        for (int p : keyPieces_[(size_t)key]) {
-            const Item& piece = items_[(size_t)p];
-            const long at = (long)o.after.at(p);
-            long before = std::max(at - (long)kMostSteps - 1, -1L);
-            long after = std::min(at + (long)kMostSteps, count);
-            blockersOf(piece, o, [&](size_t j) {
+        const long at = (long)afterOf_[(size_t)p];
+        long before = std::max(at - (long)kMostSteps - 1, -1L);
+        long after = std::min(at + (long)kMostSteps, count);
+        // only the nearest either way matter: those beyond them are not looked at
+        blockersOf(
+            piece, [&](size_t j) { return (long)j > before && (long)j < after; },
+            [&](size_t j) {
                 if ((long)j < at)
                     before = std::max(before, (long)j);
                 else
                     after = std::min(after, (long)j);
             });
-            const int lo =
-                before >= 0 ? items_[(size_t)o.items[(size_t)before]].next : items_[0].next;
-            const int hi = after < count ? o.items[(size_t)after] : tail_;
-            spans.push_back({p, lo, hi});
-        }
+        Span s{p, 0, 0, before, after};
+        bounds(s, o);
+        return s;
+    }
+
+    // The items a span reaches, from the drawings that hold it back.
+    void bounds(Span& s, const Others& o) const {
+        const long count = (long)o.items.size();
+        s.lo = s.before >= 0 ? items_[(size_t)o.items[(size_t)s.before]].next : items_[0].next;
+        s.hi = s.after < count ? o.items[(size_t)s.after] : tail_;
+    }
+
+    std::vector<Span> spansOf(int key, const Others& o) const {
+        std::vector<Span> spans;
+        spans.reserve(keyPieces_[(size_t)key].size());
+        for (int p : keyPieces_[(size_t)key]) spans.push_back(spanOf(p, o));
         return spans;
     }
 
     // The piece that most pieces can reach (as a place in spans), and how many.
-    size_t mostReached(const std::vector<Span>& spans, const std::vector<char>& taken,
-                       int& most) const {
+    size_t mostReached(const std::vector<Span>& spans, int& most) const {
         struct Event {
             long long at;
             int kind;  // a span starts, a piece is there, a span ends
             size_t span;
         };
         std::vector<Event> events;
+        events.reserve(3 * spans.size());
         for (size_t k = 0; k < spans.size(); ++k) {
-            if (taken[k]) continue;
             events.push_back({items_[(size_t)spans[k].lo].order, 0, k});
             events.push_back({items_[(size_t)spans[k].piece].order, 1, k});
             events.push_back({items_[(size_t)spans[k].hi].order, 2, k});
@@ -785,100 +1040,146 @@ class Joiner {
     // outline around what holds it back and the parts outside, which can go there:
     // what is left apart then lies by those shapes, not across the face. True when
     // any is.
-    bool cutHeldBack(int key, const std::vector<Span>& spans, const Others& o) {
-        std::vector<char> none(spans.size(), 0);
+    bool cutHeldBack(int key, std::vector<Span>& spans, const Others& o) {
         int most = 0;
-        const size_t best = mostReached(spans, none, most);
+        const size_t best = mostReached(spans, most);
         if (most < 2) return false;
         const int point = spans[best].piece;
-        const long long at = items_[(size_t)point].order;
         bool any = false;
         std::vector<int> pieces;
+        pieces.reserve(spans.size());
+        std::vector<Span> kept;
+        kept.reserve(spans.size());
+        std::vector<double> corners;
+        std::vector<uint32_t> near;
         for (const Span& s : spans) {
+            const long long at = items_[(size_t)point].order;
             if ((items_[(size_t)s.lo].order <= at && at <= items_[(size_t)s.hi].order) ||
                 !items_[(size_t)s.piece].convex) {
                 pieces.push_back(s.piece);
+                kept.push_back(s);
                 continue;
             }
             const Item piece = items_[(size_t)s.piece];  // kept while parts are added
             // the corners of the parts of what lies between the piece and the point
             // that come near it, a little beyond how near that is
-            const size_t from = std::min(o.after.at(s.piece), o.after.at(point)),
-                         to = std::max(o.after.at(s.piece), o.after.at(point));
+            const size_t from = std::min(afterOf_[(size_t)s.piece], afterOf_[(size_t)point]),
+                         to = std::max(afterOf_[(size_t)s.piece], afterOf_[(size_t)point]);
             bool anywhere = false;
-            std::vector<double> corners;
+            corners.clear();
+            near.clear();
             const double m = kNear + 0.01;
-            std::vector<size_t> between;
-            if (to - from <= kMostSteps)
-                blockersOf(piece, o, [&](size_t j) {
-                    if (from <= j && j < to) between.push_back(j);
+            // what may paint anywhere holds it back wholly (only the nearest such
+            // drawings either way matter, as in blockersOf); else the parts of the
+            // drawings between that come near, found by where they lie and not by
+            // walking every part of each (a fill already joined holds thousands)
+            if (to - from <= kMostSteps) {
+                const auto after = std::lower_bound(
+                    everywhere_.begin(), everywhere_.end(), piece.order,
+                    [this](int x, long long at) { return items_[(size_t)x].order < at; });
+                auto between = [&](int x) {
+                    const long j = placeOf_[(size_t)x];
+                    const Item& it = items_[(size_t)x];
+                    return j >= (long)from && j < (long)to && !it.dropped && blocks(it, piece);
+                };
+                anywhere = (after != everywhere_.end() && between(*after)) ||
+                           (after != everywhere_.begin() && between(*(after - 1)));
+            }
+            if (!anywhere && to - from <= kMostSteps) {
+                index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
+                    const long place = placeOf_[(size_t)x];
+                    if (place < (long)from || place >= (long)to) return;
+                    const Item& it = items_[(size_t)x];
+                    if (it.dropped || it.kind == Item::Setting || it.key == piece.key) return;
+                    if (polygonsMeet(this->corners(j), this->corners(k), kNear)) near.push_back(j);
                 });
-            std::sort(between.begin(), between.end());
-            between.erase(std::unique(between.begin(), between.end()), between.end());
-            for (size_t b : between) {
-                const Item& it = items_[(size_t)o.items[b]];
-                if (it.area.everywhere) anywhere = true;
-                for (size_t k = 0; k < it.area.parts.size() && !anywhere; ++k) {
-                    if (!polygonsMeet(it.area.parts[k], piece.area.parts[0], kNear)) continue;
-                    const PdfPolygon& q = it.area.parts[k];
-                    for (size_t c = 0; c + 1 < q.size(); c += 2)
+                std::sort(near.begin(), near.end());
+                near.erase(std::unique(near.begin(), near.end()), near.end());
+                for (uint32_t j : near) {
+                    const PdfCorners q = this->corners(j);
+                    for (size_t c = 0; c + 1 < q.size; c += 2)
                         for (double dx : {-m, m})
                             for (double dy : {-m, m})
-                                corners.push_back(q[c] + dx), corners.push_back(q[c + 1] + dy);
+                                corners.push_back(q.xy[c] + dx),
+                                    corners.push_back(q.xy[c + 1] + dy);
                 }
             }
             if (anywhere || corners.empty() || to - from > kMostSteps) {
                 pieces.push_back(s.piece);
+                kept.push_back(s);
                 continue;
             }
-            const std::vector<PdfPolygon> cut = cutAround(piece.area.parts[0], convexHull(corners));
+            const PdfCorners own = this->corners(piece.part0);
+            const std::vector<PdfPolygon> cut =
+                cutAround(PdfPolygon(own.xy, own.xy + own.size), convexHull(corners));
             if (cut.size() < 2) {
                 pieces.push_back(s.piece);
+                kept.push_back(s);
                 continue;
             }
-            // the parts, in the piece's place
-            int before = piece.prev;
+            // the parts, in the piece's place, spread evenly between what lies
+            // before it and the piece
+            const int before = piece.prev;
+            const int first = (int)items_.size();
             for (const PdfPolygon& c : cut) {
                 Item part = piece;
-                part.area = PdfArea();
+                part.parts = 0;
                 part.convex = true;
-                part.area.add(c);
-                part.path.clear();
+                addPart(part, c);
+                std::string path;
                 for (size_t k = 0; k + 1 < c.size(); k += 2)
-                    part.path += (k ? " " : "\n") + pdfNumber(c[k]) + " " + pdfNumber(c[k + 1]) +
-                                 (k ? " l" : " m");
-                part.path += " h";
+                    path += (k ? " " : "\n") + pdfNumber(c[k]) + " " + pdfNumber(c[k + 1]) +
+                            (k ? " l" : " m");
+                path += " h";
+                part.words = (int)paths_.size();
+                paths_.push_back(std::move(path));
                 const int n = (int)items_.size();
-                items_.push_back(std::move(part));
-                link(before, n, s.piece);
-                index_.add(items_, n);
-                before = n;
+                items_.push_back(part);
+                index_.add(*this, n);
+                placeOf_.push_back(-1);
+                afterOf_.push_back(afterOf_[(size_t)s.piece]);
                 pieces.push_back(n);
+                kept.push_back(Span{n, -1, -1, -1, -1});
             }
+            insertBefore(before, first, (int)items_.size() - first, s.piece);
             unlink(s.piece);
             any = true;
         }
         keyPieces_[(size_t)key] = pieces;
-        return any;
+        if (!any) return false;
+        // The others are as they were (the parts are the key's); the spans of the
+        // pieces left whole end where they did, though what lies next to the
+        // drawings that hold them back may now be a part. The parts' are found anew.
+        for (Span& s : kept) {
+            if (s.lo < 0)
+                s = spanOf(s.piece, o);
+            else
+                bounds(s, o);
+        }
+        spans.swap(kept);
+        return true;
     }
 
-    // The item n linked in between before and next.
-    void link(int before, int n, int next) {
-        if (items_[(size_t)before].order + 1 >= items_[(size_t)next].order) renumber();
-        items_[(size_t)n].prev = before;
-        items_[(size_t)n].next = next;
-        items_[(size_t)n].order = (items_[(size_t)before].order + items_[(size_t)next].order) / 2;
-        items_[(size_t)before].next = n;
-        items_[(size_t)next].prev = n;
+    // The count items from first on, linked in turn between before and next.
+    void insertBefore(int before, int first, int count, int next) {
+        if (items_[(size_t)next].order - items_[(size_t)before].order <= count) renumber();
+        const long long lo = items_[(size_t)before].order, hi = items_[(size_t)next].order;
+        int prev = before;
+        for (int k = 0; k < count; ++k) {
+            Item& it = items_[(size_t)(first + k)];
+            it.prev = prev;
+            it.next = k + 1 < count ? first + k + 1 : next;
+            it.order = lo + (hi - lo) * (k + 1) / (count + 1);
+            prev = first + k;
+        }
+        items_[(size_t)before].next = first;
+        items_[(size_t)next].prev = first + count - 1;
     }
 
     void join(int key) {
-        Others others = othersOf(key);
+        const Others others = othersOf(key);
         std::vector<Span> spans = spansOf(key, others);
-        if (cutHeldBack(key, spans, others)) {
-            others = othersOf(key);
-            spans = spansOf(key, others);
-        }
+        cutHeldBack(key, spans, others);
         // Each fill goes where one of its pieces is, and takes every piece that can
         // go there without overlapping one taken: the place most pieces reach first,
         // so that the pieces of a face not crossed by other shapes become one fill.
@@ -893,14 +1194,13 @@ class Joiner {
             const size_t best = reach.best(most);
             if (most < 2) break;
             const int point = spans[best].piece;
-            Grid grid(items_);
+            Grid grid(*this, seen_, stamp_);
             std::vector<int> members;
             std::vector<size_t> firsts;
             for (size_t k : reach.over(best)) {
                 if (++looks > mostLooks) break;
                 const Span& s = spans[k];
-                const PdfArea& a = items_[(size_t)s.piece].area;
-                if (grid.overlaps(a)) continue;
+                if (grid.overlaps(items_[(size_t)s.piece])) continue;
                 grid.add(s.piece);
                 members.push_back(s.piece);
                 firsts.push_back(k);
@@ -913,38 +1213,25 @@ class Joiner {
                 continue;
             }
             for (size_t k : firsts) reach.take(k);
-            groups.emplace_back(point, members);
+            groups.emplace_back(point, std::move(members));
         }
-        for (auto& g : groups) place(g.first, g.second);
-        for (auto& g : groups)
-            for (int m : g.second) unlink(m);
+        for (auto& g : groups) place(g.first, std::move(g.second));
     }
 
     // The pieces filled as one just before the item at, whose settings and colour
-    // are theirs.
-    void place(int at, const std::vector<int>& members) {
+    // are theirs, and taken from where they were.
+    void place(int at, std::vector<int> members) {
         Item pool;
         pool.kind = Item::Pool;
         pool.key = items_[(size_t)at].key;
-        pool.node = items_[(size_t)at].node;
-        pool.colour = items_[(size_t)at].colour;
-        for (int m : members) {
-            const Item& piece = items_[(size_t)m];
-            append(pool.text, piece.path.empty() ? words(piece.from, piece.pathEnd) : piece.path);
-            for (const PdfPolygon& part : piece.area.parts) pool.area.add(part);
-        }
-        const Item& last = items_[(size_t)members.back()];
-        append(pool.text, words(last.pathEnd, last.to));
+        // where it paints is where its pieces did (see Index::add)
+        pool.words = (int)pools_.size();
+        pools_.push_back(std::move(members));
         const int k = (int)items_.size();
-        const int before = items_[(size_t)at].prev;
-        if (items_[(size_t)before].order + 1 >= items_[(size_t)at].order) renumber();
-        pool.prev = before;
-        pool.next = at;
-        pool.order = (items_[(size_t)before].order + items_[(size_t)at].order) / 2;
-        items_.push_back(std::move(pool));
-        items_[(size_t)before].next = k;
-        items_[(size_t)at].prev = k;
-        index_.add(items_, k);
+        items_.push_back(pool);
+        insertBefore(items_[(size_t)at].prev, k, 1, at);
+        index_.add(*this, k);
+        for (int m : pools_.back()) unlink(m);
     }
 
     void unlink(int k) {
@@ -970,9 +1257,9 @@ class Joiner {
         for (int x = items_[0].next; x >= 0; x = items_[(size_t)x].next) {
             Item& it = items_[(size_t)x];
             if (it.dropped) continue;
-            if (it.kind == Item::Setting && it.op == "q") {
+            if (it.kind == Item::Setting && it.op == 'q') {
                 open.push_back({x, false});
-            } else if (it.kind == Item::Setting && it.op == "Q") {
+            } else if (it.kind == Item::Setting && it.op == 'Q') {
                 if (open.empty()) continue;
                 const Open o = open.back();
                 open.pop_back();
@@ -989,58 +1276,57 @@ class Joiner {
         }
     }
 
-    std::string write() const {
-        std::string out;
-        size_t lastTo = 0;
-        for (int x = items_[0].next; x >= 0; x = items_[(size_t)x].next) {
-            const Item& it = items_[(size_t)x];
-            if (it.dropped) continue;
-            if (it.kind == Item::Pool) {
-                append(out, it.text);
-                lastTo = std::string::npos;
-            } else if (!it.path.empty()) {
-                append(out, it.path + words(it.pathEnd, it.to));
-                lastTo = std::string::npos;
-            } else if (it.from < it.to) {
-                const std::string t = words(it.from, it.to);
-                if (it.from == lastTo)
-                    out += t;
-                else
-                    append(out, t);
-                lastTo = it.to;
-            }
-        }
-        return out;
-    }
-
-    std::string words(size_t from, size_t to) const {
-        std::string t;
-        for (size_t k = from; k < to && k < words_.size(); ++k) t += words_[k].text;
-        return t;
-    }
-
-    // Text after text, a line apart when neither ends or starts with a space.
-    static void append(std::string& out, const std::string& t) {
-        if (!out.empty() && !t.empty() && !std::isspace((unsigned char)out.back()) &&
-            !std::isspace((unsigned char)t[0]))
-            out += '\n';
-        out += t;
-    }
-
-    const std::vector<ContentWord>& words_;
-    const ShadingArea& shadingArea_;
-    std::vector<Op> ops_;
-    std::vector<Item> items_;
+    ShadingArea shadingArea_;
+    // the text
+    std::vector<Stretch> stretches_;
+    size_t size_ = 0;
+    std::deque<std::string> held_;
+    // reading
+    Op op_;
+    std::vector<Op> pathOps_;
+    size_t pathCount_ = 0, lastEnd_ = 0;
+    Now now_;
+    std::vector<Now> saved_;
+    bool inText_ = false, inImage_ = false;
+    // the drawings
+    Blocks<Item> items_;
+    Blocks<Part> parts_;
+    CornerStore coords_;
+    std::vector<std::string> paths_;       // the paths of cut pieces
+    std::vector<std::vector<int>> pools_;  // the pieces of each pool
     int tail_ = 0;
     Settings settings_;
     std::map<std::pair<int, std::string>, int> keys_;
     std::vector<std::vector<int>> keyPieces_;
     Index index_;
-    std::vector<int> everywhere_;  // drawings that may paint anywhere
+    std::vector<int> everywhere_;    // drawings that may paint anywhere
+    std::vector<int32_t> placeOf_;   // while a key is joined: each item's place among the others
+    std::vector<uint32_t> afterOf_;  // and the first of them after each of its pieces
+    std::vector<unsigned> seen_;
+    unsigned stamp_ = 0;
 };
 
-}  // namespace
+JoinedPage::JoinedPage(const ShadingArea& area) : joiner_(new Joiner(area)) {}
 
-std::string joinPieces(const std::vector<ContentWord>& words, const ShadingArea& area) {
-    return Joiner(words, area).run();
+JoinedPage::~JoinedPage() = default;
+
+void JoinedPage::keep(const ContentWord& w) {
+    joiner_->word(w.kind, w.text, w.size);
+}
+
+void JoinedPage::put(ContentWord::Kind kind, const std::string& text) {
+    const std::string& held = joiner_->hold(text);
+    joiner_->word(kind, held.data(), held.size());
+}
+
+const std::string& JoinedPage::hold(std::string text) {
+    return joiner_->hold(std::move(text));
+}
+
+void JoinedPage::join() {
+    joiner_->run();
+}
+
+void JoinedPage::write(const TextSink& out) const {
+    joiner_->write(out);
 }

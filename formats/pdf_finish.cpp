@@ -5,16 +5,17 @@
 // qpdf's own smart pointer is not used here: only the standard ones
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
-#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFTokenizer.hh>
+#include <qpdf/Pl_String.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
@@ -30,47 +31,6 @@ namespace {
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-using Token = QPDFTokenizer::Token;
-
-// Reads the tokens of a content stream one at a time, spaces and comments included,
-// so that writing their raw text back gives the stream again. The stream is read
-// where it lies, not copied.
-class ContentTokens {
-  public:
-    explicit ContentTokens(const std::string& content)
-        : buffer_(reinterpret_cast<unsigned char*>(const_cast<char*>(content.data())),
-                  content.size()),
-          input_(std::make_shared<BufferInputSource>("content", &buffer_)) {
-        tokenizer_.allowEOF();
-        tokenizer_.includeIgnorable();
-    }
-
-    // The next token, false at the end.
-    bool next(Token& t) {
-        if (pending_ > 0) {
-            // the image's bytes follow the one white-space byte after ID, up to EI
-            --pending_;
-            if (pending_ == 1) {
-                char c;
-                if (input_->read(&c, 1) != 1) return false;
-                t = Token(QPDFTokenizer::tt_space, std::string(1, c));
-                return true;
-            }
-            tokenizer_.expectInlineImage(input_);
-        }
-        t = tokenizer_.readToken(input_, "content", true);
-        if (t.getType() == QPDFTokenizer::tt_eof) return false;
-        if (t.isWord("ID")) pending_ = 2;
-        return true;
-    }
-
-  private:
-    Buffer buffer_;
-    std::shared_ptr<BufferInputSource> input_;
-    QPDFTokenizer tokenizer_;
-    int pending_ = 0;
-};
 
 // The tokenizer reads a number with an exponent as a word, and the dictionary
 // parser as a string (with a warning): either holds the text as written.
@@ -336,65 +296,146 @@ bool readsBack(const std::string& pdf, std::string& why) {
     return true;
 }
 
-std::vector<ContentWord> wordsOf(const std::string& content) {
-    std::vector<ContentWord> words;
-    words.reserve(content.size() / 4);
-    ContentTokens tokens(content);
-    Token t;
-    while (tokens.next(t)) {
-        switch (t.getType()) {
-            case QPDFTokenizer::tt_integer:
-            case QPDFTokenizer::tt_real:
-                words.push_back({ContentWord::Number, t.getRawValue()});
-                break;
-            case QPDFTokenizer::tt_word:
-                if (hasExponentForm(t.getValue()))
-                    words.push_back({ContentWord::Number,
-                                     pdfNumber(std::strtod(t.getValue().c_str(), nullptr))});
-                else
-                    words.push_back({ContentWord::Operator, t.getRawValue()});
-                break;
-            case QPDFTokenizer::tt_space:
-            case QPDFTokenizer::tt_comment:
-                words.push_back({ContentWord::Space, t.getRawValue()});
-                break;
-            default:
-                words.push_back({ContentWord::Other, t.getRawValue()});
+// The words of a content stream given to the page as it is finished: numbers with an
+// exponent written in fixed point, the soft masks' grey ("/TrG3 Do") no longer painted
+// on the page, and a shading painted under a graphics state ("/GS1 gs /Sh1 sh")
+// replaced by the fills that stand for it, when there are such. The stream is read a
+// few words ahead, never copied.
+class ContentFeed {
+  public:
+    ContentFeed(const char* data, size_t size, const ShadingFills& fills, JoinedPage& page)
+        : words_(data, size), fills_(fills), page_(page) {}
+
+    void run() {
+        std::string replacement;
+        while (fill(1)) {
+            settle(0);
+            const Word& w = ahead_.front();
+            if (meaningful(0) && w.word.text[0] == '/' && fills_) {
+                // the next three words that say something
+                size_t at[4] = {0, 0, 0, 0}, n = 1;
+                for (size_t j = 1; n < 4 && fill(j + 1); ++j) {
+                    settle(j);
+                    if (meaningful(j)) at[n++] = j;
+                }
+                if (n == 4 && is(at[1], "gs") && is(at[3], "sh") &&
+                    ahead_[at[2]].word.text[0] == '/' &&
+                    fills_(text(at[0]), text(at[2]), replacement)) {
+                    ahead_.erase(ahead_.begin(), ahead_.begin() + (long)at[3] + 1);
+                    settled_ -= at[3] + 1;
+                    const std::string& held = page_.hold(std::move(replacement));
+                    replacement = std::string();
+                    ContentWords more(held.data(), held.size());
+                    ContentWord m;
+                    while (more.next(m)) give(m, false);
+                    continue;
+                }
+            }
+            give(ahead_.front().word, ahead_.front().cleared);
+            ahead_.pop_front();
+            --settled_;
         }
     }
-    return words;
-}
 
-// "/GS gs /Sh sh" that fills can stand for, replaced by them (see Flattener).
-void flattenShadings(std::vector<ContentWord>& words, const ShadingFills& fills) {
-    std::vector<ContentWord> out;
-    out.reserve(words.size());
-    std::string replacement;
-    size_t k = 0;
-    while (k < words.size()) {
-        // the next four words that say something
-        size_t at[4], n = 0;
-        for (size_t j = k; j < words.size() && n < 4; ++j)
-            if (words[j].kind != ContentWord::Space && !words[j].text.empty()) at[n++] = j;
-        if (n == 4 && words[at[1]].text == "gs" && words[at[3]].text == "sh" &&
-            words[at[0]].text[0] == '/' && words[at[2]].text[0] == '/' &&
-            fills(words[at[0]].text, words[at[2]].text, replacement)) {
-            out.insert(out.end(), words.begin() + k, words.begin() + at[0]);
-            for (ContentWord& w : wordsOf(replacement)) out.push_back(std::move(w));
-            k = at[3] + 1;
-            continue;
-        }
-        out.push_back(std::move(words[k++]));
+  private:
+    struct Word {
+        ContentWord word;
+        bool cleared;
+    };
+
+    // At least n words ahead, unless the stream ends first.
+    bool fill(size_t n) {
+        ContentWord w;
+        while (ahead_.size() < n && words_.next(w)) ahead_.push_back({w, false});
+        return ahead_.size() >= n;
     }
-    words.swap(out);
-}
 
-bool finish(const std::string& pdf, std::string& out, std::string& why) {
+    // Whether the grey of a soft mask drawn is cleared, for the words up to k: a name
+    // /TrG... followed by Do, the spaces between them with them.
+    void settle(size_t k) {
+        for (; settled_ <= k; ++settled_) {
+            const Word& w = ahead_[settled_];
+            if (w.cleared || w.word.kind != ContentWord::Other || w.word.size < 4 ||
+                std::memcmp(w.word.text, "/TrG", 4) != 0)
+                continue;
+            size_t next = settled_ + 1;
+            while (fill(next + 1) && ahead_[next].word.kind == ContentWord::Space) ++next;
+            if (next < ahead_.size() && is(next, "Do"))
+                for (size_t j = settled_; j <= next; ++j) ahead_[j].cleared = true;
+        }
+    }
+
+    bool meaningful(size_t k) const {
+        const Word& w = ahead_[k];
+        return w.word.kind != ContentWord::Space && w.word.size > 0 && !w.cleared;
+    }
+
+    bool is(size_t k, const char* t) const {
+        const ContentWord& w = ahead_[k].word;
+        return !ahead_[k].cleared && w.size == std::strlen(t) &&
+               std::equal(w.text, w.text + w.size, t);
+    }
+
+    std::string text(size_t k) const {
+        return std::string(ahead_[k].word.text, ahead_[k].word.size);
+    }
+
+    void give(const ContentWord& w, bool cleared) {
+        if (cleared) {
+            page_.put(w.kind, std::string());
+        } else if (w.kind == ContentWord::Operator && mayBeNumber(w)) {
+            const std::string t(w.text, w.size);
+            if (hasExponentForm(t))
+                page_.put(ContentWord::Number, pdfNumber(std::strtod(t.c_str(), nullptr)));
+            else
+                page_.keep(w);
+        } else {
+            page_.keep(w);
+        }
+    }
+
+    // whether an operator may be a number written with an exponent
+    static bool mayBeNumber(const ContentWord& w) {
+        const char c = w.text[0];
+        return w.size > 1 && (isDigit(c) || c == '.' || c == '+' || c == '-');
+    }
+
+    ContentWords words_;
+    const ShadingFills& fills_;
+    JoinedPage& page_;
+    std::deque<Word> ahead_;
+    size_t settled_ = 0;  // how many words ahead are known cleared or not
+};
+
+// The page's text finished where it lies, written into the file as the file is
+// written: it is held once, as gl2ps wrote it, and not again as finished.
+class FinishedPage : public QPDFObjectHandle::StreamDataProvider {
+  public:
+    FinishedPage(std::shared_ptr<Buffer> text, const ShadingFills& fills, const ShadingArea& area)
+        : text_(std::move(text)), page_(area) {
+        ContentFeed(reinterpret_cast<const char*>(text_->getBuffer()), text_->getSize(), fills,
+                    page_)
+            .run();
+        page_.join();
+    }
+
+    void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
+        page_.write([pipeline](const char* text, size_t size) { pipeline->write(text, size); });
+        pipeline->finish();
+    }
+
+  private:
+    std::shared_ptr<Buffer> text_;
+    JoinedPage page_;
+};
+
+// The document read by load, finished and written to out (not yet read back).
+bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::string& why) {
     QPDF doc;
     doc.setSuppressWarnings(true);
     // a file not laid out as its own table says is not gl2ps's: better left alone
     doc.setAttemptRecovery(false);
-    doc.processMemoryFile("gl2ps", pdf.data(), pdf.size());
+    load(doc);
     std::vector<QPDFObjectHandle> pages = doc.getAllPages();
     if (pages.empty()) {
         why = "no page";
@@ -433,22 +474,39 @@ bool finish(const std::string& pdf, std::string& out, std::string& why) {
     for (QPDFObjectHandle obj : texts) {
         const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
                               resources.isDictionary();
-        obj.replaceStreamData(pageText ? finishContent(streamText(obj), std::ref(flatten), area)
-                                       : finishContent(streamText(obj)),
-                              QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        if (pageText)
+            obj.replaceStreamData(
+                std::make_shared<FinishedPage>(obj.getRawStreamData(), std::ref(flatten), area),
+                QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        else
+            obj.replaceStreamData(finishContent(streamText(obj)), QPDFObjectHandle::newNull(),
+                                  QPDFObjectHandle::newNull());
     }
+    Pl_String written("finished", nullptr, out);
     QPDFWriter writer(doc);
-    writer.setOutputMemory();
+    writer.setOutputPipeline(&written);
     writer.setStreamDataMode(qpdf_s_compress);
     writer.setObjectStreamMode(qpdf_o_disable);
     // the same page gives the same file
     writer.setStaticID(true);
     writer.write();
-    std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-    std::string finished(reinterpret_cast<const char*>(written->getBuffer()), written->getSize());
-    if (!readsBack(finished, why)) return false;
-    out.swap(finished);
     return true;
+}
+
+// The document read by load, finished, written to out and read back.
+bool finishAndCheck(const std::function<void(QPDF&)>& load, std::string& out, std::string& why) {
+    out.clear();
+    why.clear();
+    try {
+        // the document and the page's words are let go before the file is read back
+        if (finish(load, out, why) && readsBack(out, why)) return true;
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    out.clear();
+    out.shrink_to_fit();
+    if (why.empty()) why = "unreadable";
+    return false;
 }
 
 }  // namespace
@@ -484,29 +542,23 @@ std::string pdfNumber(double v) {
 
 std::string finishContent(const std::string& content, const ShadingFills& fills,
                           const ShadingArea& area) {
-    std::vector<ContentWord> words = wordsOf(content);
-    // the grey of a soft mask ("/TrG3 Do") drawn on the page as well
-    for (size_t k = 0; k < words.size(); ++k) {
-        if (words[k].kind != ContentWord::Other || words[k].text.compare(0, 4, "/TrG") != 0)
-            continue;
-        size_t next = k + 1;
-        while (next < words.size() && words[next].kind == ContentWord::Space) ++next;
-        if (next < words.size() && words[next].text == "Do")
-            for (size_t j = k; j <= next; ++j) words[j].text.clear();
-    }
-    if (fills) flattenShadings(words, fills);
-    return joinPieces(words, area);
+    JoinedPage page(area);
+    ContentFeed(content.data(), content.size(), fills, page).run();
+    page.join();
+    // measured first, so that the text is made once at its size
+    size_t size = 0;
+    page.write([&size](const char*, size_t n) { size += n; });
+    std::string out;
+    out.reserve(size);
+    page.write([&out](const char* text, size_t n) { out.append(text, n); });
+    return out;
 }
 
 bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {
-    out.clear();
-    why.clear();
-    try {
-        if (finish(pdf, out, why)) return true;
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    out.clear();
-    if (why.empty()) why = "unreadable";
-    return false;
+    return finishAndCheck(
+        [&pdf](QPDF& doc) { doc.processMemoryFile("gl2ps", pdf.data(), pdf.size()); }, out, why);
+}
+
+bool finishPdf(FILE* pdf, std::string& out, std::string& why) {
+    return finishAndCheck([pdf](QPDF& doc) { doc.processFile("gl2ps", pdf, false); }, out, why);
 }

@@ -8,6 +8,7 @@
 // draw a web of seams. No wx, no GL.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,9 @@
 // out empty and the reason in why, when the file cannot be read or the result does
 // not read back cleanly.
 bool finishPdf(const std::string& pdf, std::string& out, std::string& why);
+// The same of a PDF in a file open for reading, read where it lies: the page is held
+// in memory once, while it is finished.
+bool finishPdf(FILE* pdf, std::string& out, std::string& why);
 
 // A number as PDF writes it: fixed point, at most six decimals, no trailing zeros
 // ("0.000094" for 9.42349e-05, "0" for 1e-9).
@@ -30,7 +34,7 @@ bool hasExponentForm(const std::string& token);
 
 // A content stream finished: numbers in exponent form written in fixed point, the
 // soft masks' grey no longer painted on the page, and the pieces of one colour and
-// one state filled as one shape (see joinPieces). Strings, names, comments and inline
+// one state filled as one shape (see JoinedPage). Strings, names, comments and inline
 // images are kept byte for byte.
 //
 // With fills given, a shading painted under a graphics state ("/GS1 gs /Sh1 sh") is

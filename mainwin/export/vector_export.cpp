@@ -46,36 +46,32 @@ const PageFormat kPages[VECTOR_FORMATS] = {
                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
 };
 
-// The page gl2ps wrote to page, into the target: a PDF finished in memory first.
+// The page gl2ps wrote to page, into the target: a PDF finished first, read from the
+// page where it lies, so that only the finished file is held in memory whole.
 bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
               std::string& error) {
-    std::string bytes;
-    char buf[1 << 16];
     std::rewind(page);
+    if (index == VECTOR_PDF) {
+        std::string finished, why;
+        if (!finishPdf(page, finished, why)) {
+            error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
+                                  path.c_str(), why.c_str());
+            return false;
+        }
+        std::fwrite(finished.data(), 1, finished.size(), target.fp());
+        return true;
+    }
+    char buf[1 << 16];
     for (;;) {
         const size_t got = std::fread(buf, 1, sizeof buf, page);
         if (got == 0) break;
-        if (index != VECTOR_PDF) {
-            if (std::fwrite(buf, 1, got, target.fp()) != got) break;
-        } else {
-            bytes.append(buf, got);
-        }
+        if (std::fwrite(buf, 1, got, target.fp()) != got) break;
     }
     if (std::ferror(page)) {
         error = zkLog::Format("Unable to export %s:\nthe page cannot be read back (%s).",
                               path.c_str(), std::strerror(errno));
         return false;
     }
-    if (index != VECTOR_PDF) return true;
-    std::string finished, why;
-    if (!finishPdf(bytes, finished, why)) {
-        error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
-                              path.c_str(), why.c_str());
-        return false;
-    }
-    bytes.clear();
-    bytes.shrink_to_fit();
-    std::fwrite(finished.data(), 1, finished.size(), target.fp());
     return true;
 }
 
