@@ -71,7 +71,7 @@
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --no-bonds drops the file's bond rules.
 // --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart; with :p, with
-// polyhedra about A), --zoom Z
+// polyhedra about A; given again, another rule), --zoom Z
 // draws every frame at that zoom, and --look measures how alike the bonds look in
 // each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
 //   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
@@ -143,9 +143,17 @@ double cpuSeconds() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
+// CPU seconds of this thread so far: the part of the work that no other core can take.
+double mainCpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 void row(const char* phase, double seconds) {
-    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB   cpu %8.3f s\n", phase, seconds,
-                StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0, cpuSeconds());
+    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB   cpu %8.3f s   main %8.3f s\n",
+                phase, seconds, StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0,
+                cpuSeconds(), mainCpuSeconds());
     std::fflush(stdout);
 }
 
@@ -171,7 +179,7 @@ int main(int argc, char** argv) {
     bool noBonds = false;
     int model = -1;
     int cells = 0;
-    const char* bondRule = nullptr;
+    std::vector<const char*> bondRules;
     int plane[3] = {0, 0, 0};
     const char* density = nullptr;
     float iso = 0;
@@ -200,7 +208,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--cells"))
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
-            bondRule = argv[++i];
+            bondRules.push_back(argv[++i]);
         else if (!std::strcmp(argv[i], "--plane"))
             std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
         else if (!std::strcmp(argv[i], "--density"))
@@ -255,7 +263,8 @@ int main(int argc, char** argv) {
             scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
         }
     if (noBonds && !scene->crystals.empty()) scene->crystals[0]->bond_rules.clear();
-    if (bondRule && !scene->crystals.empty()) {
+    for (const char* bondRule : bondRules) {
+        if (scene->crystals.empty()) break;
         _BONDSINI rule{};
         char poly = 0;
         if (std::sscanf(bondRule, "%2[^-]-%2[^:]:%f:%c", rule.A1, rule.A2, &rule.dmax, &poly) < 3) {
@@ -343,6 +352,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %s, %dx%d\n", "renderer", (const char*)glGetString(GL_RENDERER),
                 canvas->width, canvas->height);
 
+    // The window and its GL are made: what follows is the work of the first picture.
+    row("window", 0);
     t0 = Clock::now();
     canvas->set_display_List(*scene);
     glFinish();

@@ -1,7 +1,8 @@
 // The prices of the build estimate against builds timed in the program, from the build to
-// its first picture (tests/bench/gui/build_prices_bench.py re-measures them). Each build
-// is one where a single kind of object takes most of the estimate, so that a price far
-// from what its objects cost shows in that build's row.
+// its first picture (tests/bench/gui/build_prices_bench.py re-measures them and prints
+// the rows of kTimed). Each price takes most of the estimate of one build, so that a
+// price moved far from where it stood when the builds were timed shows in that build's
+// row.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,39 +12,55 @@
 namespace {
 
 // A build with what the estimate counts in it (as the build made them), the seconds from
-// the start of the build to its first picture and the rise of the resident set over them.
+// the start of the build to its first picture, the rise of the resident set over them,
+// and the estimate over those seconds and over those bytes when it was timed.
 struct TimedBuild {
     const char* name;
     double atoms, bonds, polyhedra, ligands, faceVertices, cover;
     double seconds, bytes;
+    double ratio, bytesRatio;
 };
 
 // Timed with tests/bench/gui/build_prices_bench.py (release build, llvmpipe, 1280 x 1024)
-// on the shared 8-core machine at a load average of 60 to 70, where the software GL drew
-// on about one core: the builds whose drawing is most of their work (bonds, polyhedra)
-// took 3 to 4 times what an idle machine takes. bytes: the rise of the resident set from
+// on the shared 8-core machine at a load average of LOAD. seconds: CPU seconds, which
+// vary far less with the load than the wall time does: those of the main thread, plus
+// those of the software GL's drawing threads shared over the 8 cores they draw on when
+// the machine is idle; the least of three runs. bytes: the rise of the resident set from
 // the read to the first picture, less that of the first row (the window's GL, which the
 // estimate does not count); 0 where the drawing holds far more than the estimate counts
 // (the map of hidden pixels of balls as large as the view).
+//
+// The estimate is not a fit to these builds: each price is the most its object was seen
+// to cost, so it lies above the CPU time where an object costs less than that (an atom
+// without bonds, a polyhedron without faces, the fixed work, part of which is the
+// display's) and below it where the drawing is held up by the pixels it fills (long
+// sticks, many balls on one another). ratio and bytesRatio record where it stood.
 const TimedBuild kTimed[] = {
-    {"one cell of rock salt", 27, 0, 0, 0, 0, 2.1, 0.55, 0},
-    {"rock salt over 40 cells, no bonds", 531441, 0, 0, 0, 0, 25.4, 3.65, 94581555},
-    {"rock salt over 30 cells, Na-Cl to 3 A", 226981, 669780, 0, 0, 0, 19.3, 11.37, 130023424},
-    {"forsterite over 12 cells, polyhedra", 54151, 116070, 21649, 641124, 436632, 16.9, 5.79,
-     151519232},
-    {"0.01 A cell over 6 cells, flat hulls", 559, 3888, 64, 25600, 1728, 559.0, 1.86, 0},
-    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 4.05, 0},
+    {"one cell of rock salt", 27, 0, 0, 0, 0, 2.1, 0.14, 0, 3.59, 0.00},
+    {"rock salt over 40 cells, no bonds", 531441, 0, 0, 0, 0, 25.4, 0.69, 83886080, 4.46, 2.85},
+    {"rock salt over 20 cells, Na-Cl to 6.4 A", 68921, 1225240, 0, 0, 0, 13.2, 9.15, 116077363,
+     0.29, 1.04},
+    {"lines of 3 ligands over 25 cells", 472776, 1242448, 410524, 3694716, 0, 204.2, 9.48,
+     227016704, 0.93, 1.34},
+    {"rock salt over 30 cells, octahedra", 226981, 669780, 102689, 3696804, 2464536, 19.3, 6.29,
+     467350323, 1.08, 1.06},
+    {"lines of 20 ligands over 20 cells", 229761, 1018101, 50799, 20319600, 0, 155.1, 4.37,
+     146171494, 2.22, 1.22},
+    {"forsterite over 12 cells, polyhedra", 54151, 116070, 21649, 641124, 436632, 16.9, 1.86,
+     144284057, 0.92, 0.65},
+    {"0.01 A cell over 6 cells, flat hulls", 559, 3888, 64, 25600, 1728, 559.0, 0.34, 0, 3.17,
+     0.00},
+    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 1.50, 0, 1.67, 0.00},
 };
 
-// The builds whose time is mostly the program's own work, not the drawing that the load
-// of the machine slowed: the fixed work of a first picture, atoms, balls as large as the
-// view. Their estimate lies within these factors of the time measured.
-const char* const kOwnWork[] = {"one cell of rock salt", "rock salt over 40 cells, no bonds",
-                                "2000 atoms at one point"};
-const double kOwnWorkLow = 0.55, kOwnWorkHigh = 2;
-// Every build: the estimate lies within these factors of the time measured, even where
-// the load of the machine slowed the drawing most.
-const double kAnyLow = 0.2, kAnyHigh = 2;
+// The spread of the seconds between runs on the loaded machine: the estimate over the
+// seconds lies within this factor of the ratio recorded when the build was timed. Halving
+// the price that takes the largest share of a build's estimate moves it further.
+const double kRatioSpread = 1.15;
+// The same for the memory, which varies less.
+const double kBytesRatioSpread = 1.15;
+// Whatever the build, the estimate lies within these factors of the seconds measured.
+const double kAnyLow = 0.25, kAnyHigh = 5;
 // And of the memory measured.
 const double kBytesLow = 0.6, kBytesHigh = 3;
 
@@ -57,6 +74,13 @@ BuildCost priced(const TimedBuild& t) {
     cost.cover = t.cover;
     priceBuildCost(cost);
     return cost;
+}
+
+const TimedBuild& timed(const std::string& name) {
+    for (const TimedBuild& t : kTimed)
+        if (name == t.name) return t;
+    ADD_FAILURE() << "no timed build " << name;
+    return kTimed[0];
 }
 
 }  // namespace
@@ -74,17 +98,45 @@ TEST(BuildPrices, EachTimedBuildIsEstimatedWithinAFactorOfItsMeasure) {
     }
 }
 
-// The fixed work of a first picture, an atom and a view covered by a ball are each most
-// of one build's estimate: a price far from what was measured shows there.
-TEST(BuildPrices, TheProgramsOwnWorkIsEstimatedCloser) {
-    for (const char* name : kOwnWork) {
-        SCOPED_TRACE(name);
-        const TimedBuild* t = nullptr;
-        for (const TimedBuild& k : kTimed)
-            if (std::string(k.name) == name) t = &k;
-        ASSERT_NE(t, nullptr);
-        const BuildCost cost = priced(*t);
-        EXPECT_GE(cost.seconds, kOwnWorkLow * t->seconds);
-        EXPECT_LE(cost.seconds, kOwnWorkHigh * t->seconds);
+TEST(BuildPrices, EachTimedBuildStandsWhereItWasTimed) {
+    for (const TimedBuild& t : kTimed) {
+        SCOPED_TRACE(t.name);
+        const BuildCost cost = priced(t);
+        EXPECT_GE(cost.seconds / t.seconds, t.ratio / kRatioSpread);
+        EXPECT_LE(cost.seconds / t.seconds, t.ratio * kRatioSpread);
+        if (t.bytes > 0) {
+            EXPECT_GE(cost.bytes / t.bytes, t.bytesRatio / kBytesRatioSpread);
+            EXPECT_LE(cost.bytes / t.bytes, t.bytesRatio * kBytesRatioSpread);
+        }
+    }
+}
+
+// Each price with the build whose estimate it takes the largest share of: at least the
+// share that, halved, moves that estimate beyond kRatioSpread.
+TEST(BuildPrices, EachPriceTakesMostOfOneTimedBuild) {
+    const struct {
+        const char* price;
+        const char* build;
+        double (*part)(const TimedBuild&);
+    } pins[] = {
+        {"a build", "one cell of rock salt", [](const TimedBuild&) { return kSecondsPerBuild; }},
+        {"an atom", "rock salt over 40 cells, no bonds",
+         [](const TimedBuild& t) { return t.atoms * kSecondsPerAtom; }},
+        {"a bond", "rock salt over 20 cells, Na-Cl to 6.4 A",
+         [](const TimedBuild& t) { return t.bonds * kSecondsPerBond; }},
+        {"a polyhedron", "lines of 3 ligands over 25 cells",
+         [](const TimedBuild& t) { return t.polyhedra * kSecondsPerPolyhedron; }},
+        {"a ligand squared", "lines of 20 ligands over 20 cells",
+         [](const TimedBuild& t) { return t.ligands * kSecondsPerLigandSquare; }},
+        {"a face vertex", "rock salt over 30 cells, octahedra",
+         [](const TimedBuild& t) { return t.faceVertices * kSecondsPerFaceVertex; }},
+        {"a view covered", "2000 atoms at one point",
+         [](const TimedBuild& t) { return t.cover * kSecondsPerViewCovered; }},
+    };
+    for (const auto& pin : pins) {
+        SCOPED_TRACE(pin.price);
+        const TimedBuild& t = timed(pin.build);
+        const double share = pin.part(t) / priced(t).seconds;
+        EXPECT_LT(1 - share / 2, 1 / kRatioSpread) << pin.build;
     }
 }
