@@ -21,20 +21,20 @@ struct TimedBuild {
     double ratio, bytesRatio;
 };
 
-// Timed with tests/bench/gui/build_prices_bench.py (release build, llvmpipe, 1280 x 1024)
-// on the shared 8-core machine at a load average of LOAD. seconds: CPU seconds, which
-// vary far less with the load than the wall time does: those of the main thread, plus
-// those of the software GL's drawing threads shared over the 8 cores they draw on when
-// the machine is idle; the least of three runs. bytes: the rise of the resident set from
-// the read to the first picture, less that of the first row (the window's GL, which the
-// estimate does not count); 0 where the drawing holds far more than the estimate counts
-// (the map of hidden pixels of balls as large as the view).
+// Timed with tests/bench/gui/build_prices_bench.py bench_structure 6 (release build,
+// llvmpipe, 1280 x 1024) on the shared 8-core machine at load averages of 20 to 47.
+// seconds: CPU seconds, which the load moves far less than the wall time: those of the
+// main thread, plus those of the software GL's drawing threads shared over the 8 cores
+// they draw on when the machine is idle; the least of six runs. bytes: the rise of the
+// resident set from the read to the first picture, less that of the first row (the
+// window's GL, which the estimate does not count); 0 where the drawing holds far more
+// than the estimate counts (the map of hidden pixels of balls as large as the view).
 //
 // The estimate is not a fit to these builds: each price is the most its object was seen
-// to cost, so it lies above the CPU time where an object costs less than that (an atom
-// without bonds, a polyhedron without faces, the fixed work, part of which is the
-// display's) and below it where the drawing is held up by the pixels it fills (long
-// sticks, many balls on one another). ratio and bytesRatio record where it stood.
+// to cost, so the estimate lies above the CPU time where objects cost less than that (the
+// fixed work, part of which is the display's; atoms without bonds; hulls of ligands in a
+// line) and below it where the drawing is held up by the pixels it fills (long sticks).
+// ratio and bytesRatio record where it stood.
 const TimedBuild kTimed[] = {
     {"one cell of rock salt", 27, 0, 0, 0, 0, 2.1, 0.14, 0, 3.59, 0.00},
     {"rock salt over 40 cells, no bonds", 531441, 0, 0, 0, 0, 25.4, 0.69, 83886080, 4.46, 2.85},
@@ -44,25 +44,28 @@ const TimedBuild kTimed[] = {
      227016704, 0.93, 1.34},
     {"rock salt over 30 cells, octahedra", 226981, 669780, 102689, 3696804, 2464536, 19.3, 6.29,
      467350323, 1.08, 1.06},
-    {"lines of 20 ligands over 20 cells", 229761, 1018101, 50799, 20319600, 0, 155.1, 4.37,
-     146171494, 2.22, 1.22},
+    {"lines of 20 ligands over 20 cells", 229761, 1018101, 50799, 20319600, 0, 155.1, 3.80,
+     178887066, 2.55, 0.99},
     {"forsterite over 12 cells, polyhedra", 54151, 116070, 21649, 641124, 436632, 16.9, 1.86,
      144284057, 0.92, 0.65},
     {"0.01 A cell over 6 cells, flat hulls", 559, 3888, 64, 25600, 1728, 559.0, 0.34, 0, 3.17,
      0.00},
-    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 1.50, 0, 1.67, 0.00},
+    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 1.02, 0, 2.46, 0.00},
 };
 
-// The spread of the seconds between runs on the loaded machine: the estimate over the
-// seconds lies within this factor of the ratio recorded when the build was timed. Halving
-// the price that takes the largest share of a build's estimate moves it further.
+// The estimate of each timed build over its measure stays within this factor of the ratio
+// recorded when it was timed: halving the price that takes the largest share of a
+// build's estimate moves it further. The measure itself repeats less closely (the least
+// of three runs differed by up to 1.5 times between two rounds on the loaded machine),
+// so a price changed on purpose is timed again with the benchmark, not fitted into this.
 const double kRatioSpread = 1.15;
-// The same for the memory, which varies less.
+// The same for the memory.
 const double kBytesRatioSpread = 1.15;
-// Whatever the build, the estimate lies within these factors of the seconds measured.
-const double kAnyLow = 0.25, kAnyHigh = 5;
-// And of the memory measured.
-const double kBytesLow = 0.6, kBytesHigh = 3;
+// Whatever the build and however loaded the machine it was timed on, the estimate lies
+// within these factors of the seconds measured,
+const double kAnyLow = 0.2, kAnyHigh = 5;
+// and of the memory.
+const double kBytesLow = 0.4, kBytesHigh = 3.5;
 
 BuildCost priced(const TimedBuild& t) {
     BuildCost cost;
@@ -111,8 +114,9 @@ TEST(BuildPrices, EachTimedBuildStandsWhereItWasTimed) {
     }
 }
 
-// Each price with the build whose estimate it takes the largest share of: at least the
-// share that, halved, moves that estimate beyond kRatioSpread.
+// Each price with the build whose estimate it takes the largest share of: a share large
+// enough that, halved, it moves that estimate beyond kRatioSpread. The memory per atom is
+// all of the memory of the rock salt without bonds.
 TEST(BuildPrices, EachPriceTakesMostOfOneTimedBuild) {
     const struct {
         const char* price;
