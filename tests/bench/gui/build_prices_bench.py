@@ -9,20 +9,19 @@ first picture (one cell), atoms (a large range without bonds), bonds (long rock-
 bonds), polyhedra (many centres about lines of 3 ligands, whose hulls have no faces),
 face vertices (rock-salt octahedra), the square of the ligand count (centres about lines
 of 20 ligands), balls as large as the view (atoms at one point); forsterite and a cell
-of 0.01 A mix them. Each is
-read, built, its drawing made and its first picture drawn by bench_structure under its
-own Xvfb at 1280 x 1024, with the software GL.
+of 0.01 A mix them. Each is read, built, its drawing made and its first picture drawn by
+bench_structure under its own Xvfb at 1280 x 1024, with the software GL.
 
 The seconds of a row are CPU seconds, which vary far less with the load of a shared
 machine than the wall time does: those of the main thread (the build, the drawing's
 batches, the GL's own work on them) plus those of the GL's drawing threads shared over
 the 8 cores they draw on when the machine is idle, from the build to the first picture.
-Each row is the least of RUNS runs (3 by default), the builds taken in turn in each
-round. The row gives the counts the estimate prices, those seconds, the rise of the
-resident set over them less that of the first row (the window's GL), the estimate over
-the seconds and over the bytes, and as a comment the CPU seconds of all threads and the load average.
-NAMEs pick rows by a part of their name (the first row is the one cell: keep it for the
-memory)."""
+Each row is the least of RUNS runs (3 by default; the table took 6), the builds taken in
+turn in each round. The row gives the counts the estimate prices, those seconds, the
+rise of the resident set over them less that of the first row (the window's GL), the
+estimate over the seconds and over the bytes, and as a comment the CPU seconds of all
+threads and the load average. NAMEs pick rows by a part of their name (the first row,
+the one cell, is always timed: the others' memory is measured from it). Each row takes 1 to 40 CPU seconds."""
 
 import os
 import re
@@ -169,7 +168,9 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     pick = sys.argv[3:]
     with tempfile.TemporaryDirectory() as tmp:
-        chosen = [r for r in rows(tmp) if not pick or any(p in r[0] for p in pick)]
+        every = rows(tmp)
+        # the first row, whose memory is the window's, always
+        chosen = every[:1] + [r for r in every[1:] if not pick or any(p in r[0] for p in pick)]
         best = {}
         for _ in range(runs):
             for name, path, args, *_ in chosen:

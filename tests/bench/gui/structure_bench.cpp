@@ -71,7 +71,7 @@
 // from the CIFs of tests/bench/make_rocksalt_cif.py).
 // --no-bonds drops the file's bond rules.
 // --bond A-B:DMAX adds a bond rule (elements A and B up to DMAX A apart; with :p, with
-// polyhedra about A; given again, another rule), --zoom Z
+// polyhedra about A), --zoom Z
 // draws every frame at that zoom, and --look measures how alike the bonds look in
 // each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
 //   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     bool noBonds = false;
     int model = -1;
     int cells = 0;
-    std::vector<const char*> bondRules;
+    const char* bondRule = nullptr;
     int plane[3] = {0, 0, 0};
     const char* density = nullptr;
     float iso = 0;
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--cells"))
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
-            bondRules.push_back(argv[++i]);
+            bondRule = argv[++i];
         else if (!std::strcmp(argv[i], "--plane"))
             std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
         else if (!std::strcmp(argv[i], "--density"))
@@ -263,8 +263,7 @@ int main(int argc, char** argv) {
             scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
         }
     if (noBonds && !scene->crystals.empty()) scene->crystals[0]->bond_rules.clear();
-    for (const char* bondRule : bondRules) {
-        if (scene->crystals.empty()) break;
+    if (bondRule && !scene->crystals.empty()) {
         _BONDSINI rule{};
         char poly = 0;
         if (std::sscanf(bondRule, "%2[^-]-%2[^:]:%f:%c", rule.A1, rule.A2, &rule.dmax, &poly) < 3) {
