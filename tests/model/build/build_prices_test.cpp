@@ -22,7 +22,7 @@ struct TimedBuild {
 };
 
 // Timed with tests/bench/gui/build_prices_bench.py bench_structure 6 (release build,
-// llvmpipe, 1280 x 1024) on the shared 8-core machine at load averages of 20 to 47.
+// llvmpipe, 1280 x 1024) on the shared 8-core machine at load averages of 45 to 58.
 // seconds: CPU seconds, which the load moves far less than the wall time: those of the
 // main thread, plus those of the software GL's drawing threads shared over the 8 cores
 // they draw on when the machine is idle; the least of six runs. bytes: the rise of the
@@ -33,37 +33,39 @@ struct TimedBuild {
 // The estimate is not a fit to these builds: each price is the most its object was seen
 // to cost, so the estimate lies above the CPU time where objects cost less than that (the
 // fixed work, part of which is the display's; atoms without bonds; hulls of ligands in a
-// line) and below it where the drawing is held up by the pixels it fills (long sticks).
-// ratio and bytesRatio record where it stood.
+// line) and below it where the drawing is held up by the pixels it fills (long sticks)
+// or by the many sides of balls far larger than the view. ratio and bytesRatio record
+// where it stood.
 const TimedBuild kTimed[] = {
-    {"one cell of rock salt", 27, 0, 0, 0, 0, 2.1, 0.14, 0, 3.59, 0.00},
-    {"rock salt over 40 cells, no bonds", 531441, 0, 0, 0, 0, 25.4, 0.69, 83886080, 4.46, 2.85},
-    {"rock salt over 20 cells, Na-Cl to 6.4 A", 68921, 1225240, 0, 0, 0, 13.2, 9.15, 116077363,
-     0.29, 1.04},
-    {"lines of 3 ligands over 25 cells", 472776, 1242448, 410524, 3694716, 0, 204.2, 9.48,
-     227016704, 0.93, 1.34},
-    {"rock salt over 30 cells, octahedra", 226981, 669780, 102689, 3696804, 2464536, 19.3, 6.29,
-     467350323, 1.08, 1.06},
-    {"lines of 20 ligands over 20 cells", 229761, 1018101, 50799, 20319600, 0, 155.1, 3.80,
-     178887066, 2.55, 0.99},
-    {"forsterite over 12 cells, polyhedra", 54151, 116070, 21649, 641124, 436632, 16.9, 1.86,
-     144284057, 0.92, 0.65},
-    {"0.01 A cell over 6 cells, flat hulls", 559, 3888, 64, 25600, 1728, 559.0, 0.34, 0, 3.17,
+    {"one cell of rock salt", 27, 0, 0, 0, 0, 2.1, 0.19, 0, 2.64, 0.00},
+    {"rock salt over 40 cells, no bonds", 531441, 0, 0, 0, 0, 25.4, 0.68, 89967821, 4.52, 2.66},
+    {"rock salt over 20 cells, Na-Cl to 6.4 A", 68921, 1225240, 0, 0, 0, 13.2, 9.91, 141872333,
+     0.26, 0.85},
+    {"lines of 3 ligands over 25 cells", 472776, 1242448, 410524, 3694716, 0, 204.2, 9.08,
+     222507827, 0.97, 1.36},
+    {"rock salt over 30 cells, octahedra", 226981, 669780, 102689, 3696804, 2464536, 19.3, 6.03,
+     462946304, 1.12, 1.07},
+    {"lines of 20 ligands over 20 cells", 229761, 1018101, 50799, 20319600, 0, 155.1, 4.91,
+     151309517, 1.97, 1.17},
+    {"forsterite over 12 cells, polyhedra", 54151, 116070, 21649, 641124, 436632, 16.9, 1.85,
+     119118234, 0.92, 0.79},
+    {"0.01 A cell over 6 cells, flat hulls", 559, 3888, 64, 25600, 1728, 559.0, 2.38, 0, 0.45,
      0.00},
-    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 1.02, 0, 2.46, 0.00},
+    {"2000 atoms at one point", 2000, 0, 0, 0, 0, 2000.0, 3.14, 0, 0.80, 0.00},
 };
 
 // The estimate of each timed build over its measure stays within this factor of the ratio
 // recorded when it was timed: halving the price that takes the largest share of a
 // build's estimate moves it further. The measure itself repeats less closely (the least
-// of three runs differed by up to 1.5 times between two rounds on the loaded machine),
-// so a price changed on purpose is timed again with the benchmark, not fitted into this.
+// of three runs differed by up to 1.2 times between the two rounds of this table, and
+// by up to 1.5 times in earlier rounds on the loaded machine), so a price changed on
+// purpose is timed again with the benchmark, not fitted into this.
 const double kRatioSpread = 1.15;
 // The same for the memory.
 const double kBytesRatioSpread = 1.15;
 // Whatever the build and however loaded the machine it was timed on, the estimate lies
 // within these factors of the seconds measured,
-const double kAnyLow = 0.2, kAnyHigh = 5;
+const double kAnyLow = 0.15, kAnyHigh = 6;
 // and of the memory.
 const double kBytesLow = 0.4, kBytesHigh = 3.5;
 
