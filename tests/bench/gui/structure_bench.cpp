@@ -143,9 +143,17 @@ double cpuSeconds() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
+// CPU seconds of this thread so far: the part of the work that no other core can take.
+double mainCpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 void row(const char* phase, double seconds) {
-    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB   cpu %8.3f s\n", phase, seconds,
-                StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0, cpuSeconds());
+    std::printf("%-22s %10.3f s   RSS %7.1f MB   peak %7.1f MB   cpu %8.3f s   main %8.3f s\n",
+                phase, seconds, StatusKb("VmRSS:") / 1024.0, StatusKb("VmHWM:") / 1024.0,
+                cpuSeconds(), mainCpuSeconds());
     std::fflush(stdout);
 }
 
@@ -343,6 +351,8 @@ int main(int argc, char** argv) {
     std::printf("%-22s %s, %dx%d\n", "renderer", (const char*)glGetString(GL_RENDERER),
                 canvas->width, canvas->height);
 
+    // The window and its GL are made: what follows is the work of the first picture.
+    row("window", 0);
     t0 = Clock::now();
     canvas->set_display_List(*scene);
     glFinish();
