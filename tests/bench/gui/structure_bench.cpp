@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     const char* density = nullptr;
     float iso = 0;
     bool noSurface = false, noSections = false;
+    bool perspective = false;
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
         if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
+        if (!std::strcmp(argv[i], "--perspective")) perspective = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -269,6 +271,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
+    if (perspective) scene->projection = 0;
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();
