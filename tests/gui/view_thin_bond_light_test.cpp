@@ -11,7 +11,6 @@
 
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/drawn_shapes.h"
-#include "mainwin/view/drawn_shapes.h"
 #include "tests/gui/view_fixture.h"
 
 using namespace viewtest;
@@ -115,10 +114,13 @@ TEST(ViewThinBondLight, ThinSticksShowTheThickTubesShadingAveragedOverTheirPixel
                 std::snprintf(name, sizeof name, "%s %s width %.2f px",
                               perspective ? "perspective" : "parallel", at.name, 2 * thin.radiusPx);
                 std::printf("%s, ink of each row against the thick tube's:", name);
-                // each row against the ink of the strip of the thick tube it covers
+                // each row against the ink of the strip of the thick tube (drawn with
+                // the sides of the lists) that it covers: within 12 levels a row and 8 %
+                // in all, the thin one's outline being the true tube's and the thick
+                // one's its sides'
                 const int lo = (int)std::floor(thin.axisY - thin.radiusPx - 1);
                 const int hi = (int)std::ceil(thin.axisY + thin.radiusPx + 1);
-                std::vector<double> seen, expected;
+                std::vector<double> seen;
                 double inkSeen = 0, inkThick = 0;
                 for (int r = lo; r <= hi; ++r) {
                     double e = 0;
@@ -127,7 +129,6 @@ TEST(ViewThinBondLight, ThinSticksShowTheThickTubesShadingAveragedOverTheirPixel
                         e +=
                             thickInkAt(thick, (r + (k + 0.5) / n - thin.axisY) / thin.radiusPx) / n;
                     seen.push_back(inkOfRow(thin.shot, r));
-                    expected.push_back(e);
                     inkSeen += seen.back(), inkThick += e;
                     std::printf(" %.0f/%.0f", seen.back(), e);
                     EXPECT_NEAR(seen.back(), e, 12) << name << " row " << r;

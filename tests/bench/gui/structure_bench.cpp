@@ -7,9 +7,10 @@
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
-//                                [--no-surface] [--no-sections]
+//                                [--no-surface] [--no-sections] [--perspective]
 // --lists draws every frame from the per-object display lists instead of the batches
-// (the drawing of picking and vector export), for comparison.
+// (the drawing of picking and vector export), for comparison; --perspective draws
+// under perspective instead of the file's projection.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
 // polyhedral) instead of the file's.
 // --cells N shows N x N x N cells (boundary 0..N on each axis) instead of the file's
