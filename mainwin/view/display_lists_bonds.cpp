@@ -283,6 +283,9 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
         const float atBack = screen.radiusPx(p.radius, back);
         drawn = atBack > 0 ? across / 2 * p.px / atBack : across / 2;
     }
+    // a shaded stick of a few pixels shows the tube of the settings' sides averaged
+    // over its pixels, as the thick ones and the lists show it, however thin
+    if (p.shaded && p.line != 0) p.sub = false;
     p.r = p.px > 0 ? p.radius * drawn / p.px : p.radius;
     p.length = v.length;
     p.split = v.style == 0 ? v.length : v.split;

@@ -279,16 +279,20 @@ vec4 sideColour(vec3 n) {
     vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
     return mix(litVertex(n1), litVertex(n2), turn - k);
 }
-// The mean colour of the true tube over the strip of its outline from lo to hi
-// (-1 .. 1 across it, along `across`; toEye the normal facing the eye), in even
-// steps: what a pixel standing for that strip shows of it.
+// The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
+// across it, along `across`; toEye the normal facing the eye), in even steps: what
+// a pixel standing for that strip shows of the thick tube, shaded as its sides are
+// (the lit normals' own colours would keep only a sliver of the highlight that the
+// sides spread over a facet, the same wherever the tube lies in the window). Three
+// steps hold a pixel within a few levels of more: the sides are lit at their
+// vertices and blended between, and a strip spans few of them.
 vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 6; ++i) {
-        float f = lo + (float(i) + 0.5) / 6.0 * (hi - lo);
-        sum += litVertex(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
+    for (int i = 0; i < 3; ++i) {
+        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
+        sum += sideColour(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
     }
-    return sum / 6.0;
+    return sum / 3.0;
 }
 void main() {
     vec3 u = axis.xyz, w = rayO, d = rayD;

@@ -7,9 +7,10 @@
 //                                [--save OUT.zlk] [--vector OUT.pdf|OUT.eps|OUT.ps] [--unlimited]
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
-//                                [--no-surface] [--no-sections]
+//                                [--no-surface] [--no-sections] [--perspective]
 // --lists draws every frame from the per-object display lists instead of the batches
-// (the drawing of picking and vector export), for comparison.
+// (the drawing of picking and vector export), for comparison; --perspective draws
+// under perspective instead of the file's projection.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
 // polyhedral) instead of the file's.
 // --cells N shows N x N x N cells (boundary 0..N on each axis) instead of the file's
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
     const char* density = nullptr;
     float iso = 0;
     bool noSurface = false, noSections = false;
+    bool perspective = false;
     float zoom = 0;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
@@ -192,6 +194,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
         if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
+        if (!std::strcmp(argv[i], "--perspective")) perspective = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -277,6 +280,7 @@ int main(int argc, char** argv) {
     t0 = Clock::now();
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
+    if (perspective) scene->projection = 0;
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();
