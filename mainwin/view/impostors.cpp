@@ -345,16 +345,17 @@ void main() {
     float back = thin ? x.w / sqrt(dd) : -sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd);
     // (a thin stick's alpha is its share of the pixel: one drawn in passes by its
     // share drops the fragments of the other passes before they are lit)
+    float cover = min(line < 0.0 ? share : hi - lo, 1.0);
     vec3 e = place(a.xyz + w + (t0 + back) * d,
-                   (thin ? hi > lo && alphaKept(min(hi - lo, 1.0)) : h >= 0.0) && s >= 0.0 && s <= len);
+                   (thin ? hi > lo && alphaKept(cover) : h >= 0.0) && s >= 0.0 && s <= len);
     lightAt(e, s < y.w ? cA : cB);
     vec4 colour;
     if (line < 0.0) {
         colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
-        colour.a *= min(share, 1.0);
+        colour.a *= cover;
     } else if (thin) {
         colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
-        colour.a *= min(hi - lo, 1.0);
+        colour.a *= cover;
     } else {
         colour = sideColour((wp + t * dp) / a.w);
     }

@@ -53,10 +53,13 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
         glEnable(GL_COLOR_MATERIAL);
         coverPasses([&] {
             ImpostorBatch batch(programs, 24, 16, 8, 1000);
-            // fans of sticks from 0.3 to 3.9 pixels across, crossing each other at
-            // several depths, their edges at every share of the pixels
+            // fans of sticks from 0.3 to 5.8 pixels across, crossing each other at
+            // several depths, their edges at every share of the pixels: up to 3 by
+            // their share of each pixel, wider ones as bands of whole pixels
             for (int i = 0; i < (sticks ? 40 : 0); ++i) {
-                const float width = 0.3f + 0.09f * (float)i;  // pixels
+                const float width = 0.3f + 0.14f * (float)i;  // pixels
+                const float line = width < 3 ? width : -std::ceil(width);
+                const float reach = (width < 3 ? width : std::ceil(width)) / 2 + 0.75f;
                 const float angle = 0.37f * (float)i, depth = 0.02f * (float)(i % 9) - 0.1f;
                 const float c[3] = {-0.9f + 0.045f * (float)i, 0.1f * (float)(i % 5) - 0.2f, depth};
                 const float u[3] = {std::cos(angle), std::sin(angle), 0.1f};
@@ -68,8 +71,7 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
                 const float rgbB[3] = {0.9f, (i % 4) / 3.0f, 0.2f};
                 const float radius = width / 2 / pxPerUnit;
                 const float length = 2 * std::sqrt(1 + u[2] * u[2]);
-                batch.stick(a, b, radius + 0.75f / pxPerUnit, 0.4f * length, rgbA, rgbB, x, radius,
-                            width);
+                batch.stick(a, b, reach / pxPerUnit, 0.4f * length, rgbA, rgbB, x, radius, line);
             }
         });
         // a translucent square behind them, drawn after, as a plane is
@@ -93,7 +95,7 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
         for (float ground : {1.0f, 0.05f}) {
             const Shot alphaTest = shot(false, degrees, ground),
                        dropped = shot(true, degrees, ground);
-            // the sticks drew (some 40 of 200 pixels by 0.3 to 3.9 and their edges)
+            // the sticks drew (some 40 of 200 pixels by 0.3 to 5.8 and their edges)
             const size_t inked = differingPixels(alphaTest, shot(true, degrees, ground, false));
             EXPECT_GT(inked, 10000u) << degrees << " " << ground;
             EXPECT_EQ(differingPixels(alphaTest, dropped), 0u) << degrees << " " << ground;
