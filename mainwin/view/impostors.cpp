@@ -48,6 +48,13 @@ layout(depth_greater) out float gl_FragDepth;
 uniform float fogOn;
 uniform vec2 mesh;  // slices and stacks of the tessellated shape
 uniform vec2 offset;  // the polygon offset's factor and units, when it applies
+// The alpha test in force (x: 1 keeps alpha above y, 2 up to y, 0 any), and whether
+// a fragment of alpha a passes it: by a margin over the rounding of the colour,
+// so that the fixed test decides every fragment near the bound.
+uniform vec2 alphaTest;
+bool alphaKept(float a) {
+    return alphaTest.x == 1.0 ? a > alphaTest.y - 0.01 : alphaTest.x != 2.0 || a < alphaTest.y + 0.01;
+}
 // sine and cosine of the mesh's angles: rows[i] of pi i / stacks, turns[j] of
 // 2 pi j / slices (the last entries close the circle)
 uniform vec2 rows[kMaxMesh + 1];
@@ -340,16 +347,19 @@ void main() {
     // joins. A thin one takes the depth of its back: a ball a pixel or two across
     // is not round in depth at its few pixels, and a stick ending in it would tie.
     float back = thin ? x.w / sqrt(dd) : -sqrt(max(x.w * x.w - dot(q, q), 0.0) / dd);
+    // (a thin stick's alpha is its share of the pixel: one drawn in passes by its
+    // share drops the fragments of the other passes before they are lit)
+    float cover = min(line < 0.0 ? share : hi - lo, 1.0);
     vec3 e = place(a.xyz + w + (t0 + back) * d,
-                   (thin ? hi > lo : h >= 0.0) && s >= 0.0 && s <= len);
+                   (thin ? hi > lo && alphaKept(cover) : h >= 0.0) && s >= 0.0 && s <= len);
     lightAt(e, s < y.w ? cA : cB);
     vec4 colour;
     if (line < 0.0) {
         colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
-        colour.a *= min(share, 1.0);
+        colour.a *= cover;
     } else if (thin) {
         colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
-        colour.a *= min(hi - lo, 1.0);
+        colour.a *= cover;
     } else {
         colour = sideColour((wp + t * dp) / a.w);
     }
@@ -518,6 +528,17 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
         glGetFloatv(GL_POLYGON_OFFSET_UNITS, &units);
     }
     glUniform2f(glGetUniformLocation(program, "offset"), factor, units);
+    // a stick drawn in passes by its share of the pixels (see coverPasses) drops the
+    // fragments that the alpha test would drop before lighting them
+    GLint test = GL_ALWAYS;
+    GLfloat bound = 0;
+    if (programs.earlyAlphaTest && glIsEnabled(GL_ALPHA_TEST)) {
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &test);
+        glGetFloatv(GL_ALPHA_TEST_REF, &bound);
+    }
+    const float above = test == GL_GREATER || test == GL_GEQUAL ? 1.0f : 0.0f;
+    const float below = test == GL_LESS || test == GL_LEQUAL ? 2.0f : 0.0f;
+    glUniform2f(glGetUniformLocation(program, "alphaTest"), above + below, bound);
     glEnableVertexAttribArray(CORNER);
 }
 

@@ -40,6 +40,9 @@ class ImpostorPrograms {
     std::vector<unsigned char> quadStore;  // a run of objects at their quads' corners
     // how much of a large frame the GL holds at once
     GlBacklog backlog;
+    // Whether a thin stick drops the fragments that the alpha test in force would
+    // drop before lighting them (off: the fixed test alone drops them, later).
+    bool earlyAlphaTest = true;
 
   private:
     int state = 0;  // 0 not tried, 1 ready, -1 unavailable

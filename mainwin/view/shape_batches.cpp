@@ -1,6 +1,7 @@
 #include "mainwin/view/shape_batches.h"
 
 #include <algorithm>
+#include <cstring>
 #include <tuple>
 #include <utility>
 
@@ -41,45 +42,94 @@ StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, const Scr
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
     mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
     faint.blend = true;
+    std::swap(held, keptHeld());
+    held.sticks.clear();
+    held.bands.clear();
+    held.order.clear();
 }
 
 StickBatches::~StickBatches() {
     drawOver();
+    // the larger memory is kept for the next frame
+    Held& kept = keptHeld();
+    if (held.sticks.capacity() + held.order.capacity() >
+        kept.sticks.capacity() + kept.order.capacity())
+        std::swap(held, kept);
+}
+
+namespace {
+
+// Eye depth as an unsigned number of the same order (0 and -0 alike).
+uint32_t depthKey(float z) {
+    if (z == 0) z = 0;
+    uint32_t u;
+    std::memcpy(&u, &z, sizeof u);
+    return u & 0x80000000u ? ~u : u | 0x80000000u;
+}
+
+// Sorts v by the upper halves of its numbers, keeping the order of those whose
+// upper halves are equal: four passes over the numbers, some eight times quicker
+// than a sort by comparison for a frame's hundreds of thousands of sticks.
+void sortByUpperHalf(std::vector<uint64_t>& v, std::vector<uint64_t>& spare) {
+    spare.resize(v.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t start[257] = {};
+        for (uint64_t k : v) ++start[((k >> shift) & 255) + 1];
+        if (*std::max_element(start + 1, start + 257) == v.size()) continue;  // one digit
+        for (int d = 0; d < 256; ++d) start[d + 1] += start[d];
+        for (uint64_t k : v) spare[start[(k >> shift) & 255]++] = k;
+        v.swap(spare);
+    }
+}
+
+}  // namespace
+
+StickBatches::Held& StickBatches::keptHeld() {
+    static Held kept;
+    return kept;
 }
 
 void StickBatches::drawOver() {
     thin.flush();
     impostors.flush();
     mesh.flush();
-    const float* m = screen.mv;
-    auto depth = [m](const StickPlan& p) {  // eye z of the middle: larger is nearer
-        float z = m[14];
-        for (int k = 0; k < 3; ++k) z += m[2 + 4 * k] * 0.5f * (p.a[k] + p.b[k]);
-        return z;
-    };
-    std::vector<std::pair<float, uint32_t>> order(over.size());
-    for (size_t k = 0; k < over.size(); ++k) order[k] = {depth(over[k]), (uint32_t)k};
+    auto& order = held.order;
+    if (order.empty()) return;
+    sortByUpperHalf(order, held.spare);
     // sticks as deep as each other by their ends, so that the frames that send
     // them in other orders draw them alike
-    auto ends = [](const StickPlan& p) {
-        return std::make_tuple(p.a[0], p.a[1], p.a[2], p.b[0], p.b[1], p.b[2]);
+    auto ends = [this](uint64_t k) {
+        const uint32_t i = (uint32_t)k;
+        const float *a, *b;
+        if (i >= kBand) {
+            a = held.bands[i - kBand].a, b = held.bands[i - kBand].b;
+        } else {
+            a = held.sticks[i].a, b = held.sticks[i].b;
+        }
+        return std::make_tuple(a[0], a[1], a[2], b[0], b[1], b[2]);
     };
-    std::sort(order.begin(), order.end(), [&](const auto& x, const auto& y) {
-        if (x.first != y.first) return x.first < y.first;
-        return ends(over[x.second]) < ends(over[y.second]);
-    });
+    for (size_t lo = 0, hi; lo < order.size(); lo = hi) {
+        for (hi = lo + 1; hi < order.size() && order[hi] >> 32 == order[lo] >> 32; ++hi) {
+        }
+        if (hi - lo > 1)
+            std::sort(order.begin() + lo, order.begin() + hi,
+                      [&](uint64_t x, uint64_t y) { return ends(x) < ends(y); });
+    }
     // the two kinds of shaded sticks draw from batches of their own: the one left
     // is drawn before the other takes up, so that the order holds across them
     auto laid = [&] {
         ImpostorBatch* last = nullptr;
-        for (const auto& o : order) {
-            const StickPlan& p = over[o.second];
-            if (p.shaded) {
-                ImpostorBatch* into = p.sub ? &thin : &impostors;
-                if (last && last != into) last->flush();
-                last = into;
+        for (uint64_t k : order) {
+            const uint32_t i = (uint32_t)k;
+            if (i >= kBand) {
+                draw(held.bands[i - kBand]);
+                continue;
             }
-            draw(p);
+            const HeldStick& h = held.sticks[i];
+            ImpostorBatch* into = h.sub ? &thin : &impostors;
+            if (last && last != into) last->flush();
+            last = into;
+            draw(h);
         }
         thin.flush();
         impostors.flush();
@@ -89,7 +139,6 @@ void StickBatches::drawOver() {
         coverPasses(laid);
     else
         laid();
-    over.clear();
 }
 
 bool translucentAhead(const Scene& s) {
@@ -115,10 +164,36 @@ void coverPasses(const std::function<void()>& draw) {
 }
 
 void StickBatches::send(const StickPlan& p) {
-    if (p.line != 0)
-        over.push_back(p);
-    else
+    if (p.line == 0) {
         draw(p);
+        return;
+    }
+    const float* m = screen.mv;
+    float z = m[14];  // eye z of the middle: larger is nearer
+    for (int k = 0; k < 3; ++k) z += m[2 + 4 * k] * 0.5f * (p.a[k] + p.b[k]);
+    uint32_t i;
+    if (p.shaded) {
+        i = (uint32_t)held.sticks.size();
+        held.sticks.push_back({{p.a[0], p.a[1], p.a[2]},
+                               {p.b[0], p.b[1], p.b[2]},
+                               p.r,
+                               p.split,
+                               p.radius,
+                               p.line,
+                               {(float)p.rot[0], (float)p.rot[1], (float)p.rot[2]},
+                               p.rgbA,
+                               p.rgbB,
+                               p.sub});
+    } else {
+        i = kBand + (uint32_t)held.bands.size();
+        held.bands.push_back(p);
+    }
+    held.order.push_back((uint64_t)depthKey(z) << 32 | i);
+}
+
+void StickBatches::draw(const HeldStick& h) {
+    const double x[3] = {h.x[0], h.x[1], h.x[2]};
+    (h.sub ? thin : impostors).stick(h.a, h.b, h.r, h.split, h.rgbA, h.rgbB, x, h.radius, h.line);
 }
 
 void StickBatches::draw(const StickPlan& p) {

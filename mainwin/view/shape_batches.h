@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -47,9 +48,29 @@ class StickBatches {
     // each pixel they cover, and a later shape behind one fails the depth test
     // where it lies: they are held until every opaque shape is drawn, then drawn
     // farthest first, in an order that the order they were sent in does not change.
-    std::vector<StickPlan> over;
+    // Shaded ones are held as what their batch needs of the plan (a fraction of its
+    // size: a frame may hold hundreds of thousands), bands whole.
+    struct HeldStick {
+        float a[3], b[3];
+        float r, split, radius, line;
+        float x[3];  // the direction of the first side
+        const float *rgbA, *rgbB;
+        bool sub;
+    };
+    struct Held {
+        std::vector<HeldStick> sticks;
+        std::vector<StickPlan> bands;
+        // farthest first: the eye depth's order in the upper half, which stick in
+        // the lower (bands from kBand up)
+        std::vector<uint64_t> order, spare;
+    } held;
+    static constexpr uint32_t kBand = 1u << 31;
+    // the memory of the held sticks kept from one frame to the next (fresh pages
+    // each frame cost a large frame more than filling them)
+    static Held& keptHeld();
     void drawOver();
     void draw(const StickPlan& p);
+    void draw(const HeldStick& h);
     const ScreenScale& screen;
     // only where translucent faces are drawn after them do their faint pixels go
     // in a pass of their own (see coverPasses): it costs a second pass

@@ -84,6 +84,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -368,13 +369,25 @@ int main(int argc, char** argv) {
         glFinish();
     };
     // The mean time of a frame over n frames turned one rotation-key step each.
+    // With the median wall and CPU time (user+sys, all threads) of a single frame,
+    // which a loaded machine disturbs less than the mean.
     auto turnedFrames = [&](const char* what, int n) {
         const auto start = Clock::now();
+        std::vector<double> walls, cpus;
         for (int f = 0; f < n; ++f) {
+            const auto t = Clock::now();
+            const double cpu = cpuSeconds();
             scene->rotation.RotateY(def_stepwise[0] * M_PI / 180.0);
             drawFrame();
+            walls.push_back(secondsSince(t));
+            cpus.push_back(cpuSeconds() - cpu);
         }
-        if (n > 0) row(what, secondsSince(start) / n);
+        if (n <= 0) return;
+        row(what, secondsSince(start) / n);
+        std::sort(walls.begin(), walls.end());
+        std::sort(cpus.begin(), cpus.end());
+        std::printf("%-22s %10.3f s   cpu %8.3f s   (median of %d)\n", "  median",
+                    walls[walls.size() / 2], cpus[cpus.size() / 2], n);
     };
     t0 = Clock::now();
     drawFrame();

@@ -17,6 +17,8 @@
 #include <wx/frame.h>
 #include <wx/utils.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -34,6 +36,13 @@
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {
+
+// CPU seconds of the process so far, all threads (the GL's too).
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
 
 double msSince(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -95,25 +104,33 @@ int main(int argc, char** argv) {
         glFinish();
         const long rss = StatusKb("VmRSS:");
         // frame time: a rotation key's step; drag rate: many small steps in a row
+        // (and the CPU time of the last such run, user+sys of all threads, per frame)
+        double cpuMs = 0;
         auto frames = [&](bool shaded, double step, int count) {
             canvas->impostorDrawing = shaded;
             canvas->Repaint(*s, canvas->aspect, 0, canvas->font);  // warm-up
             glFinish();
             auto t1 = std::chrono::steady_clock::now();
+            const double cpu = cpuSeconds();
             for (int f = 0; f < count; ++f) {
                 s->rotation.RotateY(step);
                 canvas->paintFrame();  // as the window paints
                 canvas->SwapBuffers();
                 glFinish();
             }
+            cpuMs = 1000 * (cpuSeconds() - cpu) / count;
             return msSince(t1) / count;
         };
         const int count = n <= 23 ? 20 : n <= 49 ? 5 : 2;
         const double tess = frames(false, 0.05, count);
+        const double tessCpu = cpuMs;
         canvas->cullHidden = false;  // every shape sent, hidden or not
         const double all = frames(true, 0.05, count);
+        const double allCpu = cpuMs;
         canvas->cullHidden = true;
         const double shaded = frames(true, 0.05, count);
+        std::printf("(CPU per frame: tess. %.1f ms, all %.1f ms, shaded %.1f ms)\n", tessCpu,
+                    allCpu, cpuMs);
         double dragTess = -1, dragShaded = -1;
         if (n <= 23) {
             // as a drag with the mouse turns the view
