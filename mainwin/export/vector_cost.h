@@ -38,7 +38,7 @@ struct VectorCost {
 //   costliest surface measured (lobes of both signs about large balls; others finish
 //   several times below the price);
 // - a section polygon: its plane cuts the other facets of the page.
-const double kVectorSecondsPerPage = 0.8;
+const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
 const double kPdfSecondsPerFacet = 5.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
