@@ -31,35 +31,29 @@
 // with the earlier finishing, which held the page whole in memory several times).
 // Balls are counted as the page draws them, a large ball round (the space-filling and
 // one-cell views count more facets than they did).
-// data/examples/forsterite.zlk:
-//   view                      facets   transl.  estimate  CPU time          before     memory file
-//   --model 2 --cells 1 .pdf  164,816    168      2.0 s   0.95-1.24 s      1.2-1.7 s   33 MB   1.1
-//   MB
-//   --model 2 --cells 2 .pdf  497,728    904      4.1 s   2.49-2.81 s      5.3-7.4 s   63 MB   3.0
-//   MB
-//   --model 2 --cells 3 .pdf  973,712  2,696      7.5 s   3.44-4.62 s                 150 MB   5.2
-//   MB
-//   --model 2 --cells 4 .pdf  1,968,448 6,024    14.3 s   6.55-9.28 s     39-54 s     318 MB   9.7
-//   MB
-//   --model 2 --cells 5 .pdf  3,620,496 11,368   25.6 s   15.8-18.2 s                 601 MB  17.1
-//   MB
-//   --model 2 --cells 6 .pdf  4,713,152 19,208   34.8 s   22.5-26.4 s                 797 MB  20.6
-//   MB
-//   --model 2 --cells 2 .eps  497,728    904      2.7 s   1.5-2.4 s                    72 MB   4.4
-//   MB
-//   --model 2 --cells 4 .eps  1,968,448 6,024     7.9 s   3.7-5.6 s                   202 MB   3.6
-//   MB
-//   --model 2 --cells 6 .eps  4,713,152 19,208   17.5 s   11.4 s                      528 MB   5.3
-//   MB
-//   --model 0 --cells 1 .pdf  164,144      0      1.9 s   0.67-0.99 s      0.7-1.1 s   36 MB   0.4
-//   MB
-//   --model 0 --cells 1 .eps  164,144      0      1.6 s   0.7-1.3 s                    36 MB   5.3
-//   MB
-//   --model 1 --cells 1 .pdf  199,648      0      2.1 s   1.24-1.73 s      0.4-0.7 s   42 MB   0.4
-//   MB
-//   --model 1 --cells 1 .eps  199,648      0      1.7 s   1.04-1.51 s                  41 MB   4.1
-//   MB
-//   --model 0 --cells 1 --plane 1,1,1 .pdf       1620 s   killed after 180 s past 4 GB
+// data/examples/forsterite.zlk, as PDF:
+//   view                 facets     transl.  estimate  CPU time     before    memory  file
+//   --model 2 --cells 1  164,816       168     2.0 s   0.95-1.24 s  1.2-1.7 s   33 MB  1.1 MB
+//   --model 2 --cells 2  497,728       904     4.1 s   2.49-2.81 s  5.3-7.4 s   63 MB  3.0 MB
+//   --model 2 --cells 3  973,712     2,696     7.5 s   3.44-4.62 s             150 MB  5.2 MB
+//   --model 2 --cells 4  1,968,448   6,024    14.3 s   6.55-9.28 s  39-54 s    318 MB  9.7 MB
+//   --model 2 --cells 5  3,620,496  11,368    25.6 s   15.8-18.2 s             601 MB 17.1 MB
+//   --model 2 --cells 6  4,713,152  19,208    34.8 s   22.5-26.4 s             797 MB 20.6 MB
+//   --model 0 --cells 1  164,144         0     1.9 s   0.67-0.99 s  0.7-1.1 s   36 MB  0.4 MB
+//   --model 1 --cells 1  199,648         0     2.1 s   1.24-1.73 s  0.4-0.7 s   42 MB  0.4 MB
+//   --model 0 --cells 1 --plane 1,1,1
+//                        164,151         1    1811 s   273 s        killed     388 MB 16.8 MB
+// and as EPS:
+//   --model 2 --cells 2  497,728       904     2.7 s   1.5-2.4 s                72 MB  4.4 MB
+//   --model 2 --cells 4  1,968,448   6,024     7.9 s   3.7-5.6 s               202 MB  3.6 MB
+//   --model 2 --cells 6  4,713,152  19,208    17.5 s   11.4 s                  528 MB  5.3 MB
+//   --model 0 --cells 1  164,144         0     1.6 s   0.7-1.3 s                36 MB  5.3 MB
+//   --model 1 --cells 1  199,648         0     1.7 s   1.04-1.51 s              41 MB  4.1 MB
+//   --model 0 --cells 1 --plane 1,1,1
+//                        164,151         1    1810 s   6.2 s                   179 MB 35.7 MB
+// The plane's price is that of a PDF, where its pieces are joined again (it was killed
+// after 180 s past 4 GB before); an EPS of it takes a small part of that, and its memory
+// is beyond the price of the facets (a view refused for its time).
 // Isosurfaces and sections, the grid read from the structure's own file (FILE --density
 // FILE): tests/corpus/cube/si2_00001.cube, a Wannier function (lobes of both signs about
 // large balls, the costliest surface per triangle), and AlN.tden.cube, a density; a
