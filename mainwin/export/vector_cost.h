@@ -28,7 +28,8 @@ struct VectorCost {
 //   shading object, which the finishing reads, rewrites and checks again);
 // - a translucent facet: joined with the other pieces of its face;
 // - a translucent face of a polyhedron: split by, and joined again over, the many
-//   facets of the balls and faces behind it, which dominates a PDF of polyhedra;
+//   facets of the balls and faces behind it; the PDF of a view of many polyhedra grows
+//   somewhat faster than its facets, which these two prices cover together;
 // - a plane: cut by the planes of the facets over it, and the pieces by those of the
 //   others, which grows as the square of the facets it covers;
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
@@ -37,18 +38,18 @@ struct VectorCost {
 //   costliest surface measured (lobes of both signs about large balls; others finish
 //   several times below the price);
 // - a section polygon: its plane cuts the other facets of the page.
-const double kVectorSecondsPerPage = 0.8;
+const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
-const double kPdfSecondsPerFacet = 3.5e-6;
+const double kPdfSecondsPerFacet = 5.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
-const double kPdfSecondsPerTranslucentFace = 9e-3;
+const double kPdfSecondsPerTranslucentFace = 0.4e-3;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 200;
 const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
-const double kPdfSecondsPerSurfaceTriangle = 0.7e-3;
+const double kPdfSecondsPerSurfaceTriangle = 0.9e-3;
 const double kVectorSecondsPerSurfaceTriangle = 0.3e-3;
 const double kPdfBytesPerSurfaceTriangle = 28e3;
 const double kVectorBytesPerSurfaceTriangle = 10e3;

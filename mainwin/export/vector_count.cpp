@@ -54,7 +54,8 @@ VectorCost estimateVectorExport(Scene& s, int index) {
         if (!atomShape(s, i, atom)) continue;
         cost.shapes += 1;
         const float px = screen.radiusPx(atom.radius, atom.centre);
-        const std::pair<int, int> r = ballResolution(px, s.atom_slices, s.atom_stacks);
+        // as the page draws it: a large ball takes as many sides as keep it round
+        const std::pair<int, int> r = roundBallResolution(px, s.atom_slices, s.atom_stacks);
         cost.facets += 2.0 * r.first * r.second;
     }
     BondShape bond;

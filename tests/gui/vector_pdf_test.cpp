@@ -1,6 +1,7 @@
 // The PDF of vector export read back: translucent planes and isosurfaces as the
 // screen shows them, every number in a form PDF knows, streams deflated, and files
-// of opaque balls and sticks of a size that their look needs.
+// of opaque balls and sticks of a size that their look needs, and the estimate counting
+// the facets of a ball drawn large.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -305,6 +306,30 @@ TEST_F(VectorPdf, SmallBallsAndSticksMakeSmallFiles) {
         EXPECT_LT(off, inked / 8) << vectorExtension(index) << ": outline differs at " << off
                                   << " of " << inked << " pixels";
     }
+}
+
+// A ball drawn large takes more sides than the settings' to stay round on the page: the
+// estimate that decides whether the export may run counts at least the triangles the
+// file holds (counted with the settings' sides, a view of large balls was priced at a
+// third of its work).
+TEST_F(VectorPdf, EstimateCountsTheFacetsOfALargeBall) {
+    auto s = emptyCellScene();
+    Crystal& c = *s->crystals[0];
+    addColouredSite(c, "A", "O", 0.9f, 0.1f, 0.1f, 6.0f);
+    addAtom(c, 0, 2, 2, 2)->flags |= 0x04;
+    s->n_atoms = (int)c.atoms.size();
+    draw(*s);
+    const std::string eps = text(exportPdf(*s, "large_ball.eps", VECTOR_EPS));
+    long triangles = 0;  // smooth and flat triangles, one a line
+    for (size_t at = eps.find(" ST\n"); at != std::string::npos; at = eps.find(" ST\n", at + 1))
+        ++triangles;
+    for (size_t at = eps.find(" T\n"); at != std::string::npos; at = eps.find(" T\n", at + 1))
+        ++triangles;
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    const VectorCost cost = estimateVectorExport(*s, VECTOR_EPS);
+    // the ball is large enough to take more than the settings' mesh on its front
+    EXPECT_GT(triangles, (long)s->atom_slices * s->atom_stacks);
+    EXPECT_GE(cost.facets, (double)triangles) << triangles << " triangles in the file";
 }
 
 }  // namespace

@@ -25,40 +25,61 @@
 // release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
 // user+sys, which stands for the wall time of an idle machine for this single-threaded
 // work), the most memory beyond the first picture's, the file. All were measured on a
-// shared 8-core machine under load: the first round's times, then the second round's
-// (load average 30-47, where runs of one view differed by up to a third).
-// data/examples/forsterite.zlk:
-//   view                      facets   transl.  estimate  CPU time               memory   file
-//   --model 2 --cells 1 .pdf  155,936    168      2.9 s    1.2/1.7; 1.3/1.4 s     35 MB   1.1 MB
-//   --model 2 --cells 2 .pdf  497,728    904     10.7 s    7.4/6.7; 5.6/5.3 s     63 MB   3.0 MB
-//   --model 2 --cells 4 .pdf  1,968,448 6,024    62.0 s   39.1/54.4; 40.9 s     329 MB   9.7 MB
-//   --model 2 --cells 2 .eps  497,728    904      2.5 s    2.4; 1.5/1.9 s         38 MB   4.4 MB
-//   --model 2 --cells 4 .eps  1,968,448 6,024     7.7 s    5.6; 5.4/3.7 s        202 MB   3.6 MB
-//   --model 0 --cells 1 .pdf  155,264      0      1.3 s    1.1; 0.8/0.7 s         34 MB   0.4 MB
-//   --model 0 --cells 1 .eps  155,264      0      1.3 s    1.3; 0.7/1.0 s         34 MB   5.0 MB
-//   --model 1 --cells 1 .pdf   74,496      0      1.1 s    0.7; 0.6/0.4 s         18 MB   0.1 MB
-//   --model 0 --cells 1 --plane 1,1,1 .pdf       1620 s   killed after 180 s past 4 GB
+// shared 8-core machine under load, each view two to four times: earlier rounds at load
+// 30-47, where runs of one view differed by up to a third, and the last round at load
+// 7-57 with the PDF finishing that reads the page where it lies (before: the CPU times
+// with the earlier finishing, which held the page whole in memory several times).
+// Balls are counted as the page draws them, a large ball round (the space-filling and
+// one-cell views count more facets than they did).
+// data/examples/forsterite.zlk, as PDF:
+//   view                 facets     transl.  estimate  CPU time     before    memory  file
+//   --model 2 --cells 1  164,816       168     2.0 s   0.95-1.24 s  1.2-1.7 s   33 MB  1.1 MB
+//   --model 2 --cells 2  497,728       904     4.1 s   2.49-2.81 s  5.3-7.4 s   63 MB  3.0 MB
+//   --model 2 --cells 3  973,712     2,696     7.5 s   3.44-5.15 s             150 MB  5.2 MB
+//   --model 2 --cells 4  1,968,448   6,024    14.3 s   6.55-9.79 s  39-54 s    318 MB  9.7 MB
+//   --model 2 --cells 5  3,620,496  11,368    25.6 s   15.8-18.2 s             601 MB 17.1 MB
+//   --model 2 --cells 6  4,713,152  19,208    34.8 s   22.5-26.4 s             797 MB 20.6 MB
+//   --model 0 --cells 1  164,144         0     1.9 s   0.67-0.99 s  0.7-1.1 s   36 MB  0.4 MB
+//   --model 1 --cells 1  199,648         0     2.1 s   1.24-1.73 s  0.4-0.7 s   42 MB  0.4 MB
+//   --model 0 --cells 1 --plane 1,1,1
+//                        164,151         1    1811 s   273 s        killed     388 MB 16.8 MB
+// and as EPS:
+//   --model 2 --cells 2  497,728       904     2.7 s   1.5-2.4 s                72 MB  4.4 MB
+//   --model 2 --cells 4  1,968,448   6,024     7.9 s   3.7-5.6 s               202 MB  3.6 MB
+//   --model 2 --cells 6  4,713,152  19,208    17.5 s   11.4 s                  528 MB  5.3 MB
+//   --model 0 --cells 1  164,144         0     1.6 s   0.7-1.3 s                36 MB  5.3 MB
+//   --model 1 --cells 1  199,648         0     1.7 s   1.04-1.51 s              41 MB  4.1 MB
+//   --model 0 --cells 1 --plane 1,1,1
+//                        164,151         1    1810 s   6.2 s                   179 MB 35.7 MB
+// The plane's price is that of a PDF, where its pieces are joined again (it was killed
+// after 180 s past 4 GB before); an EPS of it takes a small part of that, and its memory
+// is beyond the price of the facets (a view refused for its time).
 // Isosurfaces and sections, the grid read from the structure's own file (FILE --density
 // FILE): tests/corpus/cube/si2_00001.cube, a Wannier function (lobes of both signs about
-// large balls, the costliest surface per triangle), and AlN.tden.cube, a density; the
-// second round only. Surface triangles / section polygons among all facets:
+// large balls, the costliest surface per triangle), and AlN.tden.cube, a density; a
+// graphene CHGCAR (read as a .vasp structure with the CHGCAR as its grid). The finishing
+// hardly changes these: their time goes into cutting the pieces, not joining them, and
+// runs of one view differ by nearly twice (si2 --cells 2: 5.2 to 9.6 s at load 10).
+// Surface triangles / section polygons among all facets:
 //   view                         surface/sections  facets  estimate  CPU time      memory  file
-//   si2                             1,224/130      7,498    1.7 s  0.8/1.0 s      38 MB  1.6 MB
-//   si2 --iso 0.3                   3,376/296      9,816    3.2 s  1.4 s          67 MB  3.3 MB
-//   si2 --cells 2                   9,792/520     61,000    8.0 s  5.4/7.1/5.0 s 253 MB 10.8 MB
-//   si2 --cells 2 .eps              9,792/520     61,000    4.0 s  2.6/3.5 s      82 MB 10.5 MB
-//   si2 --cells 3                  33,048/1,170  208,170   25.1 s  21.5/23.7 s   882 MB 35.1 MB
-//   si2 --cells 3 .eps             33,048/1,170  208,170   11.5 s  6.8/9.1 s     211 MB 26.7 MB
-//   si2 --cells 3 --iso 3           4,428/0      178,380    4.6 s  4.0 s         120 MB  5.1 MB
-//   AlN --cells 2                  13,568/0       38,144   10.6 s  4.8 s         185 MB  8.6 MB
-//   AlN --cells 2 .eps             13,568/0       38,144    5.0 s  2.3 s          58 MB  4.6 MB
-//   AlN --cells 3                  45,792/0      128,736   33.8 s  12.0/13.1 s   636 MB 27.0 MB
-//   AlN --cells 3 .eps             45,792/0      128,736   15.0 s  6.7 s         140 MB  7.9 MB
-//   AlN --cells 2 --iso 0.02       77,568/13,328 115,472   56.8 s  10.9 s        407 MB 27.9 MB
+//   si2                             1,224/130      8,842    2.2 s  0.8-1.2 s      38 MB  1.7 MB
+//   si2 --iso 0.3                   3,376/296     11,160    4.1 s  1.4-2.6 s      67 MB  3.6 MB
+//   si2 --cells 2                   9,792/520     61,000   10.2 s  5.0-9.6 s     253 MB 10.8 MB
+//   si2 --cells 2 .eps              9,792/520     61,000    4.3 s  2.6/3.5 s      82 MB 10.5 MB
+//   si2 --cells 3                  33,048/1,170  208,170   32.2 s  19.0-23.7 s   882 MB 35.1 MB
+//   si2 --cells 3 .eps             33,048/1,170  208,170   11.7 s  6.8/9.1 s     211 MB 26.7 MB
+//   si2 --cells 3 --iso 3           4,428/0      178,380    6.0 s  3.2-4.0 s     120 MB  5.1 MB
+//   AlN --cells 2                  13,568/0       38,144   13.6 s  4.5-5.6 s     185 MB  8.6 MB
+//   AlN --cells 2 .eps             13,568/0       38,144    5.2 s  2.3 s          58 MB  4.6 MB
+//   AlN --cells 3                  45,792/0      128,736   43.4 s  12.0-17.7 s   636 MB 27.0 MB
+//   AlN --cells 3 .eps             45,792/0      128,736   15.2 s  6.7 s         140 MB  7.9 MB
+//   AlN --cells 2 --iso 0.02       77,568/13,328 115,472   72.7 s  10.9-16.1 s   407 MB 27.9 MB
 //   AlN --cells 4 --iso 0.02 --no-surface
-//                                       0/53,312 249,920    5.3 s  4.0/4.4 s      89 MB  2.0 MB
-// A graphene CHGCAR's surface (22,000-85,000 triangles about small balls) took 3.5-8 s
-// where 17-62 s are estimated: surfaces that keep off the balls finish well below the price.
+//                                       0/53,312 249,920    6.0 s  2.9-4.7 s      90 MB  2.0 MB
+//   graphene --cells 3             85,104/14,148 124,852   79.7 s  7.3-9.0 s     284 MB 15.6 MB
+//   graphene --cells 6 --no-surface     0/56,592 161,312    4.0 s  2.3-3.1 s     108 MB  2.1 MB
+// The graphene surface (about small balls) takes a fraction of its price: surfaces that
+// keep off the balls finish well below it.
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
