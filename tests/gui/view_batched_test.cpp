@@ -456,16 +456,6 @@ void fixedView(float degrees, float ground) {
     glRotatef(degrees, 1, 1, 0);
 }
 
-// What the GL has drawn, once it has drawn it.
-Shot finished() {
-    glFinish();
-    Shot s;
-    s.rgb.resize((size_t)kWidth * kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
-    return s;
-}
-
 }  // namespace
 
 // Small frames hand each run of balls and sticks to the GL as it is sent; large
@@ -504,7 +494,7 @@ TEST_F(ViewBatched, HandedOverRunsAndPartsGiveTheSamePicture) {
                         }
                     }
         }
-        return finished();
+        return drawnShot();
     };
     const Shot runs = shot(100), parts = shot(size_t(1) << 22);
     EXPECT_GT(
@@ -559,7 +549,7 @@ TEST_F(ViewBatched, EdgesInShortDrawsAsInOneRun) {
         }
         glDisable(GL_BLEND);
         glDisable(GL_LINE_SMOOTH);
-        return finished();
+        return drawnShot();
     };
     const Shot one = shot(false), pieces = shot(true);
     EXPECT_GT(differingPixels(one, Shot{std::vector<unsigned char>(one.rgb.size(), 255)}, 0),

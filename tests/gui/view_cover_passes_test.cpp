@@ -25,15 +25,6 @@ void viewFrom(float degrees, float ground) {
     glRotatef(degrees, 1, 0, 0);
 }
 
-Shot finished() {
-    glFinish();
-    Shot s;
-    s.rgb.resize((size_t)kWidth * kHeight * 3);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
-    return s;
-}
-
 }  // namespace
 
 TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
@@ -89,7 +80,7 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
         glDisable(GL_COLOR_MATERIAL);
-        return finished();
+        return drawnShot();
     };
     for (float degrees : {0.0f, 35.0f})
         for (float ground : {1.0f, 0.05f}) {

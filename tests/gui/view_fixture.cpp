@@ -148,6 +148,15 @@ bool Shot::isColour(int x, int y, int r, int g, int b, int tol) const {
     return std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
 }
 
+Shot drawnShot() {
+    glFinish();
+    Shot s;
+    s.rgb.resize((size_t)kWidth * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, s.rgb.data());
+    return s;
+}
+
 size_t differingPixels(const Shot& a, const Shot& b, int tol) {
     size_t n = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3)

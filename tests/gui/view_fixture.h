@@ -45,6 +45,8 @@ struct Shot {
 };
 // Pixels of two shots of one size whose channels differ by more than tol.
 size_t differingPixels(const Shot& a, const Shot& b, int tol = 0);
+// What the GL has drawn into the window, once it has drawn it.
+Shot drawnShot();
 
 // The shared canvas, shown in its frame with the main window's GL set-up.
 class View {
