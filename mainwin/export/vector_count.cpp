@@ -66,18 +66,11 @@ VectorCost estimateVectorExport(Scene& s, int index) {
             cost.facets += 1;
             continue;
         }
-        float to[3], middle[3];
-        for (int k = 0; k < 3; ++k) {
-            to[k] = bond.from[k] + bond.length * bond.axis[k];
-            middle[k] = (bond.from[k] + to[k]) / 2;
-        }
-        const float px = screen.radiusPx(bond.radius, middle);
-        float x0, y0, x1, y1;
-        float onPage = 0;
-        if (screen.toWindow(bond.from, x0, y0) && screen.toWindow(to, x1, y1))
-            onPage = std::hypot(x1 - x0, y1 - y0);
-        const int pieces =
-            std::clamp((int)std::ceil(onPage / std::max(2 * px, 1.0f)), 1, kCountedStickPieces);
+        const StickOnScreen on =
+            stickOnScreen(screen, bond.from, bond.axis, bond.length, bond.radius);
+        const float px = on.radiusPx;
+        const int pieces = std::clamp((int)std::ceil(on.lengthPx / std::max(2 * px, 1.0f)), 1,
+                                      kCountedStickPieces);
         cost.facets += 2.0 * stickResolution(px, s.bond_slices, 1).first * pieces;
     }
     const bool translucentPolyhedra = s.poly_tran < 1;

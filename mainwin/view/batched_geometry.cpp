@@ -373,3 +373,18 @@ void TriangleBatch::flush() {
     col.clear();
     idx.clear();
 }
+
+StickOnScreen stickOnScreen(const ScreenScale& screen, const float* from, const float* axis,
+                            float length, float radius) {
+    float to[3], middle[3];
+    for (int k = 0; k < 3; ++k) {
+        to[k] = from[k] + length * axis[k];
+        middle[k] = (from[k] + to[k]) / 2;
+    }
+    StickOnScreen out;
+    out.radiusPx = screen.radiusPx(radius, middle);
+    float x0, y0, x1, y1;
+    if (screen.toWindow(from, x0, y0) && screen.toWindow(to, x1, y1))
+        out.lengthPx = std::hypot(x1 - x0, y1 - y0);
+    return out;
+}

@@ -58,6 +58,14 @@ struct ScreenScale {
     double facing[3];  // the direction to the eye (parallel projection)
 };
 
+// A stick's radius on screen at its middle, and its length on the page (0 when an
+// end lies behind the eye): what decides how finely it is drawn and cut.
+struct StickOnScreen {
+    float radiusPx = 0, lengthPx = 0;
+};
+StickOnScreen stickOnScreen(const ScreenScale& screen, const float* from, const float* axis,
+                            float length, float radius);
+
 // The half of a ball that faces the eye, as rings about the direction towards it,
 // the last on the outline (a little outside it, so that the polygon covers the
 // circle's area), and one vertex on the line of sight, where a headlight's

@@ -104,18 +104,11 @@ void zkGLCanvas::planPageBonds(Scene& s) {
     BondShape shape;
     for (size_t j = 0; j < n; ++j) {
         if (!bondShape(s, j, shape) || shape.kind != BondShape::Cylinder) continue;
-        float to[3], middle[3];
-        for (int k = 0; k < 3; ++k) {
-            to[k] = shape.from[k] + shape.length * shape.axis[k];
-            middle[k] = (shape.from[k] + to[k]) / 2;
-        }
-        const float px = screen.radiusPx(shape.radius, middle);
-        float x0, y0, x1, y1;
-        float onPage = 0;
-        if (screen.toWindow(shape.from, x0, y0) && screen.toWindow(to, x1, y1))
-            onPage = std::hypot(x1 - x0, y1 - y0);
+        const StickOnScreen on =
+            stickOnScreen(screen, shape.from, shape.axis, shape.length, shape.radius);
+        const float px = on.radiusPx;
         const float piece = std::max(2 * px * kStickPieceDiameters, 1.0f);
-        const int pieces = std::clamp((int)std::ceil(onPage / piece), 1, kMostStickPieces);
+        const int pieces = std::clamp((int)std::ceil(on.lengthPx / piece), 1, kMostStickPieces);
         pageStickCut[j] = {stickResolution(px, s.bond_slices, 1).first, pieces};
     }
 }
