@@ -60,8 +60,11 @@ void zkBusyWork::leave(const wxString& text) {
 void zkBusyWork::show(const wxString& text) {
     shown = text;
     if (!window || !window->GetStatusBar()) return;
+    // Painted now: the event loop that would paint it waits for the work. Painting the
+    // status line paints whatever else of the window waits, a tab just added too: the
+    // window is laid out first.
+    zkLayOutNow(window);
     zkLogPanel::statusOf(window, text);
-    // Painted now: the event loop that would paint it waits for the work.
     window->GetStatusBar()->Update();
 }
 

@@ -70,6 +70,7 @@ void zkPaintNow(wxTopLevelWindow* window) {
     // The server first finishes what was asked before (a chooser taken off the screen):
     // painted sooner, parts of the picture would land under the closing window.
     gdk_display_sync(display);
+    zkLayOutNow(window);
     gdk_window_invalidate_rect(g, nullptr, TRUE);
     // Deprecated, yet still the one way to paint outside the event loop (wx's Update()
     // uses it too, for the client area alone).
@@ -77,4 +78,11 @@ void zkPaintNow(wxTopLevelWindow* window) {
     gdk_window_process_updates(g, TRUE);
     G_GNUC_END_IGNORE_DEPRECATIONS
     gdk_display_flush(display);
+}
+
+void zkLayOutNow(wxTopLevelWindow* window) {
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    // what the loop's layout does for a top-level window that waits for its sizes
+    if (widget && GTK_IS_CONTAINER(widget) && gtk_widget_get_visible(widget))
+        gtk_container_check_resize(GTK_CONTAINER(widget));
 }

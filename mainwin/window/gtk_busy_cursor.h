@@ -18,3 +18,7 @@ void zkClearCursorEverywhere();
 // Paints the whole window now, menus, status bar and views included: what a window closed
 // just before (a file chooser) left on it is gone before the work starts.
 void zkPaintNow(wxTopLevelWindow* window);
+// Gives every widget of the window the size it is due now, as the event loop would before
+// painting: painted outside the loop (a status line shown during work), a tab just added
+// would otherwise be drawn unsized.
+void zkLayOutNow(wxTopLevelWindow* window);

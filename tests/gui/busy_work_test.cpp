@@ -6,7 +6,11 @@
 #include <wx/dialog.h>
 #include <wx/statusbr.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/busy_work.h"
@@ -112,6 +116,37 @@ TEST_F(BusyWork, TheStatusLineSaysEachStageAndIsGivenBackAfter) {
         building.leave("3 atoms built");
     }
     EXPECT_EQ(statusOf(frame), "3 atoms built") << "what a part of the work leaves stays";
+}
+
+// What the program writes on its standard error while `work` runs (GTK's warnings go there).
+template <class Work>
+std::string stderrOf(Work work) {
+    std::fflush(stderr);
+    FILE* file = std::tmpfile();
+    const int kept = dup(2);
+    dup2(fileno(file), 2);
+    work();
+    std::fflush(stderr);
+    dup2(kept, 2);
+    close(kept);
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += (char)c;
+    std::fclose(file);
+    return text;
+}
+
+TEST(WorkPainting, ADocumentOpenedInANewTabIsPaintedWithItsTabSized) {
+    ZK_REQUIRE_DISPLAY();
+    // The status line is painted during the work, before the event loop lays the window
+    // out for the tab just added.
+    const std::string said = stderrOf([] {
+        doctest::DocWindow w;
+        w.open(doctest::example("forsterite.zlk"));
+        w.open(doctest::example("forsterite.zlk"));
+        doctest::flush();
+    });
+    EXPECT_EQ(said.find("Gtk-"), std::string::npos) << said;
 }
 
 }  // namespace
