@@ -42,7 +42,7 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         glEnable(GL_COLOR_MATERIAL);
-        coverPasses([&] {
+        coverPasses([&](bool) {
             ImpostorBatch batch(programs, 24, 16, 8, 1000);
             // fans of sticks from 0.3 to 5.8 pixels across, crossing each other at
             // several depths, their edges at every share of the pixels: up to 3 by
@@ -92,4 +92,61 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
             EXPECT_EQ(differingPixels(alphaTest, dropped), 0u) << degrees << " " << ground;
         }
     programs.earlyAlphaTest = true;
+}
+
+TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    programs.earlyAlphaTest = true;
+    for (bool perspective : {false, true}) {
+        // sticks from 0.2 to 0.9 pixels across at their middle, turned every way, the
+        // perspective ones from end-on to across the line of sight
+        for (int i = 0; i < 36; ++i) {
+            viewFrom(0, 0);
+            if (perspective) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
+                glMatrixMode(GL_MODELVIEW);
+                glTranslatef(0, 0, -5);
+            }
+            const ScreenScale screen;
+            const float width = 0.2f + 0.02f * (float)i, angle = 0.45f * (float)i;
+            const float tilt = perspective ? 0.25f * (float)(i % 5) : 0.0f;
+            StickPlan p{};
+            const float u[3] = {std::cos(angle), std::sin(angle), tilt};
+            for (int k = 0; k < 3; ++k) p.a[k] = -0.6f * u[k], p.b[k] = 0.6f * u[k];
+            const float middle[3] = {0, 0, 0};
+            p.radius = width / 2 / screen.radiusPx(1, middle);
+            p.shaded = true;
+            p.line = width;
+            p.alpha = 1;
+            const bool half = mayCoverHalfAPixel(screen, p);
+            const double n = std::hypot(u[0], u[1]);
+            const double x[3] = {-u[1] / n, u[0] / n, 0};
+            const float rgb[3] = {1, 1, 1};
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.5f);
+            {
+                ImpostorBatch batch(programs, 24, 16, 8, 10);
+                const float reach = p.radius * (width / 2 + 0.75f) / (width / 2);
+                batch.stick(p.a, p.b, reach, 0.6f, rgb, rgb, x, p.radius, p.line);
+            }
+            glAlphaFunc(GL_ALWAYS, 0);
+            glDisable(GL_ALPHA_TEST);
+            const Shot drawn = drawnShot();
+            viewFrom(0, 0);
+            const size_t inked = differingPixels(drawnShot(), drawn);
+            EXPECT_TRUE(half || inked == 0) << width << " px, perspective " << perspective;
+            // the thinnest are left out (a large frame's sticks mostly are), the ones
+            // that cover pixels more than half are not
+            if (width < 0.3f || width > 0.6f) {
+                EXPECT_EQ(half, width > 0.6f) << width << " px, perspective " << perspective;
+            }
+        }
+    }
 }
