@@ -255,7 +255,17 @@ void main() {
         along = normalize(cross(view, abs(view.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
     vec3 side = cross(view, along);
     float rho = endA.w * eyeScale();
-    vec3 p = base + (corner.x * along + corner.y * side) * reach(base, rho);
+    float across = reach(base, rho), ahead = across;
+    if (lineWidth != 0.0) {
+        // A stick laid over the pixels by its share of them takes those whose centres
+        // lie within half a pixel of its outline and between its ends: its quad need
+        // reach only a little further (its radius was widened by three quarters of a
+        // pixel), a large frame's many thin sticks no more pixels than that.
+        float pixel = rho / (0.5 * abs(lineWidth) + 0.75);
+        across = reach(base, rho - 0.15 * pixel);
+        ahead = min(across, 0.25 * pixel);
+    }
+    vec3 p = base + corner.x * ahead * along + corner.y * across * side;
     p.z += rho;  // in front of the tube
     gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
     vec3 near, far;

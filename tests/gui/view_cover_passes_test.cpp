@@ -150,3 +150,56 @@ TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
         }
     }
 }
+
+TEST(ViewCoverPasses, AThinSticksQuadHoldsEveryPixelItTakes) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    const float pxPerUnit = 100;
+    // A row of pixels from x = 20 to 380 (window pixel centres at whole + 0.5): a stick
+    // along it takes the columns whose centres lie between its ends, each by its share
+    // of the column, wherever its axis falls between two rows.
+    auto ink = [&](float width, float from, float to, float across, int& columns) {
+        viewFrom(0, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        {
+            ImpostorBatch batch(programs, 24, 16, 8, 10);
+            const float y = (150.5f + across - kHeight / 2.0f) / pxPerUnit;
+            const float a[3] = {(from - kWidth / 2.0f) / pxPerUnit, y, 0};
+            const float b[3] = {(to - kWidth / 2.0f) / pxPerUnit, y, 0};
+            const double x[3] = {0, 1, 0};
+            const float rgb[3] = {1, 1, 1};
+            const float radius = width / 2 / pxPerUnit;
+            const float reach = (width / 2 + 0.75f) / pxPerUnit;
+            batch.stick(a, b, reach, b[0] - a[0], rgb, rgb, x, radius, width < 3 ? width : -width);
+        }
+        const Shot s = drawnShot();
+        double sum = 0;
+        columns = 0;
+        for (int c = 0; c < kWidth; ++c) {
+            int inColumn = 0;
+            for (int r = 140; r < 162; ++r) inColumn += s.at(c, kHeight - 1 - r)[1];
+            columns += inColumn > 0;
+            sum += inColumn;
+        }
+        return sum;
+    };
+    for (float width : {0.2f, 0.45f, 0.9f, 2.6f}) {
+        int columns = 0;
+        const double whole = ink(width, 20.0f, 380.0f, 0, columns);
+        EXPECT_EQ(columns, 360) << width;
+        for (float ends : {0.02f, 0.3f, 0.49f}) {
+            // centres from 21.5 to 378.5 lie between the ends
+            ink(width, 21.5f - ends, 378.5f + ends, 0, columns);
+            EXPECT_EQ(columns, 358) << width << " px, ends " << ends << " px out";
+            ink(width, 21.5f + ends, 378.5f - ends, 0, columns);
+            EXPECT_EQ(columns, 356) << width << " px, ends " << ends << " px in";
+        }
+        // (each pixel's share rounds to whole levels: a share split in two loses some)
+        for (float across : {0.25f, 0.5f, 0.75f})
+            EXPECT_NEAR(ink(width, 20.0f, 380.0f, across, columns), whole, 0.1 * whole)
+                << width << " px, axis " << across << " px off";
+    }
+}
