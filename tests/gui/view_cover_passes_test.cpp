@@ -151,40 +151,55 @@ TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
     }
 }
 
+// Ink of a stick along a row of pixels from x = from to to (window pixel centres at
+// whole + 0.5), its axis `across` pixels above a row's centre, drawn alone on black
+// at 100 pixels per unit: per channel, and the columns it inks.
+struct RowInk {
+    double rgb[3] = {0, 0, 0};
+    int columns = 0;
+};
+RowInk rowInk(ImpostorPrograms& programs, float width, float from, float to, float across,
+              const float* rgb) {
+    const float pxPerUnit = 100;
+    viewFrom(0, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    {
+        ImpostorBatch batch(programs, 24, 16, 8, 10);
+        const float y = (150.5f + across - kHeight / 2.0f) / pxPerUnit;
+        const float a[3] = {(from - kWidth / 2.0f) / pxPerUnit, y, 0};
+        const float b[3] = {(to - kWidth / 2.0f) / pxPerUnit, y, 0};
+        const double x[3] = {0, 1, 0};
+        const float radius = width / 2 / pxPerUnit;
+        const float reach = (width / 2 + 0.75f) / pxPerUnit;
+        batch.stick(a, b, reach, b[0] - a[0], rgb, rgb, x, radius, width < 3 ? width : -width);
+    }
+    const Shot s = drawnShot();
+    RowInk ink;
+    for (int c = 0; c < kWidth; ++c) {
+        int inColumn = 0;
+        for (int r = 140; r < 162; ++r)
+            for (int k = 0; k < 3; ++k) {
+                inColumn += s.at(c, kHeight - 1 - r)[k];
+                ink.rgb[k] += s.at(c, kHeight - 1 - r)[k];
+            }
+        ink.columns += inColumn > 0;
+    }
+    return ink;
+}
+
 TEST(ViewCoverPasses, AThinSticksQuadHoldsEveryPixelItTakes) {
     ZK_REQUIRE_DISPLAY();
     ASSERT_TRUE(View::get().canvas->MakeCurrent());
     ImpostorPrograms programs;
     if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
-    const float pxPerUnit = 100;
-    // A row of pixels from x = 20 to 380 (window pixel centres at whole + 0.5): a stick
-    // along it takes the columns whose centres lie between its ends, each by its share
-    // of the column, wherever its axis falls between two rows.
+    const float white[3] = {1, 1, 1};
+    // A stick along a row takes the columns whose centres lie between its ends, each
+    // by its share of the column, wherever its axis falls between two rows.
     auto ink = [&](float width, float from, float to, float across, int& columns) {
-        viewFrom(0, 0);
-        glEnable(GL_DEPTH_TEST);
-        glDisable(GL_LIGHTING);
-        {
-            ImpostorBatch batch(programs, 24, 16, 8, 10);
-            const float y = (150.5f + across - kHeight / 2.0f) / pxPerUnit;
-            const float a[3] = {(from - kWidth / 2.0f) / pxPerUnit, y, 0};
-            const float b[3] = {(to - kWidth / 2.0f) / pxPerUnit, y, 0};
-            const double x[3] = {0, 1, 0};
-            const float rgb[3] = {1, 1, 1};
-            const float radius = width / 2 / pxPerUnit;
-            const float reach = (width / 2 + 0.75f) / pxPerUnit;
-            batch.stick(a, b, reach, b[0] - a[0], rgb, rgb, x, radius, width < 3 ? width : -width);
-        }
-        const Shot s = drawnShot();
-        double sum = 0;
-        columns = 0;
-        for (int c = 0; c < kWidth; ++c) {
-            int inColumn = 0;
-            for (int r = 140; r < 162; ++r) inColumn += s.at(c, kHeight - 1 - r)[1];
-            columns += inColumn > 0;
-            sum += inColumn;
-        }
-        return sum;
+        const RowInk got = rowInk(programs, width, from, to, across, white);
+        columns = got.columns;
+        return got.rgb[1];
     };
     for (float width : {0.2f, 0.45f, 0.9f, 2.6f}) {
         int columns = 0;
@@ -201,5 +216,35 @@ TEST(ViewCoverPasses, AThinSticksQuadHoldsEveryPixelItTakes) {
         for (float across : {0.25f, 0.5f, 0.75f})
             EXPECT_NEAR(ink(width, 20.0f, 380.0f, across, columns), whole, 0.1 * whole)
                 << width << " px, axis " << across << " px off";
+    }
+}
+
+TEST(ViewCoverPasses, SticksUnderHalfAPixelShowTheMeanOfTheirTubeAsWiderOnesDo) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    // lit once for the whole stick under half a pixel, at every pixel above: the ink
+    // of each channel grows with the width alike on both sides of the change (with
+    // the axis near a row's centre, where a row takes the wider one's tube whole or
+    // nearly: split between two rows, their strips' shares round apart)
+    const float rgb[3] = {0.9f, 0.5f, 0.2f};
+    // a light from the upper right with a highlight, so that neither the tube's two
+    // sides nor its highlight can stand in for the whole
+    const GLfloat from[4] = {1, 2, 2, 0}, white[4] = {1, 1, 1, 1}, dim[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, from);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20);
+    for (float across : {0.0f, 0.2f}) {
+        const RowInk above = rowInk(programs, 0.56f, 20, 380, across, rgb);
+        for (float width : {0.3f, 0.44f, 0.5f}) {
+            const RowInk got = rowInk(programs, width, 20, 380, across, rgb);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got.rgb[k] / width, above.rgb[k] / 0.56, 0.04 * above.rgb[k] / 0.56)
+                    << width << " px, axis " << across << " px off, channel " << k;
+        }
     }
 }
