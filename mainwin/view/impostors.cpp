@@ -39,14 +39,12 @@ enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5, SIXT
 // lit colours of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
 // highlight would be brighter and sharper than the picture of the lists).
 const char* kCommon = R"(#version 130
-#define kMaxMesh 256
 #extension GL_ARB_conservative_depth : enable
 #ifdef GL_ARB_conservative_depth
 // the quads lie in front of their shapes: whatever they hide, the shapes hide
 layout(depth_greater) out float gl_FragDepth;
 #endif
 uniform float fogOn;
-uniform vec2 mesh;  // slices and stacks of the tessellated shape
 uniform vec2 offset;  // the polygon offset's factor and units, when it applies
 // The alpha test in force (x: 1 keeps alpha above y, 2 up to y, 0 any), and whether
 // a fragment of alpha a passes it: by a margin over the rounding of the colour,
@@ -55,6 +53,29 @@ uniform vec2 alphaTest;
 bool alphaKept(float a) {
     return alphaTest.x == 1.0 ? a > alphaTest.y - 0.01 : alphaTest.x != 2.0 || a < alphaTest.y + 0.01;
 }
+// The depth of the model point hit, offset as polygons are, or the fragment
+// dropped (after the depth, so that its slope is known across every 2 x 2 block,
+// and before the costly lighting); returns the point in eye coordinates.
+vec3 place(vec3 hit, bool keep) {
+    vec4 e = gl_ModelViewMatrix * vec4(hit, 1.0);
+    vec4 clip = gl_ProjectionMatrix * e;
+    float z = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
+    if (!keep) discard;
+    gl_FragDepth = clamp(z + offset.x * slope + offset.y / 16777216.0, 0.0, 1.0);
+    return e.xyz;
+}
+// the colour, fogged by the eye depth
+void paint(vec4 colour, vec3 e) {
+    if (fogOn > 0.5)
+        colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(e.z)) * gl_Fog.scale, 0.0, 1.0));
+    gl_FragColor = colour;
+}
+)";
+
+const char* kLighting = R"(
+#define kMaxMesh 256
+uniform vec2 mesh;  // slices and stacks of the tessellated shape
 // sine and cosine of the mesh's angles: rows[i] of pi i / stacks, turns[j] of
 // 2 pi j / slices (the last entries close the circle)
 uniform vec2 rows[kMaxMesh + 1];
@@ -101,23 +122,37 @@ vec4 litVertex(vec3 v) {
     }
     return vec4(clamp(rgb, 0.0, 1.0), alpha);
 }
-// The depth of the model point hit, offset as polygons are, or the fragment
-// dropped (after the depth, so that its slope is known across every 2 x 2 block,
-// and before the costly lighting); returns the point in eye coordinates.
-vec3 place(vec3 hit, bool keep) {
-    vec4 e = gl_ModelViewMatrix * vec4(hit, 1.0);
-    vec4 clip = gl_ProjectionMatrix * e;
-    float z = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
-    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
-    if (!keep) discard;
-    gl_FragDepth = clamp(z + offset.x * slope + offset.y / 16777216.0, 0.0, 1.0);
-    return e.xyz;
+// Whether a stick of that line width shows the mean colour of its whole tube at
+// every pixel (see the stick's vertex stage).
+bool wholeMean(float lineWidth) {
+    return lineWidth > 0.0 && lineWidth <= 0.5;
 }
-// the colour, fogged by the eye depth
-void paint(vec4 colour, vec3 e) {
-    if (fogOn > 0.5)
-        colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(e.z)) * gl_Fog.scale, 0.0, 1.0));
-    gl_FragColor = colour;
+// The lit colour of the side of a tube with sides from fy towards fx (model
+// normals across its axis) at model normal n, as the cylinder's sides are shaded:
+// vertex k at angle 2 pi k / slices from fy towards fx.
+vec4 sideColourOf(vec3 n, vec3 fx, vec3 fy) {
+    float turn = atan(dot(n, fx), dot(n, fy));
+    if (turn < 0.0) turn += 2.0 * PI;
+    turn *= mesh.x / (2.0 * PI);
+    float k = floor(turn);
+    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
+    vec3 n1 = t1.x * fx + t1.y * fy, n2 = t2.x * fx + t2.y * fy;
+    return mix(litVertex(n1), litVertex(n2), turn - k);
+}
+// The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
+// across it, along `across`; toEye the normal facing the eye), in even steps: what
+// a pixel standing for that strip shows of the thick tube, shaded as its sides are
+// (the lit normals' own colours would keep only a sliver of the highlight that the
+// sides spread over a facet, the same wherever the tube lies in the window). Three
+// steps hold a pixel within a few levels of more: the sides are lit at their
+// vertices and blended between, and a strip spans few of them.
+vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across, vec3 fx, vec3 fy) {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 3; ++i) {
+        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
+        sum += sideColourOf(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye, fx, fy);
+    }
+    return sum / 3.0;
 }
 )";
 
@@ -232,6 +267,37 @@ noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
 void rayThrough(vec4 c, out vec3 near, out vec3 far);
+// The colours ca and cb lit at eye point p and averaged over the whole tube as
+// meanOver(-1, 1, ...) averages them, the light's part that is not the colour's
+// found once for both.
+void wholeMeans(vec3 p, vec3 toEye, vec3 across, inout vec4 ca, inout vec4 cb) {
+    lightAt(p, vec4(1.0));
+    vec3 glow = gl_FrontMaterial.emission.rgb, ambient = base - glow, lit = diffuse;
+    float sh = gl_FrontMaterial.shininess;
+    vec4 sumA = vec4(0.0), sumB = vec4(0.0);
+    for (int i = 0; i < 3; ++i) {
+        float f = -1.0 + (float(i) + 0.5) / 1.5;
+        vec3 n = f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye;
+        float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
+        if (turn < 0.0) turn += 2.0 * PI;
+        turn *= mesh.x / (2.0 * PI);
+        float k = floor(turn);
+        for (int j = 0; j < 2; ++j) {
+            vec2 t = turns[int(k) + j];
+            vec3 v = normalize(gl_NormalMatrix * (t.x * x.xyz + t.y * y.xyz));
+            float nl = dot(v, toLight), weight = j == 0 ? 1.0 - (turn - k) : turn - k;
+            vec3 shine = vec3(0.0), by = ambient;
+            if (nl > 0.0) {
+                shine = (sh > 0.0 ? pow(max(dot(v, halfway), 0.0), sh) : 1.0) * specular;
+                by += nl * lit;
+            }
+            sumA.rgb += weight * clamp(glow + by * ca.rgb + shine, 0.0, 1.0);
+            sumB.rgb += weight * clamp(glow + by * cb.rgb + shine, 0.0, 1.0);
+        }
+    }
+    ca.rgb = sumA.rgb / 3.0;
+    cb.rgb = sumB.rgb / 3.0;
+}
 void main() {
     a = endA;
     line = lineWidth;
@@ -243,6 +309,17 @@ void main() {
     cB = colourB;
     vec3 ea = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
     vec3 eb = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
+    if (wholeMean(lineWidth)) {
+        // The pixels of a stick under half a pixel across take the tube whole or
+        // nearly: they show its mean colour, lit once here rather than at every pixel.
+        vec3 mid = 0.5 * (endA.xyz + endB.xyz);
+        vec3 toEye = perspective > 0.5 ? (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0)).xyz - mid
+                                       : (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 1.0, 0.0)).xyz;
+        toEye -= dot(toEye, axis.xyz) * axis.xyz;
+        toEye = dot(toEye, toEye) > 0.0 ? normalize(toEye) : y.xyz;
+        vec3 across = normalize(cross(axis.xyz, toEye));
+        wholeMeans(0.5 * (ea + eb), toEye, across, cA, cB);
+    }
     vec3 base = corner.x < 0.0 ? ea : eb;
     vec3 view = perspective > 0.5 ? normalize(-base) : vec3(0.0, 0.0, 1.0);
     // the axis as seen, and across it; a rim seen end-on needs only a square
@@ -255,7 +332,17 @@ void main() {
         along = normalize(cross(view, abs(view.x) < 0.9 ? vec3(1.0, 0.0, 0.0) : vec3(0.0, 1.0, 0.0)));
     vec3 side = cross(view, along);
     float rho = endA.w * eyeScale();
-    vec3 p = base + (corner.x * along + corner.y * side) * reach(base, rho);
+    float across = reach(base, rho), ahead = across;
+    if (lineWidth != 0.0) {
+        // A stick laid over the pixels by its share of them takes those whose centres
+        // lie within half a pixel of its outline and between its ends: its quad need
+        // reach only a little further (its radius was widened by three quarters of a
+        // pixel), a large frame's many thin sticks no more pixels than that.
+        float pixel = rho / (0.5 * abs(lineWidth) + 0.75);
+        across = reach(base, rho - 0.15 * pixel);
+        ahead = min(across, 0.25 * pixel);
+    }
+    vec3 p = base + corner.x * ahead * along + corner.y * across * side;
     p.z += rho;  // in front of the tube
     gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
     vec3 near, far;
@@ -275,31 +362,8 @@ flat in vec4 cB;
 flat in float line;
 noperspective in vec3 rayO;
 noperspective in vec3 rayD;
-// The lit colour of the tube's side at model normal n (across the axis), as the
-// cylinder's sides are shaded: vertex k at angle 2 pi k / slices from y towards x.
 vec4 sideColour(vec3 n) {
-    float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
-    if (turn < 0.0) turn += 2.0 * PI;
-    turn *= mesh.x / (2.0 * PI);
-    float k = floor(turn);
-    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
-    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
-    return mix(litVertex(n1), litVertex(n2), turn - k);
-}
-// The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
-// across it, along `across`; toEye the normal facing the eye), in even steps: what
-// a pixel standing for that strip shows of the thick tube, shaded as its sides are
-// (the lit normals' own colours would keep only a sliver of the highlight that the
-// sides spread over a facet, the same wherever the tube lies in the window). Three
-// steps hold a pixel within a few levels of more: the sides are lit at their
-// vertices and blended between, and a strip spans few of them.
-vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < 3; ++i) {
-        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
-        sum += sideColour(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
-    }
-    return sum / 3.0;
+    return sideColourOf(n, x.xyz, y.xyz);
 }
 void main() {
     vec3 u = axis.xyz, w = rayO, d = rayD;
@@ -352,13 +416,20 @@ void main() {
     float cover = min(line < 0.0 ? share : hi - lo, 1.0);
     vec3 e = place(a.xyz + w + (t0 + back) * d,
                    (thin ? hi > lo && alphaKept(cover) : h >= 0.0) && s >= 0.0 && s <= len);
-    lightAt(e, s < y.w ? cA : cB);
-    vec4 colour;
+    vec4 colour = s < y.w ? cA : cB;
+    if (wholeMean(line)) {
+        // lit by the vertices: a strip of the tube differs from the whole little at
+        // such a share of the pixel, and the shares of the tube add up to its whole
+        colour.a *= cover;
+        paint(colour, e);
+        return;
+    }
+    lightAt(e, colour);
     if (line < 0.0) {
         colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
         colour.a *= cover;
     } else if (thin) {
-        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
+        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across, x.xyz, y.xyz);
         colour.a *= cover;
     } else {
         colour = sideColour((wp + t * dp) / a.w);
@@ -385,7 +456,8 @@ GLuint compile(GLenum kind, const char* const* sources, int n) {
 
 GLuint link(const char* vertex, const char* fragment, const char* const* names, int nNames) {
     // each stage one source, the shared functions first (they hold #version)
-    std::string v = std::string(kReach) + vertex, f = std::string(kCommon) + fragment;
+    std::string v = std::string(kReach) + kLighting + vertex,
+                f = std::string(kCommon) + kLighting + fragment;
     const char* vsrc = v.c_str();
     const char* fsrc = f.c_str();
     GLuint a = compile(GL_VERTEX_SHADER, &vsrc, 1), b = compile(GL_FRAGMENT_SHADER, &fsrc, 1);

@@ -105,7 +105,7 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     glLoadName(0);
     drawSections(s);
     if (smooth && renderMode == GL_RENDER)
-        coverPasses([] { glCallList(LIST_CELL); });
+        coverPasses([](bool) { glCallList(LIST_CELL); });
     else if (smooth)
         glCallList(LIST_CELL);
     if (batched) drawBatchedFaces(s, true);

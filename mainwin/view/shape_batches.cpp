@@ -117,15 +117,19 @@ void StickBatches::drawOver() {
     }
     // the two kinds of shaded sticks draw from batches of their own: the one left
     // is drawn before the other takes up, so that the order holds across them
-    auto laid = [&] {
+    auto laid = [&](bool mostly) {
         ImpostorBatch* last = nullptr;
         for (uint64_t k : order) {
             const uint32_t i = (uint32_t)k;
             if (i >= kBand) {
-                draw(held.bands[i - kBand]);
+                const StickPlan& band = held.bands[i - kBand];
+                if (!mostly || band.alpha > 0.5f) draw(band);
                 continue;
             }
             const HeldStick& h = held.sticks[i];
+            // a large frame's sticks are mostly far thinner than a pixel: they take
+            // only the faint pass
+            if (mostly && !h.half) continue;
             ImpostorBatch* into = h.sub ? &thin : &impostors;
             if (last && last != into) last->flush();
             last = into;
@@ -138,7 +142,7 @@ void StickBatches::drawOver() {
     if (splitCover)
         coverPasses(laid);
     else
-        laid();
+        laid(false);
 }
 
 bool translucentAhead(const Scene& s) {
@@ -148,16 +152,27 @@ bool translucentAhead(const Scene& s) {
     return (!c.planes.empty() && s.hkl_tran < 1) || (!c.polyhedra.empty() && s.poly_tran < 1);
 }
 
-void coverPasses(const std::function<void()>& draw) {
+bool mayCoverHalfAPixel(const ScreenScale& screen, const StickPlan& p) {
+    if (!p.shaded) return p.alpha > 0.5f;  // a band's alpha is its share of each pixel
+    if (p.line < 0) return true;           // bands of whole pixels
+    // A pixel covered more than half takes a stick over half a pixel wide there; the
+    // shader finds the pixel's size from its neighbours', hence the margin. Under
+    // perspective the nearer end is the wider.
+    const float widest =
+        2 * std::max(screen.radiusPx(p.radius, p.a), screen.radiusPx(p.radius, p.b));
+    return widest > 0.4f;
+}
+
+void coverPasses(const std::function<void(bool mostly)>& draw) {
     // A pixel the shape barely covers must not keep out by its depth what is drawn
     // after it, a translucent plane behind it above all: only the pixels it mostly
     // covers write depth, the faint ones are laid on without.
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
-    draw();
+    draw(true);
     glAlphaFunc(GL_LEQUAL, 0.5f);
     glDepthMask(GL_FALSE);
-    draw();
+    draw(false);
     glDepthMask(GL_TRUE);
     glAlphaFunc(GL_ALWAYS, 0);
     glDisable(GL_ALPHA_TEST);
@@ -183,7 +198,8 @@ void StickBatches::send(const StickPlan& p) {
                                {(float)p.rot[0], (float)p.rot[1], (float)p.rot[2]},
                                p.rgbA,
                                p.rgbB,
-                               p.sub});
+                               p.sub,
+                               !splitCover || mayCoverHalfAPixel(screen, p)});
     } else {
         i = kBand + (uint32_t)held.bands.size();
         held.bands.push_back(p);

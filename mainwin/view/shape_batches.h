@@ -29,9 +29,12 @@ class BallBatches {
     ImpostorBatch impostors;
 };
 
-// Runs draw twice: once for the pixels its shapes cover more than half of, with
-// depth, once for the rest, blended without depth.
-void coverPasses(const std::function<void()>& draw);
+// Runs draw twice: first (mostly true) for the pixels its shapes cover more than
+// half of, with depth, then for the rest, blended without depth.
+void coverPasses(const std::function<void(bool mostly)>& draw);
+// Whether a stick laid over the pixels by its share of them may cover one more than
+// half: the first of the cover passes has nothing to draw of one that cannot.
+bool mayCoverHalfAPixel(const ScreenScale& screen, const StickPlan& p);
 // Whether translucent faces or an isosurface are drawn after the opaque shapes.
 bool translucentAhead(const Scene& s);
 
@@ -56,6 +59,7 @@ class StickBatches {
         float x[3];  // the direction of the first side
         const float *rgbA, *rgbB;
         bool sub;
+        bool half;  // may cover a pixel more than half
     };
     struct Held {
         std::vector<HeldStick> sticks;

@@ -42,7 +42,7 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
         glEnable(GL_LIGHTING);
         glEnable(GL_LIGHT0);
         glEnable(GL_COLOR_MATERIAL);
-        coverPasses([&] {
+        coverPasses([&](bool) {
             ImpostorBatch batch(programs, 24, 16, 8, 1000);
             // fans of sticks from 0.3 to 5.8 pixels across, crossing each other at
             // several depths, their edges at every share of the pixels: up to 3 by
@@ -92,4 +92,159 @@ TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
             EXPECT_EQ(differingPixels(alphaTest, dropped), 0u) << degrees << " " << ground;
         }
     programs.earlyAlphaTest = true;
+}
+
+TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    programs.earlyAlphaTest = true;
+    for (bool perspective : {false, true}) {
+        // sticks from 0.2 to 0.9 pixels across at their middle, turned every way, the
+        // perspective ones from end-on to across the line of sight
+        for (int i = 0; i < 36; ++i) {
+            viewFrom(0, 0);
+            if (perspective) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
+                glMatrixMode(GL_MODELVIEW);
+                glTranslatef(0, 0, -5);
+            }
+            const ScreenScale screen;
+            const float width = 0.2f + 0.02f * (float)i, angle = 0.45f * (float)i;
+            const float tilt = perspective ? 0.25f * (float)(i % 5) : 0.0f;
+            StickPlan p{};
+            const float u[3] = {std::cos(angle), std::sin(angle), tilt};
+            for (int k = 0; k < 3; ++k) p.a[k] = -0.6f * u[k], p.b[k] = 0.6f * u[k];
+            const float middle[3] = {0, 0, 0};
+            p.radius = width / 2 / screen.radiusPx(1, middle);
+            p.shaded = true;
+            p.line = width;
+            p.alpha = 1;
+            const bool half = mayCoverHalfAPixel(screen, p);
+            const double n = std::hypot(u[0], u[1]);
+            const double x[3] = {-u[1] / n, u[0] / n, 0};
+            const float rgb[3] = {1, 1, 1};
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(GL_GREATER, 0.5f);
+            {
+                ImpostorBatch batch(programs, 24, 16, 8, 10);
+                const float reach = p.radius * (width / 2 + 0.75f) / (width / 2);
+                batch.stick(p.a, p.b, reach, 0.6f, rgb, rgb, x, p.radius, p.line);
+            }
+            glAlphaFunc(GL_ALWAYS, 0);
+            glDisable(GL_ALPHA_TEST);
+            const Shot drawn = drawnShot();
+            viewFrom(0, 0);
+            const size_t inked = differingPixels(drawnShot(), drawn);
+            EXPECT_TRUE(half || inked == 0) << width << " px, perspective " << perspective;
+            // the thinnest are left out (a large frame's sticks mostly are), the ones
+            // that cover pixels more than half are not
+            if (width < 0.3f || width > 0.6f) {
+                EXPECT_EQ(half, width > 0.6f) << width << " px, perspective " << perspective;
+            }
+        }
+    }
+}
+
+// Ink of a stick along a row of pixels from x = from to to (window pixel centres at
+// whole + 0.5), its axis `across` pixels above a row's centre, drawn alone on black
+// at 100 pixels per unit: per channel, and the columns it inks.
+struct RowInk {
+    double rgb[3] = {0, 0, 0};
+    int columns = 0;
+};
+RowInk rowInk(ImpostorPrograms& programs, float width, float from, float to, float across,
+              const float* rgb) {
+    const float pxPerUnit = 100;
+    viewFrom(0, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    {
+        ImpostorBatch batch(programs, 24, 16, 8, 10);
+        const float y = (150.5f + across - kHeight / 2.0f) / pxPerUnit;
+        const float a[3] = {(from - kWidth / 2.0f) / pxPerUnit, y, 0};
+        const float b[3] = {(to - kWidth / 2.0f) / pxPerUnit, y, 0};
+        const double x[3] = {0, 1, 0};
+        const float radius = width / 2 / pxPerUnit;
+        const float reach = (width / 2 + 0.75f) / pxPerUnit;
+        batch.stick(a, b, reach, b[0] - a[0], rgb, rgb, x, radius, width < 3 ? width : -width);
+    }
+    const Shot s = drawnShot();
+    RowInk ink;
+    for (int c = 0; c < kWidth; ++c) {
+        int inColumn = 0;
+        for (int r = 140; r < 162; ++r)
+            for (int k = 0; k < 3; ++k) {
+                inColumn += s.at(c, kHeight - 1 - r)[k];
+                ink.rgb[k] += s.at(c, kHeight - 1 - r)[k];
+            }
+        ink.columns += inColumn > 0;
+    }
+    return ink;
+}
+
+TEST(ViewCoverPasses, AThinSticksQuadHoldsEveryPixelItTakes) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    const float white[3] = {1, 1, 1};
+    // A stick along a row takes the columns whose centres lie between its ends, each
+    // by its share of the column, wherever its axis falls between two rows.
+    auto ink = [&](float width, float from, float to, float across, int& columns) {
+        const RowInk got = rowInk(programs, width, from, to, across, white);
+        columns = got.columns;
+        return got.rgb[1];
+    };
+    for (float width : {0.2f, 0.45f, 0.9f, 2.6f}) {
+        int columns = 0;
+        const double whole = ink(width, 20.0f, 380.0f, 0, columns);
+        EXPECT_EQ(columns, 360) << width;
+        for (float ends : {0.02f, 0.3f, 0.49f}) {
+            // centres from 21.5 to 378.5 lie between the ends
+            ink(width, 21.5f - ends, 378.5f + ends, 0, columns);
+            EXPECT_EQ(columns, 358) << width << " px, ends " << ends << " px out";
+            ink(width, 21.5f + ends, 378.5f - ends, 0, columns);
+            EXPECT_EQ(columns, 356) << width << " px, ends " << ends << " px in";
+        }
+        // (each pixel's share rounds to whole levels: a share split in two loses some)
+        for (float across : {0.25f, 0.5f, 0.75f})
+            EXPECT_NEAR(ink(width, 20.0f, 380.0f, across, columns), whole, 0.1 * whole)
+                << width << " px, axis " << across << " px off";
+    }
+}
+
+TEST(ViewCoverPasses, SticksUnderHalfAPixelShowTheMeanOfTheirTubeAsWiderOnesDo) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    // lit once for the whole stick under half a pixel, at every pixel above: the ink
+    // of each channel grows with the width alike on both sides of the change (with
+    // the axis near a row's centre, where a row takes the wider one's tube whole or
+    // nearly: split between two rows, their strips' shares round apart)
+    const float rgb[3] = {0.9f, 0.5f, 0.2f};
+    // a light from the upper right with a highlight, so that neither the tube's two
+    // sides nor its highlight can stand in for the whole
+    const GLfloat from[4] = {1, 2, 2, 0}, white[4] = {1, 1, 1, 1}, dim[4] = {0.2f, 0.2f, 0.2f, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, from);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20);
+    for (float across : {0.0f, 0.2f}) {
+        const RowInk above = rowInk(programs, 0.56f, 20, 380, across, rgb);
+        for (float width : {0.3f, 0.44f, 0.5f}) {
+            const RowInk got = rowInk(programs, width, 20, 380, across, rgb);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(got.rgb[k] / width, above.rgb[k] / 0.56, 0.04 * above.rgb[k] / 0.56)
+                    << width << " px, axis " << across << " px off, channel " << k;
+        }
+    }
 }
