@@ -41,14 +41,8 @@ VectorCost estimateVectorExport(Scene& s, int index) {
     VectorCost cost;
     if (s.crystals.empty()) return cost;
     Crystal& c = *s.crystals[0];
-    // the transform the page is drawn under (see Repaint)
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(0, 0, -5);
-    applyModelTransform(s);
-    const ScreenScale screen;
-    glPopMatrix();
+    // the transform the page is drawn under
+    const ScreenScale screen = modelScreenScale(s);
     AtomShape atom;
     for (size_t i = 0; i < c.atoms.size(); ++i) {
         if (!atomShape(s, i, atom)) continue;

@@ -305,6 +305,9 @@ class zkGLCanvas : public wxGLCanvas {
 // Multiplies the modelview by the model's transform of a frame: shift, zoom (depth
 // squashed above zoom 3), perspective depth, rotation, centring.
 void applyModelTransform(const Scene& s);
+// The window scale of the model as a frame draws it (the current projection and
+// viewport, the modelview of Repaint); the GL's matrices are left as they were.
+ScreenScale modelScreenScale(const Scene& s);
 
 // Drawing routines shared by the display lists.
 void drawVacancy(float radius, int slices, int stacks, float occupancy);

@@ -25,18 +25,6 @@ void grow(float* box, float x, float y, float r) {
     box[2] = std::max(box[2], x + r), box[3] = std::max(box[3], y + r);
 }
 
-// The screen scale of the model as Repaint draws it.
-struct ModelView {
-    explicit ModelView(const Scene& s) {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
-        glTranslatef(0, 0, -5);
-        applyModelTransform(s);
-    }
-    ~ModelView() { glPopMatrix(); }
-};
-
 }  // namespace
 
 std::vector<double> zkGLCanvas::viewKey(const Scene& s) const {
@@ -190,8 +178,7 @@ void zkGLCanvas::paintFrame() {
     bool partial = false, linesNow = false;
     const bool kept = large && !contentChanged && keptFrame.holds() && key == keptView;
     {
-        ModelView model(s);
-        const ScreenScale screen;
+        const ScreenScale screen = modelScreenScale(s);
         // nothing changed at all (the rubber band, a window uncovered): an empty box
         if (kept) partial = !selectionOnly || selectionDamage(s, screen, box);
         linesNow = pickLinesBox(s, screen, lines);

@@ -15,6 +15,17 @@ void applyModelTransform(const Scene& s) {
     glTranslatef(s.center[0], s.center[1], s.center[2]);
 }
 
+ScreenScale modelScreenScale(const Scene& s) {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(0, 0, -5);
+    applyModelTransform(s);
+    const ScreenScale screen;
+    glPopMatrix();
+    return screen;
+}
+
 void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (s.crystals.empty()) return;
     Crystal& c = *s.crystals[0];

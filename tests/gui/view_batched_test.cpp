@@ -445,15 +445,7 @@ TEST(BatchedGeometry, FacingCapTurnsTowardsTheEyeAndEndsOnTheOutline) {
 
 // A cleared window under a fixed parallel view, turned about (1, 1, 0).
 void fixedView(float degrees, float ground) {
-    glViewport(0, 0, kWidth, kHeight);
-    glClearColor(ground, ground, ground, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-2, 2, -1.5, 1.5, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glRotatef(degrees, 1, 1, 0);
+    clearedParallelView(degrees, 1, 1, 0, ground);
 }
 
 }  // namespace

@@ -157,6 +157,18 @@ Shot drawnShot() {
     return s;
 }
 
+void clearedParallelView(float degrees, float ax, float ay, float az, float ground) {
+    glViewport(0, 0, kWidth, kHeight);
+    glClearColor(ground, ground, ground, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2, 2, -1.5, 1.5, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(degrees, ax, ay, az);
+}
+
 size_t differingPixels(const Shot& a, const Shot& b, int tol) {
     size_t n = 0;
     for (size_t i = 0; i < a.rgb.size(); i += 3)

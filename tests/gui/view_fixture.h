@@ -47,6 +47,9 @@ struct Shot {
 size_t differingPixels(const Shot& a, const Shot& b, int tol = 0);
 // What the GL has drawn into the window, once it has drawn it.
 Shot drawnShot();
+// Clears the window to grey `ground` and sets a parallel view of 100 pixels per unit,
+// turned by `degrees` about the axis (ax, ay, az): for drawing batches directly.
+void clearedParallelView(float degrees, float ax, float ay, float az, float ground);
 
 // The shared canvas, shown in its frame with the main window's GL set-up.
 class View {

@@ -42,13 +42,7 @@ std::unique_ptr<Scene> bondAt(float widthPx, float y, float z, bool perspective)
 // Where the bond's axis crosses the window column x (rows counted upwards from the
 // bottom edge, pixel centres at k + 0.5), and its radius in pixels there.
 void axisInWindow(const Scene& s, float& axisY, float& radiusPx) {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glTranslatef(0, 0, -5);
-    applyModelTransform(s);
-    const ScreenScale screen;
-    glPopMatrix();
+    const ScreenScale screen = modelScreenScale(s);
     const ATOMX* a = s.crystals[0]->atoms[0];
     const float middle[3] = {2, a->y, a->z};
     float x = 0;
