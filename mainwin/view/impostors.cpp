@@ -123,7 +123,7 @@ vec4 litVertex(vec3 v) {
     return vec4(clamp(rgb, 0.0, 1.0), alpha);
 }
 // Whether a stick of that line width shows the mean colour of its whole tube at
-// every pixel (see the stick's vertex stage).
+// every pixel, lit before it is drawn (showsWholeTube, the same test).
 bool wholeMean(float lineWidth) {
     return lineWidth > 0.0 && lineWidth <= 0.5;
 }
@@ -267,37 +267,6 @@ noperspective out vec3 rayD;
 float eyeScale();
 float reach(vec3 e, float rho);
 void rayThrough(vec4 c, out vec3 near, out vec3 far);
-// The colours ca and cb lit at eye point p and averaged over the whole tube as
-// meanOver(-1, 1, ...) averages them, the light's part that is not the colour's
-// found once for both.
-void wholeMeans(vec3 p, vec3 toEye, vec3 across, inout vec4 ca, inout vec4 cb) {
-    lightAt(p, vec4(1.0));
-    vec3 glow = gl_FrontMaterial.emission.rgb, ambient = base - glow, lit = diffuse;
-    float sh = gl_FrontMaterial.shininess;
-    vec4 sumA = vec4(0.0), sumB = vec4(0.0);
-    for (int i = 0; i < 3; ++i) {
-        float f = -1.0 + (float(i) + 0.5) / 1.5;
-        vec3 n = f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye;
-        float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
-        if (turn < 0.0) turn += 2.0 * PI;
-        turn *= mesh.x / (2.0 * PI);
-        float k = floor(turn);
-        for (int j = 0; j < 2; ++j) {
-            vec2 t = turns[int(k) + j];
-            vec3 v = normalize(gl_NormalMatrix * (t.x * x.xyz + t.y * y.xyz));
-            float nl = dot(v, toLight), weight = j == 0 ? 1.0 - (turn - k) : turn - k;
-            vec3 shine = vec3(0.0), by = ambient;
-            if (nl > 0.0) {
-                shine = (sh > 0.0 ? pow(max(dot(v, halfway), 0.0), sh) : 1.0) * specular;
-                by += nl * lit;
-            }
-            sumA.rgb += weight * clamp(glow + by * ca.rgb + shine, 0.0, 1.0);
-            sumB.rgb += weight * clamp(glow + by * cb.rgb + shine, 0.0, 1.0);
-        }
-    }
-    ca.rgb = sumA.rgb / 3.0;
-    cb.rgb = sumB.rgb / 3.0;
-}
 void main() {
     a = endA;
     line = lineWidth;
@@ -309,17 +278,6 @@ void main() {
     cB = colourB;
     vec3 ea = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
     vec3 eb = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
-    if (wholeMean(lineWidth)) {
-        // The pixels of a stick under half a pixel across take the tube whole or
-        // nearly: they show its mean colour, lit once here rather than at every pixel.
-        vec3 mid = 0.5 * (endA.xyz + endB.xyz);
-        vec3 toEye = perspective > 0.5 ? (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 0.0, 1.0)).xyz - mid
-                                       : (gl_ModelViewMatrixInverse * vec4(0.0, 0.0, 1.0, 0.0)).xyz;
-        toEye -= dot(toEye, axis.xyz) * axis.xyz;
-        toEye = dot(toEye, toEye) > 0.0 ? normalize(toEye) : y.xyz;
-        vec3 across = normalize(cross(axis.xyz, toEye));
-        wholeMeans(0.5 * (ea + eb), toEye, across, cA, cB);
-    }
     vec3 base = corner.x < 0.0 ? ea : eb;
     vec3 view = perspective > 0.5 ? normalize(-base) : vec3(0.0, 0.0, 1.0);
     // the axis as seen, and across it; a rim seen end-on needs only a square
@@ -418,8 +376,9 @@ void main() {
                    (thin ? hi > lo && alphaKept(cover) : h >= 0.0) && s >= 0.0 && s <= len);
     vec4 colour = s < y.w ? cA : cB;
     if (wholeMean(line)) {
-        // lit by the vertices: a strip of the tube differs from the whole little at
-        // such a share of the pixel, and the shares of the tube add up to its whole
+        // lit once for the stick (see WholeTubeLight): a strip of the tube differs
+        // from the whole little at such a share of the pixel, and the shares of the
+        // tube add up to its whole
         colour.a *= cover;
         paint(colour, e);
         return;
@@ -482,10 +441,6 @@ GLuint link(const char* vertex, const char* fragment, const char* const* names, 
     return p;
 }
 
-uint8_t byteOf(float v) {
-    return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255));
-}
-
 const float kCorners[8] = {-1, -1, 1, -1, 1, 1, -1, 1};
 
 }  // namespace
@@ -532,7 +487,9 @@ ImpostorBatch::~ImpostorBatch() {
 }
 
 void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
-    balls.push_back({{c[0], c[1], c[2]}, r, {byteOf(rgb[0]), byteOf(rgb[1]), byteOf(rgb[2]), 255}});
+    balls.push_back({{c[0], c[1], c[2]},
+                     r,
+                     {impostorByte(rgb[0]), impostorByte(rgb[1]), impostorByte(rgb[2]), 255}});
     if (balls.size() >= kRun) flushBalls();
 }
 
@@ -540,11 +497,62 @@ void ImpostorBatch::stick(const float* a, const float* b, float r, float split, 
                           const float* cb, const double* x, float trueRadius, float line) {
     sticks.push_back({{a[0], a[1], a[2], r},
                       {b[0], b[1], b[2], split},
-                      {byteOf(ca[0]), byteOf(ca[1]), byteOf(ca[2]), 255},
-                      {byteOf(cb[0]), byteOf(cb[1]), byteOf(cb[2]), 255},
+                      {impostorByte(ca[0]), impostorByte(ca[1]), impostorByte(ca[2]), 255},
+                      {impostorByte(cb[0]), impostorByte(cb[1]), impostorByte(cb[2]), 255},
                       {(float)x[0], (float)x[1], (float)x[2], trueRadius},
-                      line});
+                      line,
+                      false});
     if (sticks.size() >= kRun) flushSticks();
+}
+
+void ImpostorBatch::litStick(const float* a, const float* b, float r, float split,
+                             const uint8_t* rgbA, const uint8_t* rgbB, const double* x,
+                             float trueRadius, float line) {
+    sticks.push_back({{a[0], a[1], a[2], r},
+                      {b[0], b[1], b[2], split},
+                      {rgbA[0], rgbA[1], rgbA[2], rgbA[3]},
+                      {rgbB[0], rgbB[1], rgbB[2], rgbB[3]},
+                      {(float)x[0], (float)x[1], (float)x[2], trueRadius},
+                      line,
+                      true});
+    if (sticks.size() >= kRun) flushSticks();
+}
+
+uint8_t impostorByte(float v) {
+    return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255));
+}
+
+TubeLight tubeLightNow(const float* material, int slices) {
+    if (material) applyMaterial(material);
+    TubeLight t{};
+    float v[4];
+    glGetLightfv(GL_LIGHT0, GL_POSITION, t.position);
+    glGetLightfv(GL_LIGHT0, GL_AMBIENT, v);
+    std::copy(v, v + 3, t.ambient);
+    glGetLightfv(GL_LIGHT0, GL_DIFFUSE, v);
+    std::copy(v, v + 3, t.diffuse);
+    glGetLightfv(GL_LIGHT0, GL_SPECULAR, v);
+    std::copy(v, v + 3, t.specular);
+    glGetLightfv(GL_LIGHT0, GL_CONSTANT_ATTENUATION, &t.attenuation[0]);
+    glGetLightfv(GL_LIGHT0, GL_LINEAR_ATTENUATION, &t.attenuation[1]);
+    glGetLightfv(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, &t.attenuation[2]);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_CUTOFF, &t.spotCutoff);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_DIRECTION, v);
+    std::copy(v, v + 3, t.spotDirection);
+    glGetLightfv(GL_LIGHT0, GL_SPOT_EXPONENT, &t.spotExponent);
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, v);
+    std::copy(v, v + 3, t.modelAmbient);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, v);
+    std::copy(v, v + 3, t.emission);
+    glGetMaterialfv(GL_FRONT, GL_SPECULAR, v);
+    std::copy(v, v + 3, t.materialSpecular);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &t.shininess);
+    glGetFloatv(GL_MODELVIEW_MATRIX, t.modelView);
+    GLfloat proj[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, proj);
+    t.perspective = proj[15] == 0;
+    t.slices = slices;
+    return t;
 }
 
 void ImpostorBatch::flush() {
@@ -699,6 +707,13 @@ void ImpostorBatch::flushBalls() {
 
 void ImpostorBatch::flushSticks() {
     if (sticks.empty()) return;
+    // those that show their whole tube and came unlit are lit here
+    auto unlit = [](const Stick& t) { return !t.lit && showsWholeTube(t.line); };
+    if (std::any_of(sticks.begin(), sticks.end(), unlit)) {
+        const WholeTubeLight light(tubeLightNow(material, stickSlices()));
+        for (Stick& t : sticks)
+            if (unlit(t)) light.light(t.a, t.b, t.x, t.rgbA, t.rgbB);
+    }
     begin(programs.stick, stickMesh);
     const GLuint attrs[6] = {FIRST, SECOND, THIRD, FOURTH, FIFTH, SIXTH};
     for (GLuint a : attrs) glEnableVertexAttribArray(a);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "mainwin/view/gl_backlog.h"
+#include "mainwin/view/whole_tube_light.h"
 
 // One ball or stick as the programs read it.
 struct ImpostorBall {
@@ -25,7 +26,15 @@ struct ImpostorStick {
     uint8_t rgbA[4], rgbB[4];
     float x[4];  // w the true radius
     float line;  // not 0 for a stick drawn by its coverage of the pixels (see stick)
+    bool lit;    // colours lit as its whole tube's already (see litStick)
 };
+
+// A colour channel (0-1) as the programs read it.
+uint8_t impostorByte(float v);
+
+// Light 0, the light model, the material (none: the one in force, else set first)
+// and the view as the GL holds them, for sticks of that many sides.
+TubeLight tubeLightNow(const float* material, int slices);
 
 // The two programs of one GL context, compiled on first use.
 class ImpostorPrograms {
@@ -68,6 +77,12 @@ class ImpostorBatch {
     // width about its axis, each by the share of the tube's width it stands for.
     void stick(const float* a, const float* b, float r, float split, const float* rgbA,
                const float* rgbB, const double* x, float trueRadius, float line = 0);
+    // A stick that shows its whole tube (showsWholeTube(line)), its colours (0-255)
+    // lit already by a WholeTubeLight of this batch's material and sides. Those sent
+    // to stick() are lit when their run is drawn, on the drawing thread.
+    void litStick(const float* a, const float* b, float r, float split, const uint8_t* rgbA,
+                  const uint8_t* rgbB, const double* x, float trueRadius, float line);
+    int stickSlices() const { return (int)stickMesh[0]; }
     void flush();
     // The material set before each draw (see applyMaterial); none: the one in force.
     const float* material = nullptr;

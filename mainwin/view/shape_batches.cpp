@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -82,7 +84,61 @@ void sortByUpperHalf(std::vector<uint64_t>& v, std::vector<uint64_t>& spare) {
     }
 }
 
+// Runs work(lo, hi) over parts of [0, n) on helper threads, each part at least
+// `least` long, while `meanwhile` runs on this thread.
+void alongside(size_t n, size_t least, const std::function<void(size_t, size_t)>& work,
+               const std::function<void()>& meanwhile) {
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t parts = std::clamp<size_t>(n / least, 1, cores);
+    struct Helpers {
+        std::vector<std::thread> threads;
+        ~Helpers() {
+            for (auto& t : threads) t.join();
+        }
+    } helpers;
+    size_t started = 0;
+    if (n >= least) {
+        try {
+            for (; started < parts; ++started)
+                helpers.threads.emplace_back(work, n * started / parts, n * (started + 1) / parts);
+        } catch (const std::system_error&) {
+            // no more threads to be had: this one takes the parts left
+        }
+    }
+    meanwhile();
+    for (size_t k = started; k < parts; ++k) work(n * k / parts, n * (k + 1) / parts);
+}
+
 }  // namespace
+
+void StickBatches::lightHeld(const std::function<void()>& meanwhile) {
+    auto& sticks = held.sticks;
+    size_t whole = 0;
+    for (const HeldStick& h : sticks) whole += showsWholeTube(h.line);
+    if (!whole) {
+        meanwhile();
+        return;
+    }
+    // the two batches shade their sticks with their own numbers of sides
+    const WholeTubeLight lights[2] = {
+        WholeTubeLight(tubeLightNow(impostors.material, impostors.stickSlices())),
+        WholeTubeLight(tubeLightNow(thin.material, thin.stickSlices()))};
+    alongside(
+        sticks.size(), 4096,
+        [&](size_t lo, size_t hi) {
+            for (size_t i = lo; i < hi; ++i) {
+                HeldStick& h = sticks[i];
+                if (!showsWholeTube(h.line)) continue;
+                for (int k = 0; k < 3; ++k) {
+                    h.lit[0][k] = impostorByte(h.rgbA[k]);
+                    h.lit[1][k] = impostorByte(h.rgbB[k]);
+                }
+                h.lit[0][3] = h.lit[1][3] = 255;
+                lights[h.sub].light(h.a, h.b, h.x, h.lit[0], h.lit[1]);
+            }
+        },
+        meanwhile);
+}
 
 StickBatches::Held& StickBatches::keptHeld() {
     static Held kept;
@@ -95,26 +151,28 @@ void StickBatches::drawOver() {
     mesh.flush();
     auto& order = held.order;
     if (order.empty()) return;
-    sortByUpperHalf(order, held.spare);
-    // sticks as deep as each other by their ends, so that the frames that send
-    // them in other orders draw them alike
-    auto ends = [this](uint64_t k) {
-        const uint32_t i = (uint32_t)k;
-        const float *a, *b;
-        if (i >= kBand) {
-            a = held.bands[i - kBand].a, b = held.bands[i - kBand].b;
-        } else {
-            a = held.sticks[i].a, b = held.sticks[i].b;
+    lightHeld([&] {
+        sortByUpperHalf(order, held.spare);
+        // sticks as deep as each other by their ends, so that the frames that send
+        // them in other orders draw them alike
+        auto ends = [this](uint64_t k) {
+            const uint32_t i = (uint32_t)k;
+            const float *a, *b;
+            if (i >= kBand) {
+                a = held.bands[i - kBand].a, b = held.bands[i - kBand].b;
+            } else {
+                a = held.sticks[i].a, b = held.sticks[i].b;
+            }
+            return std::make_tuple(a[0], a[1], a[2], b[0], b[1], b[2]);
+        };
+        for (size_t lo = 0, hi; lo < order.size(); lo = hi) {
+            for (hi = lo + 1; hi < order.size() && order[hi] >> 32 == order[lo] >> 32; ++hi) {
+            }
+            if (hi - lo > 1)
+                std::sort(order.begin() + lo, order.begin() + hi,
+                          [&](uint64_t x, uint64_t y) { return ends(x) < ends(y); });
         }
-        return std::make_tuple(a[0], a[1], a[2], b[0], b[1], b[2]);
-    };
-    for (size_t lo = 0, hi; lo < order.size(); lo = hi) {
-        for (hi = lo + 1; hi < order.size() && order[hi] >> 32 == order[lo] >> 32; ++hi) {
-        }
-        if (hi - lo > 1)
-            std::sort(order.begin() + lo, order.begin() + hi,
-                      [&](uint64_t x, uint64_t y) { return ends(x) < ends(y); });
-    }
+    });
     // the two kinds of shaded sticks draw from batches of their own: the one left
     // is drawn before the other takes up, so that the order holds across them
     auto laid = [&](bool mostly) {
@@ -199,7 +257,8 @@ void StickBatches::send(const StickPlan& p) {
                                p.rgbA,
                                p.rgbB,
                                p.sub,
-                               !splitCover || mayCoverHalfAPixel(screen, p)});
+                               !splitCover || mayCoverHalfAPixel(screen, p),
+                               {}});
     } else {
         i = kBand + (uint32_t)held.bands.size();
         held.bands.push_back(p);
@@ -209,7 +268,11 @@ void StickBatches::send(const StickPlan& p) {
 
 void StickBatches::draw(const HeldStick& h) {
     const double x[3] = {h.x[0], h.x[1], h.x[2]};
-    (h.sub ? thin : impostors).stick(h.a, h.b, h.r, h.split, h.rgbA, h.rgbB, x, h.radius, h.line);
+    ImpostorBatch& into = h.sub ? thin : impostors;
+    if (showsWholeTube(h.line))
+        into.litStick(h.a, h.b, h.r, h.split, h.lit[0], h.lit[1], x, h.radius, h.line);
+    else
+        into.stick(h.a, h.b, h.r, h.split, h.rgbA, h.rgbB, x, h.radius, h.line);
 }
 
 void StickBatches::draw(const StickPlan& p) {

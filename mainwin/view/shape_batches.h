@@ -59,7 +59,8 @@ class StickBatches {
         float x[3];  // the direction of the first side
         const float *rgbA, *rgbB;
         bool sub;
-        bool half;  // may cover a pixel more than half
+        bool half;          // may cover a pixel more than half
+        uint8_t lit[2][4];  // where it shows its whole tube, its colours lit
     };
     struct Held {
         std::vector<HeldStick> sticks;
@@ -73,6 +74,9 @@ class StickBatches {
     // each frame cost a large frame more than filling them)
     static Held& keptHeld();
     void drawOver();
+    // Lights the held sticks that show their whole tube, on helper threads while
+    // `meanwhile` runs on this one.
+    void lightHeld(const std::function<void()>& meanwhile);
     void draw(const StickPlan& p);
     void draw(const HeldStick& h);
     const ScreenScale& screen;
