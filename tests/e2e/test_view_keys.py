@@ -37,6 +37,11 @@ def test(exe):
         z.start()
         z.wait_title("forsterite.cif - ZELK-II")
         z.wait_log(STATS)
+        # The window manager maps the window once it is found, and the window shows
+        # nothing until the program has handled the exposure that follows: on a busy
+        # machine the first picture was taken of the blank window. The marker key comes
+        # after that exposure, and the view has the focus (what this test is about).
+        z.handled()
         start = view(z, "start")
         area = len(start) * len(start[0])
         # zoom in and out again: each key changes the picture, the pair restores it
