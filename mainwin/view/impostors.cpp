@@ -39,12 +39,14 @@ enum { CORNER = 0, FIRST = 1, SECOND = 2, THIRD = 3, FOURTH = 4, FIFTH = 5, SIXT
 // lit colours of the vertices of the mesh facet hit, interpolated across it (a true per-pixel
 // highlight would be brighter and sharper than the picture of the lists).
 const char* kCommon = R"(#version 130
+#define kMaxMesh 256
 #extension GL_ARB_conservative_depth : enable
 #ifdef GL_ARB_conservative_depth
 // the quads lie in front of their shapes: whatever they hide, the shapes hide
 layout(depth_greater) out float gl_FragDepth;
 #endif
 uniform float fogOn;
+uniform vec2 mesh;  // slices and stacks of the tessellated shape
 uniform vec2 offset;  // the polygon offset's factor and units, when it applies
 // The alpha test in force (x: 1 keeps alpha above y, 2 up to y, 0 any), and whether
 // a fragment of alpha a passes it: by a margin over the rounding of the colour,
@@ -53,29 +55,6 @@ uniform vec2 alphaTest;
 bool alphaKept(float a) {
     return alphaTest.x == 1.0 ? a > alphaTest.y - 0.01 : alphaTest.x != 2.0 || a < alphaTest.y + 0.01;
 }
-// The depth of the model point hit, offset as polygons are, or the fragment
-// dropped (after the depth, so that its slope is known across every 2 x 2 block,
-// and before the costly lighting); returns the point in eye coordinates.
-vec3 place(vec3 hit, bool keep) {
-    vec4 e = gl_ModelViewMatrix * vec4(hit, 1.0);
-    vec4 clip = gl_ProjectionMatrix * e;
-    float z = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
-    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
-    if (!keep) discard;
-    gl_FragDepth = clamp(z + offset.x * slope + offset.y / 16777216.0, 0.0, 1.0);
-    return e.xyz;
-}
-// the colour, fogged by the eye depth
-void paint(vec4 colour, vec3 e) {
-    if (fogOn > 0.5)
-        colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(e.z)) * gl_Fog.scale, 0.0, 1.0));
-    gl_FragColor = colour;
-}
-)";
-
-const char* kLighting = R"(
-#define kMaxMesh 256
-uniform vec2 mesh;  // slices and stacks of the tessellated shape
 // sine and cosine of the mesh's angles: rows[i] of pi i / stacks, turns[j] of
 // 2 pi j / slices (the last entries close the circle)
 uniform vec2 rows[kMaxMesh + 1];
@@ -127,32 +106,23 @@ vec4 litVertex(vec3 v) {
 bool wholeMean(float lineWidth) {
     return lineWidth > 0.0 && lineWidth <= 0.5;
 }
-// The lit colour of the side of a tube with sides from fy towards fx (model
-// normals across its axis) at model normal n, as the cylinder's sides are shaded:
-// vertex k at angle 2 pi k / slices from fy towards fx.
-vec4 sideColourOf(vec3 n, vec3 fx, vec3 fy) {
-    float turn = atan(dot(n, fx), dot(n, fy));
-    if (turn < 0.0) turn += 2.0 * PI;
-    turn *= mesh.x / (2.0 * PI);
-    float k = floor(turn);
-    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
-    vec3 n1 = t1.x * fx + t1.y * fy, n2 = t2.x * fx + t2.y * fy;
-    return mix(litVertex(n1), litVertex(n2), turn - k);
+// The depth of the model point hit, offset as polygons are, or the fragment
+// dropped (after the depth, so that its slope is known across every 2 x 2 block,
+// and before the costly lighting); returns the point in eye coordinates.
+vec3 place(vec3 hit, bool keep) {
+    vec4 e = gl_ModelViewMatrix * vec4(hit, 1.0);
+    vec4 clip = gl_ProjectionMatrix * e;
+    float z = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+    float slope = max(abs(dFdx(z)), abs(dFdy(z)));
+    if (!keep) discard;
+    gl_FragDepth = clamp(z + offset.x * slope + offset.y / 16777216.0, 0.0, 1.0);
+    return e.xyz;
 }
-// The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
-// across it, along `across`; toEye the normal facing the eye), in even steps: what
-// a pixel standing for that strip shows of the thick tube, shaded as its sides are
-// (the lit normals' own colours would keep only a sliver of the highlight that the
-// sides spread over a facet, the same wherever the tube lies in the window). Three
-// steps hold a pixel within a few levels of more: the sides are lit at their
-// vertices and blended between, and a strip spans few of them.
-vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across, vec3 fx, vec3 fy) {
-    vec4 sum = vec4(0.0);
-    for (int i = 0; i < 3; ++i) {
-        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
-        sum += sideColourOf(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye, fx, fy);
-    }
-    return sum / 3.0;
+// the colour, fogged by the eye depth
+void paint(vec4 colour, vec3 e) {
+    if (fogOn > 0.5)
+        colour.rgb = mix(gl_Fog.color.rgb, colour.rgb, clamp((gl_Fog.end - abs(e.z)) * gl_Fog.scale, 0.0, 1.0));
+    gl_FragColor = colour;
 }
 )";
 
@@ -320,8 +290,31 @@ flat in vec4 cB;
 flat in float line;
 noperspective in vec3 rayO;
 noperspective in vec3 rayD;
+// The lit colour of the tube's side at model normal n (across the axis), as the
+// cylinder's sides are shaded: vertex k at angle 2 pi k / slices from y towards x.
 vec4 sideColour(vec3 n) {
-    return sideColourOf(n, x.xyz, y.xyz);
+    float turn = atan(dot(n, x.xyz), dot(n, y.xyz));
+    if (turn < 0.0) turn += 2.0 * PI;
+    turn *= mesh.x / (2.0 * PI);
+    float k = floor(turn);
+    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
+    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
+    return mix(litVertex(n1), litVertex(n2), turn - k);
+}
+// The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
+// across it, along `across`; toEye the normal facing the eye), in even steps: what
+// a pixel standing for that strip shows of the thick tube, shaded as its sides are
+// (the lit normals' own colours would keep only a sliver of the highlight that the
+// sides spread over a facet, the same wherever the tube lies in the window). Three
+// steps hold a pixel within a few levels of more: the sides are lit at their
+// vertices and blended between, and a strip spans few of them.
+vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < 3; ++i) {
+        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
+        sum += sideColour(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
+    }
+    return sum / 3.0;
 }
 void main() {
     vec3 u = axis.xyz, w = rayO, d = rayD;
@@ -388,7 +381,7 @@ void main() {
         colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
         colour.a *= cover;
     } else if (thin) {
-        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across, x.xyz, y.xyz);
+        colour = meanOver(lo / halfWidth, hi / halfWidth, toEye, across);
         colour.a *= cover;
     } else {
         colour = sideColour((wp + t * dp) / a.w);
@@ -415,8 +408,7 @@ GLuint compile(GLenum kind, const char* const* sources, int n) {
 
 GLuint link(const char* vertex, const char* fragment, const char* const* names, int nNames) {
     // each stage one source, the shared functions first (they hold #version)
-    std::string v = std::string(kReach) + kLighting + vertex,
-                f = std::string(kCommon) + kLighting + fragment;
+    std::string v = std::string(kReach) + vertex, f = std::string(kCommon) + fragment;
     const char* vsrc = v.c_str();
     const char* fsrc = f.c_str();
     GLuint a = compile(GL_VERTEX_SHADER, &vsrc, 1), b = compile(GL_FRAGMENT_SHADER, &fsrc, 1);
@@ -495,26 +487,27 @@ void ImpostorBatch::ball(const float* c, float r, const float* rgb) {
 
 void ImpostorBatch::stick(const float* a, const float* b, float r, float split, const float* ca,
                           const float* cb, const double* x, float trueRadius, float line) {
-    sticks.push_back({{a[0], a[1], a[2], r},
-                      {b[0], b[1], b[2], split},
-                      {impostorByte(ca[0]), impostorByte(ca[1]), impostorByte(ca[2]), 255},
-                      {impostorByte(cb[0]), impostorByte(cb[1]), impostorByte(cb[2]), 255},
-                      {(float)x[0], (float)x[1], (float)x[2], trueRadius},
-                      line,
-                      false});
-    if (sticks.size() >= kRun) flushSticks();
+    const uint8_t rgbA[4] = {impostorByte(ca[0]), impostorByte(ca[1]), impostorByte(ca[2]), 255};
+    const uint8_t rgbB[4] = {impostorByte(cb[0]), impostorByte(cb[1]), impostorByte(cb[2]), 255};
+    addStick(a, b, r, split, rgbA, rgbB, x, trueRadius, line, false);
 }
 
 void ImpostorBatch::litStick(const float* a, const float* b, float r, float split,
                              const uint8_t* rgbA, const uint8_t* rgbB, const double* x,
                              float trueRadius, float line) {
+    addStick(a, b, r, split, rgbA, rgbB, x, trueRadius, line, true);
+}
+
+void ImpostorBatch::addStick(const float* a, const float* b, float r, float split,
+                             const uint8_t* rgbA, const uint8_t* rgbB, const double* x,
+                             float trueRadius, float line, bool lit) {
     sticks.push_back({{a[0], a[1], a[2], r},
                       {b[0], b[1], b[2], split},
                       {rgbA[0], rgbA[1], rgbA[2], rgbA[3]},
                       {rgbB[0], rgbB[1], rgbB[2], rgbB[3]},
                       {(float)x[0], (float)x[1], (float)x[2], trueRadius},
                       line,
-                      true});
+                      lit});
     if (sticks.size() >= kRun) flushSticks();
 }
 

@@ -97,6 +97,8 @@ class ImpostorBatch {
     float ballMesh[2], stickMesh[2];
     std::vector<Ball> balls;
     std::vector<Stick> sticks;
+    void addStick(const float* a, const float* b, float r, float split, const uint8_t* rgbA,
+                  const uint8_t* rgbB, const double* x, float trueRadius, float line, bool lit);
     void flushBalls();
     void flushSticks();
     // the state a draw needs, set and put back

@@ -3,29 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/math/matrix3d.h"
+#include "model/math/vector3.h"
+
 namespace {
 
-struct V3 {
-    float x, y, z;
-};
-V3 operator+(V3 a, V3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator-(V3 a, V3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator*(float s, V3 a) {
-    return {s * a.x, s * a.y, s * a.z};
-}
-float dot(V3 a, V3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-V3 normalize(V3 a) {
-    const float n = std::sqrt(dot(a, a));
-    return n > 0 ? (1 / n) * a : a;
+using V3 = Vector3f;
+
+// v at unit length (a zero vector as it is)
+V3 normalize(V3 v) {
+    const float n = length(v);
+    return n > 0 ? (1 / n) * v : v;
 }
 V3 v3(const float* p) {
     return {p[0], p[1], p[2]};
@@ -37,32 +25,17 @@ float clamp01(float v) {
 }  // namespace
 
 WholeTubeLight::WholeTubeLight(const TubeLight& light) : l(light) {
-    const float* m = l.modelView;
-    // the upper 3 x 3 (row-major r[i][j] = m[j * 4 + i]) and its inverse
-    double r[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r[i][j] = m[j * 4 + i];
-    double inv[3][3];
-    inv[0][0] = r[1][1] * r[2][2] - r[1][2] * r[2][1];
-    inv[0][1] = r[0][2] * r[2][1] - r[0][1] * r[2][2];
-    inv[0][2] = r[0][1] * r[1][2] - r[0][2] * r[1][1];
-    inv[1][0] = r[1][2] * r[2][0] - r[1][0] * r[2][2];
-    inv[1][1] = r[0][0] * r[2][2] - r[0][2] * r[2][0];
-    inv[1][2] = r[0][2] * r[1][0] - r[0][0] * r[1][2];
-    inv[2][0] = r[1][0] * r[2][1] - r[1][1] * r[2][0];
-    inv[2][1] = r[0][1] * r[2][0] - r[0][0] * r[2][1];
-    inv[2][2] = r[0][0] * r[1][1] - r[0][1] * r[1][0];
-    const double det = r[0][0] * inv[0][0] + r[0][1] * inv[1][0] + r[0][2] * inv[2][0];
-    const double s = det != 0 ? 1 / det : 0;
-    for (auto& row : inv)
-        for (double& v : row) v *= s;
+    double m[16];
+    std::copy(l.modelView, l.modelView + 16, m);
+    Matrix3d inv;
+    inv.Initialize(m);
+    inv.Inverse();
     // the normals' matrix is the inverse's transpose
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) normal[3 * i + j] = inv[j][i];
-    const double t[3] = {m[12], m[13], m[14]};
+        for (int j = 0; j < 3; ++j) normal[3 * i + j] = inv.m[j][i];
     for (int i = 0; i < 3; ++i) {
-        eyeAt[i] = -(inv[i][0] * t[0] + inv[i][1] * t[1] + inv[i][2] * t[2]);
-        towards[i] = inv[i][2];
+        eyeAt[i] = -(inv.m[i][0] * m[12] + inv.m[i][1] * m[13] + inv.m[i][2] * m[14]);
+        towards[i] = inv.m[i][2];
     }
     const double pi = 3.14159265358979;
     l.slices = std::clamp(l.slices, 3, 256);
@@ -75,7 +48,7 @@ WholeTubeLight::WholeTubeLight(const TubeLight& light) : l(light) {
 void WholeTubeLight::light(const float* pa, const float* pb, const float* px, uint8_t* rgbA,
                            uint8_t* rgbB) const {
     const V3 a = v3(pa), b = v3(pb), x = v3(px);
-    const float span = std::sqrt(dot(b - a, b - a));
+    const float span = length(b - a);
     if (!(span > 0)) return;
     const V3 axis = (1 / span) * (b - a);
     const V3 y = cross(axis, x);
@@ -94,7 +67,7 @@ void WholeTubeLight::light(const float* pa, const float* pb, const float* px, ui
     float att = 1;
     if (l.position[3] != 0) {
         L = (1 / l.position[3]) * L - p;
-        const float dist = std::sqrt(dot(L, L));
+        const float dist = length(L);
         att = 1 / (l.attenuation[0] + dist * (l.attenuation[1] + dist * l.attenuation[2]));
     }
     L = normalize(L);

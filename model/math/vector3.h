@@ -85,6 +85,18 @@ inline double length(const double* a) {
     return std::sqrt(dot(a, a));
 }
 
+inline Vector3f operator-(const Vector3f& a, const Vector3f& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vector3f operator+(const Vector3f& a, const Vector3f& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vector3f operator*(float k, const Vector3f& a) {
+    return {k * a.x, k * a.y, k * a.z};
+}
+inline Vector3f cross(const Vector3f& a, const Vector3f& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 inline float dot(const Vector3f& a, const Vector3f& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z;
 }
