@@ -290,6 +290,28 @@ flat in vec4 cB;
 flat in float line;
 noperspective in vec3 rayO;
 noperspective in vec3 rayD;
+// The side's vertices are lit as litVertex lights them, from what their normals
+// (t.x x + t.y y for turn t) share, found once per fragment after lightAt: the
+// products of the normal matrix's images of x and y with each other and with the
+// light's directions. A thin stick's pixel lights six of them.
+vec3 sideN;        // x.x, x.y, y.y
+vec2 sideL, sideH;  // x and y with toLight, with halfway
+void sideLightAt() {
+    vec3 nx = gl_NormalMatrix * x.xyz, ny = gl_NormalMatrix * y.xyz;
+    sideN = vec3(dot(nx, nx), dot(nx, ny), dot(ny, ny));
+    sideL = vec2(dot(nx, toLight), dot(ny, toLight));
+    sideH = vec2(dot(nx, halfway), dot(ny, halfway));
+}
+vec4 litSide(vec2 t) {
+    float unit = inversesqrt(t.x * t.x * sideN.x + 2.0 * t.x * t.y * sideN.y + t.y * t.y * sideN.z);
+    vec3 rgb = base;
+    float nl = dot(t, sideL) * unit;
+    if (nl > 0.0) {
+        float sh = gl_FrontMaterial.shininess;
+        rgb += nl * diffuse + (sh > 0.0 ? pow(max(dot(t, sideH) * unit, 0.0), sh) : 1.0) * specular;
+    }
+    return vec4(clamp(rgb, 0.0, 1.0), alpha);
+}
 // The lit colour of the tube's side at model normal n (across the axis), as the
 // cylinder's sides are shaded: vertex k at angle 2 pi k / slices from y towards x.
 vec4 sideColour(vec3 n) {
@@ -297,9 +319,7 @@ vec4 sideColour(vec3 n) {
     if (turn < 0.0) turn += 2.0 * PI;
     turn *= mesh.x / (2.0 * PI);
     float k = floor(turn);
-    vec2 t1 = turns[int(k)], t2 = turns[int(k) + 1];
-    vec3 n1 = t1.x * x.xyz + t1.y * y.xyz, n2 = t2.x * x.xyz + t2.y * y.xyz;
-    return mix(litVertex(n1), litVertex(n2), turn - k);
+    return mix(litSide(turns[int(k)]), litSide(turns[int(k) + 1]), turn - k);
 }
 // The mean colour of the tube over the strip of its outline from lo to hi (-1 .. 1
 // across it, along `across`; toEye the normal facing the eye), in even steps: what
@@ -377,6 +397,7 @@ void main() {
         return;
     }
     lightAt(e, colour);
+    sideLightAt();
     if (line < 0.0) {
         colour = sideColour(middle * across + sqrt(max(1.0 - middle * middle, 0.0)) * toEye);
         colour.a *= cover;
