@@ -218,6 +218,7 @@ void main() {
 )";
 
 const char* kStickVertex = R"(
+uniform float faintTriangles;
 attribute vec2 corner;
 attribute vec4 endA;
 attribute vec4 endB;
@@ -248,6 +249,15 @@ void main() {
     cB = colourB;
     vec3 ea = (gl_ModelViewMatrix * vec4(endA.xyz, 1.0)).xyz;
     vec3 eb = (gl_ModelViewMatrix * vec4(endB.xyz, 1.0)).xyz;
+    // A stick showing its whole tube is drawn as one triangle about its quad (see
+    // drawObjects): the corners at x -1 its base, about the nearer end (the apex
+    // beyond the farther, never behind the eye), those at x 1 its apex.
+    bool triangle = faintTriangles > 0.5 && lineWidth > 0.0 && lineWidth <= 0.5;
+    if (triangle && ea.z < eb.z) {
+        vec3 t = ea;
+        ea = eb;
+        eb = t;
+    }
     vec3 base = corner.x < 0.0 ? ea : eb;
     vec3 view = perspective > 0.5 ? normalize(-base) : vec3(0.0, 0.0, 1.0);
     // the axis as seen, and across it; a rim seen end-on needs only a square
@@ -271,6 +281,8 @@ void main() {
         ahead = min(across, 0.25 * pixel);
     }
     vec3 p = base + corner.x * ahead * along + corner.y * across * side;
+    // twice the quad's length and width: the triangle holds it whole
+    if (triangle) p = corner.x < 0.0 ? p + corner.y * across * side : 2.0 * eb - ea + 3.0 * ahead * along;
     p.z += rho;  // in front of the tube
     gl_Position = gl_ProjectionMatrix * vec4(p, 1.0);
     vec3 near, far;
@@ -600,6 +612,8 @@ void ImpostorBatch::begin(GLuint program, const float* mesh) {
     glGetIntegerv(GL_BLEND_SRC_RGB, &blendFrom);
     glGetIntegerv(GL_BLEND_DST_RGB, &blendTo);
     if (program == programs.stick) {
+        glUniform1f(glGetUniformLocation(program, "faintTriangles"),
+                    programs.faintTriangles ? 1.0f : 0.0f);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -672,13 +686,16 @@ struct Corner {
     T object;
 };
 
-// Draws `objects` as quads (copied to their corners in `scratch`), each run handed
-// over or told to `backlog` (`bytes` each); `point(first, stride)` sets the pointers
-// of the object attributes.
-template <class T, class SetPointers>
+// Draws `objects` as quads (copied to their corners in `scratch`), or as single
+// triangles where oneTriangle says so, each run handed over or told to `backlog`
+// (`bytes` each quad); `point(first, stride)` sets the pointers of the object
+// attributes. (A triangle about a quad has twice its pixels and half its set-up,
+// which the drawing thread does: for the faint sticks of a large frame, whose
+// pixels cost least, the frame is the quicker.)
+template <class T, class SetPointers, class OneTriangle>
 void drawObjects(const std::vector<T>& objects, bool handOverRuns,
-                 std::vector<unsigned char>& scratch, GlBacklog& backlog, double bytes,
-                 SetPointers point) {
+                 std::vector<unsigned char>& scratch, std::vector<uint16_t>& mixed,
+                 GlBacklog& backlog, double bytes, SetPointers point, OneTriangle oneTriangle) {
     const GLsizei stride = sizeof(Corner<T>);
     for (size_t first = 0; first < objects.size(); first += kRun) {
         const size_t n = std::min(kRun, objects.size() - first);
@@ -693,11 +710,26 @@ void drawObjects(const std::vector<T>& objects, bool handOverRuns,
             }
         glVertexAttribPointer(CORNER, 2, GL_FLOAT, GL_FALSE, stride, out->corner);
         point(&out->object, stride);
-        glDrawElements(GL_TRIANGLES, (GLsizei)(6 * n), GL_UNSIGNED_SHORT, quadIndices());
+        // the corners a triangle leaves out are never read
+        const uint16_t* indices = quadIndices();
+        size_t count = 6 * n;
+        if (std::any_of(objects.begin() + first, objects.begin() + first + n, oneTriangle)) {
+            mixed.clear();
+            for (size_t i = 0; i < n; ++i) {
+                const uint16_t* quad = indices + 6 * i;
+                if (oneTriangle(objects[first + i]))
+                    mixed.insert(mixed.end(), {quad[0], quad[1], quad[5]});
+                else
+                    mixed.insert(mixed.end(), quad, quad + 6);
+            }
+            indices = mixed.data();
+            count = mixed.size();
+        }
+        glDrawElements(GL_TRIANGLES, (GLsizei)count, GL_UNSIGNED_SHORT, indices);
         if (handOverRuns)
             glFlush();
         else
-            backlog.sent(n * bytes);
+            backlog.sent(count / 6.0 * bytes);
     }
 }
 
@@ -708,11 +740,13 @@ void ImpostorBatch::flushBalls() {
     begin(programs.ball, ballMesh);
     glEnableVertexAttribArray(FIRST);
     glEnableVertexAttribArray(SECOND);
-    drawObjects(balls, handOverRuns, programs.quadStore, programs.backlog, kBallBytes,
-                [](const Ball* b, GLsizei stride) {
-                    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, b->centre);
-                    glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, b->rgb);
-                });
+    drawObjects(
+        balls, handOverRuns, programs.quadStore, programs.indexStore, programs.backlog, kBallBytes,
+        [](const Ball* b, GLsizei stride) {
+            glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, b->centre);
+            glVertexAttribPointer(SECOND, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, b->rgb);
+        },
+        [](const Ball&) { return false; });
     glDisableVertexAttribArray(FIRST);
     glDisableVertexAttribArray(SECOND);
     end();
@@ -731,15 +765,20 @@ void ImpostorBatch::flushSticks() {
     begin(programs.stick, stickMesh);
     const GLuint attrs[6] = {FIRST, SECOND, THIRD, FOURTH, FIFTH, SIXTH};
     for (GLuint a : attrs) glEnableVertexAttribArray(a);
-    drawObjects(sticks, handOverRuns, programs.quadStore, programs.backlog, kStickBytes,
-                [](const Stick* t, GLsizei stride) {
-                    glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, t->a);
-                    glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, t->b);
-                    glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
-                    glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
-                    glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
-                    glVertexAttribPointer(SIXTH, 1, GL_FLOAT, GL_FALSE, stride, &t->line);
-                });
+    drawObjects(
+        sticks, handOverRuns, programs.quadStore, programs.indexStore, programs.backlog,
+        kStickBytes,
+        [](const Stick* t, GLsizei stride) {
+            glVertexAttribPointer(FIRST, 4, GL_FLOAT, GL_FALSE, stride, t->a);
+            glVertexAttribPointer(SECOND, 4, GL_FLOAT, GL_FALSE, stride, t->b);
+            glVertexAttribPointer(THIRD, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbA);
+            glVertexAttribPointer(FOURTH, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, t->rgbB);
+            glVertexAttribPointer(FIFTH, 4, GL_FLOAT, GL_FALSE, stride, t->x);
+            glVertexAttribPointer(SIXTH, 1, GL_FLOAT, GL_FALSE, stride, &t->line);
+        },
+        [triangles = programs.faintTriangles](const Stick& t) {
+            return triangles && showsWholeTube(t.line);
+        });
     for (GLuint a : attrs) glDisableVertexAttribArray(a);
     end();
     sticks.clear();

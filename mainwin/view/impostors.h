@@ -47,11 +47,15 @@ class ImpostorPrograms {
     std::vector<ImpostorBall> ballStore;
     std::vector<ImpostorStick> stickStore;
     std::vector<unsigned char> quadStore;  // a run of objects at their quads' corners
+    std::vector<uint16_t> indexStore;      // a run's corners, where its shapes differ
     // how much of a large frame the GL holds at once
     GlBacklog backlog;
     // Whether a thin stick drops the fragments that the alpha test in force would
     // drop before lighting them (off: the fixed test alone drops them, later).
     bool earlyAlphaTest = true;
+    // Whether a stick that shows its whole tube is drawn as one triangle about its
+    // quad (off: as the quad).
+    bool faintTriangles = true;
 
   private:
     int state = 0;  // 0 not tried, 1 ready, -1 unavailable

@@ -3,6 +3,7 @@
 // rest without): each pass drops the fragments of the other before lighting them.
 // The picture must be the one that the alpha test alone gives, to the pixel.
 #include <cmath>
+#include <cstdlib>
 
 #include "mainwin/view/impostors.h"
 #include "mainwin/view/shape_batches.h"
@@ -141,6 +142,65 @@ TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
             }
         }
     }
+}
+
+TEST(ViewCoverPasses, AFaintSticksTriangleTakesThePixelsOfItsQuad) {
+    ZK_REQUIRE_DISPLAY();
+    ASSERT_TRUE(View::get().canvas->MakeCurrent());
+    ImpostorPrograms programs;
+    if (!programs.ready()) GTEST_SKIP() << "no shaded impostors here";
+    for (bool perspective : {false, true}) {
+        Shot forms[2];
+        for (bool triangles : {false, true}) {
+            programs.faintTriangles = triangles;
+            viewFrom(0, 0);
+            if (perspective) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
+                glMatrixMode(GL_MODELVIEW);
+                glTranslatef(0, 0, -5);
+            }
+            const ScreenScale screen;
+            glEnable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            ImpostorBatch batch(programs, 24, 16, 8, 100);
+            // sticks from 0.1 to 0.5 pixels across, turned every way in the window
+            // and from across the line of sight to nearly along it, some crossing
+            for (int i = 0; i < 48; ++i) {
+                const float width = 0.1f + 0.4f * (float)(i % 12) / 11, angle = 0.53f * (float)i;
+                const float tilt = perspective ? 1.2f * (float)(i % 6) : 0.4f * (float)(i % 4);
+                const float c[3] = {-1.6f + 0.55f * (float)(i % 7), -1.2f + 0.35f * (float)(i / 7),
+                                    0.05f * (float)(i % 3)};
+                const float n = 0.3f / std::sqrt(1 + tilt * tilt);
+                const float u[3] = {n * std::cos(angle), n * std::sin(angle), n * tilt};
+                const float a[3] = {c[0] - u[0], c[1] - u[1], c[2] - u[2]};
+                const float b[3] = {c[0] + u[0], c[1] + u[1], c[2] + u[2]};
+                const double across = std::hypot(u[0], u[1]);
+                const double x[3] = {-u[1] / across, u[0] / across, 0};
+                const float rgbA[3] = {(i % 3) / 2.0f, 0.4f, 0.9f}, rgbB[3] = {0.9f, 0.7f, 0.1f};
+                const float radius = width / 2 / screen.radiusPx(1, c);
+                const float reach = radius * (width / 2 + 0.75f) / (width / 2);
+                batch.stick(a, b, reach, 0.3f, rgbA, rgbB, x, radius, width);
+            }
+            batch.flush();
+            forms[triangles] = drawnShot();
+        }
+        viewFrom(0, 0);
+        EXPECT_GT(differingPixels(forms[0], drawnShot()), 400u) << "perspective " << perspective;
+        // every pixel of the quads, to the rounding of a level (the triangles' rays
+        // are interpolated from other corners); under perspective a quad may miss
+        // one the triangle, reaching further, takes
+        size_t changed = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const unsigned char *quad = forms[0].at(x, y), *triangle = forms[1].at(x, y);
+                if (quad[0] + quad[1] + quad[2] == 0) continue;
+                for (int k = 0; k < 3; ++k) changed += std::abs(quad[k] - triangle[k]) > 1;
+            }
+        EXPECT_EQ(changed, 0u) << "perspective " << perspective;
+    }
+    programs.faintTriangles = true;
 }
 
 // Ink of a stick along a row of pixels from x = from to to (window pixel centres at
