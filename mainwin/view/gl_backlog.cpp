@@ -7,10 +7,11 @@ void GlBacklog::sent(double bytes) {
     pending = 0;
     // the fence hands this part to the GL's threads
     GLsync end = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (drawing) {
+    if (drawing[0]) {
         // a second at most: past that, memory is the lesser worry
-        glClientWaitSync(drawing, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-        glDeleteSync(drawing);
+        glClientWaitSync(drawing[0], GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        glDeleteSync(drawing[0]);
     }
-    drawing = end;
+    drawing[0] = drawing[1];
+    drawing[1] = end;
 }

@@ -3,8 +3,10 @@
 // next is binned; when the threads fall behind, three or four scenes are alive at
 // once, and the memory of a frame depends on how busy the machine is. Here the
 // frame is cut into parts: each part ends with a fence, and before the sender goes
-// on past it, the part before must be drawn. At most two parts are alive at once
-// (the one being drawn, the one being sent).
+// on past it, the part two before must be drawn. At most three parts are alive at
+// once (two being drawn, the one being sent): with one, the sender waited wherever
+// a part of costly pixels fell behind, and the threads idled later while the sender
+// worked on its own.
 #pragma once
 
 #include <GL/gl.h>
@@ -19,5 +21,5 @@ class GlBacklog {
 
   private:
     double pending = 0;
-    GLsync drawing = nullptr;  // the end of the part before
+    GLsync drawing[2] = {nullptr, nullptr};  // the ends of the two parts before, older first
 };
