@@ -18,6 +18,18 @@ void viewFrom(float degrees, float ground) {
     clearedParallelView(degrees, 1, 0, 0, ground);
 }
 
+// A cleared black window, seen in parallel as viewFrom(0, 0) or under a perspective
+// from 5 units away (some 100 pixels per unit at the origin).
+void blackView(bool perspective) {
+    viewFrom(0, 0);
+    if (!perspective) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0, 0, -5);
+}
+
 }  // namespace
 
 TEST(ViewCoverPasses, DroppingFragmentsBeforeTheAlphaTestKeepsThePicture) {
@@ -97,14 +109,7 @@ TEST(ViewCoverPasses, SticksLeftOutOfTheFirstPassWouldDrawNothingInIt) {
         // sticks from 0.2 to 0.9 pixels across at their middle, turned every way, the
         // perspective ones from end-on to across the line of sight
         for (int i = 0; i < 36; ++i) {
-            viewFrom(0, 0);
-            if (perspective) {
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
-                glMatrixMode(GL_MODELVIEW);
-                glTranslatef(0, 0, -5);
-            }
+            blackView(perspective);
             const ScreenScale screen;
             const float width = 0.2f + 0.02f * (float)i, angle = 0.45f * (float)i;
             const float tilt = perspective ? 0.25f * (float)(i % 5) : 0.0f;
@@ -153,14 +158,7 @@ TEST(ViewCoverPasses, AFaintSticksTriangleTakesThePixelsOfItsQuad) {
         Shot forms[2];
         for (bool triangles : {false, true}) {
             programs.faintTriangles = triangles;
-            viewFrom(0, 0);
-            if (perspective) {
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                glFrustum(-0.4, 0.4, -0.3, 0.3, 1, 20);
-                glMatrixMode(GL_MODELVIEW);
-                glTranslatef(0, 0, -5);
-            }
+            blackView(perspective);
             const ScreenScale screen;
             glEnable(GL_DEPTH_TEST);
             glDisable(GL_LIGHTING);
