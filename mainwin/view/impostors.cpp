@@ -544,10 +544,6 @@ void ImpostorBatch::addStick(const float* a, const float* b, float r, float spli
     if (sticks.size() >= kRun) flushSticks();
 }
 
-uint8_t impostorByte(float v) {
-    return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255));
-}
-
 TubeLight tubeLightNow(const float* material, int slices) {
     if (material) applyMaterial(material);
     TubeLight t{};

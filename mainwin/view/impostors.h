@@ -29,9 +29,6 @@ struct ImpostorStick {
     bool lit;    // colours lit as its whole tube's already (see litStick)
 };
 
-// A colour channel (0-1) as the programs read it.
-uint8_t impostorByte(float v);
-
 // Light 0, the light model, the material (none: the one in force, else set first)
 // and the view as the GL holds them, for sticks of that many sides.
 TubeLight tubeLightNow(const float* material, int slices);

@@ -113,9 +113,8 @@ void alongside(size_t n, size_t least, const std::function<void(size_t, size_t)>
 
 void StickBatches::lightHeld(const std::function<void()>& meanwhile) {
     auto& sticks = held.sticks;
-    size_t whole = 0;
-    for (const HeldStick& h : sticks) whole += showsWholeTube(h.line);
-    if (!whole) {
+    if (std::none_of(sticks.begin(), sticks.end(),
+                     [](const HeldStick& h) { return showsWholeTube(h.line); })) {
         meanwhile();
         return;
     }

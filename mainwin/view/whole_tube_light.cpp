@@ -134,7 +134,8 @@ void WholeTubeLight::light(const float* pa, const float* pb, const float* px, ui
                                       clamp01(glow.z + v.by.z * cb.z + v.shine.z)};
         }
     }
-    auto byte = [](float v) { return (uint8_t)std::lround(clamp01(v) * 255); };
-    rgbA[0] = byte(sumA.x / 3), rgbA[1] = byte(sumA.y / 3), rgbA[2] = byte(sumA.z / 3);
-    rgbB[0] = byte(sumB.x / 3), rgbB[1] = byte(sumB.y / 3), rgbB[2] = byte(sumB.z / 3);
+    rgbA[0] = impostorByte(sumA.x / 3), rgbA[1] = impostorByte(sumA.y / 3),
+    rgbA[2] = impostorByte(sumA.z / 3);
+    rgbB[0] = impostorByte(sumB.x / 3), rgbB[1] = impostorByte(sumB.y / 3),
+    rgbB[2] = impostorByte(sumB.z / 3);
 }

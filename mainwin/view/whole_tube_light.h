@@ -7,6 +7,7 @@
 // a good part of the frame there.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 // Light 0, the light model and the front material as the GL holds them (positions
@@ -27,6 +28,11 @@ struct TubeLight {
 // colour of its whole tube at every pixel.
 inline bool showsWholeTube(float lineWidth) {
     return lineWidth > 0 && lineWidth <= 0.5f;
+}
+
+// A colour channel (0-1) as the stick and ball programs read it.
+inline uint8_t impostorByte(float v) {
+    return (uint8_t)(v <= 0 ? 0 : v >= 1 ? 255 : std::lround(v * 255));
 }
 
 class WholeTubeLight {
