@@ -48,12 +48,12 @@ void readLatticeLine(const std::string& line, _CELLPARAM& cell) {
     }
     size_t a = keyAt(line, "alat", "ALAT");
     if (a != std::string::npos) {
-        std::sscanf(line.c_str() + a + 4, "%f %f %f", &cell.a, &cell.b, &cell.c);
+        number_fields(line.substr(a + 4), {&cell.a, &cell.b, &cell.c});
         cell.esd[0] = 0;
     }
     size_t g = keyAt(line, "angle", "ANGLE");
     if (g != std::string::npos) {
-        std::sscanf(line.c_str() + g + 5, "%f %f %f", &cell.alpha, &cell.beta, &cell.gamma);
+        number_fields(line.substr(g + 5), {&cell.alpha, &cell.beta, &cell.gamma});
         cell.esd[3] = cell.esd[4] = cell.esd[5] = 0;
     }
 }
@@ -72,23 +72,20 @@ int readASSEfile(const std::string& path, Scene& scene) {
         if (has(line, "atoms", "ATOMS")) {
             while (readLine(in.get(), line) && !has(line, "end", "END")) {
                 if (is_blank_or_comment(line.c_str())) continue;
-                char label[32], kind[32];
-                float p[3] = {0, 0, 0};
-                if (std::sscanf(line.c_str(), "%31s %31s %f %f %f", label, kind, &p[0], &p[1],
-                                &p[2]) < 2)
-                    continue;
+                // label, kind, x, y, z
+                std::vector<std::string> w = splitWords(line, " \t");
+                if (w.size() < 2) continue;
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
+                float* p = &s->x;
+                number_fields(line, {nullptr, nullptr, &p[0], &p[1], &p[2]});
                 // Cartesian Bohr coordinates are divided by the cell edges, still in Bohr.
-                if (std::strstr(kind, "xyz")) {
+                if (w[1].find("xyz") != std::string::npos) {
                     const float edge[3] = {cell.a, cell.b, cell.c};
                     for (int k = 0; k < 3; ++k) p[k] = edge[k] != 0 ? p[k] / edge[k] : 0;
                 }
-                s->x = p[0];
-                s->y = p[1];
-                s->z = p[2];
                 s->biso = 1.0f;
-                copyText(s->label, label);
+                copyText(s->label, w[0].substr(0, 31));
             }
         } else if (has(line, "lattice", "LATTICE")) {
             while (readLine(in.get(), line)) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
@@ -20,14 +21,13 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
     long long read = 0;
     bool connected = false;
     while (read < n && readLine(in.get(), line)) {
-        std::vector<std::string> t = splitWords(line, ", \t");
+        std::vector<std::string> t = listWords(line);
         if (t.empty()) break;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         copyText(s->symbol, t[0]);
-        if (t.size() > 2) s->x = (float)leadingNumber(t[2]);
-        if (t.size() > 3) s->y = (float)leadingNumber(t[3]);
-        if (t.size() > 4) s->z = (float)leadingNumber(t[4]);
+        float* p = &s->x;
+        for (size_t k = 2; k < 5 && k < t.size(); ++k) number_field(t[k], p[k - 2]);
         for (size_t k = 6; k < t.size(); ++k) {
             addConnection(phase, (long)read, std::atol(t[k].c_str()) - 1);
             connected = true;

@@ -9,6 +9,7 @@
 #include "formats/symbol_resolution.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry_positions.h"
@@ -53,6 +54,7 @@ int readCMfile(const std::string& path, Scene& scene) {
     if (!in) return -1;
     controlID = NONE;
     int nSymm = 0;
+    bool unreadable = false;  // a SYMM line that is no operator
     size_t esdLines = 0;
     std::string line;
     bool haveLine = readLine(in.get(), line);
@@ -97,8 +99,8 @@ int readCMfile(const std::string& path, Scene& scene) {
                 std::sscanf(line.c_str(), "%63s %f %f", w[0], &scene.bond_radius,
                             &scene.bond_radius2);
             } else if (has(line, "CELL")) {
-                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.a, &cell.b, &cell.c,
-                            &cell.alpha, &cell.beta, &cell.gamma);
+                number_fields(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
+                                     &cell.gamma});
             } else if (has(line, "ERRC")) {
                 std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.esd[0],
                             &cell.esd[1], &cell.esd[2], &cell.esd[3], &cell.esd[4], &cell.esd[5]);
@@ -141,6 +143,13 @@ int readCMfile(const std::string& path, Scene& scene) {
                 }
                 for (int k = 0; k < 3; ++k) copyText(sOperation[nSymm][k], OPERATOR_TEXT_LEN, c[k]);
                 ++nSymm;
+                _SYMMPOS read;
+                if (!parse_symop_triplet(std::string(c[0]) + "," + c[1] + "," + c[2], read)) {
+                    zkLog::Printf(
+                        "The symmetry operator '%s' of the file is not readable.\n",
+                        trimRight(line.substr(line.length() > 6 ? 6 : line.length())).c_str());
+                    unreadable = true;
+                }
             } else if (has(line, "TITL")) {
                 scene.title = line.size() > 6 ? line.substr(6) : std::string();
             } else if (has(line, "XYZR")) {
@@ -161,16 +170,13 @@ int readCMfile(const std::string& path, Scene& scene) {
             }
         }
         if (controlID == ATOMS) {
-            char sym[3] = "", label[7] = "";
-            float x = 0, y = 0, z = 0;
-            if (std::sscanf(line.c_str(), "%2s %6s %f %f %f", sym, label, &x, &y, &z) >= 1) {
+            std::vector<std::string> words = splitWords(line, " \t");
+            if (!words.empty()) {
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                copyText(s->symbol, sym);
-                copyText(s->label, label);
-                s->x = x;
-                s->y = y;
-                s->z = z;
+                copyText(s->symbol, 3, words[0].c_str());
+                if (words.size() > 1) copyText(s->label, 7, words[1].c_str());
+                number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.
@@ -205,6 +211,14 @@ int readCMfile(const std::string& path, Scene& scene) {
         phase.sites[i]->biso = 0;
     }
 
+    if (nSymm > 0 && unreadable) {
+        // As a CIF's operators that are not all readable: the group's name decides.
+        zkLog::Printf(
+            "The symmetry operators of the file are not all readable and are not used; the "
+            "space group follows from its symbol '%s'.\n",
+            cell.symbol);
+        nSymm = 0;
+    }
     if (nSymm > 0) {
         // The centring copies of the lattice letter must fit as well.
         int total = nSymm * centringCopies(cell);

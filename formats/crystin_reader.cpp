@@ -1,10 +1,12 @@
 #include "formats/crystin_reader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
@@ -12,43 +14,52 @@
 #include "model/core/scene.h"
 
 namespace {
-// The numbers of fixed fields that start at the given columns (1-based); each
-// field runs to the start of the next, the last to the line end.
-void readFields(const char* line, const int* starts, int n, float* out) {
-    std::string l = line;
-    for (int i = 0; i < n; ++i) {
-        size_t to = i + 1 < n ? (size_t)starts[i + 1] - 1 : l.size();
-        out[i] = (float)std::atof(columnText(l, (size_t)starts[i], to).c_str());
+// The number of a field into out, as number_field reads it; a blank field is 0.
+void readField(const std::string& text, float& out) {
+    std::vector<std::string> w = splitWords(text, " \t");
+    out = 0;
+    if (w.size() == 1) {
+        number_field(w[0], out);
+    } else if (w.size() > 1) {
+        out = std::nanf("");
+        noteWrittenText(&out, trimRight(text));
     }
 }
 
+// The numbers of fixed fields that start at the given columns (1-based); each
+// field runs to the start of the next, the last to the line end.
+void readFields(const std::string& line, const int* starts, int n, float* const* out) {
+    for (int i = 0; i < n; ++i) {
+        size_t to = i + 1 < n ? (size_t)starts[i + 1] - 1 : line.size();
+        readField(columnText(line, (size_t)starts[i], to), *out[i]);
+    }
+}
+
+// An esd: none when it is negative or no number.
 float noNegative(float e) {
-    return e < 0 ? 0 : e;
+    return e > 0 ? e : 0;
+}
+
+// An esd word; none when it is no number.
+float esdWord(const std::vector<std::string>& w, size_t i) {
+    float e = 0;
+    return i < w.size() && parse_float(w[i], e) ? noNegative(e) : 0;
 }
 }  // namespace
 
-void readCRYSTINcell1(const char* line, _CELLPARAM& cell) {
+void readCRYSTINcell1(const std::string& line, _CELLPARAM& cell) {
     static const int starts[8] = {10, 18, 27, 35, 44, 52, 60, 68};
-    float v[8];
-    readFields(line, starts, 8, v);
-    cell.a = v[0];
-    cell.esd[0] = noNegative(v[1]);
-    cell.b = v[2];
-    cell.esd[1] = noNegative(v[3]);
-    cell.c = v[4];
-    cell.esd[2] = noNegative(v[5]);
-    cell.alpha = v[6];
-    cell.esd[3] = noNegative(v[7]);
+    float* const out[8] = {&cell.a, &cell.esd[0], &cell.b,     &cell.esd[1],
+                           &cell.c, &cell.esd[2], &cell.alpha, &cell.esd[3]};
+    readFields(line, starts, 8, out);
+    for (int i = 0; i < 4; ++i) cell.esd[i] = noNegative(cell.esd[i]);
 }
 
-void readCRYSTINcell2(const char* line, _CELLPARAM& cell) {
+void readCRYSTINcell2(const std::string& line, _CELLPARAM& cell) {
     static const int starts[4] = {10, 18, 24, 33};
-    float v[4];
-    readFields(line, starts, 4, v);
-    cell.beta = v[0];
-    cell.esd[4] = noNegative(v[1]);
-    cell.gamma = v[2];
-    cell.esd[5] = noNegative(v[3]);
+    float* const out[4] = {&cell.beta, &cell.esd[4], &cell.gamma, &cell.esd[5]};
+    readFields(line, starts, 4, out);
+    for (int i = 4; i < 6; ++i) cell.esd[i] = noNegative(cell.esd[i]);
 }
 
 void get_spgr_name(char* text, _CELLPARAM& cell) {
@@ -88,16 +99,17 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
         int card = 0, used = 0;
         if (std::sscanf(line.c_str(), "%d%n", &card, &used) != 1) continue;
         const char* rest = line.c_str() + used;
-        std::vector<std::string> w = splitWords(rest, " \t");
+        // the whole line: a NUL within a number is part of it
+        std::vector<std::string> w = splitWords(line.substr((size_t)used), " \t");
         switch (card) {
             case 300:
                 if (!w.empty()) scene.title += w[0];
                 break;
             case 800:
-                readCRYSTINcell1(line.c_str(), cell);
+                readCRYSTINcell1(line, cell);
                 break;
             case 810:
-                readCRYSTINcell2(line.c_str(), cell);
+                readCRYSTINcell2(line, cell);
                 break;
             case 900: {
                 const char* p = rest;
@@ -122,17 +134,13 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
             case 1200: {
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                auto num = [&](size_t i) {
-                    return i < w.size() ? (float)std::atof(w[i].c_str()) : 0.0f;
-                };
                 if (!w.empty()) copyText(s->symbol, w[0]);
                 setLabel(*s, s->symbol, w.size() > 1 ? std::atol(w[1].c_str()) : 0);
-                s->x = num(4);
-                s->esd[0] = noNegative(num(5));
-                s->y = num(6);
-                s->esd[1] = noNegative(num(7));
-                s->z = num(8);
-                s->esd[2] = noNegative(num(9));
+                float* p = &s->x;
+                for (size_t k = 0; k < 3; ++k) {
+                    if (4 + 2 * k < w.size()) number_field(w[4 + 2 * k], p[k]);
+                    s->esd[k] = esdWord(w, 5 + 2 * k);
+                }
                 last = s;
                 break;
             }
@@ -140,8 +148,8 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 if (!last) break;  // no site yet
                 bool letter = std::strpbrk(rest, "AB") != nullptr;
                 size_t k = letter ? 1 : 0;
-                if (w.size() > k) last->biso = (float)std::atof(w[k].c_str());
-                if (w.size() > k + 2) last->occ = (float)std::atof(w[k + 2].c_str());
+                if (w.size() > k) number_field(w[k], last->biso);
+                if (w.size() > k + 2) number_field(w[k + 2], last->occ);
                 break;
             }
             case 1300:
@@ -151,18 +159,20 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 size_t k = tensorCards++;
                 lastTensor = k < phase.sites.size() ? phase.sites[k] : nullptr;
                 if (!lastTensor) break;  // more tensor cards than sites
-                for (int i = 0; i < 3; ++i)
-                    lastTensor->aniso[i] =
-                        2 + 2 * i < (int)w.size() ? (float)std::atof(w[2 + 2 * i].c_str()) : 0;
+                for (size_t i = 0; i < 3; ++i) {
+                    lastTensor->aniso[i] = 0;
+                    if (2 + 2 * i < w.size()) number_field(w[2 + 2 * i], lastTensor->aniso[i]);
+                }
                 lastTensor->biso = 0;
                 break;
             }
             case 1310:
             case 1510:
                 if (!lastTensor) break;
-                for (int i = 0; i < 3; ++i)
-                    lastTensor->aniso[3 + i] =
-                        2 * i < (int)w.size() ? (float)std::atof(w[2 * i].c_str()) : 0;
+                for (size_t i = 0; i < 3; ++i) {
+                    lastTensor->aniso[3 + i] = 0;
+                    if (2 * i < w.size()) number_field(w[2 * i], lastTensor->aniso[3 + i]);
+                }
                 break;
             default:
                 break;

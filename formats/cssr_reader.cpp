@@ -21,31 +21,26 @@
 #include "model/symmetry/symmetry_positions.h"
 
 namespace {
-bool isNumber(const std::string& w, double& v) {
-    const char* s = w.c_str();
-    char* end = nullptr;
-    v = std::strtod(s, &end);
-    return end != s && *end == '\0';
-}
-
-std::vector<double> numbersOf(const std::string& text) {
-    std::vector<double> out;
-    double v;
-    for (const std::string& w : splitWords(text, " \t")) {
-        if (isNumber(w, v)) out.push_back(v);
-    }
+// The words of text meant as numbers: those that begin as a number does. A damaged one
+// ("5,64") is among them, so that it is not passed over for the next.
+std::vector<std::string> numberWords(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& w : splitWords(text, " \t"))
+        if (begins_as_number(w)) out.push_back(w);
     return out;
 }
 
-// Three numbers from a fixed column on, when they are there and nothing but blanks
-// stands before them on the line.
-bool fixedTriple(const std::string& line, size_t column, float* v) {
-    if (line.size() < column) return false;
+// Three numbers from a fixed column on into v, when three words are there and nothing
+// but blanks stands before them on the line.
+bool fixedTriple(const std::string& line, size_t column, float* const* v) {
+    if (line.size() < column || line[column - 2] != ' ') return false;
     std::string head = line.substr(0, column - 1);
     if (head.find_first_not_of(" \t") != std::string::npos && head.find('=') == std::string::npos)
         return false;
-    return std::sscanf(line.c_str() + column - 1, "%f %f %f", &v[0], &v[1], &v[2]) == 3 &&
-           line[column - 2] == ' ';
+    std::string rest = line.substr(column - 1);
+    if (splitWords(rest, " \t").size() < 3) return false;
+    number_fields(rest, {v[0], v[1], v[2]});
+    return true;
 }
 
 // Space group of line 2. After "SPGR =" stand an optional number and a symbol, and
@@ -109,13 +104,9 @@ void symbolFromLabel(const char* label, char* symbol) {
 }
 
 // A serial number of four digits leaves no blank before the label ("   1Mg1").
-bool serialRunsIntoLabel(const std::string& line, char* label, float& x, float& y, float& z) {
-    char word[32];
-    if (std::sscanf(line.c_str(), "%31s %f %f %f", word, &x, &y, &z) != 4) return false;
-    size_t digits = std::strspn(word, "0123456789");
-    if (digits == 0 || !std::isalpha((unsigned char)word[digits])) return false;
-    std::strcpy(label, word + digits);
-    return true;
+bool serialRunsIntoLabel(const std::string& word) {
+    size_t digits = std::strspn(word.c_str(), "0123456789");
+    return digits > 0 && std::isalpha((unsigned char)word[digits]);
 }
 
 // Orthogonal A to fractional, in the frame Open Babel writes: a along x, b in the
@@ -138,21 +129,20 @@ int readCSSRfile(const std::string& path, Scene& scene) {
 
     readLine(in.get(), line1);
     readLine(in.get(), line2);
-    float abc[3] = {0, 0, 0}, ang[3] = {90, 90, 90};
+    float* const abc[3] = {&cell.a, &cell.b, &cell.c};
+    float* const ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
+    for (int i = 0; i < 3; ++i) {
+        *abc[i] = 0;
+        *ang[i] = 90;
+    }
     if (!fixedTriple(line1, 41, abc)) {
-        std::vector<double> v = numbersOf(line1);
-        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) abc[i] = (float)v[v.size() - 3 + i];
+        std::vector<std::string> v = numberWords(line1);
+        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) number_field(v[v.size() - 3 + i], *abc[i]);
     }
     if (!fixedTriple(line2, 23, ang)) {
-        std::vector<double> v = numbersOf(line2.substr(0, line2.find("SPGR")));
-        for (size_t i = 0; i < 3 && i < v.size(); ++i) ang[i] = (float)v[i];
+        std::vector<std::string> v = numberWords(line2.substr(0, line2.find("SPGR")));
+        for (size_t i = 0; i < 3 && i < v.size(); ++i) number_field(v[i], *ang[i]);
     }
-    cell.a = abc[0];
-    cell.b = abc[1];
-    cell.c = abc[2];
-    cell.alpha = ang[0];
-    cell.beta = ang[1];
-    cell.gamma = ang[2];
     for (float& e : cell.esd) e = 0;
 
     bool molecule = cell.a == 1.0f && cell.b == 1.0f && cell.c == 1.0f;
@@ -182,23 +172,28 @@ int readCSSRfile(const std::string& path, Scene& scene) {
     while ((n < 0 || read < n) && readLine(in.get(), line)) {
         // Open Babel writes blank lines before the atoms.
         if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
-        char serial[16], label[32];
-        float x, y, z;
-        if (!serialRunsIntoLabel(line, label, x, y, z) &&
-            std::sscanf(line.c_str(), "%15s %31s %f %f %f", serial, label, &x, &y, &z) != 5)
+        std::vector<std::string> w = splitWords(line, " \t");
+        size_t first = 2;  // the word of x
+        std::string label;
+        if (w.size() >= 4 && serialRunsIntoLabel(w[0])) {
+            label = w[0].substr(std::strspn(w[0].c_str(), "0123456789"));
+            first = 1;
+        } else if (w.size() >= 5) {
+            label = w[1];
+        } else {
             break;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        copyText(s->label, label);
-        symbolFromLabel(label, s->symbol);
-        if (orthogonal) {
-            double p[3] = {x, y, z}, f[3];
-            Matrix3d::Transform(toFrac, p, f);
-            x = (float)f[0], y = (float)f[1], z = (float)f[2];
+        copyText(s->label, label.substr(0, 31));
+        symbolFromLabel(s->label, s->symbol);
+        float* p = &s->x;
+        for (int k = 0; k < 3; ++k) number_field(w[first + (size_t)k], p[k]);
+        if (orthogonal && std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z)) {
+            double c[3] = {s->x, s->y, s->z}, f[3];
+            Matrix3d::Transform(toFrac, c, f);
+            for (int k = 0; k < 3; ++k) p[k] = (float)f[k];
         }
-        s->x = x;
-        s->y = y;
-        s->z = z;
         ++read;
     }
     in.close();

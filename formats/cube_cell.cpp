@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "formats/left_handed_basis.h"
 #include "formats/read_checks.h"
@@ -33,12 +34,14 @@ bool invertColumns(const double (*v)[3], double (*inv)[3]) {
 
 CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin) {
     CubeCell cell;
+    cell.unit = count[0] < 0 ? 1.0 : BOHR;
     bool point = true;
     for (int i = 0; i < 3; ++i) {
-        cell.origin[i] = static_cast<double>(origin[i]) * BOHR;
+        cell.origin[i] = static_cast<double>(origin[i]) * cell.unit;
         point = point && std::isfinite(cell.origin[i]);
-        const double n = static_cast<double>(std::labs(count[i]));
-        for (int k = 0; k < 3; ++k) cell.vectors[i][k] = n * step[i][k] * BOHR;
+        // |LONG_MIN| is no long; such a count spans nothing anyway
+        const double n = std::fabs(static_cast<double>(count[i]));
+        for (int k = 0; k < 3; ++k) cell.vectors[i][k] = n * step[i][k] * cell.unit;
     }
     cell.turned = false;
     cell.spans = invertColumns(cell.vectors, cell.inverse) && point;
@@ -60,14 +63,25 @@ CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin
 }
 
 // A made-up box would put the atoms and the density where the file does not.
-void logNoCubeCell(const CubeCell& cell, const float* origin) {
-    if (std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]))
+void logNoCubeCell(const CubeCell& cell, const float (*step)[3], const float* origin) {
+    bool numbers = true;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) numbers = numbers && std::isfinite(step[i][k]);
+    if (!numbers) {
+        std::string steps;
+        for (int i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k)
+                steps += writtenText(&step[i][k]) + (k < 2 ? " " : i < 2 ? ", " : "");
+        zkLog::Printf("The cell of the steps (%s) is not a cell: its steps must be numbers.\n",
+                      steps.c_str());
+    } else if (std::isfinite(origin[0]) && std::isfinite(origin[1]) && std::isfinite(origin[2]))
         logNotACell(cell.params);
     else
         zkLog::Printf(
-            "The cell at the origin (%g, %g, %g) is not a cell: its origin must be a point "
+            "The cell at the origin (%s, %s, %s) is not a cell: its origin must be a point "
             "of finite coordinates.\n",
-            (double)origin[0], (double)origin[1], (double)origin[2]);
+            writtenText(&origin[0]).c_str(), writtenText(&origin[1]).c_str(),
+            writtenText(&origin[2]).c_str());
 }
 
 void cubeFractional(const CubeCell& cell, const double* r, double* f) {

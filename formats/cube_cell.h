@@ -11,9 +11,12 @@ struct CubeCell {
     float params[6];       // a, b, c (A), alpha, beta, gamma (degrees)
     bool spans;            // the vectors span a volume and the origin is a point
     bool turned;           // the file's vectors were left-handed (see left_handed_basis.h)
+    double unit;           // A per length unit of the file: bohr, or 1 for a file in A
 };
 
-// From the header's point counts, step vectors and origin (bohr). Steps that span no
+// From the header's point counts, step vectors and origin, in bohr, or in A when the
+// first count is negative (the cube convention; the sign only gives the unit, the
+// point count is its size). Steps that span no
 // volume (a zero vector, three in one plane, numbers that are not finite) or an origin
 // that is no point leave spans false: params then describe the vectors as they are,
 // which is no cell, and inverse is zero, so that no coordinate is divided by zero.
@@ -21,8 +24,9 @@ struct CubeCell {
 // corner, params unchanged, and turned true.
 CubeCell cubeCell(const long* count, const float (*step)[3], const float* origin);
 
-// Says why a cell that does not span refuses the file.
-void logNoCubeCell(const CubeCell& cell, const float* origin);
+// Says why a cell that does not span refuses the file; steps or an origin that are no
+// numbers are quoted as the file wrote them.
+void logNoCubeCell(const CubeCell& cell, const float (*step)[3], const float* origin);
 
 // Fractional coordinates of the Cartesian point r (A).
 void cubeFractional(const CubeCell& cell, const double* r, double* f);

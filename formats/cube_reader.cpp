@@ -8,6 +8,7 @@
 #include "formats/cube_cell.h"
 #include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
@@ -26,8 +27,8 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     long long n = 0;
     float origin[3] = {0, 0, 0};
     // An origin that cannot be read is no point: the cell check refuses it.
-    if (!readLine(in.get(), line) ||
-        std::sscanf(line.c_str(), "%lld %f %f %f", &n, &origin[0], &origin[1], &origin[2]) < 4)
+    if (!readLine(in.get(), line) || std::sscanf(line.c_str(), "%lld", &n) < 1 ||
+        number_fields(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
         origin[0] = std::nanf("");
     // A negative count announces orbital data after the atoms (the most negative
     // number has no positive counterpart and announces nothing readable).
@@ -36,22 +37,18 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     long steps[3] = {0, 0, 0};
     float axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
-        if (readLine(in.get(), line))
-            std::sscanf(line.c_str(), "%ld %f %f %f", &steps[i], &axis[i][0], &axis[i][1],
-                        &axis[i][2]);
+        if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%ld", &steps[i]) == 1)
+            number_fields(line, {nullptr, &axis[i][0], &axis[i][1], &axis[i][2]});
     }
 
     long long read = 0;
     while (read < n && readLine(in.get(), line)) {
         int z = 0;
-        float charge = 0, p[3] = {0, 0, 0};
-        if (std::sscanf(line.c_str(), "%d %f %f %f %f", &z, &charge, &p[0], &p[1], &p[2]) < 5)
-            break;
+        if (std::sscanf(line.c_str(), "%d", &z) < 1 || splitWords(line, " \t").size() < 5) break;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        s->x = p[0] * BOHR_TO_ANGSTROM;
-        s->y = p[1] * BOHR_TO_ANGSTROM;
-        s->z = p[2] * BOHR_TO_ANGSTROM;
+        // in the unit of the header, scaled with the cell below
+        number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
         copyText(s->symbol, symbolOfAtomicNumber(z));
         copyText(s->label, s->symbol);
         ++read;
@@ -66,7 +63,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     if (phase.sites.empty()) return 0;
     const CubeCell box = cubeCell(steps, axis, origin);
     if (!box.spans) {
-        logNoCubeCell(box, origin);
+        logNoCubeCell(box, axis, origin);
         return -1;
     }
     if (box.turned) logTurnedBasis("the file (" + path + ")");
@@ -74,7 +71,9 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     for (int k = 0; k < 6; ++k) cell.params()[k] = box.params[k];
     for (float& e : cell.esd) e = 0;
     for (ATOMTYPE* site : phase.sites) {
-        const double r[3] = {site->x, site->y, site->z};
+        // a site with no coordinates stays as written, for the check of the read to name
+        if (!std::isfinite(site->x) || !std::isfinite(site->y) || !std::isfinite(site->z)) continue;
+        const double r[3] = {site->x * box.unit, site->y * box.unit, site->z * box.unit};
         double f[3];
         cubeFractional(box, r, f);
         site->x = static_cast<float>(f[0]);

@@ -6,6 +6,7 @@
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
 
@@ -39,18 +40,16 @@ int readFEFFfile(const std::string& path, Scene& scene) {
             // rule of asterisks there); the first other line that is no atom ends them.
             while (readLine(in.get(), line)) {
                 if (isFeffComment(line)) continue;
-                float x, y, z, dist;
-                int pot, number;
-                char tag[7] = "";
-                int items = std::sscanf(line.c_str(), "%f %f %f %i %6s %f %i", &x, &y, &z, &pot,
-                                        tag, &dist, &number);
-                if (items <= 4) break;
+                // x, y, z, potential index and tag at least; a damaged number stays in
+                // its site, which the check of the read then names and skips
+                std::vector<std::string> w = splitWords(line, " \t");
+                if (w.size() < 5 || !begins_as_number(w[0])) break;
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                s->x = x;
-                s->y = y;
-                s->z = z;
+                number_fields(line, {&s->x, &s->y, &s->z});
                 s->biso = 1.0f;
+                char tag[7] = "";
+                copyText(tag, w[4]);
                 copyText(s->label, tag);
                 s->symbol[0] = tag[0];
                 s->symbol[1] = std::isalpha((unsigned char)tag[1]) ? tag[1] : '\0';

@@ -8,6 +8,7 @@
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -32,6 +33,14 @@ std::vector<std::string> companionLines(FILE* f) {
     }
     lines.resize(4);
     return lines;
+}
+
+// The first three words of text, each wholly a number.
+bool threeNumbers(const std::string& text, float* v) {
+    double d[3];
+    if (!read_numbers(text, 3, d)) return false;
+    for (int i = 0; i < 3; ++i) v[i] = (float)d[i];
+    return true;
 }
 }  // namespace
 
@@ -66,17 +75,25 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
             if (upper(group) != "C1") readLine(in.get(), line);
             while (readLine(in.get(), line)) {
                 if (upper(line).find("END") != std::string::npos) break;
-                char name[32];
-                float charge, p[3];
-                // Lines of inline basis sets and z-matrix lines are not atoms.
-                if (std::sscanf(line.c_str(), "%31s %f %f %f %f", name, &charge, &p[0], &p[1],
-                                &p[2]) != 5)
+                // A name and four numbers. Lines of inline basis sets and z-matrix lines
+                // are not atoms: they begin with a number or hold fewer words.
+                std::vector<std::string> w = splitWords(line, " \t");
+                if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
+                bool numbers = true;
+                for (size_t k = 1; k < 5; ++k) numbers = numbers && begins_as_number(w[k]);
+                if (!numbers) continue;
+                float charge = 0;
+                if (!parse_float(w[1], charge)) {
+                    zkLog::Printf(
+                        "The atom %s of the file gives no usable nuclear charge (%s) and was "
+                        "skipped.\n",
+                        w[0].c_str(), w[1].c_str());
                     continue;
+                }
+                const std::string name = w[0].substr(0, 31);
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                s->x = p[0];
-                s->y = p[1];
-                s->z = p[2];
+                number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
                 s->biso = 1.0f;
                 // The name is free text (C, CARBON, C1); GAMESS takes the element
                 // from the nuclear charge.
@@ -84,7 +101,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 if (z >= 1 && z < N_ELEMENT_ROWS) {
                     copyText(s->symbol, symbolOfAtomicNumber(z));
                 } else {
-                    copyText(s->symbol, name);
+                    copyText(s->symbol, name.c_str());
                 }
             }
         }
@@ -100,9 +117,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
     if (mmp) {
         std::vector<std::string> l = companionLines(mmp.get());
         mmp.close();
-        cell = std::sscanf(l[1].c_str(), "%f %f %f", &n[0], &n[1], &n[2]) == 3 &&
-               std::sscanf(l[2].c_str(), "%f %f %f", &o[0], &o[1], &o[2]) == 3 &&
-               std::sscanf(l[3].c_str(), "%f %f %f", &st[0], &st[1], &st[2]) == 3;
+        cell = threeNumbers(l[1], n) && threeNumbers(l[2], o) && threeNumbers(l[3], st);
         for (int i = 0; i < 3; ++i) cell = cell && st[i] * n[i] > 0;
     }
     if (!cell) {

@@ -58,7 +58,10 @@ void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& 
 // A coordinate that is not wholly a number stays none, so that the check of the read
 // skips its site rather than putting it at 0.
 void coordinate(const std::string& text, float& value, float& esd) {
-    if (text.empty() || read_coordinate(text.c_str(), value, esd)) return;
+    // a NUL within the word would end it early for read_coordinate
+    if (text.empty() ||
+        (text.find('\0') == std::string::npos && read_coordinate(text.c_str(), value, esd)))
+        return;
     value = std::nanf("");
     noteWrittenText(&value, text);
 }
@@ -69,13 +72,19 @@ void coordinates(ATOMTYPE& s, const std::string& x, const std::string& y, const 
     coordinate(z, s.z, s.esd[2]);
 }
 
-float occupancy(const std::string& w) {
-    if (w.size() > 1 && w[1] == '/') {
-        float v = 1, e = 0;
-        read_coordinate(w.c_str(), v, e);
-        return v;
-    }
-    return w.empty() ? 1.0f : (float)std::atof(w.c_str());
+// An occupancy: a fraction, or value(esd), as a whole word; 1 when none is written.
+void occupancy(const std::string& w, float& field) {
+    float e = 0;
+    field = 1.0f;
+    coordinate(w, field, e);
+}
+
+// A displacement value, value(esd), as the first word of text; left as it is when
+// there is none.
+void displacement(const std::string& text, float& field) {
+    std::vector<std::string> w = splitWords(text, " \t");
+    float esd = 0;
+    if (!w.empty()) coordinate(w[0], field, esd);
 }
 }  // namespace
 
@@ -161,10 +170,10 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
             size_t b = line.find("B="), u = line.find("U=");
             if (b != std::string::npos) {
                 phase.iso_type = 0;
-                if (s) std::sscanf(line.c_str() + b + 2, "%f", &s->biso);
+                if (s) displacement(line.substr(b + 2), s->biso);
             } else if (u != std::string::npos) {
                 phase.iso_type = 1;
-                if (s) std::sscanf(line.c_str() + u + 2, "%f", &s->biso);
+                if (s) displacement(line.substr(u + 2), s->biso);
             } else {
                 phase.iso_type = 0;
                 if (s) s->biso = 0;
@@ -192,7 +201,7 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
                 copyText(s->symbol, sym);
                 setLabel(*s, sym, n);
                 coordinates(*s, x, y, z);
-                s->occ = items >= 8 ? occupancy(occ) : 1.0f;
+                occupancy(items >= 8 ? occ : "", s->occ);
             }
         } else if (controlID == TENSORS && !is_blank_or_comment(line.c_str())) {
             char sym[3];
@@ -292,9 +301,15 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
                 if (!s) return -1;
                 copyText(s->symbol, sym);
                 setLabel(*s, sym, n);
-                coordinates(*s, x, y, z);
-                s->occ = items >= 9 ? occupancy(occ) : 1.0f;
-                s->biso = withIso && items >= 11 ? (float)std::atof(iso) : 0.0f;
+                // the words as the line holds them: sscanf ends a word at a NUL
+                std::vector<std::string> w = splitWords(line, " \t");
+                if (items >= 8 && w.size() >= 8)
+                    coordinates(*s, w[5], w[6], w[7]);
+                else
+                    coordinates(*s, x, y, z);
+                occupancy(items >= 9 && w.size() >= 9 ? w[8] : "", s->occ);
+                s->biso = 0;
+                if (withIso && items >= 11 && w.size() >= 11) displacement(w[10], s->biso);
             }
         } else if (!consumed && controlID == TENSORS) {
             std::vector<std::string> w = splitWords(line, " \t");

@@ -14,7 +14,7 @@
 #include "model/core/text_io.h"
 
 namespace {
-const char* kSeparators = " /,\t\n";
+const char* kSeparators = " /\t\n";
 const int kMaxValues = 10;  // occupancy, x, y, z and six tensor components
 
 bool isComment(const std::string& line) {
@@ -32,33 +32,54 @@ void warn(const char* message, int width) {
     zkLog::Printf("%s\n", bang.c_str());
 }
 
+// The words of a line, split at blanks and '/', and at commas where every part has
+// its decimal point ("0.5,0.5"). Elsewhere a comma is a decimal comma ("0,5", "5,64"):
+// the word stays one, no number, instead of two wrong ones.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    for (const std::string& w : splitWords(line, kSeparators)) {
+        std::vector<std::string> parts = splitWords(w, ",");
+        bool pointed = !parts.empty();
+        for (const std::string& part : parts)
+            pointed = pointed && part.find('.') != std::string::npos;
+        if (parts.size() > 1 && !pointed)
+            out.push_back(w);
+        else
+            out.insert(out.end(), parts.begin(), parts.end());
+    }
+    return out;
+}
+
 struct PendingAtom {
     ATOMTYPE* site = nullptr;
-    std::vector<float> values;
+    std::vector<std::string> values;  // read whole once the site has them all
 };
 
-// The values of a line from token `from` on: tokens with a point, up to the first without.
+// The values of a line from token `from` on: tokens with a point (or a decimal comma,
+// which leaves the value no number), up to the first without.
 void takeValues(const std::vector<std::string>& t, size_t from, PendingAtom& atom) {
     for (size_t i = from; i < t.size(); ++i) {
-        if (t[i].find('.') == std::string::npos) break;
-        if ((int)atom.values.size() < kMaxValues)
-            atom.values.push_back((float)std::atof(t[i].c_str()));
+        if (t[i].find_first_of(".,") == std::string::npos) break;
+        if ((int)atom.values.size() < kMaxValues) atom.values.push_back(t[i]);
     }
 }
 
 bool complete(PendingAtom& atom) {
     if (!atom.site) return true;
-    const std::vector<float>& v = atom.values;
+    const std::vector<std::string>& v = atom.values;
     if (v.size() < 5) return false;
     ATOMTYPE& s = *atom.site;
-    s.occ = v[0];
-    s.x = v[1];
-    s.y = v[2];
-    s.z = v[3];
+    number_field(v[0], s.occ);
+    number_field(v[1], s.x);
+    number_field(v[2], s.y);
+    number_field(v[3], s.z);
     if (v.size() == 5) {
-        s.biso = v[4];
+        number_field(v[4], s.biso);
     } else {
-        for (size_t k = 0; k < 6; ++k) s.aniso[k] = 4 + k < v.size() ? v[4 + k] : 0;
+        for (size_t k = 0; k < 6; ++k) {
+            s.aniso[k] = 0;
+            if (4 + k < v.size()) number_field(v[4 + k], s.aniso[k]);
+        }
         s.biso = 0;
     }
     atom.site = nullptr;
@@ -142,28 +163,27 @@ int readINSfile(const std::string& path, int, Scene& scene) {
     cell.number = number;
     cell.setting = setting;
 
-    // Cell: six numbers after the keyword, continued on the following lines.
-    std::vector<float> cellValues;
+    // Cell: six numbers after the keyword, continued on the following lines; words that
+    // are no numbers at all (a label) are passed over, a damaged one is no number.
+    std::vector<std::string> cellValues;
     for (int i = idx[2]; i <= idx[3] && i < (int)all.size() && cellValues.size() < 6; ++i) {
         if (isComment(all[i])) continue;
-        std::vector<std::string> t = splitWords(all[i], kSeparators);
-        for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k) {
-            float v;
-            if (std::sscanf(t[k].c_str(), "%f", &v) == 1) cellValues.push_back(v);
-        }
+        std::vector<std::string> t = words(all[i]);
+        for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k)
+            if (begins_as_number(t[k])) cellValues.push_back(t[k]);
     }
     if (cellValues.size() < 6) {
         warn("Check unit cell parameters.\n", 52);
         return -1;
     }
     float* params = cell.params();
-    for (int k = 0; k < 6; ++k) params[k] = cellValues[k];
+    for (int k = 0; k < 6; ++k) number_field(cellValues[(size_t)k], params[k]);
 
     PendingAtom atom;
     for (int i = idx[4]; i >= 0 && i < idx[3] && i < (int)all.size(); ++i) {
         const std::string& l = all[i];
         if (isComment(l) || is_blank_or_comment(l.c_str())) continue;
-        std::vector<std::string> t = splitWords(l, kSeparators);
+        std::vector<std::string> t = words(l);
         if (l.find('/') != std::string::npos) {
             if (!complete(atom)) {
                 warn("Check structure parameters.\n", 52);

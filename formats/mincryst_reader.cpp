@@ -61,16 +61,10 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
         readLine(in.get(), line);
         float* len[3] = {&cell.a, &cell.b, &cell.c};
         float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
-        for (int i = 0; i < 3 && readLine(in.get(), line); ++i) {
-            char c1, c2, c3, c4;
-            char word[32];
-            float l, g;
-            if (std::sscanf(line.c_str(), "%c %c %c %f %31s %c %f", &c1, &c2, &c3, &l, word, &c4,
-                            &g) == 7) {
-                *len[i] = l;
-                *ang[i] = g;
-            }
-        }
+        // "a , A 5.1000 alpha = 90.00"
+        for (int i = 0; i < 3 && readLine(in.get(), line); ++i)
+            if (splitWords(line, " \t").size() >= 7)
+                number_fields(line, {nullptr, nullptr, nullptr, len[i], nullptr, nullptr, ang[i]});
     }
     for (float& e : cell.esd) e = 0;
 
@@ -79,17 +73,13 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
     if (found) {
         skip_lines(in.get(), 3);
         while (readLine(in.get(), line) && !is_blank_or_comment(line.c_str())) {
-            float n, x, y, z, b;
-            char sym[16] = "";
-            if (std::sscanf(line.c_str(), "%f %f %f %f %f %15s", &n, &x, &y, &z, &b, sym) < 5)
-                break;
+            // number, x, y, z, B and the element
+            std::vector<std::string> w = splitWords(line, " \t");
+            if (w.size() < 5 || !begins_as_number(w[0])) break;
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            s->x = x;
-            s->y = y;
-            s->z = z;
-            s->biso = b;
-            copyText(s->symbol, sym);
+            number_fields(line, {nullptr, &s->x, &s->y, &s->z, &s->biso});
+            if (w.size() > 5) copyText(s->symbol, w[5].substr(0, 15));
         }
     }
     in.close();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
@@ -35,13 +36,12 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
     long long read = 0;
     int z = 6;  // a first line without its atomic number is taken as carbon
     while (read < n && readLine(in.get(), line)) {
-        std::vector<std::string> t = splitWords(line, ", \t");
+        std::vector<std::string> t = listWords(line);
         if (t.size() < 3) break;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        s->x = (float)leadingNumber(t[0]);
-        s->y = (float)leadingNumber(t[1]);
-        s->z = (float)leadingNumber(t[2]);
+        float* p = &s->x;
+        for (size_t k = 0; k < 3; ++k) number_field(t[k], p[k]);
         if (t.size() > 3) {
             z = std::atoi(t[3].c_str());
             if (z == 0) z = 6;

@@ -173,6 +173,17 @@ std::vector<std::string> splitWords(const std::string& line, const char* separat
     return words;
 }
 
+std::vector<std::string> listWords(const std::string& line) {
+    std::vector<std::string> words = splitWords(line, " \t");
+    std::vector<std::string> out;
+    for (std::string& w : words) {
+        while (!w.empty() && w.back() == ',') w.pop_back();
+        if (w.empty()) continue;
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
 double leadingNumber(const std::string& text) {
     return std::strtod(text.c_str(), nullptr);
 }

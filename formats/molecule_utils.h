@@ -87,6 +87,10 @@ std::string trimRight(const std::string& s);
 
 // The words of a line, split at any of the separator characters.
 std::vector<std::string> splitWords(const std::string& line, const char* separators);
+// The words of a line of numbers: blanks between them, and a comma after a word
+// ("1.0, 2.0"). A comma within a word ("0,6960") is a decimal comma, which leaves the
+// word no number rather than two.
+std::vector<std::string> listWords(const std::string& line);
 // The number that a text begins with (after blanks), as strtod reads it; 0 when
 // it begins with none.
 double leadingNumber(const std::string& text);

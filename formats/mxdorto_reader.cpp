@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/elements.h"
@@ -17,6 +18,21 @@ float esdOf(const char* word) {
     float e = 0;
     if (std::sscanf(word, "(+-%f)", &e) != 1) e = 0;
     return e;
+}
+
+// sscanf ends a word at a NUL; a stand-in keeps a damaged number one word, and
+// restored() gives it back as the file wrote it.
+const char kNulStandIn = '\x01';
+std::string withStandIn(std::string line) {
+    for (char& c : line)
+        if (c == '\0') c = kNulStandIn;
+    return line;
+}
+std::string restored(const char* word) {
+    std::string w = word;
+    for (char& c : w)
+        if (c == kNulStandIn) c = '\0';
+    return w;
 }
 
 // The element of a listing label: first letter raised, second lowered, a digit
@@ -36,21 +52,14 @@ void readListingCell(FILE* f, _CELLPARAM& cell) {
     float* len[3] = {&cell.a, &cell.b, &cell.c};
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
     for (int i = 0; i < 3 && readLine(f, line); ++i) {
-        char w1[64], e1[64] = "", w2[64], w3[64], e2[64] = "";
-        float l = 0, g = 0;
-        int n;
-        if (i == 1) {
-            n = std::sscanf(line.c_str(), "I %63s %f %63s %63s %63s %f %63s", w1, &l, e1, w2, w3,
-                            &g, e2);
-            if (n < 6) continue;
-        } else {
-            n = std::sscanf(line.c_str(), "I %63s %f %63s %63s %f %63s", w1, &l, e1, w2, &g, e2);
-            if (n < 5) continue;
-        }
-        *len[i] = l;
-        *ang[i] = g;
-        cell.esd[i] = esdOf(e1);
-        cell.esd[i + 3] = esdOf(e2);
+        // "I a 5.0000 (+-0.0012) alpha 90.000 (+-0.010)", the b line with one word more
+        std::vector<std::string> w = splitWords(line, " \t");
+        const size_t angle = i == 1 ? 6 : 5;
+        if (w.size() <= angle || w[0] != "I") continue;
+        number_field(w[2], *len[i]);
+        number_field(w[angle], *ang[i]);
+        cell.esd[i] = esdOf(w[3].c_str());
+        cell.esd[i + 3] = angle + 1 < w.size() ? esdOf(w[angle + 1].c_str()) : 0;
     }
 }
 
@@ -61,10 +70,15 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
     haveNext = false;
     while (readLine(f, l1)) {
         char lab[4][6];
-        float x[4], ex[4], dx[4], y[4], ey[4], dy[4], z[4], ez[4], dz[4];
-        int n = std::sscanf(l1.c_str(), "%5s%f (%f) %f %5s%f (%f) %f %5s%f (%f) %f %5s%f (%f) %f",
-                            lab[0], &x[0], &ex[0], &dx[0], lab[1], &x[1], &ex[1], &dx[1], lab[2],
-                            &x[2], &ex[2], &dx[2], lab[3], &x[3], &ex[3], &dx[3]);
+        // the coordinates as words, read whole below
+        char x[4][32], y[4][32] = {"", "", "", ""}, z[4][32] = {"", "", "", ""};
+        float ex[4], dx[4], ey[4], dy[4], ez[4], dz[4];
+        l1 = withStandIn(l1);
+        int n = std::sscanf(l1.c_str(),
+                            "%5s %31[^ \t(] (%f) %f %5s %31[^ \t(] (%f) %f %5s %31[^ \t(] (%f) %f "
+                            "%5s %31[^ \t(] (%f) %f",
+                            lab[0], x[0], &ex[0], &dx[0], lab[1], x[1], &ex[1], &dx[1], lab[2],
+                            x[2], &ex[2], &dx[2], lab[3], x[3], &ex[3], &dx[3]);
         if (n < 4) {
             next = l1;
             haveNext = true;
@@ -72,21 +86,27 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
         }
         readLine(f, l2);
         readLine(f, l3);
+        l2 = withStandIn(l2);
+        l3 = withStandIn(l3);
         int atoms = n / 4;
-        const char* fmt = "%f (%f) %f %f (%f) %f %f (%f) %f %f (%f) %f";
-        for (int k = 0; k < 4; ++k) y[k] = ey[k] = z[k] = ez[k] = 0;
-        std::sscanf(l2.c_str(), fmt, &y[0], &ey[0], &dy[0], &y[1], &ey[1], &dy[1], &y[2], &ey[2],
-                    &dy[2], &y[3], &ey[3], &dy[3]);
-        std::sscanf(l3.c_str(), fmt, &z[0], &ez[0], &dz[0], &z[1], &ez[1], &dz[1], &z[2], &ez[2],
-                    &dz[2], &z[3], &ez[3], &dz[3]);
+        const char* fmt =
+            " %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f";
+        for (int k = 0; k < 4; ++k) ey[k] = ez[k] = 0;
+        std::sscanf(l2.c_str(), fmt, y[0], &ey[0], &dy[0], y[1], &ey[1], &dy[1], y[2], &ey[2],
+                    &dy[2], y[3], &ey[3], &dy[3]);
+        std::sscanf(l3.c_str(), fmt, z[0], &ez[0], &dz[0], z[1], &ez[1], &dz[1], z[2], &ez[2],
+                    &dz[2], z[3], &ez[3], &dz[3]);
         for (int k = 0; k < atoms; ++k) {
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             copyText(s->label, lab[k]);
             listingSymbol(lab[k], s->symbol);
-            s->x = x[k];
-            s->y = y[k];
-            s->z = z[k];
+            number_field(restored(x[k]), s->x);
+            // a line that ends early leaves its coordinates 0
+            s->y = 0;
+            s->z = 0;
+            if (y[k][0]) number_field(restored(y[k]), s->y);
+            if (z[k][0]) number_field(restored(z[k]), s->z);
             s->esd[0] = ex[k];
             s->esd[1] = ey[k];
             s->esd[2] = ez[k];
@@ -167,14 +187,15 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
 
     skip_lines(in.get(), 3);
     readLine(in.get(), line);
-    float ignored, cs[3] = {0, 0, 0};
+    float cs[3] = {0, 0, 0};
     _CELLPARAM& cell = phase.cell;
-    std::sscanf(line.c_str(), "%f %f %f %f %f %f %f", &ignored, &cell.a, &cell.b, &cell.c, &cs[0],
-                &cs[1], &cs[2]);
+    number_fields(line, {nullptr, &cell.a, &cell.b, &cell.c, &cs[0], &cs[1], &cs[2]});
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
     for (int i = 0; i < 3; ++i) {
         float c = cs[i] > 1 ? 1 : cs[i] < -1 ? -1 : cs[i];
         *ang[i] = (float)(std::acos(c) * 180.0 / 3.141592653589793);
+        // the cosine as the file wrote it, when it is no number
+        if (!std::isfinite(cs[i])) noteWrittenText(ang[i], writtenText(&cs[i]));
     }
     for (float& e : cell.esd) e = 0;
 
@@ -195,7 +216,7 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
             }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            std::sscanf(line.c_str(), "%f %f %f", &s->x, &s->y, &s->z);
+            number_fields(line, {&s->x, &s->y, &s->z});
             copyText(s->symbol, scene.atom_spec[i].symbol);
             setLabel(*s, s->symbol, (long)(k + 1));
             ++read;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
@@ -183,6 +184,14 @@ int readPDBfile(const std::string& path, Scene& scene) {
             s->x = v[0];
             s->y = v[1];
             s->z = v[2];
+            // no coordinates: the check of the read quotes the columns as written
+            for (size_t k = 0; k < 3; ++k) {
+                if (std::isfinite((&s->x)[k])) continue;
+                const std::string text = columns(line, 31 + 8 * k, 38 + 8 * k);
+                const size_t b = text.find_first_not_of(' ');
+                noteWrittenText(&s->x + k,
+                                b == std::string::npos ? std::string() : trimRight(text.substr(b)));
+            }
             s->occ = v[3] == 0 ? 1.0f : v[3];
             elementOf(line, name, s->symbol);
             char* end = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/read_checks.h"
 #include "model/build/build_crystal.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
@@ -173,6 +174,30 @@ bool parse_double(std::string_view token, double& value) {
     if (end == text.c_str() || end != text.c_str() + text.size()) return false;
     value = v;
     return true;
+}
+
+bool number_field(std::string_view word, float& field) {
+    if (parse_float(word, field)) return true;
+    field = std::nanf("");
+    noteWrittenText(&field, std::string(word));
+    return false;
+}
+
+int number_fields(std::string_view text, std::initializer_list<float*> fields) {
+    std::vector<std::string_view> words;
+    split_views(text, " \t\r\n", words);
+    size_t n = 0;
+    for (float* field : fields) {
+        if (n == words.size()) break;
+        if (field) number_field(words[n], *field);
+        ++n;
+    }
+    return (int)n;
+}
+
+bool begins_as_number(std::string_view word) {
+    return !word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '+' ||
+                             word[0] == '-' || word[0] == '.');
 }
 
 bool read_numbers(std::string_view text, int count, double* out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,18 @@ bool parse_double(std::string_view token, double& value);
 // out; false when there are fewer words or one of them is not wholly a number. Words
 // after them are left to the caller.
 bool read_numbers(std::string_view text, int count, double* out);
+// The whole word as a number in field. A word that is not wholly one ("5,64", "1.2.3",
+// "12abc", "+-3", ".", one holding a NUL) leaves field NaN, its text kept for the
+// messages of the check of the read, which skips the site or refuses the cell the field
+// belongs to. False then.
+bool number_field(std::string_view word, float& field);
+// The words of text (blanks between them), first to last, into fields as number_field
+// reads them; a null field passes its word over, a field without a word is left as it
+// is. The count of words there were for the fields.
+int number_fields(std::string_view text, std::initializer_list<float*> fields);
+// Whether word begins as a number does (a digit, a sign or a point): a word meant as
+// a number, whole or damaged, rather than a name.
+bool begins_as_number(std::string_view word);
 // sscanf(text, "%f", &value) == 1, quicker.
 bool scan_float(const char* text, float& value);
 

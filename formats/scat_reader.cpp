@@ -1,44 +1,55 @@
 // SCAT "f01" atom lists (DV-Xalpha cluster program). The cell comes from the
 // companion file "C04D" beside it; without it the cluster is built as a molecule.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/text_io.h"
 
 namespace {
-// Cell edges and origin of "C04D", in Angstrom; false when the file is missing or
-// gives no usable cell.
-bool readC04D(const std::string& f01Path, float* edge, float* origin) {
+// Cell edges and origin of "C04D", in Angstrom: 1 when read, 0 when the file is
+// missing or gives no cell, -1 (after the message) when it gives an origin that is no
+// point. An edge that is no number is kept, as the file wrote it, for the check of the
+// read to refuse.
+int readC04D(const std::string& f01Path, float* edge, float* origin) {
     std::string path = "C04D";
     toAbsolutePath(path, f01Path);
     InFile in(path);
-    if (!in) return false;
+    if (!in) return 0;
     std::string line;
     readLine(in.get(), line);
-    if (!readLine(in.get(), line) ||
-        std::sscanf(line.c_str(), "%f %f %f", &edge[0], &edge[1], &edge[2]) != 3)
-        return false;
+    if (!readLine(in.get(), line) || number_fields(line, {&edge[0], &edge[1], &edge[2]}) != 3)
+        return 0;
     origin[0] = origin[1] = origin[2] = 0;
-    if (readLine(in.get(), line))
-        std::sscanf(line.c_str(), "%f %f %f", &origin[0], &origin[1], &origin[2]);
+    if (readLine(in.get(), line)) number_fields(line, {&origin[0], &origin[1], &origin[2]});
+    if (!std::isfinite(origin[0]) || !std::isfinite(origin[1]) || !std::isfinite(origin[2])) {
+        zkLog::Printf("The origin (%s, %s, %s) of the file (%s) is not a point.\n",
+                      writtenText(&origin[0]).c_str(), writtenText(&origin[1]).c_str(),
+                      writtenText(&origin[2]).c_str(), path.c_str());
+        return -1;
+    }
     for (int i = 0; i < 3; ++i) {
         edge[i] *= BOHR_TO_ANGSTROM;
         origin[i] *= BOHR_TO_ANGSTROM;
-        if (!(edge[i] > 0)) return false;  // nothing to divide by
+        if (std::isfinite(edge[i]) && !(edge[i] > 0)) return 0;  // nothing to divide by
     }
-    return true;
+    return 1;
 }
 }  // namespace
 
 int readSCATfile(const std::string& path, Scene& scene) {
     Crystal& phase = *scene.crystals[0];
     float edge[3] = {0, 0, 0}, origin[3] = {0, 0, 0};
-    bool haveCell = readC04D(path, edge, origin);
+    const int c04d = readC04D(path, edge, origin);
+    if (c04d < 0) return -1;
+    const bool haveCell = c04d > 0;
 
     InFile in(path);
     if (!in) return -1;
@@ -47,15 +58,12 @@ int readSCATfile(const std::string& path, Scene& scene) {
     readLine(in.get(), line);
     while (readLine(in.get(), line)) {
         if (!line.empty() && line[0] == '-') break;
-        int z = 0, other = 0;
-        float p[3] = {0, 0, 0};
-        if (std::sscanf(line.c_str(), "%d %d %f %f %f", &z, &other, &p[0], &p[1], &p[2]) < 1)
-            continue;
+        int z = 0;
+        if (std::sscanf(line.c_str(), "%d", &z) < 1) continue;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        s->x = p[0];
-        s->y = p[1];
-        s->z = p[2];
+        // atomic number, a second number, x, y, z
+        number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
         copyText(s->symbol, symbolOfAtomicNumber(z));
         copyText(s->label, s->symbol);
     }
@@ -79,9 +87,11 @@ int readSCATfile(const std::string& path, Scene& scene) {
         }
     }
     if (haveCell) {
-        phase.cell.a = edge[0];
-        phase.cell.b = edge[1];
-        phase.cell.c = edge[2];
+        float* cellEdge[3] = {&phase.cell.a, &phase.cell.b, &phase.cell.c};
+        for (int k = 0; k < 3; ++k) {
+            *cellEdge[k] = edge[k];
+            if (!std::isfinite(edge[k])) noteWrittenText(cellEdge[k], writtenText(&edge[k]));
+        }
     } else {
         scene.type = 19;
     }

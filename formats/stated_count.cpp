@@ -36,6 +36,11 @@ class Header {
     int read_ = 0;
 };
 
+// The digits of the largest count read while a statement is looked for: a count too
+// long for a double is quoted from them rather than as infinite.
+thread_local std::string largestDigits;
+thread_local double largestCount = -1;
+
 // The leading whole number of text (after blanks), as the readers read it with
 // sscanf: -1 when the text starts with none.
 double leadingCount(const std::string& text, bool dropSign) {
@@ -45,10 +50,25 @@ double leadingCount(const std::string& text, bool dropSign) {
     bool negative = false;
     if (*digits == '+' || *digits == '-') negative = *digits++ == '-';
     if (!std::isdigit((unsigned char)*digits)) return -1;
+    const char* first = digits;
     double n = 0;
     for (; std::isdigit((unsigned char)*digits); ++digits) n = n * 10 + (*digits - '0');
     if (negative && !dropSign) return -1;
+    if (n > largestCount) {
+        largestCount = n;
+        largestDigits.assign(first, digits);
+    }
     return n;
+}
+
+// The count as the file wrote it; a long one by its first digits and its length.
+std::string writtenCount(const std::string& digits) {
+    const size_t kShown = 30;
+    if (digits.size() <= kShown) return digits;
+    size_t lead = digits.find_first_not_of('0');
+    std::string d = lead == std::string::npos ? "0" : digits.substr(lead);
+    if (d.size() <= kShown) return d;
+    return d.substr(0, kShown) + "... (a number of " + std::to_string(d.size()) + " digits)";
 }
 
 std::vector<std::string> words(const std::string& line) {
@@ -118,6 +138,8 @@ double moldaCount(Header& in) {
 
 double statedAtomCount(int type, const std::string& path) {
     if (type != 2 && type != 9 && type != 13 && type != 16 && type != 18 && type != 19) return -1;
+    largestCount = -1;
+    largestDigits.clear();
     Header in(path);
     if (!in) return -1;
     switch (type) {
@@ -141,14 +163,13 @@ bool statesTooManyAtoms(int type, const std::string& path, std::string& why) {
     const double n = statedAtomCount(type, path);
     if (!(n > (double)kMaxGeneratedAtoms)) return false;
     char text[200];
-    if (n < 1e15)
-        std::snprintf(text, sizeof text,
-                      "This file states %.0f atoms, more than the %ld that can be built.", n,
-                      kMaxGeneratedAtoms);
+    // A sum of counts (VASP) below the exact range of a double is shown as a sum; a
+    // count beyond it as the file wrote it.
+    if (n < 1e15 || largestDigits.empty())
+        std::snprintf(text, sizeof text, "%.0f", n);
     else
-        std::snprintf(text, sizeof text,
-                      "This file states %.3g atoms, more than the %ld that can be built.", n,
-                      kMaxGeneratedAtoms);
-    why = text;
+        std::snprintf(text, sizeof text, "%s", writtenCount(largestDigits).c_str());
+    why = std::string("This file states ") + text + " atoms, more than the " +
+          std::to_string(kMaxGeneratedAtoms) + " that can be built.";
     return true;
 }

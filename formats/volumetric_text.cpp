@@ -1,5 +1,6 @@
 // Grid readers of the plain text layouts: Gaussian cube, step grid, DV-Xa, the two
 // text grids and the WIEN2k grid.
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -46,10 +47,14 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
         return header_error(path, "atom count and origin");
     for (int k = 0; k < 3; ++k) origin[k] = head[k + 1];
     int N[3];
+    long counts[3];  // negative in a file in A (see cube_cell.h)
     float step[3][3];
     for (int i = 0; i < 3; ++i) {
-        if (!f.line(line) || !scan_ints(line, 1, &N[i]) || !scan_floats(line, 4, head))
+        if (!f.line(line) || !scan_ints(line, 1, &N[i]) || !scan_floats(line, 4, head) ||
+            N[i] == INT_MIN)
             return header_error(path, "axis line");
+        counts[i] = N[i];
+        N[i] = std::abs(N[i]);
         for (int k = 0; k < 3; ++k) step[i][k] = head[k + 1];
     }
     if (!f.skip_lines(std::labs(static_cast<long>(m)))) return header_error(path, "atom lines");
@@ -65,10 +70,9 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
         return -1;
     g.fill_periodic_copies();
 
-    const long counts[3] = {N[0], N[1], N[2]};
     const CubeCell box = cubeCell(counts, step, origin);
     if (!box.spans) {
-        logNoCubeCell(box, origin);
+        logNoCubeCell(box, step, origin);
         return -1;
     }
     if (box.turned) {

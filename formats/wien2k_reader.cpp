@@ -3,12 +3,15 @@
 // position, multiplicity, the other positions, its name line with Z and the
 // local rotation matrix.
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "formats/amcsd_reader.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
 #include "model/core/fixed_text.h"
@@ -25,8 +28,18 @@ bool originChoiceTwo(int n) {
     return false;
 }
 
-float field(const std::string& line, size_t from, size_t width) {
-    return (float)std::atof(columnText(line, from, from + width - 1).c_str());
+// The number of a fixed-width field into out, as number_field reads it; a blank field
+// reads as 0. The name of the next field ("Y=") may stand at its end.
+void field(const std::string& line, size_t from, size_t width, float& out) {
+    std::vector<std::string> w = splitWords(columnText(line, from, from + width - 1), " \t");
+    if (w.size() > 1 && w.back().back() == '=') w.pop_back();
+    out = 0;
+    if (w.size() > 1) {
+        out = std::nanf("");
+        noteWrittenText(&out, trimRight(columnText(line, from, from + width - 1)));
+    } else if (!w.empty()) {
+        number_field(w[0], out);
+    }
 }
 
 // Line 2 after the lattice type: the count in columns 28-30, then the group
@@ -87,14 +100,14 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
 
     readLine(in.get(), line);
     readLine(in.get(), line);
-    cell.a = field(line, 1, 10);
-    cell.b = field(line, 11, 10);
-    cell.c = field(line, 21, 10);
+    field(line, 1, 10, cell.a);
+    field(line, 11, 10, cell.b);
+    field(line, 21, 10, cell.c);
     cell.alpha = cell.beta = cell.gamma = 90.0f;
     if (line.size() + 1 >= 31) {
-        cell.alpha = field(line, 31, 10);
-        cell.beta = field(line, 41, 10);
-        cell.gamma = field(line, 51, 10);
+        field(line, 31, 10, cell.alpha);
+        field(line, 41, 10, cell.beta);
+        field(line, 51, 10, cell.gamma);
     }
     if (hexagonal) cell.gamma = 120.0f;
     cell.a *= BOHR_TO_ANGSTROM;
@@ -106,7 +119,7 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
     long read = 0;
     for (; read < nat; ++read) {
         if (!readLine(in.get(), line)) break;
-        float x = field(line, 13, 13), y = field(line, 26, 13), z = field(line, 39, 13);
+        const std::string position = line;
         if (!readLine(in.get(), line)) break;
         long long mult = std::strtoll(columnText(line, 16, 40).c_str(), nullptr, 10);
         if (mult < 1) mult = 1;
@@ -119,9 +132,9 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
         int zn = std::atoi(columnText(line, 56, 80).c_str());
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        s->x = x;
-        s->y = y;
-        s->z = z;
+        field(position, 13, 13, s->x);
+        field(position, 26, 13, s->y);
+        field(position, 39, 13, s->z);
         s->biso = 1.0f;
         copyText(s->symbol, symbolOfAtomicNumber(zn));
         for (int k = 0; k < 3; ++k) readLine(in.get(), line);
@@ -132,6 +145,8 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
     if (cell.lattice == 'R') {
         for (size_t i = 0; i < phase.sites.size(); ++i) {
             ATOMTYPE& s = *phase.sites[i];
+            // a site with no coordinates stays as written, for the check of the read to name
+            if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) continue;
             float h[3] = {2.0f / 3 * s.x - 1.0f / 3 * s.y - 1.0f / 3 * s.z,
                           1.0f / 3 * s.x + 1.0f / 3 * s.y - 2.0f / 3 * s.z, (s.x + s.y + s.z) / 3};
             for (float& v : h) {

@@ -43,8 +43,9 @@ void reportTooMany(int total) {
 }
 
 // One component text into row r of W (stored column by column) and t[r]. Terms are
-// read with their signs in any order; characters that belong to no term are passed
-// over.
+// read with their signs in any order; characters that belong to no term (a point
+// with no digit, as in "z.") are passed over. Texts of files are checked by their
+// readers before they come here.
 void parseComponent(const char* text, int r, _SYMMPOS& p) {
     p.W[r] = p.W[r + 3] = p.W[r + 6] = 0;
     double t = 0;
@@ -61,6 +62,10 @@ void parseComponent(const char* text, int r, _SYMMPOS& p) {
         } else if (std::isdigit((unsigned char)c) || c == '.') {
             char* end = nullptr;
             double value = std::strtod(s, &end);
+            if (end == s) {
+                ++s;
+                continue;
+            }
             s = end;
             if (*s == '/' && std::isdigit((unsigned char)s[1])) {
                 double den = std::strtod(s + 1, &end);

@@ -1,4 +1,5 @@
 #include "formats/readers.h"
+#include "formats/volumetric_readers.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {
@@ -90,6 +91,24 @@ TEST_F(CubeReader, CorpusFile) {
     ASSERT_EQ(phase().sites.size(), 3u);
     EXPECT_STREQ(site(0).symbol, "O");
     EXPECT_STREQ(site(2).label, "H2");
+}
+
+// Negative point counts mark a file whose lengths are in A (the cube convention): the
+// reader of the atoms and the reader of the grid take the same 5.64 A cell from it.
+TEST_F(CubeReader, NegativePointCountsGiveAngstrom) {
+    const std::string path = fixturePath("cube/nacl_angstrom.cube");
+    ASSERT_EQ(readCUBEfile(path, *scene), 0);
+    const float* cell = phase().cell.params();
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(cell[k], 5.64f, 1e-5);
+    ASSERT_EQ(phase().sites.size(), 2u);
+    EXPECT_NEAR(site(0).x, 0.5f, 1e-6);
+    EXPECT_NEAR(site(1).z, 0.75f, 1e-6);
+
+    fresh();
+    ASSERT_EQ(read_density_data(102, path, *scene, 0), 1) << log.log;
+    EXPECT_EQ(phase().grid[0], 4);
+    EXPECT_EQ(phase().density_count, 125u);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(phase().cell.params()[k], 5.64f, 1e-5);
 }
 
 class ScatReader : public ReaderTest {

@@ -2,7 +2,10 @@
 // becomes a default in silence. The site it belongs to is skipped with a message, or
 // the file is refused with one; what CIF leaves unknown on purpose ("?" or "." in an
 // optional item) keeps its default.
+#include <sys/stat.h>
+
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -184,6 +187,11 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
          cube(kCubeOrigin, " 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 1e300\n"), -1, "is not a cell", 0},
         {"cube origin NaN", "n.cube", cube("nan 0.0 -5.0", kCubeSteps), -1, "is not a cell", 0},
         {"cube origin a word", "w.cube", cube("here 0.0 -5.0", kCubeSteps), -1, "is not a cell", 0},
+        {"cube origin quoted as written", "w.cube", cube("1,000.0 0.0 -5.0", kCubeSteps), -1,
+         "The cell at the origin (1,000.0, 0, -5) is not a cell", 0},
+        {"cube step quoted as written", "s.cube",
+         cube(kCubeOrigin, " 20 0,4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n"), -1,
+         "The cell of the steps (0,4 0 0, 0 0.4 0, 0 0 0.4) is not a cell", 0},
         {"sound VASP", "ok.vasp", kVaspHead + "1 1\nDirect\n0 0 0\n0.5 0.5 0.5\n", 0, "", 2},
         {"VASP count -1", "n.vasp", kVaspHead + "2 -1\nDirect\n0 0 0\n0.5 0.5 0.5\n", -1,
          "atom count -1 for Cl", 0},
@@ -256,7 +264,7 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         {"PDB coordinate with a NUL", "x.pdb", replaced(kPdb, "2.820", "2." + NUL + "82"), 0,
          "its coordinates are not usable numbers", 1},
         {"PDB coordinate with a decimal comma", "x.pdb", replaced(kPdb, "2.820", "2,820"), 0,
-         "its coordinates are not usable numbers", 1},
+         "its coordinates are not usable numbers (2,820, 0.000, 0.000)", 1},
         {"sound MOL", "ok.mol", kMol, 0, "", 2},
         {"MOL coordinate with a NUL", "x.mol", replaced(kMol, "2.8200", "2." + NUL + "820"), 0,
          "its coordinates are not usable numbers", 1},
@@ -306,6 +314,256 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
         if (std::string(c.file) == "r.cif") {
             EXPECT_EQ(phase().n_symmpos, 3) << log.log;
             EXPECT_EQ(log.log.find("Warning"), std::string::npos) << log.log;
+        }
+    }
+}
+
+// The readers of the other formats, each given its sound file with one cell value and
+// one site value damaged as copies of files get damaged. The number is the whole word or
+// none: a damaged cell value refuses the file, a damaged site is named and left out,
+// and the sites after it stay.
+struct ReaderFiles {
+    const char* name;
+    // file names and texts; "{C}" stands for the cell value, "{S}" for the site value
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string cellValue, siteValue;  // as the sound file writes them
+    size_t sites;                      // of the sound file
+    int width;                         // of a fixed-column field of the cell value (or 0)
+};
+
+std::string filled(std::string text, const std::string& slot, const std::string& value) {
+    for (size_t at; (at = text.find(slot)) != std::string::npos;)
+        text.replace(at, slot.size(), value);
+    return text;
+}
+
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string&)> of;
+    bool quoted;  // the message quotes the damaged text as it stands
+};
+
+const std::vector<Damage> kDamages = {
+    {"decimal comma", [](const std::string& v) { return replaced(v, ".", ","); }, true},
+    {"NUL", [](const std::string& v) { return v.substr(0, 1) + NUL + v.substr(1); }, false},
+    {"trailing letters", [](const std::string& v) { return v + "abc"; }, true},
+    {"second point", [](const std::string& v) { return v + ".3"; }, true},
+    {"two signs", [](const std::string& v) { return "+-" + v; }, true},
+    {"lone point", [](const std::string&) { return std::string("."); }, false},
+};
+
+const std::vector<ReaderFiles> kReaders = {
+    {"cube",
+     {{"x.cube",
+       "t\nx\n 3 -5.0 0.0 -5.0\n 20 {C} 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n"
+       " 11 11.0 0 0 0\n 17 17.0 {S} 0 0\n 17 17.0 0 3.0 0\n"}},
+     "0.4",
+     "3.0",
+     3,
+     0},
+    {"CSSR",
+     {{"x.cssr", std::string(40, ' ') + "{C}  5.6400  5.6400\n" + std::string(22, ' ') +
+                     "90.000  90.000  90.000    SPGR =  1 P 1\n   3   0 NaCl\nskipped\n"
+                     "   1 Na1    0.00000   0.00000   0.00000\n"
+                     "   2 Cl1    {S}   0.50000   0.50000\n"
+                     "   3 Cl2    0.50000   0.00000   0.00000\n"}},
+     "5.6400",
+     "0.50000",
+     3,
+     0},
+    {"WIEN2k",
+     {{"x.struct",
+       "NaCl\nP   LATTICE,NONEQUIV.ATOMS:  3   1_P1\nMODE OF CALC=RELA unit=bohr\n"
+       "{C} 10.660000 10.660000 90.000000 90.000000 90.000000\n"
+       "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Na         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 11.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"
+       "ATOM  -2: X={S} Y=0.50000000 Z=0.50000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 17.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"
+       "ATOM  -3: X=0.50000000 Y=0.00000000 Z=0.00000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 17.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"}},
+     "10.66",
+     "0.5000",
+     3,
+     10},
+    {"Chem3D",
+     {{"x.cc1", "3\nNa 1 0.0 0.0 0.0 1\nCl 2 {S} 0.0 0.0 1\nCl 3 0.0 2.82 0.0 1\n"}},
+     "",
+     "2.82",
+     3,
+     0},
+    {"MOLDA",
+     {{"x.mld", "NaCl\n3\n0.0 0.0 0.0 11\n{S} 0.0 0.0 17\n0.0 2.82 0.0 17\n0\n"}},
+     "",
+     "2.82",
+     3,
+     0},
+    {"FEFF",
+     {{"feff.inp",
+       "TITLE NaCl\nATOMS\n 0.0 0.0 0.0 0 Na 0.0 0\n {S} 0.0 0.0 1 Cl 2.82 1\n"
+       " 0.0 2.82 0.0 1 Cl 2.82 2\nEND\n"}},
+     "",
+     "2.82",
+     3,
+     0},
+    {"GAMESS",
+     {{"x.inp",
+       " $CONTRL SCFTYP=RHF $END\n $DATA\nNaCl\nC1\nNA 11.0 0.0 0.0 0.0\n"
+       "CL 17.0 {S} 0.0 0.0\nCL 17.0 0.0 2.82 0.0\n $END\n"}},
+     "",
+     "2.82",
+     3,
+     0},
+    {"MINCRYST",
+     {{"x.min", std::string("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nNaCl\nx\nx\nx\nx\nx\nx\n") +
+                    "Cubic P m3m\nLattice parameters\nskipped\na , A {C} alpha = 90.00\n"
+                    "b , A 5.6400 beta = 90.00\nc , A 5.6400 gamma = 90.00\nCo-ordinates, x y z\n"
+                    "s1\ns2\ns3\n1 0.0000 0.0000 0.0000 1.00 Na\n2 {S} 0.5000 0.5000 1.00 Cl\n"
+                    "3 0.5000 0.0000 0.0000 1.00 Cl\n\n"}},
+     "5.6400",
+     "0.5000",
+     3,
+     0},
+    {"KALDER input",
+     {{"x.ins",
+       "PHNAME1 = 'NaCl': Phase name\nVNS1 = 'A-1-1': Space group\n"
+       "CELLQ {C} 5.64 5.64 90.0 90.0 90.0 0.0 0000000\n"
+       "Na1/Na+ 1.0 0.0 0.0 0.0 0.50 00000\nCl1/Cl- 1.0 {S} 0.5 0.5 0.80 00000\n"
+       "Cl2/Cl- 1.0 0.5 0.0 0.0 0.80 00000\n}\n"}},
+     "5.64",
+     "0.5",
+     3,
+     0},
+    {"CrystalMaker",
+     {{"x.cmt",
+       "TITL NaCl\nCELL {C} 5.64 5.64 90 90 90\nSPGR P 1\nATOM\nNa Na1 0 0 0\n"
+       "Cl Cl1 {S} 0.5 0.5\nCl Cl2 0.5 0 0\n\nMODL 2\n"}},
+     "5.64",
+     "0.5",
+     3,
+     0},
+    {"ASSE",
+     {{"x.asse",
+       "lattice\n  type P\n  alat {C} 10.0 10.0\n  angle 90 90 90\nend\natoms\n"
+       "  na1 xyz 0.0 0.0 0.0\n  cl1 xyz {S} 5.0 5.0\n  cl2 xyz 5.0 0.0 0.0\nend\n"}},
+     "10.0",
+     "5.0",
+     3,
+     0},
+    {"SCAT",
+     {{"f01",
+       "header\n 11 0 0.0 0.0 0.0\n 17 0 {S} 0.0 0.0\n 17 0 0.0 2.0 0.0\n---------\n"
+       " 1 Unit\n"},
+      {"C04D", "cell\n {C} 10.0 10.0\n 0.0 0.0 0.0\n"}},
+     "10.0",
+     "2.0",
+     3,
+     0},
+    {"MXDORTO",
+     {{"run05.dat",
+       "NaCl, generated\n1 2\nNa Cl\n1 2\nl5\nl6\nl7\n0 {C} 5.64 5.64 0.0 0.0 0.0\n"
+       "l9\n0.00 0.00 0.00\n{S} 0.50 0.50\n0.50 0.00 0.00\n"}},
+     "5.64",
+     "0.50",
+     3,
+     0},
+    {"MXDORTO listing",
+     {{"file06.dat",
+       " Cell dimensions (Angstrom, degree)\n"
+       "I a {C} (+-0.0012) alpha 90.000 (+-0.010)\n"
+       "I b 5.6400 (+-0.0012) x beta 90.000 (+-0.010)\n"
+       "I c 5.6400 (+-0.0012) gamma 90.000 (+-0.010)\n"
+       " MD-derived average atomic coordinates in unit cell(s)\n h1\n h2\n"
+       "NA1  0.0000 (0.0010) 0.0 CL1  {S} (0.0020) 0.0 CL2  0.5000 (0.0010) 0.0\n"
+       "     0.0000 (0.0011) 0.0      0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n"
+       "     0.0000 (0.0012) 0.0      0.5000 (0.0022) 0.0      0.0000 (0.0012) 0.0\n"}},
+     "5.6400",
+     "0.5000",
+     3,
+     0},
+    {"CRYSTIN",
+     {{"x.cry",
+       "300 NaCl\n800      {C}0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+       "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+       "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl 2 0 X {S} 0.001 0.5 0.001 0.5 0\n"
+       "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n"}},
+     "5.64",
+     "0.5",
+     3,
+     8},
+    {"ICSD B",
+     {{"x.ics",
+       "*data for ICSD #0\nStructured  Na Cl\nUnit Cell 5.640(1) 5.640(1) 5.640(1) 90. "
+       "90. 90.\nSG Number 1\nSpace Group P 1\n"
+       "Atom  (site)  OxStat  Mult Wyck  X  Y  Z  SOF  H  ITF(B)\n"
+       " Na  1  +1  1  a  0  0  0  1.  0  1.20\n Cl  1  -1  1  a  1/2  1/2  1/2  1.  0  {S}\n"
+       " Cl  2  -1  1  a  1/2  0  0  1.  0  1.00\n*end\n"}},
+     "",
+     "1.00",
+     3,
+     0},
+};
+
+TEST_F(DamagedInputs, EveryReaderReadsANumberWholeOrNotAtAll) {
+    int serial = 0;
+    for (const ReaderFiles& r : kReaders) {
+        // the sound file, then each damage in the cell and in the site
+        struct Case {
+            std::string what, cell, site;
+            bool cellDamaged, quoted;
+        };
+        std::vector<Case> cases = {{"sound", r.cellValue, r.siteValue, false, false}};
+        for (const Damage& d : kDamages) {
+            if (!r.cellValue.empty())
+                cases.push_back({std::string("cell ") + d.name, d.of(r.cellValue), r.siteValue,
+                                 true, d.quoted});
+            cases.push_back(
+                {std::string("site ") + d.name, r.cellValue, d.of(r.siteValue), false, d.quoted});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(r.name) + ", " + c.what);
+            const std::string sub = "r" + std::to_string(serial++);
+            ASSERT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+            std::string cell = c.cell;
+            if (r.width > 0) cell.resize((size_t)r.width, ' ');
+            // fixed columns of the site value are ten wide, filled with blanks
+            std::string siteText = c.site;
+            if (r.width > 0) siteText.resize(10, ' ');
+            std::string path;
+            for (const auto& f : r.files) {
+                std::string p = write(sub + "/" + f.first,
+                                      filled(filled(f.second, "{C}", cell), "{S}", siteText));
+                if (path.empty()) path = p;
+            }
+            int result = open(path);
+            const std::string& said = c.cellDamaged ? reason : log.log;
+            if (c.cellDamaged) {
+                EXPECT_EQ(result, -1) << log.log;
+                EXPECT_NE(reason.find("is not a cell"), std::string::npos) << reason;
+            } else {
+                ASSERT_EQ(result, 0) << reason << log.log;
+                const bool damaged = c.site != r.siteValue;
+                EXPECT_EQ(phase().sites.size(), r.sites - (damaged ? 1 : 0)) << log.log;
+                if (damaged)
+                    EXPECT_NE(log.log.find("was skipped"), std::string::npos) << log.log;
+                else
+                    EXPECT_EQ(log.log.find("was skipped"), std::string::npos) << log.log;
+            }
+            if (c.quoted) {
+                const std::string& text = c.cellDamaged ? c.cell : c.site;
+                EXPECT_NE(said.find(text), std::string::npos) << text << ": " << said;
+            }
         }
     }
 }

@@ -109,6 +109,25 @@ TEST_F(KeywordReaders, CrystalMakerSymmetryLimits) {
     ASSERT_EQ(readCMfile(write("l.cmt", longText), *scene), -1);
 }
 
+// A SYMM line that is no operator is named; the operators are then not used and the
+// group follows from the symbol, as for a CIF whose operators are not all readable.
+TEST_F(KeywordReaders, CrystalMakerUnreadableOperator) {
+    for (const char* symm : {"x,y,.", "x, y, z.", "x+1/0, y, z"}) {
+        SCOPED_TRACE(symm);
+        fresh();
+        log.log.clear();
+        std::string text =
+            replaced(kNaClCmt, "SPGR F m -3 m\n",
+                     std::string("SPGR F m -3 m\nSYMM  x, y, z\nSYMM  ") + symm + "\n");
+        ASSERT_EQ(readCMfile(write("u.cmt", text), *scene), 0);
+        EXPECT_NE(log.log.find(std::string("The symmetry operator '") + symm +
+                               "' of the file is not readable"),
+                  std::string::npos)
+            << log.log;
+        EXPECT_EQ(phase().n_symmpos, 192);
+    }
+}
+
 TEST_F(KeywordReaders, CrystalMakerEsdsBeforeAtoms) {
     std::string text = std::string("ERRS\nX1 1 1 1\nX2 1 1 1\n") + kNaClCmt;
     ASSERT_EQ(readCMfile(write("e.cmt", text), *scene), 0);

@@ -132,6 +132,24 @@ TEST_F(RefusedBeforeReading, AHeaderStatingTooManyAtomsIsRefusedFromItsCount) {
     }
 }
 
+// A count beyond the range of a double is quoted as the file wrote it, not as infinite.
+TEST_F(RefusedBeforeReading, ACountOfAMillionDigitsIsQuotedAsWritten) {
+    const struct {
+        std::string count, said;
+    } cases[] = {
+        {"99999999999999999999999", "This file states 99999999999999999999999 atoms"},
+        {"0001" + std::string(999999, '0'),
+         "This file states 1" + std::string(29, '0') + "... (a number of 1000000 digits) atoms"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("m.xyz", c.count + "\nt\nC 0 0 0\n");
+        std::string why;
+        ASSERT_TRUE(statesTooManyAtoms(check_format(path.c_str()), path, why));
+        EXPECT_EQ(why.rfind(c.said, 0), 0u) << why;
+        EXPECT_EQ(why.find("inf"), std::string::npos) << why;
+    }
+}
+
 // A file refused for what it holds is headed as invalid data, one refused for its size
 // alone as too large, one of a type without a reader as unsupported.
 TEST(RefusalHeading, NamesWhatWasWrong) {

@@ -343,6 +343,9 @@ TEST(OperatorParser, Components) {
         {"y+0.25", {0, 1, 0}, 0.25},
         {"z+1/8", {0, 0, 1}, 0.125},
         {"y-z", {0, 1, -1}, 0},
+        // a point with no digit reads nothing and is passed over, not read for ever
+        {"z.", {0, 0, 1}, 0},
+        {"x+.", {1, 0, 0}, 0},
     };
     _CELLPARAM cell = makeCell("P 1");
     for (const ComponentCase& c : cases) {
