@@ -365,16 +365,24 @@ TEST_F(SafeSave, WrittenTargetsKeepTheirLinks) {
     }
 }
 
-// A save that fails part way (as on a full disk) leaves a hard-linked file whole.
-TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
-    Crystal& c = *scene_.crystals[0];
-    for (int i = 0; i < 2000; ++i) {
+namespace {
+
+// Sites enough for a project larger than the file-size limits of the tests.
+void addSites(Crystal& c, int n) {
+    for (int i = 0; i < n; ++i) {
         ATOMTYPE* s = new ATOMTYPE();
         std::snprintf(s->label, sizeof s->label, "Si%d", i);
         std::snprintf(s->symbol, sizeof s->symbol, "Si");
         s->occ = 1;
         c.sites.push_back(s);
     }
+}
+
+}  // namespace
+
+// A save that fails part way (as on a full disk) leaves a hard-linked file whole.
+TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
+    addSites(*scene_.crystals[0], 2000);
     put(dir_ + "one.zlk", "old contents\n");
     ASSERT_EQ(::link((dir_ + "one.zlk").c_str(), (dir_ + "two.zlk").c_str()), 0);
     int r;
@@ -395,14 +403,7 @@ TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
 // end the program and every open document with it. Run in a child, whose limit and
 // signal the test runner does not share.
 TEST_F(SafeSave, FileSizeLimitFailsTheSaveNotTheProgram) {
-    Crystal& c = *scene_.crystals[0];
-    for (int i = 0; i < 2000; ++i) {
-        ATOMTYPE* s = new ATOMTYPE();
-        std::snprintf(s->label, sizeof s->label, "Si%d", i);
-        std::snprintf(s->symbol, sizeof s->symbol, "Si");
-        s->occ = 1;
-        c.sites.push_back(s);
-    }
+    addSites(*scene_.crystals[0], 2000);
     put(dir_ + "kept.zlk", "old contents\n");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
