@@ -1,12 +1,15 @@
 """A file whose name is not UTF-8 (cafe with e acute written by a Latin-1 system) opens
 from the command line, shows its name escaped in the window title, the tab and the log,
-and is saved back under the same bytes."""
+and is saved back under the same bytes. A file refused for a Latin-1 byte in a number has
+the byte escaped in its error box and the log, which before showed nothing."""
 
 import os
 import shutil
 import sys
 
 from zelk_e2e import REPO, Zelk, check, main
+
+LATIN1_CELL = os.path.join(REPO, "tests", "fixtures", "formats", "messages", "latin1_cell.cif")
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 NAME = b"caf\xe9.zlk"
@@ -19,9 +22,11 @@ def test(exe):
     os.mkdir(folder)
     path = os.path.join(folder, NAME)
     shutil.copy(os.path.join(REPO, "data", "examples", "forsterite.zlk"), path)
-    z.args = [os.fsdecode(path)]
+    z.args = [os.fsdecode(path), LATIN1_CELL]
     try:
         z.start()
+        z.wait_log(r"^\[error\] (.|\n)*\(a=5\.64 b=5\.64\\xB0 c=5\.64 ")
+        z.dismiss_error_boxes()
         z.wait_title(SHOWN + " - ZELK-II")
         z.wait_log(STATS)
         log = z.log()
