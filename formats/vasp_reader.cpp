@@ -125,7 +125,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
     // Element names on the file's own line(s), which may wrap.
     std::vector<std::string> words;
     std::vector<std::string> names;
-    long lineNo = 6;  // of line, for the messages
+    long lineNo = 6;  // the number of line in the file, for the messages
     bool haveLine = readLine(in.get(), line);
     while (haveLine) {
         words = splitWords(line, " \t");
