@@ -1,5 +1,6 @@
 // File > New Structure, Edit > Structure and View > Equivalent Positions.
 #include "editor/dlg_edit.h"
+#include "mainwin/window/file_names.h"
 #include "editor/dlg_symmetry_op.h"
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
@@ -51,7 +52,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     Load::load_data(0, *scene, ready ? &hooks : nullptr);
     placeScene(this, scene, sel, open_file_pos == 1);
     canvas->scene = scene;
-    SetTitle(wxString::FromUTF8(scene->tab_name) + " - ZELK-II");
+    SetTitle(shownWx(scene->tab_name) + " - ZELK-II");
     feedback.drawn(*scene, canvas);
 }
 

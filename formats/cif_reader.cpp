@@ -21,6 +21,7 @@
 #include "formats/cell_from_group.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/symmetry/hall_symbol.h"
 #include "model/core/log.h"
@@ -272,8 +273,35 @@ class Lines {
         text_ += l;
         return true;
     }
+    // add, except that a line that closes a text field and goes on after a blank
+    // ("; _cell_length_c 5.64") is held as two: the ';' and what follows, which is read
+    // on as values and names, as the STAR grammar (and gemmi) has it. glued: the line
+    // goes on without a blank (";5.64"), which the grammar does not allow; the line is
+    // held as it stands.
+    bool addFileLine(const std::string& l, bool& glued) {
+        glued = false;
+        if (l.empty() || l[0] != ';') return add(l);
+        const bool closes = fieldOpen_;
+        fieldOpen_ = !fieldOpen_;
+        const size_t rest = l.find_first_not_of(" \t", 1);
+        if (!closes || rest == std::string::npos) return add(l);
+        if (rest == 1) {
+            glued = true;
+            return add(l);
+        }
+        if (!add(";")) return false;
+        inserted_.push_back(size());
+        // What follows keeps a blank before a ';' of its own, which opens no text field.
+        return add(l[rest] == ';' ? l.substr(rest - 1) : l.substr(rest));
+    }
     void done() { start_.push_back((uint32_t)text_.size()); }
     size_t size() const { return start_.empty() ? 0 : start_.size() - 1; }
+    // The line of the file (from 1) that line i was read from.
+    size_t fileLine(size_t i) const {
+        return i + 1 -
+               (size_t)(std::upper_bound(inserted_.begin(), inserted_.end(), i) -
+                        inserted_.begin());
+    }
     std::string operator[](size_t i) const {
         return text_.substr(start_[i], start_[i + 1] - start_[i]);
     }
@@ -283,6 +311,8 @@ class Lines {
   private:
     std::string text_;
     std::deque<uint32_t> start_;
+    bool fieldOpen_ = false;
+    std::vector<size_t> inserted_;  // the lines split off a closing ';', in order
 };
 
 class CifReader {
@@ -293,7 +323,7 @@ class CifReader {
     int run() {
         if (!mark_text_fields()) {
             zkLog::Printf("The file (%s) ends inside a text field (opened on line %zu)\n",
-                          path_.c_str(), open_field_ + 1);
+                          path_.c_str(), lines_.fileLine(open_field_));
             return -1;
         }
         find_block();
@@ -626,9 +656,12 @@ class CifReader {
         std::vector<std::vector<std::string>> rows;
         std::vector<std::string> pending, line;
         cut = false;
+        SkippedLines skipped(std::string("rows of the ") + what + " loop were not read");
         auto reject = [&](const std::vector<std::string>& v) {
-            zkLog::Printf("A row of the %s loop with %zu values for %zu columns is not read: %s\n",
-                          what, v.size(), ncols, v.empty() ? "" : v[0].c_str());
+            if (skipped.name())
+                zkLog::Printf(
+                    "A row of the %s loop with %zu values for %zu columns is not read: %s\n", what,
+                    v.size(), ncols, v.empty() ? "" : v[0].c_str());
         };
         for (; i < last_; ++i) {
             const std::string& l = lines_[i];
@@ -1211,10 +1244,21 @@ int readCIFfile(const std::string& path, int, Scene& scene) {
         expected = (size_t)st.st_size;
     Lines lines(expected);
     std::string l;
+    size_t fileLine = 0;
     while (read_whole_line(WinStream, l)) {
-        if (!lines.add(l)) {
+        ++fileLine;
+        bool glued = false;
+        if (!lines.addFileLine(l, glued)) {
             close_win_stream();
             zkLog::Printf("The file (%s) is too large to be read as a CIF\n", path.c_str());
+            return -1;
+        }
+        if (glued) {
+            close_win_stream();
+            zkLog::Printf(
+                "Line %zu of the file (%s) closes a text field and goes on without a blank "
+                "after the ';': %s\nThe file is not read.\n",
+                fileLine, path.c_str(), l.c_str());
             return -1;
         }
     }

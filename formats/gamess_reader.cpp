@@ -112,6 +112,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
 
     std::string companion = companionPath(path, ".mmp");
     InFile mmp(companion);
+    const bool opened = (bool)mmp;
     float n[3] = {0, 0, 0}, o[3] = {0, 0, 0}, st[3] = {0, 0, 0};
     bool cell = false;
     if (mmp) {
@@ -122,7 +123,14 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
     }
     if (!cell) {
         // Without the grid the atoms stay Cartesian and are built as a molecule.
-        zkLog::Printf("The file (%s) was not opened\n", companion.c_str());
+        if (!opened)
+            zkLog::Printf("The file (%s) was not opened\n", companion.c_str());
+        else
+            zkLog::Printf(
+                "The file (%s) gives no grid (three counts, the origin and three steps on "
+                "lines 2 to 4, each count times its step above 0); the atoms are shown as a "
+                "molecule.\n",
+                companion.c_str());
         scene.type = 19;
         setMoleculeFrame(phase);
         addDefaultBondRule(phase);

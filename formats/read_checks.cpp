@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/skipped_lines.h"
 #include "model/build/build_crystal.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
@@ -132,20 +133,21 @@ int check_read_structure(Scene& scene, int kind) {
     }
     const float limit = cartesian ? kMaxCartesian : kMaxFractional;
     size_t kept = 0, dropped = 0;
+    SkippedLines skipped("sites were skipped");
     for (size_t i = 0; i < c.sites.size(); ++i) {
         ATOMTYPE* s = c.sites[i];
         const char* why = nullptr;
-        std::string values =
-            writtenText(&s->x) + ", " + writtenText(&s->y) + ", " + writtenText(&s->z);
+        // The values quoted, when the site is named: by default its coordinates.
+        const float* quoted = nullptr;
         const float* bad = firstNonFinite(*s);
         if (!usable(s->x, limit) || !usable(s->y, limit) || !usable(s->z, limit)) {
             why = "its coordinates are not usable numbers";
         } else if (!(s->occ >= 0) || !std::isfinite(s->occ)) {
             why = "its occupancy is not a usable number";
-            values = writtenText(&s->occ);
+            quoted = &s->occ;
         } else if (bad) {
             why = "its displacement parameters are not usable numbers";
-            values = writtenText(bad);
+            quoted = bad;
         } else if (kind != 0 && !hasElementSymbol(*s)) {
             why = "it has no element symbol";
         }
@@ -153,12 +155,18 @@ int check_read_structure(Scene& scene, int kind) {
             c.sites[kept++] = s;
             continue;
         }
-        zkLog::Printf("Site %zu (%.7s) was skipped: %s (%s).\n", i + 1, s->label, why,
-                      values.c_str());
+        if (skipped.name()) {
+            std::string values =
+                quoted ? writtenText(quoted)
+                       : writtenText(&s->x) + ", " + writtenText(&s->y) + ", " + writtenText(&s->z);
+            zkLog::Printf("Site %zu (%.7s) was skipped: %s (%s).\n", i + 1, s->label, why,
+                          values.c_str());
+        }
         delete s;
         ++dropped;
     }
     c.sites.erase(kept, c.sites.size());
+    skipped.finish();
     if (kept == 0 && kind != 0) {
         if (dropped > 0)
             zkLog::Printf("None of the %zu sites of the file is usable.\n", dropped);

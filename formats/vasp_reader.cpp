@@ -13,6 +13,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -124,12 +125,14 @@ int readVASPfile(const std::string& path, Scene& scene) {
     // Element names on the file's own line(s), which may wrap.
     std::vector<std::string> words;
     std::vector<std::string> names;
+    long lineNo = 6;  // the number of line in the file, for the messages
     bool haveLine = readLine(in.get(), line);
     while (haveLine) {
         words = splitWords(line, " \t");
         if (words.empty() || startsWithNumber(words[0])) break;
         for (const std::string& w : words) names.push_back(nameSymbol(w));
         haveLine = readLine(in.get(), line);
+        ++lineNo;
     }
     bool namesInFile = !names.empty();
 
@@ -150,28 +153,33 @@ int readVASPfile(const std::string& path, Scene& scene) {
         }
     }
 
-    // One count per name, in free format over as many lines as it takes.
+    // One count per name, in free format over as many lines as it takes. A word that
+    // is no number ends them ("Direct"): the lines after it are coordinates.
     std::vector<long long> counts;
     long long total = 0;
-    while (haveLine && counts.size() < names.size()) {
+    bool countsEnded = false;
+    while (haveLine && counts.size() < names.size() && !countsEnded) {
         for (const std::string& w : splitWords(line, " \t")) {
             if (counts.size() >= names.size()) break;
             char* end = nullptr;
             long long c = std::strtoll(w.c_str(), &end, 10);
-            if (end == w.c_str()) break;
+            if (end == w.c_str()) {
+                countsEnded = true;
+                break;
+            }
             if (*end != '\0') {
                 zkLog::Printf(
-                    "The file (%s) gives the atom count %s for %s: a count is a whole number, "
-                    "and the file is not read.\n",
-                    path.c_str(), w.c_str(), names[counts.size()].c_str());
+                    "Line %ld of the file (%s), the atom counts, gives the atom count %s for %s: a "
+                    "count is a whole number, and the file is not read.\n",
+                    lineNo, path.c_str(), w.c_str(), names[counts.size()].c_str());
                 return -1;
             }
             // Taken as none, it would hand its coordinate lines to the next species.
             if (c < 0) {
                 zkLog::Printf(
-                    "The file (%s) gives the atom count %s for %s: a count cannot be "
-                    "negative, and the file is not read.\n",
-                    path.c_str(), w.c_str(), names[counts.size()].c_str());
+                    "Line %ld of the file (%s), the atom counts, gives the atom count %s for %s: a "
+                    "count cannot be negative, and the file is not read.\n",
+                    lineNo, path.c_str(), w.c_str(), names[counts.size()].c_str());
                 return -1;
             }
             // Each count and the sum stay just past the largest site list, so that the
@@ -181,7 +189,17 @@ int readVASPfile(const std::string& path, Scene& scene) {
             counts.push_back(c);
             total = std::min(total + c, cap);
         }
-        if (counts.size() < names.size()) haveLine = readLine(in.get(), line);
+        if (counts.size() < names.size() && !countsEnded) {
+            haveLine = readLine(in.get(), line);
+            ++lineNo;
+        }
+    }
+    if (counts.size() < names.size()) {
+        zkLog::Printf(
+            "The atom counts of the file (%s) end on line %ld after %zu of its %zu elements, "
+            "and the file is not read.\n",
+            path.c_str(), lineNo, counts.size(), names.size());
+        return -1;
     }
     if (atomCountTooLarge(total)) return -1;
 
@@ -200,6 +218,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
 
     long long read = 0;
     bool ended = false;
+    SkippedLines skipped("atom lines that are not three numbers were not read");
     for (size_t e = 0; e < names.size() && e < counts.size() && !ended; ++e) {
         for (long long k = 0; k < counts[e]; ++k) {
             if (!readLine(in.get(), line)) {
@@ -209,9 +228,11 @@ int readVASPfile(const std::string& path, Scene& scene) {
             double p[3] = {0, 0, 0};
             // Selective-dynamics flags may follow the three numbers.
             if (!read_numbers(line, 3, p)) {
-                zkLog::Printf(
-                    "An atom line of the file (%s) is not three numbers and is not read: %s\n",
-                    path.c_str(), line.c_str());
+                if (skipped.name())
+                    zkLog::Printf(
+                        "An atom line of the file (%s) is not three numbers and is not read: "
+                        "%s\n",
+                        path.c_str(), line.c_str());
                 continue;
             }
             ATOMTYPE* s = appendSite(phase);
@@ -233,6 +254,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
         }
     }
     in.close();
+    skipped.finish();
     if (read < total) logShortAtomList(total, read);
     if (leftHanded) {
         turnSitesToRightHanded(phase);

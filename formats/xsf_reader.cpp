@@ -10,6 +10,7 @@
 #include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "formats/reader_utils.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -72,9 +73,14 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
     return AtomLine::Atom;
 }
 
-void logDamagedAtomLine(const std::string& line) {
-    zkLog::Printf("An atom line of the file is not a name and three numbers and is not read: %s\n",
-                  line.c_str());
+const char* const kDamagedSummary =
+    "atom lines that are not a name and three numbers were not read";
+
+void logDamagedAtomLine(SkippedLines& skipped, const std::string& line) {
+    if (skipped.name())
+        zkLog::Printf(
+            "An atom line of the file is not a name and three numbers and is not read: %s\n",
+            line.c_str());
 }
 
 bool hasNonzeroDigit(const char* word) {
@@ -89,6 +95,7 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
     std::sscanf(kept.lines[from].c_str(), "%lld", &n);
     if (atomCountTooLarge(n)) return -1;
     long long read = 0;
+    SkippedLines skipped(kDamagedSummary);
     for (size_t i = from + 1; read < n && i < kept.lines.size(); ++i) {
         char word[21] = "";
         std::sscanf(kept.lines[i].c_str(), "%20s", word);
@@ -98,7 +105,7 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         if (kind == AtomLine::None) break;
         ++read;
         if (kind == AtomLine::Damaged) {
-            logDamagedAtomLine(kept.lines[i]);
+            logDamagedAtomLine(skipped, kept.lines[i]);
             continue;
         }
         ATOMTYPE* s = appendSite(phase);
@@ -110,6 +117,7 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         s->z = (float)f[2];
         copyText(s->symbol, symbol);
     }
+    skipped.finish();
     if (read < n) logShortAtomList(n, read);
     return 0;
 }
@@ -198,6 +206,7 @@ int readXSFfile(const std::string& path, Scene& scene) {
         if (kept.has[PRIMVEC] && kept.next[PRIMVEC] > kept.next[ATOMS])
             end = kept.next[PRIMVEC] - 1;
         bool symbols = false;
+        SkippedLines skipped(kDamagedSummary);
         for (size_t i = kept.next[ATOMS]; i < end; ++i) {
             char word[21] = "";
             std::sscanf(kept.lines[i].c_str(), "%20s", word);
@@ -207,7 +216,7 @@ int readXSFfile(const std::string& path, Scene& scene) {
             AtomLine kind = atomLine(kept.lines[i], symbols, symbol, p);
             if (kind == AtomLine::None) break;
             if (kind == AtomLine::Damaged) {
-                logDamagedAtomLine(kept.lines[i]);
+                logDamagedAtomLine(skipped, kept.lines[i]);
                 continue;
             }
             ATOMTYPE* s = appendSite(phase);

@@ -12,6 +12,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -65,6 +66,7 @@ int readXYZfile(const std::string& path, Scene& scene) {
     // Each of the n lines after the title is an atom: a name and three numbers (more
     // columns may follow). A line that is not is named and left out.
     long read = 0;
+    SkippedLines skipped("lines that are not atoms were not read");
     while (read < n && readLine(in.get(), line)) {
         split_tokens(line, " \t", words);
         if (words.empty()) break;
@@ -72,10 +74,11 @@ int readXYZfile(const std::string& path, Scene& scene) {
         double p[3];
         std::string after = line.substr(line.find(words[0]) + words[0].size());
         if (!read_numbers(after, 3, p)) {
-            zkLog::Printf(
-                "Line %ld of the file (%s) is not an atom (a name and three numbers) and is "
-                "not read: %s\n",
-                read + 2, path.c_str(), line.c_str());
+            if (skipped.name())
+                zkLog::Printf(
+                    "Line %ld of the file (%s) is not an atom (a name and three numbers) and is "
+                    "not read: %s\n",
+                    read + 2, path.c_str(), line.c_str());
             continue;
         }
         ATOMTYPE* s = appendSite(phase);
@@ -90,6 +93,7 @@ int readXYZfile(const std::string& path, Scene& scene) {
             if (!std::isfinite((&s->x)[k])) noteWrittenText(&s->x + k, words[(size_t)k + 1]);
     }
     in.close();
+    skipped.finish();
     if (read < n) logShortAtomList(n, read);
 
     numberLabels(phase.sites);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 
+#include "mainwin/window/file_names.h"
 #include "model/core/safe_file.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/view/gl_canvas.h"
@@ -136,7 +137,7 @@ wxString withExtension(const wxString& path, const char* ext) {
 
 wxString exportFolder(const Scene& s) {
     if (s.path.empty()) return wxString();
-    return wxFileName(wxString::FromUTF8(s.path.c_str())).GetPath(wxPATH_GET_VOLUME);
+    return wxFileName(toolkitPath(s.path)).GetPath(wxPATH_GET_VOLUME);
 }
 
 uint64_t physicalMemory() {

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/window/busy_work.h"
+#include "mainwin/window/file_names.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
@@ -47,7 +48,7 @@ void ExportRasterImage(zkFrame* frame) {
     Scene* s = frame->sceneWithPhase();
     if (!s) return;
     wxFileDialog dlg(frame, "Export Raster Image", exportFolder(*s),
-                     proposedFileName(wxString::FromUTF8(s->tab_name.c_str())), kRasterFilter,
+                     proposedFileName(toolkitPath(s->tab_name)), kRasterFilter,
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[1] >= 0 && mimetype[1] < RASTER_FORMATS) dlg.SetFilterIndex(mimetype[1]);
     if (dlg.ShowModal() != wxID_OK) return;
@@ -63,7 +64,7 @@ void ExportRasterImage(zkFrame* frame) {
     ExportResult r;
     {
         zkBusyWork drawing(frame, "Writing " + wxFileName(path).GetFullName() + "...");
-        r = exportRasterImage(*frame->canvas, *s, std::string(path.utf8_str()), index, n);
+        r = exportRasterImage(*frame->canvas, *s, pathBytes(path), index, n);
     }
     frame->canvas->Refresh(false);
     reportExport(frame, r, "Export Graphics");

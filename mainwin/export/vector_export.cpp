@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mainwin/window/file_names.h"
 #include "formats/pdf_finish.h"
 #include "model/core/safe_file.h"
 #include "mainwin/window/file_commands.h"
@@ -202,7 +203,7 @@ void ExportVectorImage(zkFrame* frame) {
     Scene* s = frame->sceneWithPhase();
     if (!s) return;
     wxFileDialog dlg(frame, "Export Vector Image", exportFolder(*s),
-                     proposedFileName(wxString::FromUTF8(s->tab_name.c_str())), kVectorFilter,
+                     proposedFileName(toolkitPath(s->tab_name)), kVectorFilter,
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) dlg.SetFilterIndex(mimetype[2]);
     if (dlg.ShowModal() != wxID_OK) return;
@@ -221,7 +222,7 @@ void ExportVectorImage(zkFrame* frame) {
         zkLog::StatusTxt("Exporting the vector image %s...",
                          (const char*)wxFileName(path).GetFullName().utf8_str());
         wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
-        r = exportVectorImage(*frame->canvas, *s, std::string(path.utf8_str()), index);
+        r = exportVectorImage(*frame->canvas, *s, pathBytes(path), index);
         if (r.ok)
             zkLog::StatusTxt("Vector image written in %.1f s.", watch.Time() / 1000.0);
         else

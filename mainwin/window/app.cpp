@@ -26,12 +26,6 @@ namespace {
 
 std::vector<std::string> g_args;
 
-wxString pathArg(const std::string& s) {
-    wxString w = wxString::FromUTF8(s.data(), s.size());
-    if (w.empty() && !s.empty()) w = wxString(s.c_str(), wxConvLibc);
-    return w;
-}
-
 // The toolkit's own complaints go to standard error: no box of its own may stop a run.
 void assertToStderr(const wxString& file, int line, const wxString& func, const wxString& cond,
                     const wxString& msg) {
@@ -94,8 +88,7 @@ bool ZELK::OnInit() {
         frame->canvas->Update();
         wxYield();
     }
-    for (size_t i = 1; i < g_args.size(); ++i)
-        OnFileRead(frame, pathArg(g_args[i]), (unsigned)(i - 1));
+    for (size_t i = 1; i < g_args.size(); ++i) OnFileRead(frame, g_args[i], (unsigned)(i - 1));
     return true;
 }
 

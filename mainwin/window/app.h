@@ -12,5 +12,5 @@ class ZELK : public wxApp {
 
 wxDECLARE_APP(ZELK);
 
-// The command line as the system gave it (file names are bytes, read as UTF-8).
+// The command line as the system gave it: file names are bytes, kept as they are.
 void setRawCommandLine(int argc, char** argv);

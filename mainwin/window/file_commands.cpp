@@ -16,6 +16,7 @@
 #include "formats/project_writer.h"
 #include "formats/unopened_file.h"
 #include "mainwin/window/build_feedback.h"
+#include "mainwin/window/file_names.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/window/log_panel.h"
@@ -67,20 +68,19 @@ const char* const kExportFilter =
 
 const char* const kExportExtensions[] = {"cif", "pdb", "ins", "xyz", "cc1", "wrl"};
 
-std::string utf8(const wxString& s) {
-    return std::string(s.utf8_str());
-}
-wxString fromUtf8(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
-}
-
 wxString directoryOf(const std::string& path) {
     if (path.empty()) return wxString();
-    return wxFileName(fromUtf8(path)).GetPath(wxPATH_GET_VOLUME);
+    return wxFileName(toolkitPath(path)).GetPath(wxPATH_GET_VOLUME);
 }
 
 void setTitleFor(zkFrame* frame, const std::string& tabName) {
-    frame->SetTitle(fromUtf8(tabName) + " - ZELK-II");
+    frame->SetTitle(shownWx(tabName) + " - ZELK-II");
+}
+
+// The last component of a path, as its bytes.
+std::string fileNameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The open dialogs of a document renamed by Save As: "kind - (new name)".
@@ -100,7 +100,7 @@ void retitleDialogs(const Scene& scene) {
 
 void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     zkNotebook* nb = frame->notebook;
-    wxString name = fromUtf8(scene->tab_name);
+    wxString name = shownWx(scene->tab_name);
     if (nb->scenes.empty()) {
         nb->scenes.push_back(scene);
         nb->SetPageText(0, name);
@@ -137,18 +137,21 @@ bool hasExtension(const wxString& path, const wxString& ext, bool caseSensitive)
 }
 
 int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
+    return OnFileRead(frame, pathBytes(path), index);
+}
+
+int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
     zkGLCanvas* canvas = frame->canvas;
     int sel = frame->notebook->GetSelection();
-    std::string p = utf8(path);
 
     Scene* scene = new Scene(1);
     std::string reason;
-    const wxString name = wxFileName(path).GetFullName();
+    const wxString name = shownWx(fileNameOf(p));
     // Reading a file of millions of atoms holds the window for seconds, and so may its build.
     zkBuildFeedback feedback(frame, "Reading " + name + "...");
     bool tooLarge = false;
     int result = open_structure_file(p, *scene, reason, &tooLarge);
-    scene->tab_name = utf8(name);
+    scene->tab_name = fileNameOf(p);
     if (result == -1) {
         const int type = scene->type;
         delete scene;
@@ -208,7 +211,7 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index) {
 
 int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
     if (saveAs) {
-        wxString name = proposedFileName(fromUtf8(scene.tab_name));
+        wxString name = proposedFileName(toolkitPath(scene.tab_name));
         wxFileDialog dlg(frame, "Save As", directoryOf(scene.path), name, "ZELK files(*.zlk)|*.zlk",
                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dlg.ShowModal() != wxID_OK) return wxID_CANCEL;
@@ -220,12 +223,12 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
         }
         // The document takes the new name only once the file exists: a failed save
         // keeps the name and path it had.
-        if (!save_data(utf8(path), scene)) return wxID_NO;
-        scene.path = utf8(path);
-        scene.tab_name = utf8(name);
+        if (!save_data(pathBytes(path), scene)) return wxID_NO;
+        scene.path = pathBytes(path);
+        scene.tab_name = pathBytes(name);
         int page = frame->notebook->IndexOf(&scene);
         if (page >= 0 && page < (int)frame->notebook->GetPageCount())
-            frame->notebook->SetPageText((size_t)page, name);
+            frame->notebook->SetPageText((size_t)page, shownWx(scene.tab_name));
         if (page >= 0 && page == frame->notebook->GetSelection())
             setTitleFor(frame, scene.tab_name);
         retitleDialogs(scene);
@@ -247,12 +250,13 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     zkLog::Sprintf(text, "Do you want to save changes to \"%s\" before closing? \n\n",
                    scene.tab_name.c_str());
     // The generic box shows the broken lines as given: GTK's would break them once more.
-    wxGenericMessageDialog box(frame, fromUtf8(boxText(text)), "Save changes to a file?",
+    wxGenericMessageDialog box(frame, shownWx(boxText(text)), "Save changes to a file?",
                                wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
     zkBusyPause question;  // asked when a newly built document replaces this one
     switch (box.ShowModal()) {
         case wxID_YES: {
-            bool saveAs = scene.path.empty() || !hasExtension(fromUtf8(scene.path), "zlk", false);
+            bool saveAs =
+                scene.path.empty() || !hasExtension(toolkitPath(scene.path), "zlk", false);
             return OnFileSave(frame, scene, saveAs);
         }
         case wxID_NO:
@@ -306,7 +310,7 @@ void zkFrame::OnFileOpen(wxCommandEvent&) {
 void zkFrame::OnSave(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
     if (!s) return;
-    bool saveAs = s->path.empty() || !hasExtension(fromUtf8(s->path), "zlk", true);
+    bool saveAs = s->path.empty() || !hasExtension(toolkitPath(s->path), "zlk", true);
     OnFileSave(this, *s, saveAs);
 }
 
@@ -319,7 +323,7 @@ void zkFrame::OnExport(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
     if (!s) return;
     wxFileDialog dlg(this, "Export Data", directoryOf(s->path),
-                     proposedFileName(fromUtf8(s->tab_name)), kExportFilter,
+                     proposedFileName(toolkitPath(s->tab_name)), kExportFilter,
                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[0] >= 0 && mimetype[0] < 6) dlg.SetFilterIndex(mimetype[0]);
     if (dlg.ShowModal() != wxID_OK) return;
@@ -335,7 +339,7 @@ void zkFrame::OnExport(wxCommandEvent&) {
     wxString path = dlg.GetPath();
     if (!hasExtension(path, kExportExtensions[index], false))
         path += wxString(".") + kExportExtensions[index];
-    std::string p = utf8(path);
+    std::string p = pathBytes(path);
     bool written;
     {
         zkBusyWork writing(this, "Writing " + wxFileName(path).GetFullName() + "...");

@@ -3,12 +3,17 @@
 
 #include <wx/string.h>
 
+#include <string>
+
 class Scene;
 class zkFrame;
 
 // Opens one file into a tab; index is its place within one open request (only index 0
 // may replace the current document). Returns 1.
 int OnFileRead(zkFrame* frame, wxString path, unsigned index);
+// The same with the path as its bytes (as the command line gives it), which need not be
+// UTF-8.
+int OnFileRead(zkFrame* frame, const std::string& path, unsigned index);
 // Puts a new Scene into the window: into the empty first page, in place of the document
 // of page sel when replace is set and its closing is confirmed, or into a new page.
 void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace);

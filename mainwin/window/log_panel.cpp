@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mainwin/window/busy_work.h"
+#include "mainwin/window/file_names.h"
 #include "model/core/safe_file.h"
 #include "model/core/box_text.h"
 #include "model/core/log.h"
@@ -34,8 +35,10 @@ wxTextCtrl* g_text = nullptr;
 std::vector<Window> g_windows;  // live main windows, oldest first
 std::string g_pendingErrors;    // error texts waiting for their box
 
+// The toolkit makes nothing of text that is not UTF-8; zkLog passes only valid text, and
+// what comes another way is shown escaped as well.
 wxString fromUtf8(const std::string& s) {
-    return wxString::FromUTF8(s.data(), s.size());
+    return shownWx(s);
 }
 
 // Appends to the file named by ZELK_LOG_FILE, so that scripts can read what a person reads.

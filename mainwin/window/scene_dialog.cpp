@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "mainwin/window/file_names.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/window/gtk_window_place.h"
@@ -145,7 +146,7 @@ bool zkSceneDialog::FocusOpen(const Scene& scene, int slot) {
 }
 
 wxString zkSceneDialog::TitleFor(const char* kind, const Scene& scene) {
-    return wxString::FromUTF8(kind) + " - (" + wxString::FromUTF8(scene.tab_name) + ")";
+    return wxString::FromUTF8(kind) + " - (" + shownWx(scene.tab_name) + ")";
 }
 
 wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "model/core/shown_text.h"
+
 namespace zkLog {
 namespace {
 Sink* g_sink = nullptr;
@@ -36,11 +38,14 @@ void SprintfV(std::string& s, const char* fmt, va_list ap) {
     va_end(ap2);
 }
 
-// Formats into str, the message being written (kept for the log-overflow redo).
+// Formats into str, the message being written (kept for the log-overflow redo). Every
+// message is made valid UTF-8 here, the one way to the log, the status bar and the
+// boxes: a message quoting a line of a Latin-1 file, or a name in such bytes, would
+// otherwise reach the panel as nothing.
 static void formatMessage(const char* fmt, va_list ap) {
     std::string s;
     SprintfV(s, fmt, ap);
-    str = s;
+    str = needsShowing(s) ? shownText(s) : std::move(s);
 }
 
 void Sprintf(std::string& s, const char* fmt, ...) {
@@ -96,7 +101,7 @@ void Error(const char* fmt, ...) {
 }
 
 int Scanf(const char* msg, const char* fmt, void* p) {
-    str = msg ? msg : "";
+    str = shownText(msg ? msg : "");
     if (g_sink) return g_sink->scanf(str, fmt, p);
     // Without a window the prompt goes to standard output and the value is read
     // from standard input.

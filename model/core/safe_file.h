@@ -52,6 +52,11 @@ class SafeFile {
     bool inPlace_ = false;
 };
 
+// Lets a write beyond the file-size limit (ulimit -f) fail with EFBIG, which the writer
+// reports and cleans up after, instead of raising SIGXFSZ, which would end the program
+// with every open document. Called once at start-up.
+void ignoreFileSizeSignal();
+
 // The file a name leads to: symbolic links of the last component followed to their end
 // (a link to a file that does not exist yet leads to that name). Empty with err set
 // (ELOOP) for a chain of links that never ends.

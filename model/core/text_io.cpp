@@ -47,11 +47,6 @@ void finishLineEnd(int c, FILE* f) {
     }
 }
 
-// A NUL has no place in a text file. Read through a C string it would end the line
-// there in silence ("5<NUL>.64" read as 5), so it becomes SUB, the control character
-// meant to stand for an invalid one: no part of a number, a word or a line end.
-const char kNulStandIn = '\x1a';
-
 void replaceNuls(std::string& s, size_t from) {
     for (size_t at = s.find('\0', from); at != std::string::npos; at = s.find('\0', at + 1))
         s[at] = kNulStandIn;

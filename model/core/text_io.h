@@ -38,6 +38,12 @@ class LineLimitScope {
     std::string path_;
 };
 
+// A NUL has no place in a text file. Read through a C string it would end the line
+// there in silence ("5<NUL>.64" read as 5), so the line readers put SUB in its place,
+// the control character meant to stand for an invalid one: no part of a number, a word
+// or a line end.
+const char kNulStandIn = '\x1a';
+
 // Reads one line into s without its line end; returns its length. A line longer
 // than kMaxLineLength is cut there and ends the stream. A NUL byte is read as SUB
 // (0x1a), which ends neither the line nor, read as a C string, the text.

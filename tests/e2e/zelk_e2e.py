@@ -150,6 +150,8 @@ class Zelk:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.stderr_path = os.path.join(self.tmp, "stderr.txt")
         self.args = list(args)
+        # Run in the program's process before it starts (resource limits, for instance).
+        self.preexec = None
         self.proc = None
         self.wid = None
 
@@ -165,7 +167,8 @@ class Zelk:
                 os.remove(path)
         self.stderr = open(self.stderr_path, "w")
         self.proc = subprocess.Popen([self.exe] + self.args, env=self.env, cwd=self.tmp,
-                                     stdout=subprocess.DEVNULL, stderr=self.stderr)
+                                     stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                     preexec_fn=self.preexec)
 
     def wait_window(self, pattern, timeout=60):
         deadline = time.time() + limit(timeout)

@@ -665,12 +665,13 @@ TEST_F(CifPeers, ExportedOperatorsCarryTheirGroupNumber) {
 namespace {
 
 // Text fields that hold a loop naming an item twice, an atom loop or a whole embedded
-// reflection file: the crystal gemmi reads (and pymatgen, where it reads one) is the
-// program's.
+// reflection file, or that give an item after their closing ';': the crystal gemmi reads
+// (and pymatgen, where it reads one) is the program's.
 TEST_F(CifPeers, TextFieldsHoldNoData) {
     const std::string dir = std::string(ZELK_TEST_DIR) + "/fixtures/formats/cif/";
+    // pymatgen stops at the embedded file, which comes last.
     const char* names[] = {"textfield_instructions_loop", "textfield_atom_loop",
-                           "textfield_embedded_fcf"};
+                           "textfield_closing_item", "textfield_embedded_fcf"};
     std::string files;
     for (const char* n : names) files += " '" + dir + n + ".cif'";
     auto gemmi = parseListing(runPeers("gemmi" + files));

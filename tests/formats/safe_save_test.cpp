@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -364,16 +365,24 @@ TEST_F(SafeSave, WrittenTargetsKeepTheirLinks) {
     }
 }
 
-// A save that fails part way (as on a full disk) leaves a hard-linked file whole.
-TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
-    Crystal& c = *scene_.crystals[0];
-    for (int i = 0; i < 2000; ++i) {
+namespace {
+
+// Sites enough for a project larger than the file-size limits of the tests.
+void addSites(Crystal& c, int n) {
+    for (int i = 0; i < n; ++i) {
         ATOMTYPE* s = new ATOMTYPE();
         std::snprintf(s->label, sizeof s->label, "Si%d", i);
         std::snprintf(s->symbol, sizeof s->symbol, "Si");
         s->occ = 1;
         c.sites.push_back(s);
     }
+}
+
+}  // namespace
+
+// A save that fails part way (as on a full disk) leaves a hard-linked file whole.
+TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
+    addSites(*scene_.crystals[0], 2000);
     put(dir_ + "one.zlk", "old contents\n");
     ASSERT_EQ(::link((dir_ + "one.zlk").c_str(), (dir_ + "two.zlk").c_str()), 0);
     int r;
@@ -387,6 +396,34 @@ TEST_F(SafeSave, FailedSaveKeepsAHardLinkedFile) {
     EXPECT_EQ(listing(dir_), "one.zlk\ntwo.zlk\n");
     ASSERT_EQ(sink_.errors.size(), 1u);
     EXPECT_NE(sink_.errors[0].find("File too large."), std::string::npos) << sink_.errors[0];
+}
+
+// Under a file-size limit the program sets at start-up, a save beyond it fails with a
+// message and leaves no temporary, and the process goes on: without it, SIGXFSZ would
+// end the program and every open document with it. Run in a child, whose limit and
+// signal the test runner does not share.
+TEST_F(SafeSave, FileSizeLimitFailsTheSaveNotTheProgram) {
+    addSites(*scene_.crystals[0], 2000);
+    put(dir_ + "kept.zlk", "old contents\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ignoreFileSizeSignal();
+        rlimit lim;
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        const int saved = save_data(dir_ + "kept.zlk", scene_);
+        const bool said = sink_.errors.size() == 1 &&
+                          sink_.errors[0].find("File too large.") != std::string::npos;
+        ::_exit(saved == 0 && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed with its message";
+    EXPECT_EQ(slurp(dir_ + "kept.zlk"), "old contents\n");
+    EXPECT_EQ(listing(dir_), "kept.zlk\n");
 }
 
 // A save keeps the permissions (and, for root, the owner) of the file it replaces, under
