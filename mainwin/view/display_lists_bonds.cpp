@@ -247,8 +247,9 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
     p.slices = res.first, p.stacks = res.second;
     p.sub = res.first != s.bond_slices;
-    p.shaded = shaded && p.px < kThickestImpostorStickPx;
+    // (an export n times the window's size shades what the window shades)
     const float n = (float)lineScale;
+    p.shaded = shaded && p.px < kThickestImpostorStickPx * n;
     p.line = 0;
     p.alpha = 1;
     float drawn = p.px;
