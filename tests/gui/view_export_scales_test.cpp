@@ -293,10 +293,11 @@ TEST(ViewExportScales, ASmallStructureLooksTheSameInTheExports) {
 
 // Sticks of one width in the window (pixels across), in twelve directions in a
 // plane tilted 20 degrees about x and 30 about y, lit as the settings light them
-// (the highlight on), on a ground of grey level `ground`; their balls too small
-// to show.
-std::unique_ptr<Scene> tiltedSticks(float widthPx, float ground) {
+// (the highlight on), on a ground of grey level `ground`, in parallel projection
+// (1) or perspective (0); their balls too small to show.
+std::unique_ptr<Scene> tiltedSticks(float widthPx, float ground, int projection) {
     auto s = emptyCellScene();
+    s->projection = projection;
     Crystal& c = *s->crystals[0];
     Scene fresh(1);
     std::copy_n(fresh.bond_mat, 13, s->bond_mat);
@@ -363,25 +364,28 @@ StickLook lookOf(const Picture& p, const Picture& screen, int ground) {
 // pixels, on black and on white.
 TEST(ViewExportScales, ThinSticksInLargerExportsLookAsOnTheScreen) {
     ZK_REQUIRE_DISPLAY();
-    for (int ground : {0, 255})
-        for (float width : {0.6f, 1.0f, 2.0f, 3.0f, 4.5f}) {
-            auto s = tiltedSticks(width, ground / 255.0f);
-            View::get().show(s.get());
-            const Picture screen = fromScreen(View::get().render());
-            const StickLook want = lookOf(screen, screen, ground);
-            char what[64];
-            std::snprintf(what, sizeof what, "sticks %.1f px on %s", width,
-                          ground ? "white" : "black");
-            ASSERT_GT(want.ink, 100) << what;
-            for (int n : {1, 2, 4}) {
-                const StickLook got = lookOf(exported(*s, n, 0), screen, ground);
-                std::printf("%-24s %dx: ink %7.1f (screen %7.1f), standing out %.3f (%.3f)\n", what,
-                            n, got.ink, want.ink, got.standOut, want.standOut);
-                EXPECT_LT(relative(got.ink, want.ink), 0.06) << what << ", " << n << "x";
-                EXPECT_LT(got.standOut, want.standOut + 0.02) << what << ", " << n << "x";
+    for (int projection : {1, 0})
+        for (int ground : {0, 255})
+            for (float width : {0.6f, 1.0f, 2.0f, 3.0f, 4.5f}) {
+                auto s = tiltedSticks(width, ground / 255.0f, projection);
+                View::get().show(s.get());
+                const Picture screen = fromScreen(View::get().render());
+                const StickLook want = lookOf(screen, screen, ground);
+                char what[64];
+                std::snprintf(what, sizeof what, "sticks %.1f px on %s%s", width,
+                              ground ? "white" : "black", projection ? "" : ", perspective");
+                ASSERT_GT(want.ink, 100) << what;
+                // offscreen tiles, and window-sized ones (-4: 4x in the window's tiles)
+                for (int n : {1, 2, 4, -4}) {
+                    const StickLook got =
+                        lookOf(exported(*s, std::abs(n), n < 0 ? -1 : 0), screen, ground);
+                    std::printf("%-36s %dx: ink %7.1f (screen %7.1f), standing out %.3f (%.3f)\n",
+                                what, n, got.ink, want.ink, got.standOut, want.standOut);
+                    EXPECT_LT(relative(got.ink, want.ink), 0.06) << what << ", " << n << "x";
+                    EXPECT_LT(got.standOut, want.standOut + 0.02) << what << ", " << n << "x";
+                }
+                View::get().clear();
             }
-            View::get().clear();
-        }
 }
 
 // What a vector export is given: the view repainted in feedback mode, as gl2ps

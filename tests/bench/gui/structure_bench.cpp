@@ -92,6 +92,9 @@
 // file, e.g. the thin sticks of a ball-and-stick view at twice the window:
 //   bench_structure data/examples/forsterite.zlk --model 0 --cells 3 --tilt 20,30
 //       --frames 0 --shot window.ppm --raster 2 twice.png
+// That view (1,177 atoms, 2,130 bonds) in an 800x600 window, drawn with the window's
+// shaders (llvmpipe, loaded machine): at 2x 1.98-2.71 s of CPU and 61-64 MB beyond
+// the first picture; at 4x 4.41-4.53 s and 122-125 MB (a 23 MB PPM).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane).
 // --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
