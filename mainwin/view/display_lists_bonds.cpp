@@ -22,8 +22,10 @@ const float kWidestCoverPx = 3;
 // tube's width it stands for: a stick's pixels from its outline's pixel centres
 // would be one more or one fewer in a column as its axis moves (a third of the
 // weight at 3 pixels). At a whole number of pixels the two agree, so sticks keep
-// their look on either side of either change.
-const float kWidestBandPx = 6;
+// their look on either side of either change. Up to the thickest shaded stick: a
+// tube of 6 to 8 pixels by its pixel centres still gains or loses a seventh of its
+// weight as its axis moves.
+const float kWidestBandPx = 8;
 // Sticks up to this radius in pixels are drawn as impostors where possible: the
 // size up to which the tessellated ones are coarser than the settings.
 const float kThickestImpostorStickPx = 4;
@@ -247,8 +249,9 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
     p.slices = res.first, p.stacks = res.second;
     p.sub = res.first != s.bond_slices;
-    p.shaded = shaded && p.px < kThickestImpostorStickPx;
+    // (an export n times the window's size shades what the window shades)
     const float n = (float)lineScale;
+    p.shaded = shaded && p.px < kThickestImpostorStickPx * n;
     p.line = 0;
     p.alpha = 1;
     float drawn = p.px;

@@ -339,14 +339,19 @@ vec4 sideColour(vec3 n) {
 // (the lit normals' own colours would keep only a sliver of the highlight that the
 // sides spread over a facet, the same wherever the tube lies in the window). Three
 // steps hold a pixel within a few levels of more: the sides are lit at their
-// vertices and blended between, and a strip spans few of them.
+// vertices and blended between, and a strip spans few of them. A pixel that holds
+// more of the tube takes more steps, as many as two pixels would: three steps over
+// the whole tube would give its middle, the highlight of a light behind the eye,
+// a third of the pixel, and a stick on a row of pixel centres would look lighter
+// than one beside it.
 vec4 meanOver(float lo, float hi, vec3 toEye, vec3 across) {
     vec4 sum = vec4(0.0);
-    for (int i = 0; i < 3; ++i) {
-        float f = lo + (float(i) + 0.5) / 3.0 * (hi - lo);
+    int steps = hi - lo > 1.0 ? 6 : 3;
+    for (int i = 0; i < steps; ++i) {
+        float f = lo + (float(i) + 0.5) / float(steps) * (hi - lo);
         sum += sideColour(f * across + sqrt(max(1.0 - f * f, 0.0)) * toEye);
     }
-    return sum / 3.0;
+    return sum / float(steps);
 }
 void main() {
     vec3 u = axis.xyz, w = rayO, d = rayD;

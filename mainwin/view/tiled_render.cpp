@@ -77,10 +77,13 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_stacks = raise(keepStacks);
     s.atom_slices = raise(keepSlices);
     s.bond_slices = raise(keepBondSlices);
-    // larger pictures are tessellated at the raised resolution throughout, as
-    // exports always were; one of the window's size is the screen's
-    const bool keepImpostors = impostorDrawing, keepCulling = cullHidden;
-    if (n > 1) impostorDrawing = cullHidden = false;
+    // Larger pictures keep the window's shaded balls and sticks: a thin stick's
+    // shader spreads the tube's light over the pixels it covers at any multiple of
+    // the window, where a mesh (or a band lit across) would show its highlight and
+    // dark rims as pixels of their own. The raised resolution shades them and the
+    // shapes left to meshes; every shape is sent, hidden or not, as exports were.
+    const bool keepCulling = cullHidden;
+    if (n > 1) cullHidden = false;
     // a larger picture gets smooth lines; one of the window's size is the screen's
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
     if (!smooth && n > 1) {
@@ -141,7 +144,6 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.atom_stacks = keepStacks;
     s.atom_slices = keepSlices;
     s.bond_slices = keepBondSlices;
-    impostorDrawing = keepImpostors;
     cullHidden = keepCulling;
     if (!smooth) glDisable(GL_LINE_SMOOTH);
     set_display_List(s);

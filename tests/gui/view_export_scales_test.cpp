@@ -291,6 +291,103 @@ TEST(ViewExportScales, ASmallStructureLooksTheSameInTheExports) {
         }
 }
 
+// Sticks of one width in the window (pixels across), in twelve directions in a
+// plane tilted 20 degrees about x and 30 about y, lit as the settings light them
+// (the highlight on), on a ground of grey level `ground`, in parallel projection
+// (1) or perspective (0); their balls too small to show.
+std::unique_ptr<Scene> tiltedSticks(float widthPx, float ground, int projection) {
+    auto s = emptyCellScene();
+    s->projection = projection;
+    Crystal& c = *s->crystals[0];
+    Scene fresh(1);
+    std::copy_n(fresh.bond_mat, 13, s->bond_mat);
+    const float grey[3] = {0.55f, 0.6f, 0.65f};
+    std::copy_n(grey, 3, s->bond_color);
+    for (float& g : s->bkgr_color) g = ground;
+    addColouredSite(c, "A", "Na", grey[0], grey[1], grey[2], 0.001f);
+    const float pxPerA = 50;
+    s->bond_radius = widthPx / 2 / (0.2f * pxPerA);
+    const float length = 50 / pxPerA;
+    for (int i = 0; i < 12; ++i) {
+        const float turn = (float)(M_PI * i / 12), cx = 2 + ((i % 4) - 1.5f) * 1.4f + 0.07f * i,
+                    cy = 2 + ((i / 4) - 1) * 1.4f + 0.05f * i;
+        const float dx = 0.5f * length * std::cos(turn), dy = 0.5f * length * std::sin(turn);
+        ATOMX* a = addAtom(c, 0, cx - dx, cy - dy, 2);
+        ATOMX* b = addAtom(c, 0, cx + dx, cy + dy, 2);
+        a->flags |= 0x04, b->flags |= 0x04;
+        _ATOMBONDS* bond = new _ATOMBONDS();
+        bond->a = (int)c.atoms.size() - 2, bond->b = (int)c.atoms.size() - 1;
+        bond->flags = 0x01, bond->angle = 90, bond->length = length;
+        c.bonds.push_back(bond);
+    }
+    s->n_atoms = (int)c.atoms.size(), s->n_bonds = (int)c.bonds.size();
+    s->rotation.RotateX(20 * M_PI / 180);
+    s->rotation.RotateY(30 * M_PI / 180);
+    return s;
+}
+
+// What the sticks of a picture show against their ground: their ink (the grey
+// levels by which they differ from it, summed over the picture, in full pixels),
+// and the share of their pixels that stand out from the rest: on black those
+// near-white (a highlight of their own), on white those of the screen's sticks that
+// come out near the ground (a light core between dark rails).
+struct StickLook {
+    double ink = 0, standOut = 0;
+};
+
+bool differs(const unsigned char* c, int ground) {
+    return std::abs(c[0] - ground) > 48 || std::abs(c[1] - ground) > 48 ||
+           std::abs(c[2] - ground) > 48;
+}
+
+StickLook lookOf(const Picture& p, const Picture& screen, int ground) {
+    StickLook l;
+    size_t n = 0, standing = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3) {
+        const unsigned char* c = &p.rgb[i];
+        const int g = (c[0] + c[1] + c[2]) / 3;
+        l.ink += std::abs(g - ground) / 255.0;
+        if (ground == 0 && differs(c, ground)) {
+            ++n;
+            standing += std::min({c[0], c[1], c[2]}) >= 224;
+        } else if (ground != 0 && differs(&screen.rgb[i], ground)) {
+            ++n;
+            standing += g > 215;
+        }
+    }
+    l.standOut = n ? (double)standing / n : 0;
+    return l;
+}
+
+// Exports at 1, 2 and 4 times the window, box-filtered down to it, show thin sticks
+// as the screen does: with the same ink, and with no more near-white or light-cored
+// pixels, on black and on white.
+TEST(ViewExportScales, ThinSticksInLargerExportsLookAsOnTheScreen) {
+    ZK_REQUIRE_DISPLAY();
+    for (int projection : {1, 0})
+        for (int ground : {0, 255})
+            for (float width : {0.6f, 1.0f, 2.0f, 3.0f, 4.5f}) {
+                auto s = tiltedSticks(width, ground / 255.0f, projection);
+                View::get().show(s.get());
+                const Picture screen = fromScreen(View::get().render());
+                const StickLook want = lookOf(screen, screen, ground);
+                char what[64];
+                std::snprintf(what, sizeof what, "sticks %.1f px on %s%s", width,
+                              ground ? "white" : "black", projection ? "" : ", perspective");
+                ASSERT_GT(want.ink, 100) << what;
+                // offscreen tiles, and window-sized ones (-4: 4x in the window's tiles)
+                for (int n : {1, 2, 4, -4}) {
+                    const StickLook got =
+                        lookOf(exported(*s, std::abs(n), n < 0 ? -1 : 0), screen, ground);
+                    std::printf("%-36s %dx: ink %7.1f (screen %7.1f), standing out %.3f (%.3f)\n",
+                                what, n, got.ink, want.ink, got.standOut, want.standOut);
+                    EXPECT_LT(relative(got.ink, want.ink), 0.06) << what << ", " << n << "x";
+                    EXPECT_LT(got.standOut, want.standOut + 0.02) << what << ", " << n << "x";
+                }
+                View::get().clear();
+            }
+}
+
 // What a vector export is given: the view repainted in feedback mode, as gl2ps
 // runs it. The polygons and the extent of their vertices across the window's rows.
 struct Fed {

@@ -15,9 +15,11 @@ namespace {
 
 // One bond of the given width in pixels, 3 A (150 pixels) long, along the window's
 // x or y axis; its axis `offset` pixels off a row (column) of pixel centres. Its
-// two balls have `ballPx` pixels of radius (red), or are too small to show.
+// two balls have `ballPx` pixels of radius (red), or are too small to show. Lit
+// from the upper right, or with `fromEye` from the eye as the settings light it
+// (the highlight along the middle of the bond).
 std::unique_ptr<Scene> oneBond(float widthPx, bool alongY, float offset, bool perspective,
-                               float ballPx = 0.2f) {
+                               float ballPx = 0.2f, bool fromEye = false) {
     auto s = emptyCellScene();
     Crystal& c = *s->crystals[0];
     s->bond_style = 0;
@@ -25,7 +27,8 @@ std::unique_ptr<Scene> oneBond(float widthPx, bool alongY, float offset, bool pe
     s->projection = perspective ? 0 : 1;
     // lit from the upper right: the upper side of a bond along x is the lighter one,
     // the right side of one along y
-    s->light_pos[0] = 20, s->light_pos[1] = 20, s->light_pos[2] = 20, s->light_pos[3] = 0;
+    if (!fromEye)
+        s->light_pos[0] = 20, s->light_pos[1] = 20, s->light_pos[2] = 20, s->light_pos[3] = 0;
     // ball radius 0.4 x radius A in the ball-and-stick model
     addColouredSite(c, "A", "Na", 1, 0.1f, 0.1f, ballPx / 20);
     // the model's x = 2 and y = 2 fall on pixel edges (the canvas centre)
@@ -76,30 +79,42 @@ double inkAcross(const Shot& shot, bool alongY) {
 TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
     ZK_REQUIRE_DISPLAY();
     if (!View::get().canvas->impostorsAvailable()) GTEST_SKIP() << "no shaded sticks in this GL";
-    const float widths[] = {0.4f, 0.6f, 0.8f,  0.95f, 1.05f, 1.2f,
+    const float widths[] = {0.4f, 0.6f, 0.8f,  0.9f,  0.95f, 1.05f, 1.2f,
                             1.5f, 1.8f, 1.95f, 2.05f, 2.3f,  2.6f};
-    // about 3 pixels, where thin sticks give way to the tube's shading at the pixel
-    // centres: held to their weight more closely, and alike along x and along y
-    const float across[] = {2.8f, 2.94f, 3.05f, 3.26f, 3.55f, 3.75f, 3.94f, 4.2f};
+    // Sticks under a pixel whose axis runs along a row of pixel centres (offset 0)
+    // lie in one pixel of each column: held as closely as the wider ones below, and
+    // as heavy as the same stick half a pixel off (two rows ahead in the table).
+    auto centred = [](float w, float offset) { return offset == 0 && (w == 0.6f || w == 0.9f); };
+    // from about 3 pixels, where thin sticks give way to bands of whole pixels, up
+    // to 8, where the tube is drawn with its sides: held to their weight more
+    // closely, and alike along x and along y
+    const float across[] = {2.8f, 2.94f, 3.05f, 3.26f, 3.55f, 3.75f, 3.94f, 4.2f,  4.8f, 5.4f,
+                            5.7f, 5.94f, 6.05f, 6.3f,  6.6f,  7.0f,  7.5f,  7.94f, 8.0f};
     struct Case {
-        bool perspective, impostors;
+        bool perspective, impostors, fromEye;
     };
-    for (Case c : {Case{false, true}, Case{true, true}, Case{false, false}, Case{true, false}}) {
+    for (Case c : {Case{false, true, false}, Case{true, true, false}, Case{false, false, false},
+                   Case{true, false, false}, Case{false, true, true}, Case{true, true, true}}) {
         View::get().canvas->impostorDrawing = c.impostors;
-        std::vector<double> perWidth;
+        std::vector<double> perWidth, tolerance;
         std::vector<std::string> names;
+        std::vector<size_t> centredRows;
         for (float w : widths)
             for (int alongY = 0; alongY < 2; ++alongY)
                 for (float offset : {0.0f, 0.25f, 0.5f}) {
-                    auto s = oneBond(w, alongY, offset, c.perspective);
+                    auto s = oneBond(w, alongY, offset, c.perspective, 0.2f, c.fromEye);
                     View::get().show(s.get());
                     const double ink = inkAcross(View::get().render(), alongY);
                     View::get().clear();
                     perWidth.push_back(ink / w);
+                    tolerance.push_back(centred(w, offset) ? 0.15 : 0.25);
+                    if (centred(w, offset)) centredRows.push_back(perWidth.size() - 1);
                     char name[96];
-                    std::snprintf(name, sizeof name, "%s %s width %.2f along %c offset %.2f",
+                    std::snprintf(name, sizeof name, "%s %s%s width %.2f along %c offset %.2f",
                                   c.perspective ? "perspective" : "parallel",
-                                  c.impostors ? "shaded" : "meshes", w, alongY ? 'y' : 'x', offset);
+                                  c.impostors ? "shaded" : "meshes",
+                                  c.fromEye ? " lit from the eye" : "", w, alongY ? 'y' : 'x',
+                                  offset);
                     names.push_back(name);
                     std::printf("%s: ink %.3f\n", name, ink);
                 }
@@ -108,22 +123,26 @@ TEST(ViewThinBonds, WeightGrowsWithTheWidthAtAnyOffsetInEitherProjection) {
         const double typical = sorted[sorted.size() / 2];
         ASSERT_GT(typical, 0.1) << "bonds plainly seen on white";
         for (size_t i = 0; i < perWidth.size(); ++i) {
-            EXPECT_GE(perWidth[i], 0.75 * typical) << names[i];
-            EXPECT_LE(perWidth[i], 1.25 * typical) << names[i];
+            EXPECT_GE(perWidth[i], (1 - tolerance[i]) * typical) << names[i];
+            EXPECT_LE(perWidth[i], (1 + tolerance[i]) * typical) << names[i];
         }
+        for (size_t i : centredRows)
+            EXPECT_NEAR(perWidth[i] / perWidth[i + 2], 1, 0.08)
+                << names[i] << " against " << names[i + 2];
         for (float w : across)
             for (float offset : {0.0f, 0.25f, 0.5f}) {
                 double perPx[2];
                 for (int alongY = 0; alongY < 2; ++alongY) {
-                    auto s = oneBond(w, alongY, offset, c.perspective);
+                    auto s = oneBond(w, alongY, offset, c.perspective, 0.2f, c.fromEye);
                     View::get().show(s.get());
                     perPx[alongY] = inkAcross(View::get().render(), alongY) / w;
                     View::get().clear();
                 }
                 char name[96];
-                std::snprintf(name, sizeof name, "%s %s width %.2f offset %.2f",
+                std::snprintf(name, sizeof name, "%s %s%s width %.2f offset %.2f",
                               c.perspective ? "perspective" : "parallel",
-                              c.impostors ? "shaded" : "meshes", w, offset);
+                              c.impostors ? "shaded" : "meshes",
+                              c.fromEye ? " lit from the eye" : "", w, offset);
                 std::printf("%s: ink per px along x %.3f, along y %.3f (thinner ones %.3f)\n", name,
                             perPx[0], perPx[1], typical);
                 for (double v : perPx) {

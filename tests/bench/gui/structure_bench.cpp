@@ -8,6 +8,7 @@
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
 //                                [--no-surface] [--no-sections] [--perspective]
+//                                [--tilt X,Y] [--background R,G,B] [--raster N OUT.png]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison; --perspective draws
 // under perspective instead of the file's projection.
@@ -83,6 +84,17 @@
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
+// --tilt X,Y turns the view X degrees about the window's x axis, then Y about its y
+// axis; --background R,G,B (0 to 1) draws on that ground instead of the file's.
+// --raster N OUT writes the first picture at N times the window's size as File >
+// Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
+// and prints the time, the memory beyond the first picture's and the size of the
+// file, e.g. the thin sticks of a ball-and-stick view at twice the window:
+//   bench_structure data/examples/forsterite.zlk --model 0 --cells 3 --tilt 20,30
+//       --frames 0 --shot window.ppm --raster 2 twice.png
+// That view (1,177 atoms, 2,130 bonds) in an 800x600 window, drawn with the window's
+// shaders (llvmpipe, loaded machine): at 2x 1.98-2.71 s of CPU and 61-64 MB beyond
+// the first picture; at 4x 4.41-4.53 s and 122-125 MB (a 23 MB PPM).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane).
 // --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
@@ -98,6 +110,7 @@
 // each direction at the zooms given (see bond_look.h), e.g. for the rock-salt block:
 //   make_rocksalt_cif.py 1 nacl.cif; bench_structure nacl.cif --cells 24 --model 0
 //       --bond Na-Cl:3 --size 1051x743 --look 0.7,1,1.7,3
+#include <strings.h>
 #include <sys/stat.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -121,6 +134,7 @@
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
+#include "mainwin/export/image_export.h"
 #include "mainwin/export/vector_export.h"
 #include "model/build/build_estimate.h"
 #include "model/edit/lattice_page_values.h"
@@ -209,6 +223,10 @@ int main(int argc, char** argv) {
     bool noSurface = false, noSections = false;
     bool perspective = false;
     float zoom = 0;
+    float tilt[2] = {0, 0};
+    float ground[3] = {-1, -1, -1};
+    int rasterScale = 0;
+    const char* raster = nullptr;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
@@ -242,7 +260,14 @@ int main(int argc, char** argv) {
             iso = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--look"))
+        else if (!std::strcmp(argv[i], "--tilt"))
+            std::sscanf(argv[++i], "%f,%f", &tilt[0], &tilt[1]);
+        else if (!std::strcmp(argv[i], "--background"))
+            std::sscanf(argv[++i], "%f,%f,%f", &ground[0], &ground[1], &ground[2]);
+        else if (!std::strcmp(argv[i], "--raster") && i + 2 < argc) {
+            rasterScale = std::atoi(argv[++i]);
+            raster = argv[++i];
+        } else if (!std::strcmp(argv[i], "--look"))
             for (char* t = std::strtok(argv[++i], ","); t; t = std::strtok(nullptr, ","))
                 looks.push_back((float)std::atof(t));
     }
@@ -303,6 +328,9 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     if (perspective) scene->projection = 0;
+    if (tilt[0] != 0) scene->rotation.RotateX(tilt[0] * M_PI / 180.0);
+    if (tilt[1] != 0) scene->rotation.RotateY(tilt[1] * M_PI / 180.0);
+    if (ground[0] >= 0) std::copy_n(ground, 3, scene->bkgr_color);
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();
@@ -462,6 +490,27 @@ int main(int argc, char** argv) {
         struct stat st;
         if (r.ok && stat(vector, &st) == 0)
             std::printf("%-22s %.2f MB\n", "vector file", st.st_size / 1e6);
+    }
+    if (raster) {
+        const char* dot = std::strrchr(raster, '.');
+        int index = RASTER_FORMATS;
+        while (dot && --index >= 0 && strcasecmp(rasterExtension(index), dot + 1)) {
+        }
+        if (index < 0 || !dot) {
+            std::fprintf(stderr, "unknown raster format: %s\n", raster);
+            return 2;
+        }
+        ResetPeak();
+        const double cpu0 = cpuSeconds();
+        t0 = Clock::now();
+        ExportResult r = exportRasterImage(*canvas, *scene, raster, index, rasterScale);
+        row("raster export", secondsSince(t0));
+        std::printf("%-22s %.2f s\n", "raster export cpu", cpuSeconds() - cpu0);
+        if (!r.ok) std::fprintf(stderr, "raster export failed: %s\n", r.error.c_str());
+        struct stat st;
+        if (r.ok && stat(raster, &st) == 0)
+            std::printf("%-22s %dx%d, %.2f MB\n", "raster file", rasterScale * canvas->width,
+                        rasterScale * canvas->height, st.st_size / 1e6);
     }
     // the frame after a rotation key: one step about y, no list rebuild
     turnedFrames("rotated frame", frames);
