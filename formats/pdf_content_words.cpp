@@ -1,9 +1,15 @@
 // Reading a content stream word by word.
 #include "formats/pdf_content_words.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace {
+
+// How much of what follows an EI is read to tell whether it ends the image.
+const int kWordsLooked = 10;
+const size_t kMostLooked = 512;
 
 bool isSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\v' || c == '\0';
@@ -34,6 +40,54 @@ bool is(const char* t, size_t n, const char* word) {
     return std::strlen(word) == n && std::memcmp(t, word, n) == 0;
 }
 
+// Whether the EI at k of d[start, size) stands on its own: white space before it (or
+// the start of the image), white space, a delimiter or the end after it.
+bool standsAlone(const char* d, size_t start, size_t size, size_t k) {
+    return d[k] == 'E' && d[k + 1] == 'I' && (k == start || isSpace(d[k - 1])) &&
+           (k + 2 == size || isSpace(d[k + 2]) || isDelimiter(d[k + 2]));
+}
+
+// Whether a word holds what no content stream writes and image data often does: a
+// control or high byte, or letters run together with other characters ("a1", "1e5").
+bool oddWord(const char* t, size_t n) {
+    bool letters = false, others = false;
+    for (size_t k = 0; k < n; ++k) {
+        const unsigned char c = (unsigned char)t[k];
+        if (c < 32 || c >= 127) return true;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '*')
+            letters = true;
+        else
+            others = true;
+    }
+    return letters && others;
+}
+
+// Whether what follows an EI reads as content: its first ten words (the least that
+// stand between one inline image and the next) hold no odd word, no closing bracket
+// of nothing and no hex string of other characters. Bytes of an image may hold " EI "
+// by chance; what comes after such a one seldom reads so. Only the first bytes are
+// looked at, so that data holding many such EIs is still read in one pass.
+bool readsAsContent(const char* d, size_t size) {
+    ContentWords words(d, std::min(size, kMostLooked));
+    ContentWord w;
+    for (int seen = 0; seen < kWordsLooked && words.next(w);) {
+        if (w.kind == ContentWord::Space) continue;
+        ++seen;
+        const char* t = w.text;
+        const size_t n = w.size;
+        if (w.kind == ContentWord::Operator) {
+            if (is(t, n, "ID")) return true;  // another image begins: no more to read
+            if (oddWord(t, n)) return false;
+        } else if (w.kind == ContentWord::Other) {
+            if (t[0] == ')' || (t[0] == '>' && n == 1)) return false;
+            if (t[0] == '<' && (n == 1 || t[1] != '<'))
+                for (size_t k = 1; k < n && t[k] != '>'; ++k)
+                    if (!std::isxdigit((unsigned char)t[k]) && !isSpace(t[k])) return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool ContentWords::next(ContentWord& w) {
@@ -44,7 +98,7 @@ bool ContentWords::next(ContentWord& w) {
     w.kind = ContentWord::Other;
     if (image_ == 2) {
         // the one byte after ID, then the image's bytes up to the EI that stands
-        // on its own between spaces
+        // on its own between spaces and is followed by content
         image_ = 1;
         w.kind = ContentWord::Space;
         w.size = 1;
@@ -53,12 +107,14 @@ bool ContentWords::next(ContentWord& w) {
     }
     if (image_ == 1) {
         image_ = 0;
-        size_t k = start;
-        for (; k + 1 < size_; ++k)
-            if (d[k] == 'E' && d[k + 1] == 'I' && (k == start || isSpace(d[k - 1])) &&
-                (k + 2 == size_ || isSpace(d[k + 2]) || isDelimiter(d[k + 2])))
-                break;
-        if (k + 1 >= size_) k = size_;
+        // the first EI after which the stream reads as content; the last one when
+        // none does, the end when there is none
+        size_t k = size_;
+        for (size_t at = start; at + 1 < size_; ++at) {
+            if (!standsAlone(d, start, size_, at)) continue;
+            k = at;
+            if (readsAsContent(d + at + 2, size_ - at - 2)) break;
+        }
         // the space before EI goes with it
         if (k > start && k < size_ && isSpace(d[k - 1])) --k;
         if (k > start) {

@@ -653,18 +653,32 @@ class JoinedPage::Joiner {
 
         // The parts of drawings that may come within margin of the part k of the
         // item, as (drawing, its part, k), some more than once, among others that do
-        // not.
+        // not. False, having visited only some, where the item's squares hold far more
+        // than a drawing meets on a page (thousands of pieces laid on one another):
+        // what comes near it is then not looked for one by one, so that such a page
+        // costs about what its pieces do, not their square.
         template <class Visit>
-        void near(const Joiner& page, const Item& a, double margin, Visit visit) const {
+        bool near(const Joiner& page, const Item& a, double margin, Visit visit) const {
+            size_t most = kMostNear;
+            for (uint32_t k = a.part0; k < a.part0 + a.parts; ++k) {
+                long c0, r0, c1, r1;
+                range(page.parts_[k].box, margin, c0, r0, c1, r1);
+                most += kMostNearPerSquare * (size_t)((c1 - c0 + 1) * (r1 - r0 + 1));
+            }
+            size_t seen = 0;
             for (uint32_t k = a.part0; k < a.part0 + a.parts; ++k) {
                 for (const Entry& e : big_) visit(e.item, e.part, k);
                 long c0, r0, c1, r1;
                 range(page.parts_[k].box, margin, c0, r0, c1, r1);
                 for (long r = r0; r <= r1; ++r)
-                    for (long c = c0; c <= c1; ++c)
-                        for (const Entry& e : cells_[(size_t)(r * cols_ + c)])
-                            visit(e.item, e.part, k);
+                    for (long c = c0; c <= c1; ++c) {
+                        const std::vector<Entry>& in = cells_[(size_t)(r * cols_ + c)];
+                        seen += in.size();
+                        if (seen > most) return false;
+                        for (const Entry& e : in) visit(e.item, e.part, k);
+                    }
             }
+            return true;
         }
 
         // the side of its squares
@@ -701,6 +715,9 @@ class JoinedPage::Joiner {
 
         static constexpr double kMostSide = 2048;
         static constexpr long kMostCells = 256;
+        // how many parts the squares of a drawing hold at most, beyond which what
+        // comes near it is not looked for: a few thousand, and some hundreds a square
+        static constexpr size_t kMostNear = 4096, kMostNearPerSquare = 256;
         struct Entry {
             int item;
             uint32_t part;
@@ -944,14 +961,15 @@ class JoinedPage::Joiner {
     // The places among the others of the drawings that come near the piece, some
     // more than once, each found once for every square they share with it; only
     // those at places wanted are looked at closely.
+    // False when what lies near the piece is too much to look through (see Index::near).
     template <class Wanted, class Visit>
-    void blockersOf(const Item& piece, Wanted wanted, Visit visit) const {
+    bool blockersOf(const Item& piece, Wanted wanted, Visit visit) const {
         auto look = [&](int x) {
             const long j = placeOf_[(size_t)x];
             const Item& it = items_[(size_t)x];
             if (j >= 0 && wanted((size_t)j) && !it.dropped && blocks(it, piece)) visit((size_t)j);
         };
-        index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
+        const bool looked = index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
             const long place = placeOf_[(size_t)x];
             if (place < 0 || !wanted((size_t)place)) return;
             const Item& it = items_[(size_t)x];
@@ -968,6 +986,7 @@ class JoinedPage::Joiner {
                              [this](int x, long long at) { return items_[(size_t)x].order < at; });
         if (after != everywhere_.end()) look(*after);
         if (after != everywhere_.begin()) look(*(after - 1));
+        return looked;
     }
 
     // How far a piece of the key may move: up to what it comes near, or as far as so
@@ -979,7 +998,7 @@ class JoinedPage::Joiner {
         long before = std::max(at - (long)kMostSteps - 1, -1L);
         long after = std::min(at + (long)kMostSteps, count);
         // only the nearest either way matter: those beyond them are not looked at
-        blockersOf(
+        const bool looked = blockersOf(
             piece, [&](size_t j) { return (long)j > before && (long)j < after; },
             [&](size_t j) {
                 if ((long)j < at)
@@ -987,6 +1006,8 @@ class JoinedPage::Joiner {
                 else
                     after = std::min(after, (long)j);
             });
+        // what was not looked through may be next to it either way: it stays where it is
+        if (!looked) before = at - 1, after = at;
         Span s{p, 0, 0, before, after};
         bounds(s, o);
         return s;
@@ -1086,7 +1107,8 @@ class JoinedPage::Joiner {
                            (after != everywhere_.begin() && between(*(after - 1)));
             }
             if (!anywhere && to - from <= kMostSteps) {
-                index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
+                // too much to look through: it stays whole
+                anywhere = !index_.near(*this, piece, kNear, [&](int x, uint32_t j, uint32_t k) {
                     const long place = placeOf_[(size_t)x];
                     if (place < (long)from || place >= (long)to) return;
                     const Item& it = items_[(size_t)x];

@@ -18,6 +18,7 @@
 #include "model/core/amount_text.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/core/proc_values.h"
 #include "model/core/record_pool.h"
 #include "model/math/matrix3d.h"
 
@@ -59,21 +60,6 @@ double crystalFit(double (*c_to_xyz)[3], const float* range) {
     return r2 > 1e-12 && std::isfinite(r2) ? 0.9 / std::sqrt(r2) : 1.0;
 }
 
-// A value in kB of /proc/meminfo; -1 when absent.
-double meminfoKb(const char* key) {
-    FILE* f = std::fopen("/proc/meminfo", "r");
-    if (!f) return -1;
-    char line[256];
-    double kb = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-            kb = std::strtod(line + n + 1, nullptr);
-            break;
-        }
-    std::fclose(f);
-    return kb;
-}
 }  // namespace
 
 void priceBuildCost(BuildCost& cost) {
@@ -272,7 +258,7 @@ BuildLimits buildLimitsFor(double available) {
 
 BuildLimits currentBuildLimits() {
     BuildLimits limits;
-    double kb = meminfoKb("MemAvailable");
+    double kb = procValueKb("/proc/meminfo", "MemAvailable:");
     long pages = sysconf(_SC_AVPHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     if (kb > 0)
         limits = buildLimitsFor(kb * 1024.0);

@@ -3,9 +3,8 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+
+#include "model/core/proc_values.h"
 
 namespace {
 
@@ -18,15 +17,8 @@ double limitOf(int resource) {
 
 // VmSize and VmData of /proc/self/status, in bytes; false when they cannot be read.
 bool mappedSizes(double& size, double& data) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return false;
-    char line[256];
-    size = data = -1;
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "VmSize:", 7) == 0) size = std::strtod(line + 7, nullptr) * 1024;
-        if (std::strncmp(line, "VmData:", 7) == 0) data = std::strtod(line + 7, nullptr) * 1024;
-    }
-    std::fclose(f);
+    size = procValueKb("/proc/self/status", "VmSize:") * 1024;
+    data = procValueKb("/proc/self/status", "VmData:") * 1024;
     return size >= 0 && data >= 0;
 }
 

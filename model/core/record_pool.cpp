@@ -124,9 +124,7 @@ struct Pool {
     // owns() is one range test: the largest the system grants up to a share of what
     // the process's limits leave it (a limit counts reserved pages, touched or not).
     bool reserve() {
-        const double left = kReservedShare * addressSpaceLeft();
-        size_t most = kMostReserved;
-        if (left < (double)most) most = (size_t)left & ~(kBlock - 1);
+        const size_t most = reservationFor(addressSpaceLeft());
         for (size_t bytes = most; bytes >= kLeastReserved; bytes = (bytes / 2) & ~(kBlock - 1)) {
             void* p = mmap(nullptr, bytes + kBlock, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -289,6 +287,13 @@ Pool& pool() {
 }
 
 }  // namespace
+
+size_t reservationFor(double left) {
+    const double share = kReservedShare * left;
+    if (!(share < (double)kMostReserved)) return kMostReserved;
+    const size_t bytes = share > 0 ? (size_t)share & ~(kBlock - 1) : 0;
+    return bytes >= kLeastReserved ? bytes : 0;
+}
 
 void* allocate(size_t bytes) {
 #ifdef ZK_POOL_OFF

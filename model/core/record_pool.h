@@ -40,6 +40,13 @@ size_t spareBytes();
 // process leave too little for a range).
 size_t reservedBytes();
 
+// Bytes of address space the pool asks for first when the limits of the process leave
+// `left` bytes (HUGE_VAL: no limit), in whole blocks: half of what is left, so that the
+// general heap keeps the rest for what a build holds outside the pool, and at most
+// 64 GB; 0 when that is too little for a range. Less is taken when the system grants
+// less.
+size_t reservationFor(double left);
+
 }  // namespace recordPool
 
 // Class-level new and delete of a record kept in the pool.

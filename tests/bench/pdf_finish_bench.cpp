@@ -7,6 +7,10 @@
 // are under a point across, and each comes near more shapes, so the time grows somewhat
 // faster than the pieces. BM_FinishSplitFaceOfOneSize keeps pieces of one size on a
 // page that grows with them: there the time should grow about as the pieces do.
+// BM_FinishStackedPieces lays every square on the same spot, so that each piece
+// overlaps all the others: none can join, and the time should still grow about as the
+// pieces do (10^4 pieces took 20 s of CPU where each piece looked through the whole
+// pile for what it comes near, 0.06 s now; 4 x 10^4, 0.3 s).
 // BM_FinishPdf finishes the same page as a whole PDF read from a file, as the export
 // does: beyond the page, the memory should stay well below the page's own.
 // The 10^6 cases take about a minute each on a loaded machine; run one alone with
@@ -25,8 +29,9 @@ namespace {
 
 // A page of `pieces` triangles of one colour under a translucent state, a grid of
 // squares cut in two, the squares in a random depth order, every fourth piece followed by
-// an opaque triangle of another colour inside one of the squares.
-std::string splitFace(long pieces, double squareSide = 0) {
+// an opaque triangle of another colour inside one of the squares; stacked, every
+// square on the same spot.
+std::string splitFace(long pieces, double squareSide = 0, bool stacked = false) {
     std::string t = "q\n/GS1 gs\n";
     t.reserve((size_t)pieces * 90);
     const long squares = (pieces + 1) / 2;
@@ -46,7 +51,8 @@ std::string splitFace(long pieces, double squareSide = 0) {
     for (long k = 0; k < pieces; ++k) {
         // the squares in a random order, each half once
         const long sq = order[(size_t)(k / 2)];
-        const double x = (double)(sq % side) * cell, y = (double)(sq / side) * cell;
+        const double x = stacked ? 0 : (double)(sq % side) * cell,
+                     y = stacked ? 0 : (double)(sq / side) * cell;
         if (k % 2 == 0)
             std::snprintf(buf, sizeof buf,
                           "0.2 0.4 0.9 rg\n%.3f %.3f m %.3f %.3f l %.3f %.3f l h f\n", x, y,
@@ -68,8 +74,8 @@ std::string splitFace(long pieces, double squareSide = 0) {
     return t;
 }
 
-void finishSplitFace(benchmark::State& state, double squareSide) {
-    const std::string page = splitFace(state.range(0), squareSide);
+void finishSplitFace(benchmark::State& state, double squareSide, bool stacked = false) {
+    const std::string page = splitFace(state.range(0), squareSide, stacked);
     size_t out = 0;
     ResetPeak();
     const long before = StatusKb("VmRSS:");
@@ -100,6 +106,16 @@ BENCHMARK(BM_FinishSplitFaceOfOneSize)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_FinishStackedPieces(benchmark::State& state) {
+    finishSplitFace(state, 8.5, true);
+}
+BENCHMARK(BM_FinishStackedPieces)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -3,19 +3,15 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
+
+#include "model/core/proc_values.h"
 
 // A value in kB of /proc/self/status, such as "VmRSS:" or "VmHWM:"; 0 when absent.
 inline long StatusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.compare(0, std::strlen(key), key) == 0)
-            return std::stol(line.substr(std::strlen(key) + 1));
-    return 0;
+    return std::max(0L, std::lround(procValueKb("/proc/self/status", key)));
 }
 
 // Starts a fresh high-water mark of the resident set; returns the resident set.

@@ -3,26 +3,12 @@ painted before the build starts (no part of the file chooser stays on it), the s
 says what is being done, stage by stage, and Ctrl+Q pressed while the program is busy ends
 it once the picture is drawn."""
 
-import os
 import re
 import sys
 
-from zelk_e2e import REPO, Zelk, check, main, run
+from zelk_e2e import Zelk, check, forsterite_over, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
-
-
-def larger_forsterite(tmp, cells):
-    """forsterite.zlk drawn over 0..cells cells on each axis."""
-    with open(os.path.join(REPO, "data", "examples", "forsterite.zlk")) as f:
-        lines = f.read().splitlines()
-    for i, line in enumerate(lines):
-        if line.strip() == "BOUND" and i + 1 < len(lines):
-            lines[i + 1] = "  ".join(["0", str(cells)] * 3)
-    path = os.path.join(tmp, "forsterite%d.zlk" % cells)
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
 
 
 def work(lines):
@@ -34,7 +20,7 @@ def work(lines):
 def test(exe):
     z = Zelk(exe, [], window_manager=True)
     try:
-        path = larger_forsterite(z.tmp, 4)
+        path = forsterite_over(z.tmp, 4)
         z.start()
         z.wait_frames(since=0)
         x, y, w, h = z.geometry()

@@ -2,27 +2,10 @@
 over 20,000 balls) redraws only the part of the view it changes, and that picture is the
 one a whole frame draws (forced here by resizing the window and back)."""
 
-import os
-import re
 import sys
 import tempfile
 
-from zelk_e2e import REPO, Zelk, check, main, parse_ppm, run
-
-
-def project(tmp):
-    """forsterite.zlk shown over 0..9 cells on each axis, space-filling."""
-    with open(os.path.join(REPO, "data", "examples", "forsterite.zlk")) as f:
-        lines = f.read().splitlines()
-    for i, line in enumerate(lines):
-        if line.strip() == "BOUND" and i + 1 < len(lines):
-            lines[i + 1] = "  ".join(["0", "9"] * 3)
-        if line.startswith("MODEL"):
-            lines[i] = "MODEL 1"
-    path = os.path.join(tmp, "forsterite9.zlk")
-    with open(path, "w") as f:
-        f.write("\n".join(lines) + "\n")
-    return path
+from zelk_e2e import Zelk, check, forsterite_over, main, parse_ppm, run
 
 
 def view_part(img, w, h):
@@ -32,7 +15,7 @@ def view_part(img, w, h):
 
 def test(exe):
     tmp = tempfile.mkdtemp(prefix="zelk_pick_large_")
-    z = Zelk(exe, [project(tmp)])
+    z = Zelk(exe, [forsterite_over(tmp, 9, model=1)])  # space-filling
     try:
         z.start()
         found = z.wait_log(r"^(\d+) atoms, ", timeout=120)

@@ -459,6 +459,22 @@ class Zelk:
         return parse_ppm(ppm)
 
 
+def forsterite_over(tmp, cells, model=None):
+    """The forsterite example drawn over 0..cells cells on each axis, in the given model
+    (MODEL's number) when one is given, written into tmp as forsterite<cells>.zlk; its path."""
+    with open(os.path.join(REPO, "data", "examples", "forsterite.zlk")) as f:
+        lines = f.read().splitlines()
+    for i, line in enumerate(lines):
+        if line.strip() == "BOUND" and i + 1 < len(lines):
+            lines[i + 1] = "  ".join(["0", str(cells)] * 3)
+        if model is not None and line.startswith("MODEL"):
+            lines[i] = "MODEL %d" % model
+    path = os.path.join(tmp, "forsterite%d.zlk" % cells)
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return path
+
+
 def write_png(path, w, h, pixels):
     """An 8-bit RGB PNG of w x h pixels given as bytes r, g, b row by row (no filter, fast
     compression)."""

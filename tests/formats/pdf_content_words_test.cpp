@@ -1,10 +1,15 @@
 // The words of a content stream as the finishing reads them: where each ends and what
 // kind it is decide which operands an operator takes, and writing the words again
 // must give the stream byte for byte.
+#define POINTERHOLDER_TRANSITION 4
 #include "formats/pdf_content_words.h"
 
 #include <gtest/gtest.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
+#include <qpdf/QPDFTokenizer.hh>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,35 @@ std::vector<std::string> wordsOf(const std::string& text) {
     while (words.next(w))
         out.push_back(std::string(1, "SNOX"[w.kind]) + ":" + std::string(w.text, w.size));
     return out;
+}
+
+// Where the first inline image ends (its EI begins) as the words tell it, and as
+// qpdf's tokenizer does; npos when there is none.
+size_t imageEndOf(const std::string& text) {
+    ContentWords words(text.data(), text.size());
+    ContentWord w;
+    bool image = false;
+    while (words.next(w)) {
+        const std::string t(w.text, w.size);
+        if (image && w.kind == ContentWord::Operator && t == "EI")
+            return (size_t)(w.text - text.data());
+        if (t == "ID") image = true;
+    }
+    return std::string::npos;
+}
+
+size_t qpdfImageEndOf(const std::string& text) {
+    auto in = std::make_shared<BufferInputSource>(
+        "content", new Buffer((unsigned char*)text.data(), text.size()), false);
+    QPDFTokenizer tokens;
+    tokens.allowEOF();
+    for (;;) {
+        const QPDFTokenizer::Token t = tokens.readToken(in, "content", true);
+        if (t.getType() == QPDFTokenizer::tt_eof) return std::string::npos;
+        if (t.getType() == QPDFTokenizer::tt_inline_image) return (size_t)in->tell();
+        if (t.getType() == QPDFTokenizer::tt_word && t.getValue() == "ID")
+            tokens.expectInlineImage(in);
+    }
 }
 
 }  // namespace
@@ -55,6 +89,39 @@ TEST(PdfContentWords, EachWordEndsWhereItsKindEnds) {
         {"nothing", "", W{}},
     };
     for (auto& c : cases) EXPECT_EQ(wordsOf(c.text), c.want) << c.what;
+}
+
+// Image bytes may hold " EI " by chance: the image ends at the first EI after which
+// the stream reads as content, where qpdf's tokenizer ends it too.
+TEST(PdfContentWords, AnInlineImageEndsWhereQpdfEndsIt) {
+    const struct {
+        const char* what;
+        std::string data;  // the image's bytes, then "EI Q" and more
+    } cases[] = {
+        {"plain bytes", "\x80\x81 EI Q"},
+        {"EI inside a run of bytes", "xEIy EI Q"},
+        {"EI then high bytes", "\x80 EI \x81\x82 EI Q"},
+        {"EI, a name, then high bytes", "a EI/x \x81 EI Q"},
+        {"EI then a control byte", "a EI \x01 EI Q"},
+        {"EI then a closing bracket of nothing", "a EI ) b EI Q"},
+        {"EI then a lone >", "a EI > b EI Q"},
+        {"EI then a hex string of other characters", "a EI <zz> b EI Q"},
+        {"EI then letters run together with digits", "a EI a1 b EI Q"},
+        {"EI then a number with an exponent", "a EI 1e5 b EI Q"},
+        {"EI then operators", "a EI T* EI Q"},
+        {"EI then nine numbers and a high byte", "a EI 1 2 3 4 5 6 7 8 9 \x81 EI Q"},
+        {"EI then ten numbers and a high byte", "a EI 1 2 3 4 5 6 7 8 9 10 \x81 EI Q"},
+        {"EI then a string", "a EI (x y) Tj EI Q"},
+        {"EI then a NUL", std::string("a EI\0Q EI Q", 11)},
+        {"no EI after which content follows: the last", "a EI \x01 EI \x02"},
+        {"EI at the end", "ab EI"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "BI /W 2 /H 1 /BPC 8 /CS /G ID " + c.data;
+        const size_t end = qpdfImageEndOf(text);
+        ASSERT_NE(end, std::string::npos) << c.what;
+        EXPECT_EQ(imageEndOf(text), end) << c.what;
+    }
 }
 
 TEST(PdfContentWords, WrittenAgainTheWordsGiveTheStream) {

@@ -162,6 +162,35 @@ TEST(PdfFinish, NeighbouringPiecesFilledAsOne) {
     for (auto& c : cases) EXPECT_EQ(finishContent(c.content), c.want) << c.what;
 }
 
+// Thousands of pieces of two colours in turn laid on one another at one spot, more than
+// the joining looks through, between the two halves of a square elsewhere: the halves
+// still join past the pile, and the pile is drawn as it was, every piece once and in
+// its order.
+TEST(PdfFinish, PiecesLaidOnOneAnotherKeepTheirOrder) {
+    const std::string blue = "0 0 1 rg\n", red = "1 0 0 rg\n", spot = "10 10 m 12 10 l 12 12 l h",
+                      half1 = "100 100 m 140 100 l 140 140 l h",
+                      half2 = "100 100 m 140 140 l 100 140 l h";
+    std::string pile, want;
+    for (int k = 0; k <= 6000; ++k) {
+        pile += (k % 2 ? blue : red) + spot + " f\n";
+        want += k % 2 ? 'b' : 'r';
+    }
+    const std::string out =
+        finishContent("/GS1 gs\n" + blue + half1 + " f\n" + pile + blue + half2 + " f\n");
+    // the halves in one fill
+    const size_t first = out.find(half1), second = out.find(half2);
+    ASSERT_NE(first, std::string::npos);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_GT(out.find(" f\n", first), second);
+    // the pile's pieces each once, with their colours in their order
+    std::string colours;
+    for (size_t at = out.find(spot); at != std::string::npos; at = out.find(spot, at + 1)) {
+        const size_t set = out.rfind(" rg\n", at);
+        colours += out.compare(set - 5, 5, "0 0 1") == 0 ? 'b' : 'r';
+    }
+    EXPECT_EQ(colours, want);
+}
+
 // gl2ps's layout: an alpha state printed with %g, a shading of binary samples, and
 // every stream raw.
 TEST(PdfFinish, StreamsDeflatedAndNumbersFixed) {

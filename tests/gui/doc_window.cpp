@@ -8,6 +8,7 @@
 
 #include "formats/project_writer.h"
 
+#include "mainwin/window/controls.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/notebook.h"
@@ -58,6 +59,12 @@ void DocWindow::closeTab() {
     flush();
 }
 
+void DocWindow::command(int id) {
+    wxCommandEvent e(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(e);
+    flush();
+}
+
 void DocWindow::destroy() {
     if (!frame) return;
     frame->Destroy();
@@ -73,6 +80,13 @@ void click(wxWindow* dialog, int id) {
 
 void press(wxWindow* dialog, int id) {
     click(dialog, id);
+    flush();
+}
+
+void leave(zkTextCtrl* field) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, field->GetId());
+    e.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(e);
     flush();
 }
 

@@ -11,6 +11,7 @@
 
 class Scene;
 class wxWindow;
+class zkTextCtrl;
 
 namespace doctest {
 
@@ -26,6 +27,8 @@ class DocWindow {
     void open(const std::string& path, unsigned index = 1);
     // Closes the selected tab as File > Close does.
     void closeTab();
+    // A menu command as the menu sends it to the window, then the pending work it queued.
+    void command(int id);
     // Destroys the window (as its close box does once nothing is modified).
     void destroy();
 
@@ -38,6 +41,8 @@ std::string example(const char* name);  // data/examples/<name>
 void click(wxWindow* dialog, int id);
 // A click, then the pending work it queued.
 void press(wxWindow* dialog, int id);
+// Focus taken from a field, as a click elsewhere takes it, then the pending work.
+void leave(zkTextCtrl* field);
 
 // A suite on one main window with the forsterite project open.
 class ForsteriteWindow : public testing::Test {

@@ -31,6 +31,7 @@ using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
 using doctest::ForsteriteWindow;
+using doctest::leave;
 using doctest::press;
 
 class Editor : public ForsteriteWindow {
@@ -216,14 +217,6 @@ TEST_F(Editor, ClosingTheDocumentClosesItsDialogs) {
 }  // namespace
 
 namespace {
-
-// Focus taken from the field, as a click elsewhere takes it.
-void leave(zkTextCtrl* f) {
-    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
-    e.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(e);
-    flush();
-}
 
 // The coordinate fields show 6 decimals but keep the 7 typed; one shown and left untouched
 // keeps the site's own value, not its rounded text.

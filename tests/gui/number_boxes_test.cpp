@@ -24,11 +24,6 @@ using doctest::flush;
 class NumberBoxes : public testing::Test {
   protected:
     void SetUp() override { ZK_REQUIRE_DISPLAY(); }
-    void command(DocWindow& w, int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        w.frame->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
 };
 
 struct Box {
@@ -46,8 +41,8 @@ TEST_F(NumberBoxes, EveryFieldTakesDecimalsAndRefusesWhatItCannotHold) {
     DocWindow w;
     w.open(example("forsterite.zlk"));
     Scene* s = w.frame->canvas->scene;
-    command(w, ID_BOUNDARY);
-    command(w, ID_ORIENTATION);
+    w.command(ID_BOUNDARY);
+    w.command(ID_ORIENTATION);
     DlgPlotRange* range = openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
     DlgOrient* orient = openDialog<DlgOrient>(*s, SLOT_ORIENT);
     ASSERT_TRUE(range && orient);

@@ -26,6 +26,7 @@ using doctest::click;
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::leave;
 
 zkTextCtrl* fieldOf(DlgPrefs* d, const void* staged) {
     for (zkTextCtrl* f : d->numberFields)
@@ -166,14 +167,6 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
     EXPECT_EQ(def_zoom_factor, 10);
     EXPECT_FLOAT_EQ(def_ucel_line_width, width);
     EXPECT_FLOAT_EQ(def_stepwise[1], 3.5f) << "an accepted value goes through";
-}
-
-// Focus taken from the field, as a click elsewhere takes it.
-void leave(zkTextCtrl* f) {
-    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
-    e.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(e);
-    flush();
 }
 
 // A field shows one decimal but keeps what was typed: nothing is rounded on the way to

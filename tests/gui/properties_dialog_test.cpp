@@ -36,6 +36,7 @@ namespace {
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::leave;
 using doctest::PropertiesWindow;
 
 class Properties : public PropertiesWindow {
@@ -331,14 +332,6 @@ TEST_F(Properties, DocumentClosedUnderTheDialog) {
 }  // namespace
 
 namespace {
-
-// Focus taken from the field, as a click elsewhere takes it.
-void leave(zkTextCtrl* f) {
-    wxFocusEvent e(wxEVT_KILL_FOCUS, f->GetId());
-    e.SetEventObject(f);
-    f->GetEventHandler()->ProcessEvent(e);
-    flush();
-}
 
 // A field shows its value with its own decimals but keeps what was typed, and holds each
 // quantity to the range Preferences holds it to.

@@ -32,11 +32,6 @@ using doctest::flush;
 class SceneDialogsViewTools : public testing::Test {
   protected:
     void SetUp() override { ZK_REQUIRE_DISPLAY(); }
-    void command(DocWindow& w, int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        w.frame->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
 };
 
 TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt) {
@@ -45,14 +40,14 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     Scene* mine = w.frame->canvas->scene;
     const size_t atoms = mine->crystals[0]->atoms.size();
     mine->dialogs.projVector = Vector3d(1, 0, 0);  // the dialog opens with the last vectors
-    command(w, ID_EDIT_BONDS);
-    command(w, ID_BOUNDARY);
-    command(w, ID_ORIENTATION);
+    w.command(ID_EDIT_BONDS);
+    w.command(ID_BOUNDARY);
+    w.command(ID_ORIENTATION);
     wxWeakRef<wxDialog> bonds = openDialog<DlgSBond>(*mine, SLOT_SBOND);
     wxWeakRef<wxDialog> range = openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
     wxWeakRef<wxDialog> orient = openDialog<DlgOrient>(*mine, SLOT_ORIENT);
     ASSERT_TRUE(bonds && range && orient);
-    command(w, ID_BOUNDARY);  // focuses the open one
+    w.command(ID_BOUNDARY);  // focuses the open one
     EXPECT_EQ(range.get(), (wxDialog*)openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE));
 
     // Applied while another document is shown: its own tab comes to front first.
@@ -123,7 +118,7 @@ TEST_F(SceneDialogsViewTools, RefusedBuildsLeaveEveryDocumentAsItWas) {
     // forsterite over 40 cells: 1.8 million atoms, under the atom limit, far beyond the time
     w.frame->notebook->SetSelection(0);
     flush();
-    command(w, ID_BOUNDARY);
+    w.command(ID_BOUNDARY);
     DlgPlotRange* r = openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE);
     ASSERT_TRUE(r);
     w.frame->notebook->SetSelection(1);
@@ -172,8 +167,8 @@ TEST_F(SceneDialogsViewTools, VectorsDialogFollowsANewBoundary) {
     DocWindow w;
     w.open(example("forsterite.zlk"));
     Scene* s = w.frame->canvas->scene;
-    command(w, ID_VECTORS);
-    command(w, ID_BOUNDARY);
+    w.command(ID_VECTORS);
+    w.command(ID_BOUNDARY);
     DlgArrow* vectors = openDialog<DlgArrow>(*s, SLOT_ARROW);
     DlgPlotRange* range = openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE);
     ASSERT_TRUE(vectors && range);
@@ -198,9 +193,9 @@ TEST_F(SceneDialogsViewTools, TabTakesTheButtonsInTheOrderTheyStand) {
     DocWindow w;
     w.open(example("forsterite.zlk"));
     Scene* s = w.frame->canvas->scene;
-    command(w, ID_EDIT_BONDS);
-    command(w, ID_BOUNDARY);
-    command(w, ID_ORIENTATION);
+    w.command(ID_EDIT_BONDS);
+    w.command(ID_BOUNDARY);
+    w.command(ID_ORIENTATION);
     wxDialog* dialogs[] = {openDialog<DlgSBond>(*s, SLOT_SBOND),
                            openDialog<DlgPlotRange>(*s, SLOT_PLOTRANGE),
                            openDialog<DlgOrient>(*s, SLOT_ORIENT)};

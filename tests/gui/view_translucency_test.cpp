@@ -302,30 +302,58 @@ TEST_F(ViewTranslucency, NoBackgroundSlitBesideThinLinesOverAPlane) {
     };
     for (const auto& c : cases) {
         canvas()->impostorDrawing = c.shaders;
-        auto s = emptyCellScene();
-        dull(*s);
-        for (int k = 0; k < 3; ++k) s->bkgr_color[k] = c.bkgr[k];
-        s->show_cell = 1;
-        s->ucel_line_width = 1;
-        s->ucel_color[0] = s->ucel_color[1] = s->ucel_color[2] = 0.2f;
-        s->hkl_tran = 0.5f;
-        s->hkl_edges = 0;
-        s->bond_style = 0;
-        s->bond_radius = 0.05f;  // one pixel across
-        Crystal& cr = *s->crystals[0];
-        cr.planes.push_back(square(-1, -0.5f, 4.5f, 40, 160, 200));
-        s->n_planes = 1;
-        // a slanting stick whose edges cross the pixels at every share of cover
-        addColouredSite(cr, "A", "Na", 1, 0.1f, 0.1f, 0.01f);
-        ATOMX* a = addAtom(cr, 0, 0.8f, 1.2f, 3);
-        ATOMX* b = addAtom(cr, 0, 3.2f, 2.7f, 3);
-        a->flags |= 0x04, b->flags |= 0x04;
-        _ATOMBONDS* bond = new _ATOMBONDS();
-        bond->a = 0, bond->b = 1, bond->flags = 0x01, bond->angle = 90;
-        bond->length = std::hypot(2.4f, 1.5f);
-        cr.bonds.push_back(bond);
-        s->n_atoms = 2, s->n_bonds = 1;
+        // the plane with the stick and the cell's edges, or alone
+        auto make = [&](bool lines) {
+            auto s = emptyCellScene();
+            dull(*s);
+            for (int k = 0; k < 3; ++k) s->bkgr_color[k] = c.bkgr[k];
+            s->show_cell = lines ? 1 : 0;
+            s->ucel_line_width = 1;
+            s->ucel_color[0] = s->ucel_color[1] = s->ucel_color[2] = 0.2f;
+            s->hkl_tran = 0.5f;
+            s->hkl_edges = 0;
+            s->bond_style = 0;
+            s->bond_radius = 0.05f;  // one pixel across
+            Crystal& cr = *s->crystals[0];
+            cr.planes.push_back(square(-1, -0.5f, 4.5f, 40, 160, 200));
+            s->n_planes = 1;
+            if (!lines) return s;
+            // a slanting stick whose edges cross the pixels at every share of cover
+            addColouredSite(cr, "A", "Na", 1, 0.1f, 0.1f, 0.01f);
+            ATOMX* a = addAtom(cr, 0, 0.8f, 1.2f, 3);
+            ATOMX* b = addAtom(cr, 0, 3.2f, 2.7f, 3);
+            a->flags |= 0x04, b->flags |= 0x04;
+            _ATOMBONDS* bond = new _ATOMBONDS();
+            bond->a = 0, bond->b = 1, bond->flags = 0x01, bond->angle = 90;
+            bond->length = std::hypot(2.4f, 1.5f);
+            cr.bonds.push_back(bond);
+            s->n_atoms = 2, s->n_bonds = 1;
+            return s;
+        };
+        auto s = make(true), plane = make(false);
+        const Shot planeOnly = draw(*plane);
         Shot shot = draw(*s);
+        // the stick and the front edges of the cell leave their ink all along: a clear
+        // trace beside the plane alone, though the plane lies in front and halves them,
+        // and a grey edge differs little from the dark background
+        const float lines[][2][3] = {{{0.8f, 1.2f, 3}, {3.2f, 2.7f, 3}},
+                                     {{0, 0, 4}, {4, 0, 4}},
+                                     {{4, 0, 4}, {4, 4, 4}},
+                                     {{4, 4, 4}, {0, 4, 4}},
+                                     {{0, 4, 4}, {0, 0, 4}}};
+        int faint = 0;
+        for (const auto& l : lines)
+            for (float t = 0.2f; t < 0.85f; t += 0.1f) {
+                int px, py, ink = 0;
+                project(*s, l[0][0] + t * (l[1][0] - l[0][0]), l[0][1] + t * (l[1][1] - l[0][1]),
+                        l[0][2] + t * (l[1][2] - l[0][2]), px, py);
+                for (int y = py - 1; y <= py + 1; ++y)
+                    for (int x = px - 1; x <= px + 1; ++x)
+                        ink = std::max(ink, diff(shot, planeOnly, x, y));
+                if (ink < 12) ++faint;
+            }
+        EXPECT_EQ(faint, 0) << c.what << ": the stick or the cell's edges missing at " << faint
+                            << " points";
         dump(shot, std::string("slit ") + c.what);
         int x0, y0, x1, y1;
         project(*s, -0.3f, 4.3f, -1, x0, y0);

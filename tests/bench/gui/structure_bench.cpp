@@ -26,10 +26,12 @@
 // release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
 // user+sys, which stands for the wall time of an idle machine for this single-threaded
 // work), the most memory beyond the first picture's, the file. All were measured on a
-// shared 8-core machine under load, each view two to four times: earlier rounds at load
-// 30-47, where runs of one view differed by up to a third, and the last round at load
-// 7-57 with the PDF finishing that reads the page where it lies (before: the CPU times
-// with the earlier finishing, which held the page whole in memory several times).
+// shared 8-core machine under load, each view two to four times: the runs of 16 December
+// 2026 at 05:59 and 07:19 UTC (commits 1f0aa20, 6b39b7b) at load 30-47, where runs of
+// one view differed by up to a third, and those of 08:13 and 08:26 UTC (1083f9b,
+// 2354ddf) at load 7-57 with the PDF finishing that reads the page where it lies
+// (before: the CPU times of the earlier runs, with the earlier finishing, which held the
+// page whole in memory several times).
 // Balls are counted as the page draws them, a large ball round (the space-filling and
 // one-cell views count more facets than they did).
 // data/examples/forsterite.zlk, as PDF:

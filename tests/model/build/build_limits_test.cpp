@@ -5,32 +5,20 @@
 #include <sys/resource.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <vector>
 
 #include "model/build/build_estimate.h"
 #include "model/core/address_space.h"
+#include "model/core/proc_values.h"
 #include "model/core/record_pool.h"
 #include "model/core/records.h"
+#include "tests/model/pool_serves.h"
 
 namespace {
 const double MB = 1024.0 * 1024;
 const double GB = 1024 * MB;
-
-double statusBytes(const char* key) {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f) return -1;
-    char line[256];
-    double v = -1;
-    const size_t n = std::strlen(key);
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, key, n) == 0) v = std::strtod(line + n, nullptr) * 1024;
-    std::fclose(f);
-    return v;
-}
 }  // namespace
 
 // The decision itself, at each side of each limit: the atoms that can be built, the share
@@ -82,16 +70,17 @@ TEST(AddressSpace, LimitsLeaveWhatIsNotMappedYet) {
 namespace {
 
 // In a process of its own under `ulimit -v` (what it has mapped and 768 MB more): the
-// limits of a build count what the limit leaves, the record pool reserves no more than
-// its share of it, and the memory left beside the pool still serves the heap. The exit
-// code tells which of these failed.
+// limits of a build count what the limit leaves, the record pool reserves half of it,
+// and the memory left beside the pool still serves the heap. The exit code tells which
+// of these failed; a limit that cannot be set fails too, for nothing would be measured.
 int underAnAddressSpaceLimit() {
     if (recordPool::reservedBytes() != 0) return 7;  // reserved before the limit was set
-    const double mapped = statusBytes("VmSize:");
+    const double mapped = procValueKb("/proc/self/status", "VmSize:") * 1024;
+    if (mapped <= 0) return 8;
     struct rlimit r;
-    if (mapped <= 0 || getrlimit(RLIMIT_AS, &r) != 0) return 0;  // nothing to measure
+    if (getrlimit(RLIMIT_AS, &r) != 0) return 9;
     r.rlim_cur = (rlim_t)(mapped + 768 * MB);
-    if (setrlimit(RLIMIT_AS, &r) != 0) return 0;
+    if (setrlimit(RLIMIT_AS, &r) != 0) return 10;
     const BuildLimits before = currentBuildLimits();
     if (before.available > 768 * MB || !before.processLimit ||
         before.bytes != kProcessLimitShare * before.available)
@@ -99,7 +88,10 @@ int underAnAddressSpaceLimit() {
     std::vector<_ATOMBONDS*> bonds;
     try {
         for (int k = 0; k < 2000000; ++k) bonds.push_back(new _ATOMBONDS{k, k, 0, 0, 1});
-        if ((double)recordPool::reservedBytes() > 0.5 * 768 * MB) return 3;
+        // half of what the limit left when the pool was first asked, a little less than
+        // 768 MB: the rest is the heap's
+        const double reserved = (double)recordPool::reservedBytes();
+        if (poolServes() && !(reserved <= 0.5 * 768 * MB && reserved >= 0.45 * 768 * MB)) return 3;
         // What a build holds outside the pool: lists, vertex arrays.
         std::vector<char> heap((size_t)(300 * MB), 1);
         if (heap[1000] != 1) return 4;

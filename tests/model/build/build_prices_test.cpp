@@ -57,9 +57,11 @@ const TimedBuild kTimed[] = {
 // The estimate of each timed build over its measure stays within this factor of the ratio
 // recorded when it was timed: halving the price that takes the largest share of a
 // build's estimate moves it further. The measure itself repeats less closely (the least
-// of three runs differed by up to 1.2 times between the two rounds of this table, and
-// by up to 1.5 times in earlier rounds on the loaded machine), so a price changed on
-// purpose is timed again with the benchmark, not fitted into this.
+// of three runs differed by up to 1.2 times between the timings of this table made on
+// 16 December 2026 at 07:35 and 08:06 UTC, commits 5eac9ca and 2f4a0fa, and by up to 1.5
+// times between those of 04:59 and 07:20 UTC, e7c288f and 5484722, all on the shared
+// 8-core machine under load), so a price changed on purpose is timed again with the
+// benchmark, not fitted into this.
 const double kRatioSpread = 1.15;
 // The same for the memory.
 const double kBytesRatioSpread = 1.15;

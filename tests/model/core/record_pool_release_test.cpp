@@ -5,22 +5,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <vector>
 
 #include "model/core/record_pool.h"
 #include "model/core/records.h"
+#include "tests/model/pool_serves.h"
 #include "model/core/scene.h"
 
 namespace {
-
-bool poolServes() {
-    void* p = recordPool::allocate(8);
-    if (!p) return false;
-    recordPool::release(p);
-    return true;
-}
 
 // The resident set of the process, in bytes.
 double residentBytes() {
@@ -92,4 +87,44 @@ TEST(RecordPoolRelease, AClosedDocumentGivesItsBlocksBack) {
     ASSERT_GE(recordPool::heldBytes(), held + 16 * MB);
     delete scene;
     EXPECT_LE(recordPool::heldBytes(), held + 2 * MB);
+}
+
+namespace {
+
+// Three blocks of records of the largest size, which no record of the program takes, all
+// marked and freed before a document closes: records taken afterwards come from those
+// blocks again. Their pages were given back to the system, so they come back zeroed;
+// pages the pool had kept would still hold the marks. In a process of its own, so that
+// no record of another test shares the blocks. The exit code tells what failed.
+int closedDocumentPagesComeBackZeroed() {
+    const size_t size = recordPool::kLargest, count = 3 * (2 * MB) / size;
+    std::vector<void*> records;
+    for (size_t k = 0; k < count; ++k) {
+        void* p = recordPool::allocate(size);
+        if (!p) return 2;
+        std::memset(p, 0xa5, size);
+        records.push_back(p);
+    }
+    for (void* p : records) recordPool::release(p);
+    delete new Scene(1);  // a document closed
+    int result = 0;
+    records.clear();
+    for (size_t k = 0; k < count && result == 0; ++k) {
+        auto* p = static_cast<unsigned char*>(recordPool::allocate(size));
+        if (!p) return 3;
+        records.push_back(p);
+        // past the first two words, where the pool keeps a free slot's link and mark
+        for (size_t b = 16; b < size; ++b)
+            if (p[b] != 0) result = 4;
+    }
+    for (void* p : records) recordPool::release(p);
+    return result;
+}
+
+}  // namespace
+
+TEST(RecordPoolRelease, AClosedDocumentsPagesComeBackZeroed) {
+    if (!poolServes()) GTEST_SKIP() << "records come from the checked heap";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(closedDocumentPagesComeBackZeroed()), ::testing::ExitedWithCode(0), "");
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,16 +10,9 @@
 #include "model/core/containers.h"
 #include "model/core/record_pool.h"
 #include "model/core/records.h"
+#include "tests/model/pool_serves.h"
 
 namespace {
-
-// Builds under a sanitizer keep every record in the checked heap.
-bool poolServes() {
-    void* p = recordPool::allocate(8);
-    if (!p) return false;
-    recordPool::release(p);
-    return true;
-}
 
 TEST(RecordPool, BlocksOfEverySizeAreDisjointAlignedAndKeepTheirBytes) {
     if (!poolServes()) GTEST_SKIP() << "records come from the checked heap";
@@ -72,6 +66,20 @@ TEST(RecordPool, EmptiedBlocksGoBackToTheSystem) {
     for (void* b : bonds) delete static_cast<_ATOMBONDS*>(b);
     // one block of the size may stay at hand
     EXPECT_LE(recordPool::blocksInUse(), before + 1);
+}
+
+// Under a limit, the pool asks for half of what the limit leaves, in whole blocks, so that
+// the heap keeps the other half; without one, a fixed range.
+TEST(RecordPool, ReservesHalfOfWhatALimitLeaves) {
+    const double MB = 1024.0 * 1024, GB = 1024 * MB;
+    const struct {
+        double left, reserved;
+    } cases[] = {
+        {HUGE_VAL, 64 * GB},  {200 * GB, 64 * GB}, {100 * GB, 50 * GB}, {1 * GB, 512 * MB},
+        {769 * MB, 384 * MB}, {33 * MB, 16 * MB},  {31 * MB, 0},        {0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ((double)recordPool::reservationFor(c.left), c.reserved) << c.left / MB << " MB";
 }
 
 TEST(Containers, ListsKeepTheirPointersAcrossEveryGrowth) {
