@@ -34,7 +34,9 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     const double surface =
         cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle);
     const double sections = cost.sections * (cost.facets - cost.sections) * kSecondsPerSectionCut;
-    cost.seconds += surface + sections;
+    // the GL draws the model again for each region between lattice planes
+    const double passes = std::max(cost.passes - 1, 0.0) * cost.facets * kSecondsPerPassFacet;
+    cost.seconds += surface + sections + passes;
     cost.bytes =
         kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +

@@ -15,6 +15,8 @@ struct VectorCost {
     double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
     double surface = 0;           // isosurface triangles (among the facets)
     double sections = 0;          // section polygons (among the facets)
+    double dots = 0;              // points of dot surfaces (among the facets)
+    double passes = 0;            // regions between lattice planes, each drawn on its own
     double bytes = 0;             // memory the export takes beyond the document
     double fileBytes = 0;         // the file written
     double seconds = 0;
@@ -56,6 +58,8 @@ const double kVectorBytesPerSurfaceTriangle = 10e3;
 const double kFileBytesPerSurfaceTriangle = 1300;
 const double kSecondsPerSectionCut = 3.5e-10;  // per section polygon and other facet
 const double kBytesPerSection = 2e3;
+// a facet drawn again into the feedback for another region between lattice planes
+const double kSecondsPerPassFacet = 1e-6;
 
 // An export within these: answered within 10 s on an idle machine, with room for the
 // error of the estimate, and within 1 GB beyond the document.

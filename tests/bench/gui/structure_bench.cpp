@@ -8,6 +8,7 @@
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
 //                                [--no-surface] [--no-sections] [--perspective]
+//                                [--opaque-planes] [--tilt X,Y] [--dashed-cell] [--dots]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison; --perspective draws
 // under perspective instead of the file's projection.
@@ -84,7 +85,11 @@
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
-// range, as the Lattice Planes page does (to price the export of a plane).
+// range, as the Lattice Planes page does (to price the export of a plane); given again,
+// it adds more planes; --opaque-planes draws them opaque.
+// --tilt X,Y turns the model X degrees about the window's x axis, then Y about its y
+// axis (a view from the side, where more of the shapes overlap); --dashed-cell draws
+// the cell's edges dashed, --dots the atoms' dot surfaces.
 // --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
 // project's IMPORT_DENSITY line does: its isosurface and sections are then drawn, at the
 // level --iso LEVEL where given; --no-surface or --no-sections leaves one of them out
@@ -106,6 +111,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -203,7 +209,9 @@ int main(int argc, char** argv) {
     int model = -1;
     int cells = 0;
     const char* bondRule = nullptr;
-    int plane[3] = {0, 0, 0};
+    std::vector<std::array<int, 3>> planes;
+    bool opaquePlanes = false, dashedCell = false, dots = false;
+    float tilt[2] = {0, 0};
     const char* density = nullptr;
     float iso = 0;
     bool noSurface = false, noSections = false;
@@ -217,6 +225,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (!std::strcmp(argv[i], "--perspective")) perspective = true;
+        if (!std::strcmp(argv[i], "--opaque-planes")) opaquePlanes = true;
+        if (!std::strcmp(argv[i], "--dashed-cell")) dashedCell = true;
+        if (!std::strcmp(argv[i], "--dots")) dots = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -234,8 +245,12 @@ int main(int argc, char** argv) {
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
             bondRule = argv[++i];
-        else if (!std::strcmp(argv[i], "--plane"))
-            std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
+        else if (!std::strcmp(argv[i], "--plane")) {
+            std::array<int, 3> hkl{};
+            std::sscanf(argv[++i], "%d,%d,%d", &hkl[0], &hkl[1], &hkl[2]);
+            planes.push_back(hkl);
+        } else if (!std::strcmp(argv[i], "--tilt"))
+            std::sscanf(argv[++i], "%f,%f", &tilt[0], &tilt[1]);
         else if (!std::strcmp(argv[i], "--density"))
             density = argv[++i];
         else if (!std::strcmp(argv[i], "--iso"))
@@ -303,6 +318,13 @@ int main(int argc, char** argv) {
     Load::load_data(2, *scene, &hooks);
     if (zoom > 0) scene->zoom = zoom;
     if (perspective) scene->projection = 0;
+    scene->rotation.RotateX(tilt[0] * M_PI / 180);
+    scene->rotation.RotateY(tilt[1] * M_PI / 180);
+    if (dashedCell) {
+        scene->show_cell = 1;
+        scene->ucel_type = 2;
+    }
+    if (dots) scene->dot_surface = 1;
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();
@@ -314,14 +336,14 @@ int main(int argc, char** argv) {
             std::printf("%-22s %zu isosurface triangles at %g, %zu section polygons\n", "grid",
                         scene->tri_sort.size(), scene->iso_level, polygons);
     }
-    if (plane[0] || plane[1] || plane[2]) {
+    for (const std::array<int, 3>& hkl : planes) {
         LatticeCopies lattice = loadLattice(*scene);
         const int rgb[3] = {120, 150, 200};
-        if (!addPlane(lattice, *scene, plane[0], plane[1], plane[2], rgb)) {
-            std::fprintf(stderr, "no plane (%d %d %d)\n", plane[0], plane[1], plane[2]);
+        if (!addPlane(lattice, *scene, hkl[0], hkl[1], hkl[2], rgb)) {
+            std::fprintf(stderr, "no plane (%d %d %d)\n", hkl[0], hkl[1], hkl[2]);
             return 2;
         }
-        scene->hkl_tran = 0.5f;
+        scene->hkl_tran = opaquePlanes ? 1.0f : 0.5f;
         scene->n_planes = (int)scene->crystals[0]->planes.size();
     }
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
