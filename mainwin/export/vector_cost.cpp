@@ -27,8 +27,10 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     cost.seconds = kVectorSecondsPerPage + split +
                    cost.facets * (pdf ? kPdfSecondsPerFacet : kVectorSecondsPerFacet) +
                    (pdf ? cost.translucent * kPdfSecondsPerTranslucent +
-                              cost.translucentFaces * kPdfSecondsPerTranslucentFace
-                        : 0);
+                              cost.translucentFaces * (kPdfSecondsPerTranslucentFace +
+                                                       cost.facets * kPdfSecondsPerFaceFacet) +
+                              cost.dots * cost.dots * kPdfSecondsPerDotPair
+                        : cost.dots * kVectorSecondsPerDot);
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
     const double surface =
@@ -40,7 +42,10 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     cost.bytes =
         kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
-        cost.sections * kBytesPerSection;
+        cost.sections * kBytesPerSection +
+        (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
+                   cost.dots * cost.dots * kPdfBytesPerDotPair
+             : 0);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
                      cost.surface * kFileBytesPerSurfaceTriangle;
 }

@@ -245,6 +245,7 @@ void zkGLCanvas::create_HKL_list(Scene& s) {
     faceBatchStale = true;
     glNewList(LIST_PLANES, GL_COMPILE);
     if (!s.crystals.empty()) {
+        beginLatticePlanes(s);
         for (size_t m = 0; m < s.crystals[0]->planes.size(); ++m) drawLatticePlane(s, m);
         endLatticePlanes();
     }
@@ -255,9 +256,6 @@ void zkGLCanvas::drawLatticePlane(Scene& s, size_t m) {
     const bool feedback = pageShapes;  // compiled for a vector export
     Crystal& c = *s.crystals[0];
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glLineWidth(s.hkl_line_width);
     const int base = s.n_atoms + s.n_bonds + s.n_polyhedra;
     _LATTICEPL* p = c.planes.at(m);
     glLoadName(base + (GLuint)m + 1);
@@ -290,6 +288,12 @@ void zkGLCanvas::drawLatticePlane(Scene& s, size_t m) {
         for (float* v : p->vertices) glVertex3fv(v);
         glEnd();
     }
+}
+
+void zkGLCanvas::beginLatticePlanes(Scene& s) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(s.hkl_line_width);
 }
 
 void zkGLCanvas::endLatticePlanes() {

@@ -114,8 +114,9 @@ class zkGLCanvas : public wxGLCanvas {
     // when something replays it.
     void CreatePolyList(Scene& s);
     void create_HKL_list(Scene& s);
-    // One lattice plane with its edges, as list 6 draws it; after the last, the state
-    // the list leaves.
+    // One lattice plane with its edges, as list 6 draws it: after the state the list
+    // sets first, and before the state it leaves (which it sets without planes too).
+    void beginLatticePlanes(Scene& s);
     void drawLatticePlane(Scene& s, size_t m);
     void endLatticePlanes();
     // The model within the compass: everything but the compass and its labels.

@@ -55,6 +55,7 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     }
     if (pagePass && pagePass->plane >= 0) {
         set_material(3, s);
+        beginLatticePlanes(s);
         drawLatticePlane(s, (size_t)pagePass->plane);
         endLatticePlanes();
     } else {

@@ -81,6 +81,12 @@
 //   graphene --cells 6 --no-surface     0/56,592 161,312    4.0 s  2.3-3.1 s     108 MB  2.1 MB
 // The graphene surface (about small balls) takes a fraction of its price: surfaces that
 // keep off the balls finish well below it.
+// Since then lattice planes are drawn in passes, region by region, thin sticks take few
+// facets, and pages of more than 200,000 facets are not culled (the culling took four
+// fifths of a large view's time from the side): tests/bench/gui/vector_views.sh runs the
+// views measured for that (one cell with planes; 0..3 cells of every model turned by
+// --tilt 20,30; dashed cells and dot surfaces), whose figures stand in the table of
+// tests/gui/vector_cost_test.cpp.
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
@@ -466,10 +472,10 @@ int main(int argc, char** argv) {
         canvas->MakeCurrent();
         const VectorCost cost = estimateVectorExport(*scene, index);
         std::printf(
-            "%-22s %.0f shapes, %.0f facets (%.0f translucent), planes over %.2f "
-            "windows: %.1f s, %.0f MB, a file of %.1f MB\n",
-            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.splitShare,
-            cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+            "%-22s %.0f shapes, %.0f facets (%.0f translucent, %.0f dots), %.0f passes, "
+            "planes over %.2f windows: %.1f s, %.0f MB, a file of %.1f MB\n",
+            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.dots, cost.passes,
+            cost.splitShare, cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
         std::fflush(stdout);
         ResetPeak();
         const double cpu0 = cpuSeconds();
