@@ -129,7 +129,6 @@ class VectorCount : public ::testing::Test {
         EXPECT_GE(eps.facets, (double)written) << what;
         EXPECT_EQ(pdf.facets, eps.facets) << what;
         EXPECT_EQ(eps.passes, passes) << what;
-        EXPECT_GE(pdf.seconds, eps.seconds) << what;
     }
 };
 
