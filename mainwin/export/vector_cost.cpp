@@ -27,18 +27,25 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     cost.seconds = kVectorSecondsPerPage + split +
                    cost.facets * (pdf ? kPdfSecondsPerFacet : kVectorSecondsPerFacet) +
                    (pdf ? cost.translucent * kPdfSecondsPerTranslucent +
-                              cost.translucentFaces * kPdfSecondsPerTranslucentFace
-                        : 0);
+                              cost.translucentFaces * (kPdfSecondsPerTranslucentFace +
+                                                       cost.facets * kPdfSecondsPerFaceFacet) +
+                              cost.dots * cost.dots * kPdfSecondsPerDotPair
+                        : cost.dots * kVectorSecondsPerDot);
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
     const double surface =
         cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle);
     const double sections = cost.sections * (cost.facets - cost.sections) * kSecondsPerSectionCut;
-    cost.seconds += surface + sections;
+    // the GL draws the model again for each region between lattice planes
+    const double passes = std::max(cost.passes - 1, 0.0) * cost.facets * kSecondsPerPassFacet;
+    cost.seconds += surface + sections + passes;
     cost.bytes =
         kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
-        cost.sections * kBytesPerSection;
+        cost.sections * kBytesPerSection +
+        (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
+                   cost.dots * cost.dots * kPdfBytesPerDotPair
+             : 0);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
                      cost.surface * kFileBytesPerSurfaceTriangle;
 }

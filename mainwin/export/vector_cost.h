@@ -15,6 +15,8 @@ struct VectorCost {
     double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
     double surface = 0;           // isosurface triangles (among the facets)
     double sections = 0;          // section polygons (among the facets)
+    double dots = 0;              // points of dot surfaces (among the facets)
+    double passes = 0;            // regions between lattice planes, each drawn on its own
     double bytes = 0;             // memory the export takes beyond the document
     double fileBytes = 0;         // the file written
     double seconds = 0;
@@ -27,11 +29,16 @@ struct VectorCost {
 // - a facet: drawn into the feedback buffer, depth sorted and written (PDF: as a
 //   shading object, which the finishing reads, rewrites and checks again);
 // - a translucent facet: joined with the other pieces of its face;
-// - a translucent face of a polyhedron: split by, and joined again over, the many
-//   facets of the balls and faces behind it; the PDF of a view of many polyhedra grows
-//   somewhat faster than its facets, which these two prices cover together;
-// - a plane: cut by the planes of the facets over it, and the pieces by those of the
-//   others, which grows as the square of the facets it covers;
+// - a translucent face of a polyhedron: the PDF's finishing joins its pieces over
+//   the facets of the balls and faces behind it, which grows with the faces times the
+//   facets; a view from the side, where the faces cover more, takes several times as
+//   long as one down an axis, and the price is that of views from the side;
+// - a plane drawn in passes: the GL draws the model once for each region, cutting
+//   only what crosses (more planes than the passes take are priced as below);
+// - a plane split facet by facet: cut by the planes of the facets over it, and the
+//   pieces by those of the others, which grows as the square of the facets it covers;
+// - a point of a dot surface: a shape of its own, and in a PDF the points' time and
+//   memory grow as their square;
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
 //   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
 //   makes depends on how the surface winds about the balls, so it is priced as the
@@ -40,13 +47,18 @@ struct VectorCost {
 // - a section polygon: its plane cuts the other facets of the page.
 const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
-const double kPdfSecondsPerFacet = 5.5e-6;
+const double kPdfSecondsPerFacet = 4.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
 const double kPdfSecondsPerTranslucentFace = 0.4e-3;
+const double kPdfSecondsPerFaceFacet = 1.1e-8;
+const double kPdfBytesPerFaceFacet = 0.15;
+const double kVectorSecondsPerDot = 1.5e-6;
+const double kPdfSecondsPerDotPair = 2.5e-11;
+const double kPdfBytesPerDotPair = 6e-4;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
-const double kPdfBytesPerFacet = 200;
+const double kPdfBytesPerFacet = 250;
 const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
 const double kPdfSecondsPerSurfaceTriangle = 0.9e-3;
@@ -56,6 +68,8 @@ const double kVectorBytesPerSurfaceTriangle = 10e3;
 const double kFileBytesPerSurfaceTriangle = 1300;
 const double kSecondsPerSectionCut = 3.5e-10;  // per section polygon and other facet
 const double kBytesPerSection = 2e3;
+// a facet drawn again into the feedback for another region between lattice planes
+const double kSecondsPerPassFacet = 0.35e-6;
 
 // An export within these: answered within 10 s on an idle machine, with room for the
 // error of the estimate, and within 1 GB beyond the document.

@@ -1,9 +1,11 @@
-// Counting what the view sends to a vector page, as the page's shapes are made (see
-// mainwin/view/page_shapes.cpp), without drawing anything.
+// Counting what the view sends to a vector page.
+#include "mainwin/export/vector_count.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "mainwin/export/vector_export.h"
+#include "mainwin/export/vector_passes.h"
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
@@ -11,9 +13,6 @@
 #include "model/core/scene.h"
 
 namespace {
-
-// A stick is cut into pieces about a diameter long, at most this many.
-const int kCountedStickPieces = 20;
 
 // Share of the window a polygon of model points covers, up to all of it.
 double windowShare(const ScreenScale& screen, const aryVector<float*>& points) {
@@ -52,6 +51,11 @@ VectorCost estimateVectorExport(Scene& s, int index) {
         const std::pair<int, int> r = roundBallResolution(px, s.atom_slices, s.atom_stacks);
         cost.facets += 2.0 * r.first * r.second;
     }
+    // the points of dot surfaces, each a shape of the page
+    for (size_t i = 0; i < c.atoms.size(); ++i) cost.dots += dotSurfacePoints(s, i);
+    cost.facets += cost.dots;
+    // the cell's edges in short pieces
+    if (s.show_cell == 1) cost.facets += 12 * kPageCellEdgePieces;
     BondShape bond;
     for (size_t j = 0; j < c.bonds.size(); ++j) {
         if (!bondShape(s, j, bond)) continue;
@@ -62,10 +66,9 @@ VectorCost estimateVectorExport(Scene& s, int index) {
         }
         const StickOnScreen on =
             stickOnScreen(screen, bond.from, bond.axis, bond.length, bond.radius);
-        const float px = on.radiusPx;
-        const int pieces = std::clamp((int)std::ceil(on.lengthPx / std::max(2 * px, 1.0f)), 1,
-                                      kCountedStickPieces);
-        cost.facets += 2.0 * stickResolution(px, s.bond_slices, 1).first * pieces;
+        const std::pair<int, int> cut =
+            pageStickResolution(on.radiusPx, on.lengthPx, s.bond_slices);
+        cost.facets += 2.0 * cut.first * cut.second;
     }
     const bool translucentPolyhedra = s.poly_tran < 1;
     if (s.model == 2)
@@ -81,11 +84,21 @@ VectorCost estimateVectorExport(Scene& s, int index) {
                 }
             }
         }
+    // planes drawn in passes make the GL draw the model once for each region; else
+    // the page is split where its facets cross
+    const std::vector<PagePass> passes = vectorPagePasses(s);
+    for (const PagePass& pass : passes) cost.passes += pass.plane < 0;
+    // a plane's triangles and edges, and in passes its pieces between the other
+    // planes: each line of another plane across it, or the crossing of two, cuts one
+    // piece in two, two triangles and two edge pieces more
+    const double others = passes.empty() ? 0 : (double)c.planes.size() - 1;
+    const double cuts = others + others * (others - 1) / 2;
     for (const _LATTICEPL* p : c.planes) {
+        const double n = (double)p->vertices.size();
         cost.shapes += 1;
-        cost.facets += 1 + (s.hkl_edges ? (double)p->vertices.size() : 0);
+        cost.facets += std::max(n - 2, 1.0) + 2 * cuts + (s.hkl_edges ? n + 2 * cuts : 0);
         if (s.hkl_tran < 1) cost.translucent += 1;
-        cost.splitShare += windowShare(screen, p->vertices);
+        if (passes.empty()) cost.splitShare += windowShare(screen, p->vertices);
     }
     cost.surface = (double)s.tri_sort.size();
     cost.shapes += cost.surface;

@@ -20,6 +20,7 @@
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/export/image_writers.h"
+#include "mainwin/export/vector_passes.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
@@ -30,6 +31,9 @@ const char* const kVectorFilter =
 namespace {
 
 const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
+
+// Pages of more facets than these are not culled (see exportVectorImage).
+const double kMostCulledFacets = 2e5;
 
 struct PageFormat {
     GLint format;
@@ -127,28 +131,51 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     // Faces are split where they cross (BSP order), so that what the screen hides is
-    // painted over in the file, large faces and dashed cell edges across the picture
-    // included. Balls and short pieces of sticks and solid edges sort right by their
-    // depth alone, and splitting each facet by every other's plane made such files
-    // many times larger. Convex polyhedra around their centre atoms sort right by
-    // depth too: the planes of their faces cut every facet of the view into hundreds
-    // of thousands of pieces, a file of a hundred megabytes for a hundred atoms.
-    const bool polyhedra = drawsFaces(s) && !drawsOtherFaces(s);
-    const bool split = (drawsFaces(s) && !polyhedra) || (s.show_cell == 1 && s.ucel_type != 0);
-    canvas.setPageShapes(true, !split);
+    // painted over in the file. Balls, short pieces of sticks and cell edges sort
+    // right by their depth alone, and splitting each facet by every other's plane
+    // made such files many times larger and took the square of the facets' time.
+    // Convex polyhedra around their centre atoms sort right by depth too, and so do
+    // the regions that lattice planes part, each drawn on its own, back to front
+    // (see page_passes.h). What remains split: isosurfaces and sections, many faces
+    // that wind about the balls, and more lattice planes than the passes take.
+    const std::vector<PagePass> passes = vectorPagePasses(s);
+    const bool split = passes.empty() && drawsOtherFaces(s);
+    canvas.setPageShapes(true, !split,
+                         passes.empty() ? std::vector<PlaneEquation>{} : vectorPassPlanes(s));
     canvas.set_display_List(s);
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     const PageFormat& page = kPages[index];
     const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
-    // a translucent face hides nothing (the page options cull where faces are opaque)
-    const GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
+    // a translucent face hides nothing (the page options cull where faces are opaque);
+    // a pass holds no translucent plane beside what it may hide
+    const bool polyhedra = !s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty();
+    // Culling what lies wholly behind others makes smaller files, but its tree of what
+    // the page covers grows with the outlines that show: a large page, seen from the
+    // side, spent four fifths of its time there. Large pages are written whole.
+    const bool cull = cost.facets <= kMostCulledFacets;
+    GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
+    if (!cull) options &= ~GL2PS_OCCLUSION_CULL;
     // a buffer for what the estimate counts (a facet takes up to about 30 entries), so
     // that the page is not drawn again and again into buffers too small
     int64_t size = kFirstFeedbackBuffer;
     while (size < maxBuffer && (double)size < 32 * cost.facets) size *= 4;
     size = size < maxBuffer ? size : maxBuffer;
+    // the page state gl2ps reads from the feedback, which each pass starts anew
+    auto beginState = [&] {
+        if (index == VECTOR_PDF) {
+            gl2psEnable(GL2PS_BLEND);
+            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        // faces pushed back as on screen, so that their edges sort in front of them
+        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
+    };
+    auto draw = [&] {
+        glDepthRange(kCompassDepth, 1);
+        canvas.Repaint(s, canvas.aspect, -1, canvas.font);
+        glDepthRange(0, 1);
+    };
     GLint result;
     for (;;) {
         // a page that overflowed is started again from nothing
@@ -157,16 +184,33 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
                                 GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
         if (result != GL2PS_SUCCESS) break;
-        if (index == VECTOR_PDF) {
-            gl2psEnable(GL2PS_BLEND);
-            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (passes.empty()) {
+            beginState();
+            draw();
+            result = gl2psEndPage();
+        } else {
+            // each pass a viewport of the whole page, sorted and written on its own;
+            // only the first paints the background
+            bool overflow = false;
+            for (const PagePass& pass : passes) {
+                gl2psBeginViewport(viewport);
+                gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
+                beginState();
+                canvas.pagePass = &pass;
+                draw();
+                canvas.pagePass = nullptr;
+                if (gl2psEndViewport() == GL2PS_OVERFLOW) {
+                    overflow = true;
+                    break;
+                }
+            }
+            // the last pass wrote all: the page itself is left with nothing to sort
+            result = gl2psEndPage();
+            if (overflow)
+                result = GL2PS_OVERFLOW;
+            else if (result == GL2PS_NO_FEEDBACK)
+                result = GL2PS_SUCCESS;
         }
-        // faces pushed back as on screen, so that their edges sort in front of them
-        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
-        glDepthRange(kCompassDepth, 1);
-        canvas.Repaint(s, canvas.aspect, -1, canvas.font);
-        glDepthRange(0, 1);
-        result = gl2psEndPage();
         // gl2ps takes four bytes per entry and cannot survive a refused allocation
         const uint64_t memory = physicalMemory();
         if (result != GL2PS_OVERFLOW || size * 4 > maxBuffer ||

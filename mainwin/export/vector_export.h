@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mainwin/export/image_export.h"
-#include "mainwin/export/vector_cost.h"
+#include "mainwin/export/vector_count.h"
 
 // Filter indices of the vector export dialog.
 enum { VECTOR_EPS, VECTOR_PDF, VECTOR_PS, VECTOR_FORMATS };
@@ -26,10 +26,6 @@ const int64_t kLastFeedbackBuffer = 1 << 30;
 bool drawsFaces(const Scene& s);
 // Whether it draws faces other than polyhedra: lattice planes, isosurfaces, sections.
 bool drawsOtherFaces(const Scene& s);
-
-// What exporting the view of s in the format of the vector index would cost, counted
-// from the shapes it draws at the current GL transform and window (the canvas current).
-VectorCost estimateVectorExport(Scene& s, int index);
 
 // Writes the Scene shown by the canvas, at the window's size, to path in the format
 // of the vector index, balls and sticks tessellated by their size on the page.

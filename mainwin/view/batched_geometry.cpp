@@ -115,6 +115,19 @@ std::pair<int, int> stickResolution(float r, int slices, int stacks) {
     return {r >= 1 ? slices : std::min(slices, 6), 1};
 }
 
+std::pair<int, int> pageStickResolution(float radiusPx, float lengthPx, int slices) {
+    // Pieces about a diameter long sort right against the balls they meet, but a
+    // piece shorter than this many pixels gains nothing a reader shows.
+    const float kShortestPiece = 10;
+    const int kMostPieces = 20;
+    // the sides that keep a ball of its radius round: across the stick its outline
+    // stays within some 8 % of its width, never under eight sides
+    const int sides = std::min(slices, std::max(8, roundSides(radiusPx)));
+    const float piece = std::max(2 * radiusPx, kShortestPiece);
+    const int pieces = std::clamp((int)std::ceil(lengthPx / piece), 1, kMostPieces);
+    return {std::max(sides, 3), pieces};
+}
+
 ScreenScale::ScreenScale() {
     float p[16];
     GLint vp[4];

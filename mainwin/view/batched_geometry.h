@@ -36,6 +36,10 @@ std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
 std::pair<int, int> roundBallResolution(float radiusPx, int slices, int stacks);
 // Slices and stacks for a stick of that radius in pixels.
 std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
+// The slices (at most the settings') and the pieces along it of a stick of a vector
+// page, of that radius and length on the page in pixels: the page holds every facet
+// of it, where a frame draws a thin stick as a few pixels.
+std::pair<int, int> pageStickResolution(float radiusPx, float lengthPx, int slices);
 
 // Pixels per model unit at the current modelview, projection and viewport, and
 // whether the projection is a perspective one (then divide by the eye depth).

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <vector>
 
+#include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/core/scene.h"
 
@@ -131,7 +132,6 @@ void zkGLCanvas::showSelection(Scene& s) {
 namespace {
 // The cell's corners run round as a loop; these four edges join its two halves.
 const int kCellCrossEdges[4][2] = {{0, 3}, {2, 5}, {1, 6}, {7, 4}};
-const int kCellEdgePieces = 32;
 }  // namespace
 
 void zkGLCanvas::create_Cell_List(Scene& s) {
@@ -148,16 +148,16 @@ void zkGLCanvas::create_Cell_List(Scene& s) {
         glLineWidth(s.ucel_line_width * lineScale);
         glColor3fv(s.ucel_color);
         setStipple(s.ucel_type);
-        if (pageShapes && s.ucel_type == 0) {
-            // for a vector export: solid edges in short pieces, which a depth sort by
-            // whole primitives orders right against what lies before and behind them
+        if (pageShapes) {
+            // for a vector export: edges in short pieces, which a depth sort by whole
+            // primitives orders right against what lies before and behind them
             glBegin(GL_LINES);
             for (int e = 0; e < 12; ++e) {
                 const float* a = p[e < 8 ? e : kCellCrossEdges[e - 8][0]];
                 const float* b = p[e < 8 ? (e + 1) % 8 : kCellCrossEdges[e - 8][1]];
-                for (int k = 0; k < kCellEdgePieces; ++k) {
-                    const float t0 = (float)k / kCellEdgePieces,
-                                t1 = (float)(k + 1) / kCellEdgePieces;
+                for (int k = 0; k < kPageCellEdgePieces; ++k) {
+                    const float t0 = (float)k / kPageCellEdgePieces,
+                                t1 = (float)(k + 1) / kPageCellEdgePieces;
                     glVertex3f(a[0] + t0 * (b[0] - a[0]), a[1] + t0 * (b[1] - a[1]),
                                a[2] + t0 * (b[2] - a[2]));
                     glVertex3f(a[0] + t1 * (b[0] - a[0]), a[1] + t1 * (b[1] - a[1]),
@@ -244,51 +244,61 @@ void zkGLCanvas::create_Axis_List(Scene& /*s*/, float (*axisEnds)[3], int showAx
 void zkGLCanvas::create_HKL_list(Scene& s) {
     faceBatchStale = true;
     glNewList(LIST_PLANES, GL_COMPILE);
-    const bool feedback = pageShapes;  // compiled for a vector export
     if (!s.crystals.empty()) {
-        Crystal& c = *s.crystals[0];
-        bool smooth = glIsEnabled(GL_LINE_SMOOTH);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glLineWidth(s.hkl_line_width);
-        int base = s.n_atoms + s.n_bonds + s.n_polyhedra;
-        for (size_t m = 0; m < c.planes.size(); ++m) {
-            _LATTICEPL* p = c.planes[m];
-            glLoadName(base + (GLuint)m + 1);
-            glEnable(GL_ALPHA_TEST);
-            glEnable(GL_BLEND);
-            const GLubyte alpha = (GLubyte)(int)(s.hkl_tran * 255);
+        beginLatticePlanes(s);
+        for (size_t m = 0; m < s.crystals[0]->planes.size(); ++m) drawLatticePlane(s, m);
+        endLatticePlanes();
+    }
+    glEndList();
+}
+
+void zkGLCanvas::drawLatticePlane(Scene& s, size_t m) {
+    const bool feedback = pageShapes;  // compiled for a vector export
+    Crystal& c = *s.crystals[0];
+    const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
+    const int base = s.n_atoms + s.n_bonds + s.n_polyhedra;
+    _LATTICEPL* p = c.planes.at(m);
+    glLoadName(base + (GLuint)m + 1);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    const GLubyte alpha = (GLubyte)(int)(s.hkl_tran * 255);
+    glColor4ub(p->r, p->g, p->b, alpha);
+    glNormal3fv(p->normal);
+    // translucent: hides nothing drawn after it
+    glDepthMask(GL_FALSE);
+    glBegin(GL_POLYGON);
+    for (size_t k = 0; k < p->vertices.size(); ++k) {
+        // see feedbackCornerAlpha
+        if (k == 0 && feedback)
+            glColor4f(p->r / 255.0f, p->g / 255.0f, p->b / 255.0f,
+                      feedbackCornerAlpha(alpha / 255.0f));
+        else if (k == 1 && feedback)
             glColor4ub(p->r, p->g, p->b, alpha);
-            glNormal3fv(p->normal);
-            // translucent: hides nothing drawn after it
-            glDepthMask(GL_FALSE);
-            glBegin(GL_POLYGON);
-            for (size_t k = 0; k < p->vertices.size(); ++k) {
-                // see feedbackCornerAlpha
-                if (k == 0 && feedback)
-                    glColor4f(p->r / 255.0f, p->g / 255.0f, p->b / 255.0f,
-                              feedbackCornerAlpha(alpha / 255.0f));
-                else if (k == 1 && feedback)
-                    glColor4ub(p->r, p->g, p->b, alpha);
-                glVertex3fv(p->vertices[k]);
-            }
-            glEnd();
-            glDepthMask(GL_TRUE);
-            if (s.hkl_edges) {
-                if (!smooth) {
-                    glDisable(GL_ALPHA_TEST);
-                    glDisable(GL_BLEND);
-                }
-                glColor3ub(p->r, p->g, p->b);
-                glBegin(GL_LINE_LOOP);
-                for (float* v : p->vertices) glVertex3fv(v);
-                glEnd();
-            }
-        }
-        if (smooth) {
+        glVertex3fv(p->vertices[k]);
+    }
+    glEnd();
+    glDepthMask(GL_TRUE);
+    if (s.hkl_edges) {
+        if (!smooth) {
             glDisable(GL_ALPHA_TEST);
             glDisable(GL_BLEND);
         }
+        glColor3ub(p->r, p->g, p->b);
+        glBegin(GL_LINE_LOOP);
+        for (float* v : p->vertices) glVertex3fv(v);
+        glEnd();
     }
-    glEndList();
+}
+
+void zkGLCanvas::beginLatticePlanes(Scene& s) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glLineWidth(s.hkl_line_width);
+}
+
+void zkGLCanvas::endLatticePlanes() {
+    if (glIsEnabled(GL_LINE_SMOOTH)) {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+    }
 }

@@ -87,6 +87,13 @@ bool plainBall(const Scene& s, const Crystal& c, const AtomStyle& st, size_t i, 
 }
 }  // namespace
 
+int dotSurfacePoints(const Scene& s, size_t i) {
+    if (s.crystals.empty() || !s.dot_surface || !shownSite(s, *s.crystals[0], i)) return 0;
+    if (s.model != 3 && s.model != 4 && !(s.model == 0 && s.dot_surface == 1)) return 0;
+    // drawDotSphere's gluSphere: a ring of points on each of its stacks' edges
+    return 2 * s.atom_slices * (2 * s.atom_stacks + 1);
+}
+
 bool atomShape(Scene& s, size_t i, AtomShape& shape) {
     shape.kind = AtomShape::None;
     if (s.crystals.empty()) return false;

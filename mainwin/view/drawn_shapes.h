@@ -22,6 +22,12 @@ struct AtomShape {
 // False when atom i of the first phase is not drawn as a solid (hidden, or only dots).
 bool atomShape(Scene& s, size_t i, AtomShape& shape);
 
+// The points of atom i's dot surface as the lists draw it; 0 when it shows none.
+int dotSurfacePoints(const Scene& s, size_t i);
+// The pieces each cell edge of a vector page is cut into, which sort by their depth
+// against what lies before and behind them.
+const int kPageCellEdgePieces = 32;
+
 struct BondShape {
     enum Kind { None, Cylinder, Line } kind = None;
     float from[3] = {0, 0, 0};

@@ -22,6 +22,7 @@
 #include "mainwin/view/kept_frame.h"
 #include "mainwin/view/occlusion_map.h"
 #include "mainwin/view/page_cover.h"
+#include "mainwin/view/page_passes.h"
 #include "mainwin/view/view_listener.h"
 #include "model/math/matrix4d.h"
 
@@ -113,6 +114,13 @@ class zkGLCanvas : public wxGLCanvas {
     // when something replays it.
     void CreatePolyList(Scene& s);
     void create_HKL_list(Scene& s);
+    // One lattice plane with its edges, as list 6 draws it: after the state the list
+    // sets first, and before the state it leaves (which it sets without planes too).
+    void beginLatticePlanes(Scene& s);
+    void drawLatticePlane(Scene& s, size_t m);
+    void endLatticePlanes();
+    // The model within the compass: everything but the compass and its labels.
+    void drawModel(Scene& s, int mode);
     void create_Axis_List(Scene& s, float (*axisEnds)[3], int showAxis, int formatCode,
                           char (*labels)[2]);
     // Plain balls and lit sticks in vertex-array batches, each tessellated by its
@@ -157,7 +165,11 @@ class zkGLCanvas : public wxGLCanvas {
     // setPageShapes(false) frees the meshes it made. depthSorted: the page is
     // sorted by the depth of each piece alone (no splitting where pieces cross), so
     // that pieces over a ball are moved to sort against it as they lie.
-    void setPageShapes(bool on, bool depthSorted = true);
+    // sides: the lattice planes of a page drawn in passes (see page_passes.h), which
+    // pieces moved in depth do not cross.
+    void setPageShapes(bool on, bool depthSorted = true, std::vector<PlaneEquation> sides = {});
+    // The pass of a page over lattice planes that a repaint draws; null: all at once.
+    const PagePass* pagePass = nullptr;
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
@@ -274,12 +286,12 @@ class zkGLCanvas : public wxGLCanvas {
     void emitBond(Scene& s, size_t j);
     // Vector export: a ball mesh list per resolution, and the one each atom takes.
     bool pageShapes = false, pageDepthSorted = true;
+    std::vector<PlaneEquation> pageSides;
     std::map<std::pair<int, int>, GLuint> pageSpheres;
     std::vector<GLuint> pageBall;
     // finer spheres for the window's large balls (see roundBallResolution), at the
     // size they had when the named lists were compiled
     std::map<std::pair<int, int>, GLuint> roundSpheres;
-    GLuint roundMesh(std::pair<int, int> resolution);
     // The balls of the page, which the faces, edges and sticks over them sort against.
     std::unique_ptr<PageCover> pageCover;
     std::unordered_map<const ATOMX*, int> pageBallOf;
@@ -287,7 +299,6 @@ class zkGLCanvas : public wxGLCanvas {
     int pageBallAt(const ATOMX* a) const;
     // A stick of the page from its ends' balls outwards, colour changing at split.
     void emitPageStick(Scene& s, size_t j, const float* colourA, const float* colourB, float split);
-    GLuint pageMesh(std::pair<int, int> resolution);
     void planPageAtoms(Scene& s);
     void planPageBonds(Scene& s);
     static wxPoint mousePos;

@@ -184,6 +184,24 @@ void PageCover::moved(const PageVertex& v, double by, PageVertex& out) const {
     for (double& x : out.e) x *= scale;
 }
 
+double PageCover::withinSides(const PageVertex* v, size_t n, double by) const {
+    double share = 1;
+    for (const PlaneEquation& e : sides)
+        for (size_t i = 0; i < n; ++i) {
+            PageVertex to;
+            moved(v[i], by, to);
+            float a[3], b[3];
+            toModel(v[i].e, a);
+            toModel(to.e, b);
+            const double pa[3] = {a[0], a[1], a[2]}, pb[3] = {b[0], b[1], b[2]};
+            const double fa = planeValue(e, pa), fb = planeValue(e, pb);
+            // the value changes in proportion to the move, under either projection
+            if ((fa > 0 && fb < 0) || (fa < 0 && fb > 0))
+                share = std::min(share, 0.9 * fa / (fa - fb));
+        }
+    return by * share;
+}
+
 void PageCover::triangles(const std::vector<PageVertex>& poly, const int* near, size_t count,
                           std::vector<PageVertex>& out) const {
     if (poly.size() < 3) return;
@@ -222,7 +240,7 @@ void PageCover::triangles(const std::vector<PageVertex>& poly, const int* near, 
     while (!jobs.empty()) {
         Job j = jobs.back();
         jobs.pop_back();
-        const double by = moveFor(j.v, 3, near, count);
+        const double by = withinSides(j.v, 3, moveFor(j.v, 3, near, count));
         // in front of one ball and behind another: halved at its longest side
         const double want = j.halvings < kMostHalvings ? frontMove(j.v, 3, near, count) : 0;
         if (want > 0 && by < want) {
@@ -275,7 +293,7 @@ void PageCover::segments(const PageVertex& a, const PageVertex& b, const int* ne
     while (!jobs.empty()) {
         Job j = jobs.back();
         jobs.pop_back();
-        const double by = moveFor(j.v, 2, near, count);
+        const double by = withinSides(j.v, 2, moveFor(j.v, 2, near, count));
         const double want = j.halvings < kMostHalvings ? frontMove(j.v, 2, near, count) : 0;
         if (want > 0 && by < want) {
             const PageVertex mid = between(j.v[0], j.v[1], 0.5);

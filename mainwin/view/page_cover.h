@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "mainwin/view/page_passes.h"
+
 // A point in eye coordinates with the normal it is lit by (model coordinates).
 struct PageVertex {
     double e[3] = {0, 0, 0};
@@ -21,6 +23,9 @@ class PageCover {
     // modelview and projection as OpenGL holds them (column-major). Without order,
     // for a page split where its pieces cross, pieces are neither split nor moved.
     PageCover(const double* modelview, const double* projection, bool order = true);
+    // Planes that no piece is moved across: the lattice planes of a page drawn in
+    // passes, each region of space on its own (see page_passes.h).
+    void keepSides(std::vector<PlaneEquation> planes) { sides = std::move(planes); }
     // A ball the page draws; returns its index for the calls below.
     int addBall(const float* centre, float radius);
     // The radius of ball i in the model's units.
@@ -51,6 +56,7 @@ class PageCover {
     double inv[9];  // inverse of the linear part of m
     bool perspective, order;
     std::vector<Ball> ball;
+    std::vector<PlaneEquation> sides;
 
     void onPage(const double* e, double& x, double& y) const;
     bool overlaps(const Ball& b, const PageVertex* v, size_t n) const;
@@ -62,4 +68,6 @@ class PageCover {
     // Whether the piece passes over any of the balls.
     bool overAny(const PageVertex* v, size_t n, const int* near, size_t count) const;
     void moved(const PageVertex& v, double by, PageVertex& out) const;
+    // The move by, shortened so that no corner of the piece crosses a side.
+    double withinSides(const PageVertex* v, size_t n, double by) const;
 };

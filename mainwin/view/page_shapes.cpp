@@ -1,7 +1,8 @@
 // Balls and sticks of a vector export, tessellated by their size on the page: the
 // file holds every facet that reaches it, and the settings' resolution made a ball
-// of a few points as large in the file as one filling the page. Sticks are written
-// facet by facet, so that those over a ball at their ends sort against it.
+// of a few points as large in the file as one filling the page (and a stick a few
+// pixels wide hundreds of facets). Sticks are written facet by facet, so that those
+// over a ball at their ends sort against it.
 #include <algorithm>
 #include <cmath>
 
@@ -11,17 +12,26 @@
 #include "model/core/scene.h"
 
 namespace {
-// Longest piece of a stick on the page, in stick diameters: a depth sort by whole
-// facets orders short pieces right against the balls they meet, and a sort that
-// splits facets where they cross cuts short ones less often than long ones.
-const float kStickPieceDiameters = 1;
-// At most the pieces the export always cut sticks into.
-const int kMostStickPieces = 20;
+
+// A sphere of the resolution, compiled once into a list kept in made.
+GLuint sphereList(std::map<std::pair<int, int>, GLuint>& made, std::pair<int, int> resolution) {
+    auto it = made.find(resolution);
+    if (it != made.end()) return it->second;
+    const GLuint list = glGenLists(1);
+    if (!list) return 0;
+    glNewList(list, GL_COMPILE);
+    drawSolidSphere(1.0f, resolution.first, resolution.second);
+    glEndList();
+    made.emplace(resolution, list);
+    return list;
+}
+
 }  // namespace
 
-void zkGLCanvas::setPageShapes(bool on, bool depthSorted) {
+void zkGLCanvas::setPageShapes(bool on, bool depthSorted, std::vector<PlaneEquation> sides) {
     pageShapes = on;
     pageDepthSorted = depthSorted;
+    pageSides = std::move(sides);
     if (on) return;
     for (auto& m : pageSpheres) glDeleteLists(m.second, 1);
     pageSpheres.clear();
@@ -34,18 +44,6 @@ void zkGLCanvas::setPageShapes(bool on, bool depthSorted) {
 int zkGLCanvas::pageBallAt(const ATOMX* a) const {
     auto it = pageBallOf.find(a);
     return it == pageBallOf.end() ? -1 : it->second;
-}
-
-GLuint zkGLCanvas::pageMesh(std::pair<int, int> resolution) {
-    auto it = pageSpheres.find(resolution);
-    if (it != pageSpheres.end()) return it->second;
-    const GLuint list = glGenLists(1);
-    if (!list) return 0;
-    glNewList(list, GL_COMPILE);
-    drawSolidSphere(1.0f, resolution.first, resolution.second);
-    glEndList();
-    pageSpheres.emplace(resolution, list);
-    return list;
 }
 
 void zkGLCanvas::planPageAtoms(Scene& s) {
@@ -65,7 +63,7 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
                 const float px = screen.radiusPx(shape.radius, shape.centre);
                 const auto res = roundBallResolution(px, s.atom_slices, s.atom_stacks);
                 if (px >= 8 && res != std::make_pair(s.atom_slices, s.atom_stacks))
-                    pageBall[i] = roundMesh(res);
+                    pageBall[i] = sphereList(roundSpheres, res);
             }
         return;
     }
@@ -74,25 +72,15 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
     glGetDoublev(GL_PROJECTION_MATRIX, projection);
     pageCover = std::make_unique<PageCover>(modelview, projection, pageDepthSorted);
+    pageCover->keepSides(pageSides);
     AtomShape shape;
     for (size_t i = 0; i < n; ++i)
         if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
-            pageBall[i] = pageMesh(roundBallResolution(screen.radiusPx(shape.radius, shape.centre),
-                                                       s.atom_slices, s.atom_stacks));
+            pageBall[i] = sphereList(
+                pageSpheres, roundBallResolution(screen.radiusPx(shape.radius, shape.centre),
+                                                 s.atom_slices, s.atom_stacks));
             pageBallOf[s.crystals[0]->atoms[i]] = pageCover->addBall(shape.centre, shape.radius);
         }
-}
-
-GLuint zkGLCanvas::roundMesh(std::pair<int, int> resolution) {
-    auto it = roundSpheres.find(resolution);
-    if (it != roundSpheres.end()) return it->second;
-    const GLuint list = glGenLists(1);
-    if (!list) return 0;
-    glNewList(list, GL_COMPILE);
-    drawSolidSphere(1.0f, resolution.first, resolution.second);
-    glEndList();
-    roundSpheres.emplace(resolution, list);
-    return list;
 }
 
 void zkGLCanvas::planPageBonds(Scene& s) {
@@ -106,10 +94,7 @@ void zkGLCanvas::planPageBonds(Scene& s) {
         if (!bondShape(s, j, shape) || shape.kind != BondShape::Cylinder) continue;
         const StickOnScreen on =
             stickOnScreen(screen, shape.from, shape.axis, shape.length, shape.radius);
-        const float px = on.radiusPx;
-        const float piece = std::max(2 * px * kStickPieceDiameters, 1.0f);
-        const int pieces = std::clamp((int)std::ceil(on.lengthPx / piece), 1, kMostStickPieces);
-        pageStickCut[j] = {stickResolution(px, s.bond_slices, 1).first, pieces};
+        pageStickCut[j] = pageStickResolution(on.radiusPx, on.lengthPx, s.bond_slices);
     }
 }
 

@@ -47,7 +47,69 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     glPushMatrix();
     glPushMatrix();
     applyModelTransform(s);
+    // a pass of a page over lattice planes: one region of space, or one plane in it
+    const size_t clips = pagePass ? pagePass->keep.size() : 0;
+    for (size_t k = 0; k < clips; ++k) {
+        glClipPlane(GL_CLIP_PLANE0 + (GLenum)k, pagePass->keep[k].data());
+        glEnable(GL_CLIP_PLANE0 + (GLenum)k);
+    }
+    if (pagePass && pagePass->plane >= 0) {
+        set_material(3, s);
+        beginLatticePlanes(s);
+        drawLatticePlane(s, (size_t)pagePass->plane);
+        endLatticePlanes();
+    } else {
+        drawModel(s, mode);
+    }
+    for (size_t k = 0; k < clips; ++k) glDisable(GL_CLIP_PLANE0 + (GLenum)k);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    // the compass's smooth lines blend with this whether or not anything above did
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
+    glPopMatrix();
+    glPopMatrix();
+    glDisable(GL_FOG);
+    if (pagePass && !pagePass->compass) return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    // compass at the lower left, turning with the model, never zoomed or shifted
+    glPushMatrix();
+    glTranslatef(-0.8f, (float)(-0.8 / aspect), 0);
+    glMultMatrixd(s.rotation.m);
+    // gl2ps sorts by depth and knows nothing of the cleared depth buffer: the compass
+    // takes the depth range that the export keeps free in front of the model.
+    if (mode < 0) glDepthRange(0, kCompassDepth);
+    glCallList(LIST_COMPASS);
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    if (s.show_axis == 1 && mode < 0) {
+        // gl2ps gives text the colour of its raster position, which lighting would take
+        // from the last material: the labels get the glyph colour of the screen.
+        const float grey = wantsLightText(s.bkgr_color) ? 1.0f : 0.0f;
+        glDisable(GL_LIGHTING);
+        glColor3f(grey, grey, grey);
+        // and, printed over everything on screen, they go in front of the compass too
+        glDepthRange(0, 0);
+    }
+    if (s.show_axis == 1) {
+        for (int i = 0; i < 3; ++i) {
+            float* e = c.axis_ends[i];
+            if (mode < 0) {
+                glRasterPos3f(1.8f * e[0], 1.8f * e[1], 1.8f * e[2]);
+                gl2psTextOpt(s.axis_labels[i], "Helvetica", 12, GL2PS_TEXT_C, 0);
+            } else {
+                float r[3];
+                Matrix4d::Transform(s.rotation.m, e, r);
+                font.Print(1.8f * r[0] - 0.8f, (float)(1.8f * r[1] - 0.8 / aspect), "%s",
+                           s.axis_labels[i]);
+            }
+        }
+    }
+    if (lit) glEnable(GL_LIGHTING);
+    glPopMatrix();
+    if (mode < 0) glDepthRange(0, 1);  // the labels' range must not outlive the page
+}
+
+void zkGLCanvas::drawModel(Scene& s, int mode) {
     const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
     if (smooth) {
         glDisable(GL_DEPTH_TEST);
@@ -88,7 +150,7 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         set_material(2, s);
         glCallList(LIST_POLYHEDRA);
         set_material(3, s);
-        glCallList(LIST_PLANES);
+        if (!pagePass) glCallList(LIST_PLANES);
     }
 
     // Neither the pick connections nor the isosurface stand for an object: name 0
@@ -121,48 +183,4 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         glCallList(LIST_CELL);
     if (batched) drawBatchedFaces(s, true);
     drawIsosurface(s);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    // the compass's smooth lines blend with this whether or not anything above did
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-
-    glPopMatrix();
-    glPopMatrix();
-    glDisable(GL_FOG);
-    glClear(GL_DEPTH_BUFFER_BIT);
-
-    // compass at the lower left, turning with the model, never zoomed or shifted
-    glPushMatrix();
-    glTranslatef(-0.8f, (float)(-0.8 / aspect), 0);
-    glMultMatrixd(s.rotation.m);
-    // gl2ps sorts by depth and knows nothing of the cleared depth buffer: the compass
-    // takes the depth range that the export keeps free in front of the model.
-    if (mode < 0) glDepthRange(0, kCompassDepth);
-    glCallList(LIST_COMPASS);
-    const GLboolean lit = glIsEnabled(GL_LIGHTING);
-    if (s.show_axis == 1 && mode < 0) {
-        // gl2ps gives text the colour of its raster position, which lighting would take
-        // from the last material: the labels get the glyph colour of the screen.
-        const float grey = wantsLightText(s.bkgr_color) ? 1.0f : 0.0f;
-        glDisable(GL_LIGHTING);
-        glColor3f(grey, grey, grey);
-        // and, printed over everything on screen, they go in front of the compass too
-        glDepthRange(0, 0);
-    }
-    if (s.show_axis == 1) {
-        for (int i = 0; i < 3; ++i) {
-            float* e = c.axis_ends[i];
-            if (mode < 0) {
-                glRasterPos3f(1.8f * e[0], 1.8f * e[1], 1.8f * e[2]);
-                gl2psTextOpt(s.axis_labels[i], "Helvetica", 12, GL2PS_TEXT_C, 0);
-            } else {
-                float r[3];
-                Matrix4d::Transform(s.rotation.m, e, r);
-                font.Print(1.8f * r[0] - 0.8f, (float)(1.8f * r[1] - 0.8 / aspect), "%s",
-                           s.axis_labels[i]);
-            }
-        }
-    }
-    if (lit) glEnable(GL_LIGHTING);
-    glPopMatrix();
-    if (mode < 0) glDepthRange(0, 1);  // the labels' range must not outlive the page
 }

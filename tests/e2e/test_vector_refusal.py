@@ -71,7 +71,8 @@ def test(exe):
         path, shapes, facets, translucent = found[:4]
         seconds, unit = int(found[4]), found[5]
         check(path.endswith("large.pdf"), "the refusal names the file: %r" % path)
-        check(float(shapes.split()[0]) > 3000 and "million" in facets and float(translucent) > 1000,
+        amount = lambda text: float(text.split()[0]) * (1e6 if "million" in text else 1)
+        check(amount(shapes) > 3000 and amount(facets) > 3e5 and amount(translucent) > 1000,
               "the refusal counts what the view draws: %r" % (found,))
         check(unit == "minutes" or seconds > int(found[10]),
               "the estimated time is over the limit: %r" % (found,))

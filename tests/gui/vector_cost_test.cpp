@@ -42,6 +42,19 @@ VectorCost sectioned(double polygons, double others) {
     return c;
 }
 
+// A view drawn in passes between lattice planes (regions of space).
+VectorCost inPasses(VectorCost c, double regions) {
+    c.passes = regions;
+    return c;
+}
+
+// A view whose atoms show dot surfaces of so many points among its facets.
+VectorCost dotted(double facets, double dots) {
+    VectorCost c = counted(facets, 0, 0);
+    c.dots = dots;
+    return c;
+}
+
 TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
     struct Case {
         const char* what;
@@ -57,8 +70,13 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         {"a plane across many balls", counted(2e5, 1, 0.5), true, true},
         {"many translucent pieces", counted(3e5, 2e6, 0), true, true},
         {"a cell of translucent polyhedra", polyhedra(1.6e5, 170), true, false},
-        {"two cells of translucent polyhedra", polyhedra(5e5, 900), true, false},
-        {"three cells of translucent polyhedra", polyhedra(9.7e5, 2700), true, false},
+        {"two cells of translucent polyhedra", polyhedra(4.05e5, 900), true, false},
+        {"three cells of translucent polyhedra", polyhedra(6.4e5, 2700), true, true},
+        {"three cells of translucent polyhedra in an EPS", polyhedra(6.4e5, 2700), false, false},
+        {"a plane drawn in passes over a cell", inPasses(counted(1.1e5, 1, 0), 2), true, false},
+        {"four planes over two cells", inPasses(counted(4e5, 4, 0), 16), true, false},
+        {"dot surfaces over two cells", dotted(1.05e6, 6.8e5), true, true},
+        {"dot surfaces over two cells in an EPS", dotted(1.05e6, 6.8e5), false, false},
         {"four cells of translucent polyhedra", polyhedra(2e6, 6000), true, true},
         {"four cells of polyhedra in an EPS", polyhedra(2e6, 6000), false, false},
         {"a molecule in its isosurface", surface(1700, 3000), true, false},
@@ -80,9 +98,10 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
 }
 
 // Views exported by the benchmark (tests/bench/gui/structure_bench.cpp --vector, where the
-// table and the runs stand): what the estimate counted, and the most CPU time and memory
-// beyond the first picture measured on a loaded machine. Each estimate covers what was
-// measured, and what took longer than 10 s is refused.
+// table and the runs stand; tests/bench/gui/vector_views.sh runs the later ones): what the
+// estimate counted, and the most CPU time and memory beyond the first picture measured on
+// a loaded machine. Each estimate covers what was measured, and what took longer than
+// 10 s is refused.
 TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
     struct Case {
         const char* what;
@@ -117,6 +136,57 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 4.65, 90},
         {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 3.53, 86},
         {"graphene sections, 0..6", sectioned(56592, 104720), true, 3.13, 108},
+        // drawn in passes between lattice planes, each region sorted on its own; thin
+        // sticks in few facets; from the side (--tilt 20,30), which the count cannot tell
+        // from a view down an axis; large pages not culled (load 9-15)
+        {"forsterite ball-and-stick (111)", inPasses(counted(109367, 1, 0), 2), true, 1.15, 25},
+        {"forsterite ball-and-stick (111), EPS", inPasses(counted(109367, 1, 0), 2), false, 1.34,
+         21},
+        {"forsterite ball-and-stick, three planes", inPasses(counted(109375, 0, 0), 8), true, 1.72,
+         16},
+        {"forsterite polyhedra (100)", inPasses(polyhedra(110037, 168), 2), true, 1.67, 23},
+        {"forsterite space-filling, four planes, tilted", inPasses(counted(200054, 0, 0), 16), true,
+         1.92, 30},
+        {"forsterite space-filling, four planes, tilted, EPS", inPasses(counted(200054, 0, 0), 16),
+         false, 1.11, 10},
+        {"forsterite ball-and-stick 0..2, four planes, tilted", inPasses(counted(400886, 0, 0), 16),
+         true, 2.10, 12},
+        {"forsterite ball-and-stick 0..3 tilted", counted(623104, 0, 0), true, 2.79, 90},
+        {"forsterite ball-and-stick 0..3 tilted, EPS", counted(623104, 0, 0), false, 2.12, 49},
+        {"forsterite ball-and-stick 0..3 tilted, dashed cell", counted(623104, 0, 0), true, 2.30,
+         90},
+        {"forsterite ball-and-stick 0..3 tilted, dashed cell, EPS", counted(623104, 0, 0), false,
+         2.83, 49},
+        {"spinel ball-and-stick 0..3 tilted", counted(995220, 0, 0), true, 3.36, 180},
+        {"spinel ball-and-stick 0..3 tilted, EPS", counted(995220, 0, 0), false, 2.30, 107},
+        {"forsterite space-filling 0..3 tilted", counted(1077474, 0, 0), true, 3.44, 214},
+        {"forsterite space-filling 0..3 tilted, EPS", counted(1077474, 0, 0), false, 4.07, 138},
+        {"spinel space-filling 0..3 tilted", counted(1456380, 0, 0), true, 6.52, 337},
+        {"spinel space-filling 0..3 tilted, EPS", counted(1456380, 0, 0), false, 4.52, 175},
+        {"forsterite sticks 0..3 tilted", counted(231496, 0, 0), true, 1.94, 64},
+        {"forsterite sticks 0..3 tilted, EPS", counted(231496, 0, 0), false, 1.32, 44},
+        {"spinel sticks 0..3 tilted", counted(401976, 0, 0), true, 2.72, 108},
+        {"spinel sticks 0..3 tilted, EPS", counted(401976, 0, 0), false, 2.27, 73},
+        {"forsterite sticks 0..4", counted(449752, 0, 0), true, 2.85, 120},
+        {"forsterite sticks 0..4, EPS", counted(449752, 0, 0), false, 2.31, 81},
+        {"forsterite polyhedra 0..1 tilted", polyhedra(109776, 168), true, 1.76, 38},
+        {"forsterite polyhedra 0..2 tilted", polyhedra(404480, 904), true, 7.17, 119},
+        {"forsterite polyhedra 0..3 tilted", polyhedra(633888, 2696), true, 19.23, 353},
+        {"forsterite polyhedra 0..3 tilted, EPS", polyhedra(633888, 2696), false, 2.80, 61},
+        {"spinel polyhedra 0..2 tilted", polyhedra(363872, 792), true, 5.20, 117},
+        {"spinel polyhedra 0..3 tilted", polyhedra(1007860, 3160), true, 21.55, 455},
+        {"spinel polyhedra 0..3 tilted, EPS", polyhedra(1007860, 3160), false, 4.12, 89},
+        {"forsterite ball-and-stick 0..2, dot surfaces", dotted(1046414, 682704), true, 8.30, 233},
+        {"forsterite ball-and-stick 0..2, dot surfaces, EPS", dotted(1046414, 682704), false, 3.88,
+         133},
+        {"forsterite ball-and-stick 0..3 tilted, dot surfaces", dotted(2376834, 1864368), true,
+         83.12, 1709},
+        {"forsterite ball-and-stick 0..3 tilted, dot surfaces, EPS", dotted(2376834, 1864368),
+         false, 9.94, 366},
+        {"forsterite sticks 0..3 tilted, dot surfaces", dotted(1985226, 1864368), true, 62.06,
+         1526},
+        {"forsterite sticks 0..3 tilted, dot surfaces, EPS", dotted(1985226, 1864368), false, 10.16,
+         359},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);

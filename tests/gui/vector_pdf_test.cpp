@@ -524,6 +524,38 @@ const Figure kFigures[] = {
          s->rotation.RotateY(0.4);
          return s;
      }},
+    // planes drawn in passes, the regions they part back to front: the centre ball,
+    // cut by the plane, shows its near half over it and its far half under it
+    {"an opaque plane through ball-and-stick, cutting the centre ball",
+     [] {
+         auto s = cubicScene();
+         dull(*s);
+         s->hkl_tran = 1;
+         s->hkl_edges = 0;
+         s->crystals[0]->planes.push_back(square(2, -0.5f, 4.5f, 0, 120, 150));
+         s->n_planes = 1;
+         s->rotation.RotateX(0.9);
+         s->rotation.RotateY(0.4);
+         return s;
+     }},
+    {"two translucent planes crossing through ball-and-stick, in perspective",
+     [] {
+         auto s = cubicScene();
+         dull(*s);
+         s->hkl_tran = 0.5f;
+         s->hkl_edges = 1;
+         Crystal& c = *s->crystals[0];
+         c.planes.push_back(square(2, -0.5f, 4.5f, 0, 120, 150));
+         _LATTICEPL* across = square(2, -0.5f, 4.5f, 200, 120, 0);
+         for (float* v : across->vertices) std::swap(v[0], v[2]);  // the plane x = 2
+         across->normal[0] = 1, across->normal[2] = 0;
+         c.planes.push_back(across);
+         s->n_planes = 2;
+         s->projection = 0;
+         s->rotation.RotateX(0.5);
+         s->rotation.RotateY(0.6);
+         return s;
+     }},
     {"an isosurface over a section",
      [] {
          auto s = emptyCellScene();

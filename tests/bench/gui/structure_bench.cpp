@@ -8,7 +8,8 @@
 //                                [--bond A-B:DMAX[:p]] [--no-bonds] [--zoom Z] [--look Z1,..]
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
 //                                [--no-surface] [--no-sections] [--perspective]
-//                                [--tilt X,Y] [--background R,G,B] [--raster N OUT.png]
+//                                [--opaque-planes] [--tilt X,Y] [--dashed-cell] [--dots]
+//                                [--background R,G,B] [--raster N OUT.png]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison; --perspective draws
 // under perspective instead of the file's projection.
@@ -83,11 +84,16 @@
 //   graphene --cells 6 --no-surface     0/56,592 161,312    4.0 s  2.3-3.1 s     108 MB  2.1 MB
 // The graphene surface (about small balls) takes a fraction of its price: surfaces that
 // keep off the balls finish well below it.
+// Since then lattice planes are drawn in passes, region by region, thin sticks take few
+// facets, and pages of more than 200,000 facets are not culled (the culling took four
+// fifths of a large view's time from the side): tests/bench/gui/vector_views.sh runs the
+// views measured for that (one cell with planes; 0..3 cells of every model turned by
+// --tilt 20,30; dashed cells and dot surfaces), whose figures stand in the table of
+// tests/gui/vector_cost_test.cpp.
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
-// --tilt X,Y turns the view X degrees about the window's x axis, then Y about its y
-// axis; --background R,G,B (0 to 1) draws on that ground instead of the file's.
+// --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
 // and prints the time, the memory beyond the first picture's and the size of the
@@ -98,7 +104,11 @@
 // shaders (llvmpipe, loaded machine): at 2x 1.98-2.71 s of CPU and 61-64 MB beyond
 // the first picture; at 4x 4.41-4.53 s and 122-125 MB (a 23 MB PPM).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
-// range, as the Lattice Planes page does (to price the export of a plane).
+// range, as the Lattice Planes page does (to price the export of a plane); given again,
+// it adds more planes; --opaque-planes draws them opaque.
+// --tilt X,Y turns the model X degrees about the window's x axis, then Y about its y
+// axis (a view from the side, where more of the shapes overlap); --dashed-cell draws
+// the cell's edges dashed, --dots the atoms' dot surfaces.
 // --density GRID reads a grid (a cube, CHGCAR or XSF file) into the structure, as a
 // project's IMPORT_DENSITY line does: its isosurface and sections are then drawn, at the
 // level --iso LEVEL where given; --no-surface or --no-sections leaves one of them out
@@ -121,6 +131,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -219,13 +230,14 @@ int main(int argc, char** argv) {
     int model = -1;
     int cells = 0;
     const char* bondRule = nullptr;
-    int plane[3] = {0, 0, 0};
+    std::vector<std::array<int, 3>> planes;
+    bool opaquePlanes = false, dashedCell = false, dots = false;
+    float tilt[2] = {0, 0};
     const char* density = nullptr;
     float iso = 0;
     bool noSurface = false, noSections = false;
     bool perspective = false;
     float zoom = 0;
-    float tilt[2] = {0, 0};
     float ground[3] = {-1, -1, -1};
     int rasterScale = 0;
     const char* raster = nullptr;
@@ -237,6 +249,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (!std::strcmp(argv[i], "--perspective")) perspective = true;
+        if (!std::strcmp(argv[i], "--opaque-planes")) opaquePlanes = true;
+        if (!std::strcmp(argv[i], "--dashed-cell")) dashedCell = true;
+        if (!std::strcmp(argv[i], "--dots")) dots = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -254,16 +269,18 @@ int main(int argc, char** argv) {
             cells = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--bond"))
             bondRule = argv[++i];
-        else if (!std::strcmp(argv[i], "--plane"))
-            std::sscanf(argv[++i], "%d,%d,%d", &plane[0], &plane[1], &plane[2]);
+        else if (!std::strcmp(argv[i], "--plane")) {
+            std::array<int, 3> hkl{};
+            std::sscanf(argv[++i], "%d,%d,%d", &hkl[0], &hkl[1], &hkl[2]);
+            planes.push_back(hkl);
+        } else if (!std::strcmp(argv[i], "--tilt"))
+            std::sscanf(argv[++i], "%f,%f", &tilt[0], &tilt[1]);
         else if (!std::strcmp(argv[i], "--density"))
             density = argv[++i];
         else if (!std::strcmp(argv[i], "--iso"))
             iso = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
-        else if (!std::strcmp(argv[i], "--tilt"))
-            std::sscanf(argv[++i], "%f,%f", &tilt[0], &tilt[1]);
         else if (!std::strcmp(argv[i], "--background"))
             std::sscanf(argv[++i], "%f,%f,%f", &ground[0], &ground[1], &ground[2]);
         else if (!std::strcmp(argv[i], "--raster") && i + 2 < argc) {
@@ -333,6 +350,11 @@ int main(int argc, char** argv) {
     if (tilt[0] != 0) scene->rotation.RotateX(tilt[0] * M_PI / 180.0);
     if (tilt[1] != 0) scene->rotation.RotateY(tilt[1] * M_PI / 180.0);
     if (ground[0] >= 0) std::copy_n(ground, 3, scene->bkgr_color);
+    if (dashedCell) {
+        scene->show_cell = 1;
+        scene->ucel_type = 2;
+    }
+    if (dots) scene->dot_surface = 1;
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();
@@ -344,14 +366,14 @@ int main(int argc, char** argv) {
             std::printf("%-22s %zu isosurface triangles at %g, %zu section polygons\n", "grid",
                         scene->tri_sort.size(), scene->iso_level, polygons);
     }
-    if (plane[0] || plane[1] || plane[2]) {
+    for (const std::array<int, 3>& hkl : planes) {
         LatticeCopies lattice = loadLattice(*scene);
         const int rgb[3] = {120, 150, 200};
-        if (!addPlane(lattice, *scene, plane[0], plane[1], plane[2], rgb)) {
-            std::fprintf(stderr, "no plane (%d %d %d)\n", plane[0], plane[1], plane[2]);
+        if (!addPlane(lattice, *scene, hkl[0], hkl[1], hkl[2], rgb)) {
+            std::fprintf(stderr, "no plane (%d %d %d)\n", hkl[0], hkl[1], hkl[2]);
             return 2;
         }
-        scene->hkl_tran = 0.5f;
+        scene->hkl_tran = opaquePlanes ? 1.0f : 0.5f;
         scene->n_planes = (int)scene->crystals[0]->planes.size();
     }
     std::printf("%-22s %d atoms, %d bonds, %d polyhedra\n", "structure", scene->n_atoms,
@@ -474,10 +496,10 @@ int main(int argc, char** argv) {
         canvas->MakeCurrent();
         const VectorCost cost = estimateVectorExport(*scene, index);
         std::printf(
-            "%-22s %.0f shapes, %.0f facets (%.0f translucent), planes over %.2f "
-            "windows: %.1f s, %.0f MB, a file of %.1f MB\n",
-            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.splitShare,
-            cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+            "%-22s %.0f shapes, %.0f facets (%.0f translucent, %.0f dots), %.0f passes, "
+            "planes over %.2f windows: %.1f s, %.0f MB, a file of %.1f MB\n",
+            "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.dots, cost.passes,
+            cost.splitShare, cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
         std::fflush(stdout);
         ResetPeak();
         const double cpu0 = cpuSeconds();

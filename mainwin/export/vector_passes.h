@@ -1,0 +1,17 @@
+// The passes a vector page of a view is drawn in (see mainwin/view/page_passes.h).
+#pragma once
+
+#include <vector>
+
+#include "mainwin/view/page_passes.h"
+
+class Scene;
+
+// The passes of the page of s at the current GL projection, one plane at a time between
+// the regions the lattice planes part; empty when the page is drawn at once: without
+// lattice planes, with more than kMostPassPlanes of them, or with an isosurface or
+// sections (their many faces are split where they cross, as a whole page).
+std::vector<PagePass> vectorPagePasses(const Scene& s);
+
+// The lattice planes' equations, in the order of the passes' plane indices.
+std::vector<PlaneEquation> vectorPassPlanes(const Scene& s);

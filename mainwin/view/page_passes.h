@@ -1,0 +1,33 @@
+// A vector page over lattice planes, drawn in passes that need no sort across them.
+// The planes cut space into regions; the regions, and the planes between them, are
+// painted back to front as a tree of the planes orders them (of each plane's two sides,
+// the eye's last). Within a region balls, sticks and faces sort right by their depth
+// alone, so each pass is sorted by depth on its own, and only what crosses a plane is
+// cut (by the GL's clip planes): the work grows with the facets, not with their square,
+// as when every facet of the page cut every other. No wx, no GL.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// a x + b y + c z + d, in model coordinates
+using PlaneEquation = std::array<double, 4>;
+
+struct PagePass {
+    std::vector<PlaneEquation> keep;  // the half-spaces drawn (the equation at least 0)
+    int plane = -1;                   // the plane drawn alone, or -1: all but the planes
+    bool compass = false;             // the compass and its labels, in front of all
+};
+
+// Planes beyond these take too many passes (twice the regions for each): such a page
+// is split facet by facet instead.
+const size_t kMostPassPlanes = 4;
+
+// The passes for the planes, back to front as seen from the homogeneous model point
+// eye (w = 0: from far away in that direction, as under a parallel projection); the
+// last draws the compass.
+std::vector<PagePass> planePagePasses(const std::vector<PlaneEquation>& planes, const double* eye);
+
+// The value of the equation at the model point p.
+double planeValue(const PlaneEquation& e, const double* p);
