@@ -4,18 +4,9 @@
 
 #include <vector>
 
-namespace {
+#include "symmetry/rotation_op.h"
 
-// An operation without translation from its rotation written row by row.
-_SYMMPOS rotation(std::initializer_list<int> rows) {
-    _SYMMPOS p{};
-    int i = 0;
-    for (int w : rows) {
-        p.W[i / 3 + 3 * (i % 3)] = w;  // W(r, c) is kept at r + 3c
-        ++i;
-    }
-    return p;
-}
+namespace {
 
 _CELLPARAM cellOf(std::initializer_list<float> params, std::initializer_list<float> esds = {}) {
     _CELLPARAM c{};

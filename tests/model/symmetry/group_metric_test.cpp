@@ -5,18 +5,9 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+#include "symmetry/rotation_op.h"
 
-// An operation without translation from its rotation written row by row.
-_SYMMPOS rotation(std::initializer_list<int> rows) {
-    _SYMMPOS p{};
-    int i = 0;
-    for (int w : rows) {
-        p.W[i / 3 + 3 * (i % 3)] = w;  // W(r, c) is kept at r + 3c
-        ++i;
-    }
-    return p;
-}
+namespace {
 
 // The closure of the generators under products: the rotations of their group.
 std::vector<_SYMMPOS> groupOf(std::vector<_SYMMPOS> ops) {
