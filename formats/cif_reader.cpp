@@ -1053,6 +1053,29 @@ class CifReader {
         return k;
     }
 
+    static std::array<int, 9> rotation_of(const _SYMMPOS& p) {
+        std::array<int, 9> w;
+        std::copy(p.W, p.W + 9, w.begin());
+        return w;
+    }
+
+    // Each operation of ops once: the first of those with its rotation and a translation
+    // equal modulo whole cells (x+1/3 written 0.3333 and 0.33333 is one operation,
+    // whichever 24th each is nearest).
+    static std::vector<const _SYMMPOS*> each_once(const std::vector<_SYMMPOS>& ops) {
+        std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
+        std::vector<const _SYMMPOS*> out;
+        for (const _SYMMPOS& p : ops) {
+            std::vector<const double*>& ts = byRotation[rotation_of(p)];
+            if (std::any_of(ts.begin(), ts.end(),
+                            [&](const double* t) { return same_translation(t, p.t); }))
+                continue;
+            ts.push_back(p.t);
+            out.push_back(&p);
+        }
+        return out;
+    }
+
     // Whether every product of two operations is one of them (modulo integer
     // translations): a list with none missing. Products are formed from the
     // translations as written, not their nearest 24ths: at an origin off the 24ths
@@ -1061,19 +1084,9 @@ class CifReader {
     static bool is_closed_group(const std::vector<_SYMMPOS>& ops) {
         std::set<std::array<int, 12>> keys;
         if (!distinct_keys(ops, keys) || keys.empty()) return false;
-        // Each operation once, kept under its rotation.
+        const std::vector<const _SYMMPOS*> distinct = each_once(ops);
         std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
-        std::vector<const _SYMMPOS*> distinct;
-        for (const _SYMMPOS& p : ops) {
-            std::array<int, 9> w;
-            std::copy(p.W, p.W + 9, w.begin());
-            std::vector<const double*>& ts = byRotation[w];
-            if (std::any_of(ts.begin(), ts.end(),
-                            [&](const double* t) { return same_translation(t, p.t); }))
-                continue;
-            ts.push_back(p.t);
-            distinct.push_back(&p);
-        }
+        for (const _SYMMPOS* p : distinct) byRotation[rotation_of(*p)].push_back(p->t);
         for (const _SYMMPOS* a : distinct)
             for (const _SYMMPOS* b : distinct) {
                 // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta); W is stored column by column.
@@ -1242,12 +1255,8 @@ class CifReader {
     bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
         // Each operation once (modulo integer translations), so no atom is made twice.
         std::vector<_SYMMPOS> distinct;
-        std::set<std::array<int, 12>> seen;
-        for (const _SYMMPOS& p : ops) {
-            std::array<int, 12> k;
-            std::copy(p.W, p.W + 9, k.begin());
-            for (int r = 0; r < 3; ++r) k[9 + r] = in24(p.t[r]);
-            if (seen.insert(k).second) distinct.push_back(p);
+        for (const _SYMMPOS* p : each_once(ops)) {
+            distinct.push_back(*p);
             if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
         }
         if (distinct.empty()) return false;

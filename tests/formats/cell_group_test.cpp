@@ -149,7 +149,8 @@ TEST_F(CellGroup, OpenValuesTakeTheGroupsAndContradictionsAreSaid) {
     }
 }
 
-// Published files are no contradiction: their cells are rounded, with esds as refined.
+// Published files are no contradiction: their cells are rounded, with esds as refined,
+// and their symmetry items agree.
 TEST_F(CellGroup, PublishedCellsFitTheirGroups) {
     const std::string root = std::string(ZELK_TEST_DIR) + "/fixtures/";
     int read = 0;
@@ -164,7 +165,11 @@ TEST_F(CellGroup, PublishedCellsFitTheirGroups) {
             sink_.log.clear();
             if (readdata(3, root + dir + name, 0, scene) != 0) continue;
             ++read;
-            EXPECT_EQ(sink_.log.find("contradicts the symmetry"), std::string::npos) << sink_.log;
+            // Nor do their symmetry items name different groups (the operators of one file
+            // are the reverse setting of its R name: that is said, and stays so).
+            for (const char* said :
+                 {"contradicts the symmetry", "name different groups", "is not that of"})
+                EXPECT_EQ(sink_.log.find(said), std::string::npos) << sink_.log;
         }
         closedir(d);
     }

@@ -217,6 +217,11 @@ TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
             EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
             EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
         }
+    // One operation written twice, to digits on either side of a 48th, is used once.
+    ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+0.1042,-y,-z'\n"
+                   "'-x+0.10416,-y,-z'"),
+              0);
+    EXPECT_EQ(phase().n_symmpos, 2) << sink_.log;
 }
 
 // Cell values left open take what the operators fix, whatever the table holds: P 63/m m c
