@@ -20,7 +20,9 @@
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 #include "model/math/matrix4d.h"
+#include "model/symmetry/cell_constraints.h"
 #include "model/symmetry/phase_operations.h"
+#include "model/symmetry/setting_numbers.h"
 
 namespace {
 
@@ -189,34 +191,35 @@ std::vector<std::string> shiftedOperators(int number, int setting, const double*
     return out;
 }
 
-// Groups with three-, four- and six-fold axes at origins off the 24ths keep every
-// operation: the list is a group on the translations as written.
+// Every setting of the table at origins off the 24ths keeps every operation, those with
+// three-, four- and six-fold axes (P 4/m, P 63/m, P m -3 m, F d -3 m) among them: the
+// list is a group on the translations as written.
 TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
-    const struct {
-        int number, setting;
-        const char* cell;
-    } groups[] = {
-        {83, 1, "4 4 6 90 90 90"},                                  // P 4/m
-        {176, 1, "5 5 7 90 90 120"},                                // P 63/m
-        {194, 1, "3 3 5 90 90 120"},                                // P 63/m m c
-        {221, 1, "4 4 4 90 90 90"},                                 // P m -3 m
-        {227, 1, "8 8 8 90 90 90"},                                 // F d -3 m, both origins
-        {227, 2, "8 8 8 90 90 90"},  {166, 1, "5 5 14 90 90 120"},  // R -3 m, hexagonal axes
-        {62, 1, "5 6 7 90 90 90"},                                  // P n m a
-    };
     const double shifts[][3] = {{0.1, 0.2, 0.3}, {0.013, 0.377, 0.5}};
-    for (const auto& g : groups)
-        for (const double* s : shifts) {
-            const std::vector<std::string> ops = shiftedOperators(g.number, g.setting, s);
-            ASSERT_FALSE(ops.empty());
-            std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
-            for (const std::string& op : ops) loop += "'" + op + "'\n";
-            SCOPED_TRACE(loop.substr(0, 200));
-            ASSERT_EQ(read(loop, g.cell), 0);
-            EXPECT_EQ(phase().n_symmpos, (int)ops.size()) << sink_.log;
-            EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
-            EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
+    int settings = 0;
+    for (int number = 1; number <= 230; ++number)
+        for (int setting = 1; setting <= 12; ++setting) {
+            if (!is_valid_setting(number, setting)) continue;
+            Crystal table;
+            table.cell.number = number;
+            table.cell.setting = setting;
+            std::string cell;
+            for (float v : make_cell_constraints(table.cell).tmpl) cell += std::to_string(v) + " ";
+            ++settings;
+            for (const double* s : shifts) {
+                const std::vector<std::string> ops = shiftedOperators(number, setting, s);
+                ASSERT_FALSE(ops.empty());
+                std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+                for (const std::string& op : ops) loop += "'" + op + "'\n";
+                SCOPED_TRACE(std::to_string(number) + " " + std::to_string(setting) + " " +
+                             ops[1 % ops.size()]);
+                ASSERT_EQ(read(loop, cell.c_str()), 0);
+                EXPECT_EQ(phase().n_symmpos, (int)ops.size()) << sink_.log;
+                EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+                EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
+            }
         }
+    EXPECT_GE(settings, 559);
     // One operation written twice, to digits on either side of a 48th, is used once.
     ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+0.1042,-y,-z'\n"
                    "'-x+0.10416,-y,-z'"),
