@@ -23,6 +23,7 @@
 #include "model/symmetry/cell_constraints.h"
 #include "model/symmetry/phase_operations.h"
 #include "model/symmetry/setting_numbers.h"
+#include "model/symmetry/spacegroup_match.h"
 
 namespace {
 
@@ -309,6 +310,41 @@ TEST_F(CifSymmetry, ContradictingItemsAreSaid) {
             EXPECT_EQ(sink_.log.find("not those of"), std::string::npos) << sink_.log;
         }
     }
+}
+
+// In every setting of the table, named by its symbol, a '?' for a value the setting
+// fixes (the table's own ties say which) takes that value: the unique axis a or c of a
+// monoclinic setting as well as b.
+TEST_F(CifSymmetry, OpenCellValuesInEverySetting) {
+    int open = 0;
+    for (int number = 1; number <= 230; ++number)
+        for (int setting = 1; setting <= 12; ++setting) {
+            if (!is_valid_setting(number, setting)) continue;
+            Crystal table;
+            table.cell.number = number;
+            table.cell.setting = setting;
+            const CellConstraints k = make_cell_constraints(table.cell);
+            const std::string symbol = table_setting_symbol(number, setting);
+            if (symbol.empty()) continue;
+            const bool fixedBy[6] = {false,
+                                     k.b_is_a,
+                                     k.c_is_a || k.c_is_b,
+                                     k.fixed[0],
+                                     k.fixed[1] || k.angles_tied,
+                                     k.fixed[2] || k.angles_tied};
+            for (int i = 0; i < 6; ++i) {
+                if (!fixedBy[i]) continue;
+                std::string cell;
+                for (int j = 0; j < 6; ++j)
+                    cell += (j == i ? "?" : std::to_string(k.tmpl[j])) + " ";
+                SCOPED_TRACE(symbol + ": " + cell);
+                ASSERT_EQ(read("_symmetry_space_group_name_H-M '" + symbol + "'", cell.c_str()), 0)
+                    << sink_.log;
+                EXPECT_NEAR(phase().cell.params()[i], k.tmpl[i], 1e-4 * k.tmpl[i]) << sink_.log;
+                ++open;
+            }
+        }
+    EXPECT_GT(open, 500);
 }
 
 }  // namespace
