@@ -860,7 +860,8 @@ class CifReader {
         build_symmetry();
         if (!number_read_ || fileNumber < 1 || fileNumber > 230 || used_.empty()) return;
         int built = c_.cell.number;
-        if (built <= 0) built = international_number(c_.symmpos, c_.n_symmpos);
+        double shift[3];
+        if (built <= 0) built = internationalNumberAtAnyOrigin(c_.symmpos, c_.n_symmpos, shift);
         if (built <= 0 || built == fileNumber) return;
         zkLog::Printf(
             "The space-group number %i of the file is not that of %s, group %i, which is "
@@ -1231,11 +1232,12 @@ class CifReader {
         return true;
     }
 
-    // The symbol of the table setting that ops are at another origin (on the 24ths);
-    // empty when there is none.
+    // The symbol of the table setting that ops are at another origin; empty when there
+    // is none.
     static std::string symbol_of_operators(const std::vector<_SYMMPOS>& ops) {
         double s[3];
-        if (international_number(ops.data(), (int)ops.size(), s) <= 0) return std::string();
+        if (internationalNumberAtAnyOrigin(ops.data(), (int)ops.size(), s) <= 0)
+            return std::string();
         std::vector<_SYMMPOS> moved = ops;
         for (_SYMMPOS& p : moved)
             for (int r = 0; r < 3; ++r) {

@@ -21,6 +21,7 @@
 #include "model/core/settings.h"
 #include "model/math/matrix4d.h"
 #include "model/symmetry/cell_constraints.h"
+#include "model/symmetry/group_number.h"
 #include "model/symmetry/phase_operations.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/symmetry/spacegroup_match.h"
@@ -216,6 +217,10 @@ TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
                              ops[1 % ops.size()]);
                 ASSERT_EQ(read(loop, cell.c_str()), 0);
                 EXPECT_EQ(phase().n_symmpos, (int)ops.size()) << sink_.log;
+                // ... and is known as its group wherever its origin lies.
+                double shift[3];
+                EXPECT_EQ(internationalNumberAtAnyOrigin(phase().symmpos, phase().n_symmpos, shift),
+                          number);
                 EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
                 EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
             }
