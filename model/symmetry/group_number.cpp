@@ -343,7 +343,16 @@ std::vector<std::array<double, 3>> gridMoves(const _SYMMPOS* pos, int n) {
                         break;
                     }
                 }
-                if (fits) out.push_back({u[0] / 24, u[1] / 24, u[2] / 24});
+                if (!fits) continue;
+                // Moves a whole 24th apart are one: the table search moves by 24ths.
+                std::array<double, 3> v;
+                for (int k = 0; k < 3; ++k) v[k] = (u[k] - std::floor(u[k] + 1e-9)) / 24;
+                bool known = false;
+                for (const auto& w : out)
+                    known =
+                        known || (std::fabs(w[0] - v[0]) < 1e-9 && std::fabs(w[1] - v[1]) < 1e-9 &&
+                                  std::fabs(w[2] - v[2]) < 1e-9);
+                if (!known) out.push_back(v);
             }
     return out;
 }
