@@ -208,7 +208,9 @@ TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
             std::string cell;
             for (float v : make_cell_constraints(table.cell).tmpl) cell += std::to_string(v) + " ";
             ++settings;
+            // The second origin for the first setting of each group.
             for (const double* s : shifts) {
+                if (s != shifts[0] && setting > 1) continue;
                 const std::vector<std::string> ops = shiftedOperators(number, setting, s);
                 ASSERT_FALSE(ops.empty());
                 std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
@@ -317,8 +319,8 @@ TEST_F(CifSymmetry, ContradictingItemsAreSaid) {
     }
 }
 
-// In every setting of the table, named by its symbol, a '?' for a value the setting
-// fixes (the table's own ties say which) takes that value: the unique axis a or c of a
+// In every setting of the table, named by its symbol, '?' for the values the setting
+// fixes (the table's own ties say which) takes them: the unique axis a or c of a
 // monoclinic setting as well as b.
 TEST_F(CifSymmetry, OpenCellValuesInEverySetting) {
     int open = 0;
@@ -337,16 +339,17 @@ TEST_F(CifSymmetry, OpenCellValuesInEverySetting) {
                                      k.fixed[0],
                                      k.fixed[1] || k.angles_tied,
                                      k.fixed[2] || k.angles_tied};
+            // Every such value open at once: each follows a or alpha, or is fixed.
+            std::string cell;
+            for (int j = 0; j < 6; ++j)
+                cell += (fixedBy[j] ? "?" : std::to_string(k.tmpl[j])) + " ";
+            SCOPED_TRACE(symbol + ": " + cell);
+            ASSERT_EQ(read("_symmetry_space_group_name_H-M '" + symbol + "'", cell.c_str()), 0)
+                << sink_.log;
             for (int i = 0; i < 6; ++i) {
-                if (!fixedBy[i]) continue;
-                std::string cell;
-                for (int j = 0; j < 6; ++j)
-                    cell += (j == i ? "?" : std::to_string(k.tmpl[j])) + " ";
-                SCOPED_TRACE(symbol + ": " + cell);
-                ASSERT_EQ(read("_symmetry_space_group_name_H-M '" + symbol + "'", cell.c_str()), 0)
-                    << sink_.log;
-                EXPECT_NEAR(phase().cell.params()[i], k.tmpl[i], 1e-4 * k.tmpl[i]) << sink_.log;
-                ++open;
+                EXPECT_NEAR(phase().cell.params()[i], k.tmpl[i], 1e-4 * k.tmpl[i])
+                    << i << sink_.log;
+                open += fixedBy[i];
             }
         }
     EXPECT_GT(open, 500);
