@@ -193,40 +193,48 @@ std::vector<std::string> shiftedOperators(int number, int setting, const double*
     return out;
 }
 
-// Every setting of the table at origins off the 24ths keeps every operation, those with
-// three-, four- and six-fold axes (P 4/m, P 63/m, P m -3 m, F d -3 m) among them: the
-// list is a group on the translations as written.
-TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
-    const double shifts[][3] = {{0.1, 0.2, 0.3}, {0.013, 0.377, 0.5}};
-    int settings = 0;
+// f(number, setting, the setting's ties) for every setting of the table.
+template <class F>
+void forEverySetting(F f) {
     for (int number = 1; number <= 230; ++number)
         for (int setting = 1; setting <= 12; ++setting) {
             if (!is_valid_setting(number, setting)) continue;
             Crystal table;
             table.cell.number = number;
             table.cell.setting = setting;
-            std::string cell;
-            for (float v : make_cell_constraints(table.cell).tmpl) cell += std::to_string(v) + " ";
-            ++settings;
-            // The second origin for the first setting of each group.
-            for (const double* s : shifts) {
-                if (s != shifts[0] && setting > 1) continue;
-                const std::vector<std::string> ops = shiftedOperators(number, setting, s);
-                ASSERT_FALSE(ops.empty());
-                std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
-                for (const std::string& op : ops) loop += "'" + op + "'\n";
-                SCOPED_TRACE(std::to_string(number) + " " + std::to_string(setting) + " " +
-                             ops[1 % ops.size()]);
-                ASSERT_EQ(read(loop, cell.c_str()), 0);
-                EXPECT_EQ(phase().n_symmpos, (int)ops.size()) << sink_.log;
-                // ... and is known as its group wherever its origin lies.
-                double shift[3];
-                EXPECT_EQ(internationalNumberAtAnyOrigin(phase().symmpos, phase().n_symmpos, shift),
-                          number);
-                EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
-                EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
-            }
+            f(number, setting, make_cell_constraints(table.cell));
         }
+}
+
+// Every setting of the table at origins off the 24ths keeps every operation, those with
+// three-, four- and six-fold axes (P 4/m, P 63/m, P m -3 m, F d -3 m) among them: the
+// list is a group on the translations as written.
+TEST_F(CifSymmetry, OperatorsAtAnOriginOffTheGrid) {
+    const double shifts[][3] = {{0.1, 0.2, 0.3}, {0.013, 0.377, 0.5}};
+    int settings = 0;
+    forEverySetting([&](int number, int setting, const CellConstraints& k) {
+        std::string cell;
+        for (float v : k.tmpl) cell += std::to_string(v) + " ";
+        ++settings;
+        // The second origin for the first setting of each group.
+        for (const double* s : shifts) {
+            if (s != shifts[0] && setting > 1) continue;
+            const std::vector<std::string> ops = shiftedOperators(number, setting, s);
+            ASSERT_FALSE(ops.empty());
+            std::string loop = "loop_\n_symmetry_equiv_pos_as_xyz\n";
+            for (const std::string& op : ops) loop += "'" + op + "'\n";
+            SCOPED_TRACE(std::to_string(number) + " " + std::to_string(setting) + " " +
+                         ops[1 % ops.size()]);
+            ASSERT_EQ(read(loop, cell.c_str()), 0);
+            EXPECT_EQ(phase().n_symmpos, (int)ops.size()) << sink_.log;
+            // ... and is known as its group wherever its origin lies.
+            double shift[3];
+            EXPECT_EQ(internationalNumberAtAnyOrigin(phase().symmpos, phase().n_symmpos, shift),
+                      number);
+            EXPECT_EQ(sink_.log.find("Warning!"), std::string::npos) << sink_.log;
+            EXPECT_EQ(sink_.log.find("contradicts"), std::string::npos) << sink_.log;
+        }
+    });
     EXPECT_GE(settings, 559);
     // One operation written twice, to digits on either side of a 48th, is used once.
     ASSERT_EQ(read("loop_\n_symmetry_equiv_pos_as_xyz\n'x,y,z'\n'-x+0.1042,-y,-z'\n"
@@ -324,34 +332,26 @@ TEST_F(CifSymmetry, ContradictingItemsAreSaid) {
 // monoclinic setting as well as b.
 TEST_F(CifSymmetry, OpenCellValuesInEverySetting) {
     int open = 0;
-    for (int number = 1; number <= 230; ++number)
-        for (int setting = 1; setting <= 12; ++setting) {
-            if (!is_valid_setting(number, setting)) continue;
-            Crystal table;
-            table.cell.number = number;
-            table.cell.setting = setting;
-            const CellConstraints k = make_cell_constraints(table.cell);
-            const std::string symbol = table_setting_symbol(number, setting);
-            if (symbol.empty()) continue;
-            const bool fixedBy[6] = {false,
-                                     k.b_is_a,
-                                     k.c_is_a || k.c_is_b,
-                                     k.fixed[0],
-                                     k.fixed[1] || k.angles_tied,
-                                     k.fixed[2] || k.angles_tied};
-            // Every such value open at once: each follows a or alpha, or is fixed.
-            std::string cell;
-            for (int j = 0; j < 6; ++j)
-                cell += (fixedBy[j] ? "?" : std::to_string(k.tmpl[j])) + " ";
-            SCOPED_TRACE(symbol + ": " + cell);
-            ASSERT_EQ(read("_symmetry_space_group_name_H-M '" + symbol + "'", cell.c_str()), 0)
-                << sink_.log;
-            for (int i = 0; i < 6; ++i) {
-                EXPECT_NEAR(phase().cell.params()[i], k.tmpl[i], 1e-4 * k.tmpl[i])
-                    << i << sink_.log;
-                open += fixedBy[i];
-            }
+    forEverySetting([&](int number, int setting, const CellConstraints& k) {
+        const std::string symbol = table_setting_symbol(number, setting);
+        if (symbol.empty()) return;
+        const bool fixedBy[6] = {false,
+                                 k.b_is_a,
+                                 k.c_is_a || k.c_is_b,
+                                 k.fixed[0],
+                                 k.fixed[1] || k.angles_tied,
+                                 k.fixed[2] || k.angles_tied};
+        // Every such value open at once: each follows a or alpha, or is fixed.
+        std::string cell;
+        for (int j = 0; j < 6; ++j) cell += (fixedBy[j] ? "?" : std::to_string(k.tmpl[j])) + " ";
+        SCOPED_TRACE(symbol + ": " + cell);
+        ASSERT_EQ(read("_symmetry_space_group_name_H-M '" + symbol + "'", cell.c_str()), 0)
+            << sink_.log;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(phase().cell.params()[i], k.tmpl[i], 1e-4 * k.tmpl[i]) << i << sink_.log;
+            open += fixedBy[i];
         }
+    });
     EXPECT_GT(open, 500);
 }
 
