@@ -37,8 +37,10 @@ bool logCellAgainstGroup(const Crystal& phase, const std::string& path) {
     zkLog::Printf(
         "The cell of the file (%s), a=%g b=%g c=%g alpha=%g beta=%g gamma=%g, contradicts the "
         "symmetry of %s: the operation %s turns it into a=%g b=%g c=%g alpha=%g beta=%g "
-        "gamma=%g. Distances and angles are those of the cell as the file gives it.\n",
+        "gamma=%g, beyond %g %% of each length, %g degree of each angle and three esds of "
+        "each value. Distances and angles are those of the cell as the file gives it.\n",
         path.c_str(), c.a, c.b, c.c, c.alpha, c.beta, c.gamma, symbol.c_str(),
-        rotationText(phase.symmpos[m.op].W).c_str(), t[0], t[1], t[2], t[3], t[4], t[5]);
+        rotationText(phase.symmpos[m.op].W).c_str(), t[0], t[1], t[2], t[3], t[4], t[5],
+        100 * kCellLengthRounding, kCellAngleRounding);
     return false;
 }

@@ -23,6 +23,7 @@
 #include "formats/reader_utils.h"
 #include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
+#include "model/symmetry/group_number.h"
 #include "model/symmetry/hall_symbol.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -338,7 +339,7 @@ class CifReader {
             return -1;
         }
         make_symmetry();
-        takeGroupCell(c_.cell, unknown_cell_);
+        takeGroupCell(c_.cell, unknown_cell_, c_.symmpos, c_.n_symmpos);
         return 0;
     }
 
@@ -886,10 +887,25 @@ class CifReader {
         return i;
     }
 
+    // The group, and a word where the number of the file names another one.
+    void make_symmetry() {
+        const int fileNumber = c_.cell.number;
+        build_symmetry();
+        if (!number_read_ || fileNumber < 1 || fileNumber > 230 || used_.empty()) return;
+        int built = c_.cell.number;
+        double shift[3];
+        if (built <= 0) built = internationalNumberAtAnyOrigin(c_.symmpos, c_.n_symmpos, shift);
+        if (built <= 0 || built == fileNumber) return;
+        zkLog::Printf(
+            "The space-group number %i of the file is not that of %s, group %i, which is "
+            "used.\n",
+            fileNumber, used_.c_str(), built);
+    }
+
     // The group: an operator list of the file that is a group decides; else the Hall
     // symbol or the H-M name (a list with operations missing is completed from it);
     // else the number.
-    void make_symmetry() {
+    void build_symmetry() {
         _CELLPARAM& cell = c_.cell;
         origID = symbol_origin_ == '2' ? 1 : 0;
         std::vector<_SYMMPOS> named;
@@ -907,24 +923,40 @@ class CifReader {
             std::vector<_SYMMPOS> full = with_centring(file_ops_, symbol_read_ ? cell.lattice : 0);
             if (haveName && (same_group(named, full) || same_group(named, file_ops_))) {
                 keep_symbol_ = true;
+                used_ = nameText;
                 if (build_from(named)) return;
             }
-            const std::vector<_SYMMPOS>* closed = is_closed_group(full)        ? &full
-                                                  : is_closed_group(file_ops_) ? &file_ops_
-                                                                               : nullptr;
+            // A list that is a group as it stands is used as it stands (P 21/c's
+            // operators under the name C 1 2/c 1 make no C-centred group); the lattice
+            // letter completes a list only where the list is part of the named group.
+            const bool centred = full.size() != file_ops_.size();
+            const bool asListed =
+                is_closed_group(file_ops_) && !(centred && haveName && is_subset(file_ops_, named));
+            const std::vector<_SYMMPOS>* closed = asListed                ? &file_ops_
+                                                  : is_closed_group(full) ? &full
+                                                                          : nullptr;
             if (closed) {
+                const bool withCentring = closed == &full && centred;
                 if (haveName)
                     zkLog::Printf(
                         "The symmetry operators of the file are not those of %s; the "
-                        "operators are used.\n",
-                        nameText.c_str());
+                        "operators are used%s.\n",
+                        nameText.c_str(),
+                        withCentring ? ", with the centring vectors of the lattice letter" : "");
+                else if (withCentring)
+                    zkLog::Printf(
+                        "The symmetry operators of the file are used with the centring vectors "
+                        "of the lattice letter %c of the symbol.\n",
+                        cell.lattice);
                 keep_symbol_ = false;
+                used_ = "the symmetry operators of the file";
                 if (build_from(*closed)) return;
             }
             if (haveName && is_subset(file_ops_, named)) {
                 warn_operators("are only part of those of " + nameText,
                                "The operators of " + nameText + " are used.");
                 keep_symbol_ = true;
+                used_ = nameText;
                 if (build_from(named)) return;
             }
         }
@@ -932,7 +964,9 @@ class CifReader {
             warn_operators(ops_unreadable_ ? "are not all readable" : "form no space group",
                            haveName ? "The operators of " + nameText + " are used." : "");
         keep_symbol_ = true;
+        used_ = nameText;
         if (haveName && build_from(named)) return;
+        used_.clear();
         int n = 0;
         if (symbol_read_ || !hall_.empty()) {
             std::string what = symbol_read_ ? raw_symbol_ : hall_;
@@ -963,6 +997,13 @@ class CifReader {
         if (!hall_.empty()) {
             if (hall_to_positions(hall_, ops)) {
                 text = "the Hall symbol '" + hall_ + "'";
+                if (symbol_read_ && !symbol_names(ops)) {
+                    zkLog::Printf(
+                        "The Hall symbol '%s' and the space group '%s' of the file name "
+                        "different groups; the Hall symbol is used.\n",
+                        hall_.c_str(), raw_symbol_.c_str());
+                    symbol_contradicted_ = true;
+                }
                 return true;
             }
             zkLog::Printf("The Hall symbol '%s' of the file is not understood.\n", hall_.c_str());
@@ -986,6 +1027,28 @@ class CifReader {
         if (!hall_to_positions(hall, ops)) return false;
         text = "the space group '" + raw_symbol_ + "'";
         return true;
+    }
+
+    // Whether the H-M name of the file names the group ops (the Hall symbol's) in one
+    // of its origin choices or axes, when the name gives none; a name the table does
+    // not hold contradicts nothing.
+    bool symbol_names(const std::vector<_SYMMPOS>& ops) const {
+        std::vector<std::string> names;
+        if (symbol_origin_ || symbol_axes_)
+            names.push_back(raw_symbol_ + ":" + (symbol_origin_ ? symbol_origin_ : symbol_axes_));
+        else
+            for (const char* suffix : {"", ":1", ":2", ":H", ":R"})
+                names.push_back(raw_symbol_ + suffix);
+        bool understood = false;
+        for (const std::string& name : names) {
+            std::string hall;
+            int number = 0;
+            std::vector<_SYMMPOS> those;
+            if (!hall_of_name(name, hall, number) || !hall_to_positions(hall, those)) continue;
+            understood = true;
+            if (same_group(ops, those)) return true;
+        }
+        return !understood;
     }
 
     // The table record whose positions are ops, else ops as they stand.
@@ -1024,27 +1087,59 @@ class CifReader {
         return k;
     }
 
+    static std::array<int, 9> rotation_of(const _SYMMPOS& p) {
+        std::array<int, 9> w;
+        std::copy(p.W, p.W + 9, w.begin());
+        return w;
+    }
+
+    // Each operation of ops once: the first of those with its rotation and a translation
+    // equal modulo whole cells (x+1/3 written 0.3333 and 0.33333 is one operation,
+    // whichever 24th each is nearest).
+    static std::vector<const _SYMMPOS*> each_once(const std::vector<_SYMMPOS>& ops) {
+        std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
+        std::vector<const _SYMMPOS*> out;
+        for (const _SYMMPOS& p : ops) {
+            std::vector<const double*>& ts = byRotation[rotation_of(p)];
+            if (std::any_of(ts.begin(), ts.end(),
+                            [&](const double* t) { return same_translation(t, p.t); }))
+                continue;
+            ts.push_back(p.t);
+            out.push_back(&p);
+        }
+        return out;
+    }
+
     // Whether every product of two operations is one of them (modulo integer
-    // translations): a list with none missing.
+    // translations): a list with none missing. Products are formed from the
+    // translations as written, not their nearest 24ths: at an origin off the 24ths
+    // (-y+0.3,x+0.1,z) a rotation that mixes the axes carries each rounding into
+    // another axis, where it no longer matches the product's own rounding.
     static bool is_closed_group(const std::vector<_SYMMPOS>& ops) {
         std::set<std::array<int, 12>> keys;
         if (!distinct_keys(ops, keys) || keys.empty()) return false;
-        for (const auto& a : keys)
-            for (const auto& b : keys) {
+        const std::vector<const _SYMMPOS*> distinct = each_once(ops);
+        std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
+        for (const _SYMMPOS* p : distinct) byRotation[rotation_of(*p)].push_back(p->t);
+        for (const _SYMMPOS* a : distinct)
+            for (const _SYMMPOS* b : distinct) {
                 // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta); W is stored column by column.
-                int W[9];
+                std::array<int, 9> W;
                 double t[3];
                 for (int r = 0; r < 3; ++r) {
                     for (int c = 0; c < 3; ++c) {
                         int s = 0;
-                        for (int k = 0; k < 3; ++k) s += a[r + 3 * k] * b[k + 3 * c];
+                        for (int k = 0; k < 3; ++k) s += a->W[r + 3 * k] * b->W[k + 3 * c];
                         W[r + 3 * c] = s;
                     }
-                    int s = a[9 + r];
-                    for (int k = 0; k < 3; ++k) s += a[r + 3 * k] * b[9 + k];
-                    t[r] = s / 24.0;
+                    t[r] = a->t[r];
+                    for (int k = 0; k < 3; ++k) t[r] += a->W[r + 3 * k] * b->t[k];
                 }
-                if (!keys.count(key12(W, t))) return false;
+                auto at = byRotation.find(W);
+                if (at == byRotation.end() ||
+                    std::none_of(at->second.begin(), at->second.end(),
+                                 [&](const double* u) { return same_translation(u, t); }))
+                    return false;
             }
         return true;
     }
@@ -1162,7 +1257,7 @@ class CifReader {
         c_.n_symmpos = n;
         cell.lattice = lookup.lattice;
         // The file's own symbol stays where it names these operations.
-        if (keep_symbol_ && symbol_read_) return true;
+        if (keep_symbol_ && symbol_read_ && !symbol_contradicted_) return true;
         std::string symbol = table_setting_symbol(number, setting);
         size_t colon = symbol.find(" :");
         if (colon != std::string::npos) symbol.erase(colon);
@@ -1170,16 +1265,33 @@ class CifReader {
         return true;
     }
 
+    // The symbol of the table setting that ops are at another origin; empty when there
+    // is none.
+    static std::string symbol_of_operators(const std::vector<_SYMMPOS>& ops) {
+        double s[3];
+        if (internationalNumberAtAnyOrigin(ops.data(), (int)ops.size(), s) <= 0)
+            return std::string();
+        std::vector<_SYMMPOS> moved = ops;
+        for (_SYMMPOS& p : moved)
+            for (int r = 0; r < 3; ++r) {
+                double t = p.t[r] - s[r];
+                for (int k = 0; k < 3; ++k) t += p.W[r + 3 * k] * s[k];
+                p.t[r] = t - std::floor(t);
+            }
+        int number = 0, setting = 0;
+        if (!find_table_setting(moved, 0, number, setting)) return std::string();
+        std::string symbol = table_setting_symbol(number, setting);
+        size_t colon = symbol.find(" :");
+        if (colon != std::string::npos) symbol.erase(colon);
+        return symbol;
+    }
+
     // No tabulated setting: the structure is built with the operators as they stand.
     bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
         // Each operation once (modulo integer translations), so no atom is made twice.
         std::vector<_SYMMPOS> distinct;
-        std::set<std::array<int, 12>> seen;
-        for (const _SYMMPOS& p : ops) {
-            std::array<int, 12> k;
-            std::copy(p.W, p.W + 9, k.begin());
-            for (int r = 0; r < 3; ++r) k[9 + r] = in24(p.t[r]);
-            if (seen.insert(k).second) distinct.push_back(p);
+        for (const _SYMMPOS* p : each_once(ops)) {
+            distinct.push_back(*p);
             if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
         }
         if (distinct.empty()) return false;
@@ -1190,7 +1302,15 @@ class CifReader {
         cell.number = 0;
         cell.lattice = lattice_letter(distinct);
         cell.setting = 1;
-        if (!symbol_read_) copyText(cell.symbol, "?");
+        if (!symbol_read_) {
+            copyText(cell.symbol, "?");
+        } else if (!keep_symbol_ || symbol_contradicted_) {
+            // The file's name stays unless it names another group or the operators are
+            // shown to be another group.
+            std::string built = symbol_of_operators(distinct);
+            if (!built.empty() || symbol_contradicted_)
+                copyText(cell.symbol, built.empty() ? std::string("?") : built);
+        }
         zkLog::Printf(
             "The symmetry of the file is no tabulated setting of a space group; its %i "
             "operations are used as they stand.\n",
@@ -1207,9 +1327,11 @@ class CifReader {
     size_t open_field_ = 0;       // the line that opened the last text field
     bool symbol_read_ = false, number_read_ = false;
     bool truncated_ = false;
-    bool sites_read_ = false;      // the loop of atom sites is read
-    bool keep_symbol_ = true;      // the group built is the one the H-M symbol names
-    std::string unknown_cell_[6];  // "." or "?" where the file gives no cell value
+    bool sites_read_ = false;           // the loop of atom sites is read
+    bool keep_symbol_ = true;           // the group built is the one the H-M symbol names
+    bool symbol_contradicted_ = false;  // the Hall symbol names another group than the H-M
+    std::string used_;                  // the item whose group is built, for the log
+    std::string unknown_cell_[6];       // "." or "?" where the file gives no cell value
     struct AnisoLoop {
         int label = -1;             // column of the label
         std::vector<int> comp;      // column: tensor component 0-5, -1 none

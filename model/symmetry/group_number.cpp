@@ -262,3 +262,118 @@ int international_number(const _SYMMPOS* pos, int n, double* shift) {
     }
     return 0;
 }
+
+namespace {
+
+// The moves v of the origin (within a 24th along each axis) after which every
+// translation of pos, t - (I - W) v, is a multiple of 1/24 to the digits files write.
+// In 24ths, u = 24 v solves (I - W) u = 24 t (mod 1) for every row of every operation:
+// three independent rows fix u once their whole parts are chosen, and the others check
+// it. There may be several: a lone three-fold axis is kept by moves of a 72nd, which
+// put the origin where no table origin moved by 24ths lies.
+std::vector<std::array<double, 3>> gridMoves(const _SYMMPOS* pos, int n) {
+    std::vector<std::array<double, 3>> out;
+    struct Row {
+        double a[3];
+        double b;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < 3; ++r) {
+            Row row;
+            for (int c = 0; c < 3; ++c) row.a[c] = (r == c ? 1 : 0) - pos[i].W[r + 3 * c];
+            row.b = 24 * pos[i].t[r];
+            rows.push_back(row);
+        }
+    // Independent rows, greedily; axes no row reaches (a polar axis) keep u = 0 there.
+    std::vector<Row> basis;
+    auto independent = [&](const Row& x) {
+        double m[3][3] = {};
+        for (size_t k = 0; k < basis.size(); ++k) std::copy(basis[k].a, basis[k].a + 3, m[k]);
+        std::copy(x.a, x.a + 3, m[basis.size()]);
+        // Rank by elimination on at most three rows.
+        const size_t rowsNow = basis.size() + 1;
+        size_t rank = 0;
+        for (int c = 0; c < 3 && rank < rowsNow; ++c) {
+            size_t p = rank;
+            while (p < rowsNow && std::fabs(m[p][c]) < 1e-9) ++p;
+            if (p == rowsNow) continue;
+            std::swap(m[p], m[rank]);
+            for (size_t q = rank + 1; q < rowsNow; ++q) {
+                const double f = m[q][c] / m[rank][c];
+                for (int k = 0; k < 3; ++k) m[q][k] -= f * m[rank][k];
+            }
+            ++rank;
+        }
+        return rank == rowsNow;
+    };
+    for (const Row& row : rows)
+        if (basis.size() < 3 && independent(row)) basis.push_back(row);
+    for (int c = 0; c < 3 && basis.size() < 3; ++c) {
+        Row unit{{0, 0, 0}, 0};
+        unit.a[c] = 1;
+        if (independent(unit)) basis.push_back(unit);
+    }
+    if (basis.size() != 3) return out;
+    const double(&A)[3] = basis[0].a;
+    const double(&B)[3] = basis[1].a;
+    const double(&C)[3] = basis[2].a;
+    const double det = A[0] * (B[1] * C[2] - B[2] * C[1]) - A[1] * (B[0] * C[2] - B[2] * C[0]) +
+                       A[2] * (B[0] * C[1] - B[1] * C[0]);
+    const double kNear = 24e-3;  // a thousandth of the cell, as translations are compared
+    for (int n0 = -4; n0 <= 4; ++n0)
+        for (int n1 = -4; n1 <= 4; ++n1)
+            for (int n2 = -4; n2 <= 4; ++n2) {
+                const double rhs[3] = {basis[0].b + n0, basis[1].b + n1, basis[2].b + n2};
+                // Cramer's rule for A u = rhs.
+                double u[3];
+                for (int k = 0; k < 3; ++k) {
+                    double m[3][3] = {{A[0], A[1], A[2]}, {B[0], B[1], B[2]}, {C[0], C[1], C[2]}};
+                    for (int r = 0; r < 3; ++r) m[r][k] = rhs[r];
+                    u[k] = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                            m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0])) /
+                           det;
+                }
+                bool fits = true;
+                for (const Row& row : rows) {
+                    const double d = row.b - (row.a[0] * u[0] + row.a[1] * u[1] + row.a[2] * u[2]);
+                    if (std::fabs(d - std::round(d)) > kNear) {
+                        fits = false;
+                        break;
+                    }
+                }
+                if (!fits) continue;
+                // Moves a whole 24th apart are one: the table search moves by 24ths.
+                std::array<double, 3> v;
+                for (int k = 0; k < 3; ++k) v[k] = (u[k] - std::floor(u[k] + 1e-9)) / 24;
+                bool known = false;
+                for (const auto& w : out)
+                    known =
+                        known || (std::fabs(w[0] - v[0]) < 1e-9 && std::fabs(w[1] - v[1]) < 1e-9 &&
+                                  std::fabs(w[2] - v[2]) < 1e-9);
+                if (!known) out.push_back(v);
+            }
+    return out;
+}
+
+}  // namespace
+
+int internationalNumberAtAnyOrigin(const _SYMMPOS* pos, int n, double* shift) {
+    if (!pos || n <= 0 || n > 192) return 0;
+    for (const std::array<double, 3>& v : gridMoves(pos, n)) {
+        std::vector<_SYMMPOS> moved(pos, pos + n);
+        for (_SYMMPOS& p : moved)
+            for (int r = 0; r < 3; ++r) {
+                double t = p.t[r] - v[r];
+                for (int c = 0; c < 3; ++c) t += p.W[r + 3 * c] * v[c];
+                p.t[r] = std::round(t * 24) / 24;
+            }
+        double s[3];
+        const int number = international_number(moved.data(), n, s);
+        if (number <= 0) continue;
+        for (int r = 0; r < 3; ++r) shift[r] = s[r] + v[r];
+        return number;
+    }
+    return 0;
+}

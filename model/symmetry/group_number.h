@@ -12,3 +12,7 @@ int international_number(const _SYMMPOS* pos, int n);
 // operations (W, t) with their origin moved to s are (W, t + s - W s), and a point x
 // of pos's axes lies at x - s in the tabulated ones.
 int international_number(const _SYMMPOS* pos, int n, double* shift);
+// The same for operations at any origin, on the 24ths or not (-y+0.3,x+0.1,z): the
+// origin is first moved by the part of a 24th that puts every translation on the 24ths,
+// then matched as above; shift is the whole move.
+int internationalNumberAtAnyOrigin(const _SYMMPOS* pos, int n, double* shift);

@@ -1,5 +1,6 @@
 // Cells read from CIFs against the space group read with them: values the file leaves
 // open where the group fixes them, and cells the group's operations cannot act in.
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -68,6 +69,20 @@ TEST_F(CellGroup, OpenValuesTakeTheGroupsAndContradictionsAreSaid) {
          {"5.64", ".", "?", "90", "90", "90"},
          {5.64f, 5.64f, 5.64f, 90, 90, 90},
          "_cell_length_c as '?'"},
+        // Monoclinic settings with the unique axis a or c: the right angles they fix.
+        {"C m 1 1",
+         {"5.1", "6.2", "7.3", "95", "?", "90"},
+         {5.1f, 6.2f, 7.3f, 95, 90, 90},
+         "_cell_angle_beta as '?'; the symmetry of C m fixes it at 90"},
+        {"B 1 1 2/b",
+         {"5.1", "6.2", "7.3", "?", "90", "100"},
+         {5.1f, 6.2f, 7.3f, 90, 90, 100},
+         "_cell_angle_alpha as '?'"},
+        // Rhombohedral axes: the angles are one.
+        {"R -3 m :R",
+         {"5.4", "?", "?", "?", "?", "58.5"},
+         {5.4f, 5.4f, 5.4f, 58.5f, 58.5f, 58.5f},
+         "_cell_angle_alpha as '?'"},
         // A right angle the group has anyway reads as it always did.
         {"P 63 m c",
          {"3.25", "3.25", "5.21", ".", ".", "120"},
@@ -96,6 +111,26 @@ TEST_F(CellGroup, OpenValuesTakeTheGroupsAndContradictionsAreSaid) {
          {"5.1", "6.2", "7.3", "90", "97", "91"},
          {5.1f, 6.2f, 7.3f, 90, 97, 91},
          "contradicts the symmetry of P 21/c: the operation -x,y,-z"},
+        // Each value is weighed with its own esd, not the largest of the three: a wide c
+        // lets a and b no further apart, a wide beta no gamma of 93 degrees ...
+        {"P 4/m m m",
+         {"4.000(1)", "4.500(1)", "10.0(5)", "90", "90", "90"},
+         {4, 4.5f, 10, 90, 90, 90},
+         "contradicts the symmetry of P 4/m m m"},
+        {"F m -3 m",
+         {"5.64", "5.64", "5.64", "90", "90(2)", "93"},
+         {5.64f, 5.64f, 5.64f, 90, 90, 93},
+         "contradicts the symmetry of F m -3 m"},
+        // ... while a right angle rounded to 90.05, and hexagonal edges within their esds,
+        // are no contradiction.
+        {"P n m a",
+         {"5.1", "6.2", "7.3", "90", "90.05", "90"},
+         {5.1f, 6.2f, 7.3f, 90, 90.05f, 90},
+         nullptr},
+        {"P 63/m m c",
+         {"3.25(2)", "3.27(2)", "5.21(2)", "90", "90", "120"},
+         {3.25f, 3.27f, 5.21f, 90, 90, 120},
+         nullptr},
     };
     for (const auto& c : cases) {
         const std::string text = cifText(c.symbol, c.cell);
@@ -112,6 +147,33 @@ TEST_F(CellGroup, OpenValuesTakeTheGroupsAndContradictionsAreSaid) {
         else
             EXPECT_EQ(sink_.log.find("symmetry of"), std::string::npos) << sink_.log;
     }
+}
+
+// Published files are no contradiction: their cells are rounded, with esds as refined,
+// and their symmetry items agree.
+TEST_F(CellGroup, PublishedCellsFitTheirGroups) {
+    const std::string root = std::string(ZELK_TEST_DIR) + "/fixtures/";
+    int read = 0;
+    for (const char* dir : {"formats/cif/", "e2e/corpus/", "formats/cif_loops/"}) {
+        DIR* d = opendir((root + dir).c_str());
+        ASSERT_NE(d, nullptr) << dir;
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() < 4 || name.compare(name.size() - 4, 4, ".cif") != 0) continue;
+            SCOPED_TRACE(dir + name);
+            Scene scene(1);
+            sink_.log.clear();
+            if (readdata(3, root + dir + name, 0, scene) != 0) continue;
+            ++read;
+            // Nor do their symmetry items name different groups (the operators of one file
+            // are the reverse setting of its R name: that is said, and stays so).
+            for (const char* said :
+                 {"contradicts the symmetry", "name different groups", "is not that of"})
+                EXPECT_EQ(sink_.log.find(said), std::string::npos) << sink_.log;
+        }
+        closedir(d);
+    }
+    EXPECT_GT(read, 15);
 }
 
 }  // namespace

@@ -4,18 +4,9 @@
 
 #include <vector>
 
-namespace {
+#include "symmetry/rotation_op.h"
 
-// An operation without translation from its rotation written row by row.
-_SYMMPOS rotation(std::initializer_list<int> rows) {
-    _SYMMPOS p{};
-    int i = 0;
-    for (int w : rows) {
-        p.W[i / 3 + 3 * (i % 3)] = w;  // W(r, c) is kept at r + 3c
-        ++i;
-    }
-    return p;
-}
+namespace {
 
 _CELLPARAM cellOf(std::initializer_list<float> params, std::initializer_list<float> esds = {}) {
     _CELLPARAM c{};
@@ -32,6 +23,7 @@ TEST(CellMetric, RotationsMustKeepTheCell) {
     const _SYMMPOS fourFold = rotation({0, -1, 0, 1, 0, 0, 0, 0, 1});    // -y, x, z
     const _SYMMPOS twoFoldB = rotation({-1, 0, 0, 0, 1, 0, 0, 0, -1});   // -x, y, -z
     const _SYMMPOS diagonal = rotation({0, 0, 1, 1, 0, 0, 0, 1, 0});     // z, x, y
+    const _SYMMPOS twoFoldA = rotation({1, 0, 0, 0, -1, 0, 0, 0, -1});   // x, -y, -z
     const struct {
         const char* name;
         std::vector<_SYMMPOS> ops;
@@ -67,6 +59,36 @@ TEST(CellMetric, RotationsMustKeepTheCell) {
          false,
          1},
         {"no operations", {}, cellOf({5, 6, 7, 70, 80, 100}), true, -1},
+        // Each pair is weighed with the esds of its own two values: a large esd of c
+        // does not let a and b part ...
+        {"tetragonal, esd of c",
+         {identity, fourFold},
+         cellOf({4, 4.5f, 10, 90, 90, 90}, {0.001f, 0.001f, 0.5f}),
+         false,
+         1},
+        // ... nor one of beta a gamma of 93 degrees in a cubic cell ...
+        {"cubic, esd of beta",
+         {identity, diagonal, fourFold},
+         cellOf({5, 5, 5, 90, 90, 93}, {0, 0, 0, 0, 2, 0}),
+         false,
+         1},
+        // ... while a right angle written 90.05 is within the rounding of one value, and
+        // hexagonal edges within their esds turn gamma by less than those esds allow.
+        {"orthorhombic, beta rounded",
+         {identity, twoFoldA},
+         cellOf({5, 6, 7, 90, 90.05f, 90}),
+         true,
+         -1},
+        {"hexagonal edges within esds",
+         {identity, threeFold},
+         cellOf({3.25f, 3.27f, 5.2f, 90, 90, 120}, {0.02f, 0.02f, 0.02f}),
+         true,
+         -1},
+        {"hexagonal edges beyond esds",
+         {identity, threeFold},
+         cellOf({3.25f, 3.27f, 5.2f, 90, 90, 120}, {0.002f, 0.002f, 0.002f}),
+         false,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

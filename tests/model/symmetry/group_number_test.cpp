@@ -144,4 +144,34 @@ TEST(GroupNumber, SolvedShiftAgreesWithTheSearchOfEveryShift) {
     EXPECT_EQ(found, 230);
 }
 
+// The same settings at origins off the 24ths (as a file writes -y+0.3,x+0.1,z): each is
+// known as its group, and the shift found moves the table's operations onto them.
+TEST(GroupNumber, AnyOriginIsFound) {
+    const std::vector<Setting> table = tableSettings();
+    std::set<int> numbers;
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Setting& e = table[i];
+        if (!numbers.insert(e.number).second) continue;
+        const int grid[3] = {(int)(i * 5 % 24), (int)(i * 7 % 24), (int)(i * 11 % 24)};
+        const double off[3] = {0.0137, 0.0291, 0.0073};
+        std::vector<_SYMMPOS> ops = movedOrigin(e.keys, grid);
+        for (_SYMMPOS& p : ops)
+            for (int r = 0; r < 3; ++r) {
+                p.t[r] += off[r];
+                for (int c = 0; c < 3; ++c) p.t[r] -= p.W[r + 3 * c] * off[c];
+            }
+        SCOPED_TRACE(e.number);
+        double shift[3];
+        ASSERT_EQ(internationalNumberAtAnyOrigin(ops.data(), (int)ops.size(), shift), e.number);
+        // Moved back by the shift, the translations lie on the 24ths again.
+        for (const _SYMMPOS& p : ops)
+            for (int r = 0; r < 3; ++r) {
+                double t = p.t[r] - shift[r];
+                for (int c = 0; c < 3; ++c) t += p.W[r + 3 * c] * shift[c];
+                EXPECT_NEAR(t * 24, std::round(t * 24), 1e-6);
+            }
+    }
+    EXPECT_EQ(numbers.size(), 230u);
+}
+
 }  // namespace
