@@ -10,6 +10,7 @@
 #include "mainwin/window/busy_work.h"
 #include "mainwin/window/file_names.h"
 #include "mainwin/window/file_commands.h"
+#include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/export/image_export.h"
@@ -37,7 +38,9 @@ int DlgExportScale::scale() const {
 }
 
 void reportExport(zkFrame* frame, const ExportResult& result, const char* title) {
-    if (result.ok)
+    // A window asked to quit during the export closes without asking to continue; a failure
+    // is still told.
+    if (result.ok && !zkQuitWaiting(frame))
         wxMessageBox("A graphics file has successfully been saved.\n\nClick OK to continue.", title,
                      wxOK | wxICON_INFORMATION, frame);
     else if (!result.error.empty())

@@ -3,11 +3,9 @@
 
 #include <gl2ps.h>
 #include <unistd.h>
-#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
-#include <wx/utils.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +14,7 @@
 #include "mainwin/window/file_names.h"
 #include "formats/pdf_finish.h"
 #include "model/core/safe_file.h"
+#include "mainwin/window/busy_work.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
@@ -258,22 +257,13 @@ void ExportVectorImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        // the export holds the window's one thread: a busy cursor and a word on the
-        // status line, drawn before the work starts, and no input meanwhile
-        wxBusyCursor busy;
-        wxWindowDisabler disabled;
+        zkBusyWork writing(frame, "Writing " + wxFileName(path).GetFullName() + "...");
         wxStopWatch watch;
-        zkLog::StatusTxt("Exporting the vector image %s...",
-                         (const char*)wxFileName(path).GetFullName().utf8_str());
-        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
         r = exportVectorImage(*frame->canvas, *s, pathBytes(path), index);
-        if (r.ok)
-            zkLog::StatusTxt("Vector image written in %.1f s.", watch.Time() / 1000.0);
-        else
-            zkLog::StatusTxt("Vector image not written.");
+        writing.leave(
+            r.ok ? wxString::Format("Vector image written in %.1f s.", watch.Time() / 1000.0)
+                 : wxString("Vector image not written."));
     }
     frame->canvas->Refresh(false);
-    // the disabled window gave up the keyboard focus: the keys turn the model again
-    frame->canvas->SetFocus();
     reportExport(frame, r, "Export Vector Graphics");
 }

@@ -68,6 +68,14 @@ void probeBusy(const std::string& what) {
     probe("busy " + what);
 }
 
+void probeBusyShown() {
+    probe("shown");
+}
+
+void probeBusyStage(const std::string& what) {
+    probe("stage " + what);
+}
+
 void probeBusyEnd() {
     probe("done");
 }

@@ -21,6 +21,10 @@ void probeKeysEnd();
 // "busy WHAT" when work that holds the program starts (a build, a long export), "done" when
 // it ends: a frame drawn in between is not yet the work's picture.
 void probeBusy(const std::string& what);
+// "shown" once the window shows the work: busy cursor, status line, window painted.
+void probeBusyShown();
+// "stage WHAT" when the work goes on to its next stage (the build after the reading).
+void probeBusyStage(const std::string& what);
 void probeBusyEnd();
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

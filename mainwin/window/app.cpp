@@ -14,6 +14,7 @@
 #include "mainwin/window/dialog_parts.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/log_panel.h"
 #include "mainwin/view/test_probe.h"
@@ -88,7 +89,8 @@ bool ZELK::OnInit() {
         frame->canvas->Update();
         wxYield();
     }
-    for (size_t i = 1; i < g_args.size(); ++i) OnFileRead(frame, g_args[i], (unsigned)(i - 1));
+    for (size_t i = 1; i < g_args.size() && !zkQuitWaiting(frame); ++i)
+        OnFileRead(frame, g_args[i], (unsigned)(i - 1));
     return true;
 }
 

@@ -2,12 +2,15 @@
 
 #include <wx/window.h>
 
+#include "mainwin/window/gtk_quit_keys.h"
 #include "model/core/scene.h"
 
 zkBuildFeedback::zkBuildFeedback(wxWindow* inWindow, const wxString& what) : work(inWindow, what) {}
 
 void zkBuildFeedback::drawn(const Scene& scene, wxWindow* view) {
-    if (view) {
+    // Asked to quit meanwhile: the window closes without its picture, drawn only if the
+    // quit is called off.
+    if (view && !zkTakeQuitKeys(view)) {
         work.say("Drawing the model...");
         view->Refresh(false);
         view->Update();

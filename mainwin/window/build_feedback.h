@@ -21,7 +21,8 @@ class zkBuildFeedback {
     // A new stage of the build.
     void say(const wxString& what) { work.say(what); }
     // Draws the first picture of the built `scene` in `view` now, still under the busy
-    // cursor, and tells the time when it was long.
+    // cursor, and tells the time when it was long. A window asked to quit meanwhile (Ctrl+Q)
+    // is not drawn.
     void drawn(const Scene& scene, wxWindow* view);
 
   private:

@@ -6,6 +6,7 @@
 
 #include "mainwin/view/test_probe.h"
 #include "mainwin/window/gtk_busy_cursor.h"
+#include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/window/log_panel.h"
 
 int zkBusyWork::depth = 0;
@@ -24,13 +25,15 @@ wxFrame* mainWindowOf(wxWindow* window) {
 zkBusyWork::zkBusyWork(wxWindow* inWindow, const wxString& what)
     : window(mainWindowOf(inWindow)), outer(innermost) {
     innermost = this;
-    if (depth++ == 0) {
+    const bool outermost = depth++ == 0;
+    if (outermost) {
         probeBusy(std::string(what.utf8_str()));
         wxBeginBusyCursor();
         zkShowCursorEverywhere(*wxHOURGLASS_CURSOR);
     }
     show(what);
     if (window) zkPaintNow(window);
+    if (outermost) probeBusyShown();
 }
 
 zkBusyWork::~zkBusyWork() {
@@ -42,6 +45,8 @@ zkBusyWork::~zkBusyWork() {
     else
         show(left ? after : wxString());
     if (--depth == 0) {
+        // a Ctrl+Q pressed meanwhile is taken now: a box the command shows next would get it
+        zkTakeQuitKeys(window);
         zkClearCursorEverywhere();
         wxEndBusyCursor();
         probeBusyEnd();
@@ -49,6 +54,7 @@ zkBusyWork::~zkBusyWork() {
 }
 
 void zkBusyWork::say(const wxString& what) {
+    probeBusyStage(std::string(what.utf8_str()));
     show(what);
 }
 

@@ -19,6 +19,7 @@
 #include "mainwin/window/file_names.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/window/log_panel.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/notebook.h"
@@ -304,7 +305,9 @@ void zkFrame::OnFileOpen(wxCommandEvent&) {
     if (dlg.ShowModal() != wxID_OK) return;
     wxArrayString paths;
     dlg.GetPaths(paths);
-    for (size_t i = 0; i < paths.GetCount(); ++i) OnFileRead(this, paths[i], (unsigned)i);
+    // A window asked to quit meanwhile opens no more of them.
+    for (size_t i = 0; i < paths.GetCount() && !zkQuitWaiting(this); ++i)
+        OnFileRead(this, paths[i], (unsigned)i);
 }
 
 void zkFrame::OnSave(wxCommandEvent&) {
@@ -375,7 +378,8 @@ void zkFrame::OnClose(wxCommandEvent&) {
 // Files dropped on the window open as File > Open opens them.
 bool zkFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) {
     zkLogPanel::attach(frame, frame->logText);
-    for (size_t i = 0; i < files.GetCount(); ++i) OnFileRead(frame, files[i], (unsigned)i);
+    for (size_t i = 0; i < files.GetCount() && !zkQuitWaiting(frame); ++i)
+        OnFileRead(frame, files[i], (unsigned)i);
     return true;
 }
 

@@ -1,6 +1,8 @@
 """Drives the program under its own Xvfb server: start it, read its log (ZELK_LOG_FILE),
 press keys and click with xdotool, take screenshots with ImageMagick."""
 
+import ctypes
+import ctypes.util
 import os
 import re
 import shutil
@@ -233,7 +235,9 @@ class Zelk:
     def probe_lines(self):
         """The lines the program wrote for scripts (ZELK_PROBE_LOG): "frame" for each
         finished frame of a view, "idle" once it has nothing left to do after a frame,
-        "busy WHAT" and "done" around work that holds it (a build, a long export), "cells
+        "busy WHAT" and "done" around work that holds it (a build, a long export), with
+        "shown" once the window shows the work (busy cursor, status line, window painted)
+        and "stage WHAT" at each of its later stages (the build after the reading), "cells
         NAME ROW: ..." for each row of a filled list."""
         try:
             with open(self.probe_path, encoding="utf-8", errors="replace") as f:
@@ -298,6 +302,54 @@ class Zelk:
                 return self.keep(name, ppm)
             last, n = ppm, self.wait_frames(timeout=max(1, deadline - time.time()))
         raise Failure("the picture did not settle for %s" % name)
+
+    def hold_in_work(self, what, count=1, timeout=60):
+        """Stops the program in the middle of the count-th work named `what`, once its window
+        shows it (the "shown" line) and before it ends: keys sent meanwhile wait for the
+        program as they wait for one busy at its work, and the window stays as the work
+        shows it. resume() lets it go on."""
+        deadline = time.time() + limit(timeout)
+        while True:
+            lines = self.probe_lines()
+            starts = [i for i, l in enumerate(lines) if l == "busy " + what]
+            if len(starts) >= count and "shown" in lines[starts[count - 1]:]:
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            check(time.time() < deadline, "no work %r; log:\n%s" % (what, self.log()))
+            time.sleep(0.01)
+        os.kill(self.proc.pid, signal.SIGSTOP)
+        if "done" in self.probe_lines()[starts[count - 1]:]:
+            self.resume()
+            raise Failure("the work %r ended before it could be held: give it more to do" % what)
+
+    def resume(self):
+        os.kill(self.proc.pid, signal.SIGCONT)
+
+    def cursor_at(self, x, y):
+        """Puts the pointer at (x, y) of the screen and returns the cursor shown there, by its
+        serial (one per cursor). The X server alone decides it (XFIXES): it is told while
+        the program is held too."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        xfixes = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_CursorImage)
+        d = ctypes.c_void_p(x11.XOpenDisplay(self.display.name.encode()))
+        check(d.value, "cannot open display " + self.display.name)
+        try:
+            events, errors = ctypes.c_int(), ctypes.c_int()
+            check(xfixes.XFixesQueryExtension(d, ctypes.byref(events), ctypes.byref(errors)),
+                  "the X server cannot tell its cursor (XFIXES)")
+            root = ctypes.c_ulong(x11.XDefaultRootWindow(d))
+            x11.XWarpPointer(d, ctypes.c_ulong(0), root, 0, 0, 0, 0, x, y)
+            x11.XSync(d, 0)
+            image = xfixes.XFixesGetCursorImage(d)
+            check(bool(image), "no cursor image")
+            serial = image.contents.cursor_serial
+            x11.XFree(image)
+            return serial
+        finally:
+            x11.XCloseDisplay(d)
 
     # A key no control acts on: its "keyup" line comes once the program has handled all
     # input sent before it.
@@ -473,6 +525,14 @@ def forsterite_over(tmp, cells, model=None):
     with open(path, "w") as f:
         f.write("\n".join(lines) + "\n")
     return path
+
+
+class _CursorImage(ctypes.Structure):
+    """XFixesCursorImage."""
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort),
+                ("yhot", ctypes.c_ushort), ("cursor_serial", ctypes.c_ulong),
+                ("pixels", ctypes.c_void_p), ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
 
 
 def write_png(path, w, h, pixels):

@@ -38,7 +38,9 @@ class BusyWork : public testing::Test {
         // Run by the test gui_busy_cursor, alone on the display.
         if (!std::getenv("ZELK_TEST_ALONE_ON_DISPLAY"))
             GTEST_SKIP() << "needs the display to itself (the test gui_busy_cursor)";
-        if (!xCanTellCursor()) GTEST_SKIP() << "the X server cannot tell its cursor";
+        // Without it nothing here could be checked: a server without it is a fault of the
+        // set-up, not a pass.
+        ASSERT_TRUE(xCanTellCursor()) << "the X server cannot tell its cursor (XFIXES)";
         w = std::make_unique<doctest::DocWindow>();
         // beside the main window, as a dialog that starts a build stands
         dialog = new wxDialog(w->frame, wxID_ANY, "Boundary", wxPoint(960, 100), wxSize(200, 150));

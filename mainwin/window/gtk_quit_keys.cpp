@@ -1,0 +1,202 @@
+#include "mainwin/window/gtk_quit_keys.h"
+
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <wx/frame.h>
+#include <wx/glcanvas.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+#include <vector>
+
+#include "mainwin/window/busy_work.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
+#endif
+
+namespace {
+
+// The main windows asked to quit, until they have answered.
+std::vector<wxWeakRef<wxFrame>> g_waiting;
+
+bool waiting(const wxFrame* frame) {
+    for (const wxWeakRef<wxFrame>& w : g_waiting)
+        if (frame && w == frame) return true;
+    return false;
+}
+
+// Forgets `frame` and the windows gone meanwhile.
+void forget(const wxFrame* frame) {
+    for (size_t i = 0; i < g_waiting.size(); ++i)
+        if (!g_waiting[i] || g_waiting[i] == frame) g_waiting.erase(g_waiting.begin() + (long)i--);
+}
+
+bool isQuitKey(const GdkEvent* event) {
+    if (event->type != GDK_KEY_PRESS) return false;
+    const GdkEventKey& key = event->key;
+    const guint mods = key.state & gtk_accelerator_get_default_mod_mask();
+    return mods == GDK_CONTROL_MASK && gdk_keyval_to_lower(key.keyval) == GDK_KEY_q;
+}
+
+// The main window of the program's window `window` (a key's).
+wxFrame* frameOf(GdkWindow* window) {
+    GdkWindow* top = window ? gdk_window_get_toplevel(window) : nullptr;
+    if (!top) return nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+        GtkWidget* widget = w->GetHandle();
+        if (widget && gtk_widget_get_window(widget) == top) return mainWindowOf(w);
+    }
+    return nullptr;
+}
+
+// A modal box or chooser is up: the quit waits until it is answered.
+bool boxUp() {
+    GList* all = gtk_window_list_toplevels();
+    bool up = false;
+    for (GList* l = all; l && !up; l = l->next)
+        up =
+            gtk_window_get_modal(GTK_WINDOW(l->data)) && gtk_widget_get_mapped(GTK_WIDGET(l->data));
+    g_list_free(all);
+    return up;
+}
+
+// The picture of a window that is to close is not drawn first: a large one takes seconds.
+void skipPicture(wxPaintEvent&) {}
+
+void holdPictures(wxWindow* window, bool hold) {
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxDynamicCast(child, wxGLCanvas)) {
+            if (hold)
+                child->Bind(wxEVT_PAINT, skipPicture);
+            else
+                child->Unbind(wxEVT_PAINT, skipPicture);
+        }
+        holdPictures(child, hold);
+    }
+}
+
+void answer(wxIdleEvent& event) {
+    event.Skip();
+    wxFrame* frame = wxDynamicCast(event.GetEventObject(), wxFrame);
+    if (!waiting(frame) || zkBusyWork::busy() || boxUp()) return;
+    frame->Unbind(wxEVT_IDLE, answer);
+    wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
+    quit.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(quit);
+    if (frame->IsBeingDeleted()) {
+        forget(frame);
+        return;
+    }
+    // The quit was called off: the window shows what it holds.
+    holdPictures(frame, false);
+    forget(frame);
+    frame->Refresh();
+}
+
+void ask(wxFrame* frame) {
+    forget(nullptr);
+    if (!frame || frame->IsBeingDeleted() || waiting(frame)) return;
+    g_waiting.emplace_back(frame);
+    holdPictures(frame, true);
+    frame->Bind(wxEVT_IDLE, answer);
+}
+
+#ifdef GDK_WINDOWING_X11
+// While the toolkit dispatches input it has already read (a click's release may start the
+// work), it reads no more from the server, and the scan below finds nothing new. A Ctrl+Q
+// the scan did not find is then read after the work: one pressed before the scan (its
+// server time says so) is taken here, as the toolkit reads it.
+guint32 g_scanTime = 0;  // server time of the last scan; 0 before the first
+
+bool isQuitKey(Display* display, unsigned keycode, unsigned mods) {
+    const unsigned kept = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;
+    return (mods & kept) == ControlMask &&
+           XkbKeycodeToKeysym(display, (KeyCode)keycode, 0, 0) == XK_q;
+}
+
+GdkFilterReturn takeLateQuitKey(GdkXEvent* raw, GdkEvent*, gpointer) {
+    XEvent* x = static_cast<XEvent*>(raw);
+    static int xi = -1;
+    if (xi < 0) {
+        int event = 0, error = 0;
+        if (!XQueryExtension(x->xany.display, "XInputExtension", &xi, &event, &error)) xi = 0;
+    }
+    Window window = 0;
+    Time time = 0;
+    bool quit = false;
+    if (x->type == GenericEvent && xi > 0 && x->xcookie.extension == xi &&
+        x->xcookie.evtype == XI_KeyPress && x->xcookie.data) {
+        const XIDeviceEvent* key = static_cast<const XIDeviceEvent*>(x->xcookie.data);
+        quit = isQuitKey(key->display, (unsigned)key->detail, (unsigned)key->mods.effective);
+        window = key->event;
+        time = key->time;
+    } else if (x->type == KeyPress) {
+        quit = isQuitKey(x->xkey.display, x->xkey.keycode, x->xkey.state);
+        window = x->xkey.window;
+        time = x->xkey.time;
+    }
+    if (!quit || !g_scanTime || (gint32)((guint32)time - g_scanTime) > 0)
+        return GDK_FILTER_CONTINUE;
+    GdkDisplay* display = gdk_x11_lookup_xdisplay(x->xany.display);
+    wxFrame* frame =
+        display ? frameOf(gdk_x11_window_lookup_for_display(display, window)) : nullptr;
+    if (!frame) return GDK_FILTER_CONTINUE;
+    ask(frame);
+    return GDK_FILTER_REMOVE;
+}
+
+// Notes the server time once a scan is over, a round trip: every key pressed before it is
+// either found by the scan or taken by the filter.
+void noteScanTime() {
+    static bool filtering = false;
+    if (!filtering) {
+        gdk_window_add_filter(nullptr, takeLateQuitKey, nullptr);
+        filtering = true;
+    }
+    for (wxWindow* w : wxTopLevelWindows) {
+        GtkWidget* widget = w->GetHandle();
+        GdkWindow* g =
+            widget && gtk_widget_get_realized(widget) ? gtk_widget_get_window(widget) : nullptr;
+        if (g && GDK_IS_X11_WINDOW(g)) {
+            g_scanTime = gdk_x11_get_server_time(g);
+            return;
+        }
+    }
+}
+#else
+void noteScanTime() {}
+#endif
+
+}  // namespace
+
+bool zkTakeQuitKeys(wxWindow* inWindow) {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display) {
+        // what the server has sent so far, the keys pressed during the work included
+        gdk_display_sync(display);
+        std::vector<GdkEvent*> kept;
+        while (GdkEvent* event = gdk_display_get_event(display)) {
+            wxFrame* frame = isQuitKey(event) ? frameOf(event->key.window) : nullptr;
+            if (!frame) {
+                kept.push_back(event);
+                continue;
+            }
+            ask(frame);
+            gdk_event_free(event);
+        }
+        // the rest goes back in its order, for the event loop
+        for (GdkEvent* event : kept) {
+            gdk_display_put_event(display, event);
+            gdk_event_free(event);
+        }
+        noteScanTime();
+    }
+    return zkQuitWaiting(inWindow);
+}
+
+bool zkQuitWaiting(wxWindow* inWindow) {
+    return waiting(mainWindowOf(inWindow));
+}
