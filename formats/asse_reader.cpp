@@ -48,12 +48,12 @@ void readLatticeLine(const std::string& line, _CELLPARAM& cell) {
     }
     size_t a = keyAt(line, "alat", "ALAT");
     if (a != std::string::npos) {
-        number_fields(line.substr(a + 4), {&cell.a, &cell.b, &cell.c});
+        wholeNumbers(line.substr(a + 4), {&cell.a, &cell.b, &cell.c});
         cell.esd[0] = 0;
     }
     size_t g = keyAt(line, "angle", "ANGLE");
     if (g != std::string::npos) {
-        number_fields(line.substr(g + 5), {&cell.alpha, &cell.beta, &cell.gamma});
+        wholeNumbers(line.substr(g + 5), {&cell.alpha, &cell.beta, &cell.gamma});
         cell.esd[3] = cell.esd[4] = cell.esd[5] = 0;
     }
 }
@@ -78,7 +78,7 @@ int readASSEfile(const std::string& path, Scene& scene) {
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
                 float* p = &s->x;
-                number_fields(line, {nullptr, nullptr, &p[0], &p[1], &p[2]});
+                wholeNumbers(line, {nullptr, nullptr, &p[0], &p[1], &p[2]});
                 // Cartesian Bohr coordinates are divided by the cell edges, still in Bohr.
                 if (w[1].find("xyz") != std::string::npos) {
                     const float edge[3] = {cell.a, cell.b, cell.c};

@@ -27,7 +27,7 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
         if (!s) return -1;
         copyText(s->symbol, t[0]);
         float* p = &s->x;
-        for (size_t k = 2; k < 5 && k < t.size(); ++k) number_field(t[k], p[k - 2]);
+        for (size_t k = 2; k < 5 && k < t.size(); ++k) wholeNumber(t[k], p[k - 2]);
         for (size_t k = 6; k < t.size(); ++k) {
             addConnection(phase, (long)read, std::atol(t[k].c_str()) - 1);
             connected = true;

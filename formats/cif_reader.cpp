@@ -322,7 +322,7 @@ class CifReader {
         : path_(path), scene_(scene), c_(*scene.crystals[0]), lines_(lines) {}
 
     int run() {
-        if (!mark_text_fields()) {
+        if (!markTextFields()) {
             zkLog::Printf("The file (%s) ends inside a text field (opened on line %zu)\n",
                           path_.c_str(), lines_.fileLine(open_field_));
             return -1;
@@ -348,7 +348,7 @@ class CifReader {
     // that closes it: whatever they hold (a refinement's instructions, a whole
     // embedded file with its own data_ lines and loops) is text, never data names.
     // False when the last field is not closed.
-    bool mark_text_fields() {
+    bool markTextFields() {
         in_field_.assign(lines_.size(), false);
         bool open = false;
         for (size_t i = 0; i < lines_.size(); ++i) {
@@ -890,7 +890,7 @@ class CifReader {
     // The group, and a word where the number of the file names another one.
     void make_symmetry() {
         const int fileNumber = c_.cell.number;
-        build_symmetry();
+        buildSymmetry();
         if (!number_read_ || fileNumber < 1 || fileNumber > 230 || used_.empty()) return;
         int built = c_.cell.number;
         double shift[3];
@@ -905,7 +905,7 @@ class CifReader {
     // The group: an operator list of the file that is a group decides; else the Hall
     // symbol or the H-M name (a list with operations missing is completed from it);
     // else the number.
-    void build_symmetry() {
+    void buildSymmetry() {
         _CELLPARAM& cell = c_.cell;
         origID = symbol_origin_ == '2' ? 1 : 0;
         std::vector<_SYMMPOS> named;
@@ -997,7 +997,7 @@ class CifReader {
         if (!hall_.empty()) {
             if (hall_to_positions(hall_, ops)) {
                 text = "the Hall symbol '" + hall_ + "'";
-                if (symbol_read_ && !symbol_names(ops)) {
+                if (symbol_read_ && !symbolNames(ops)) {
                     zkLog::Printf(
                         "The Hall symbol '%s' and the space group '%s' of the file name "
                         "different groups; the Hall symbol is used.\n",
@@ -1032,7 +1032,7 @@ class CifReader {
     // Whether the H-M name of the file names the group ops (the Hall symbol's) in one
     // of its origin choices or axes, when the name gives none; a name the table does
     // not hold contradicts nothing.
-    bool symbol_names(const std::vector<_SYMMPOS>& ops) const {
+    bool symbolNames(const std::vector<_SYMMPOS>& ops) const {
         std::vector<std::string> names;
         if (symbol_origin_ || symbol_axes_)
             names.push_back(raw_symbol_ + ":" + (symbol_origin_ ? symbol_origin_ : symbol_axes_));
@@ -1096,7 +1096,7 @@ class CifReader {
     // Each operation of ops once: the first of those with its rotation and a translation
     // equal modulo whole cells (x+1/3 written 0.3333 and 0.33333 is one operation,
     // whichever 24th each is nearest).
-    static std::vector<const _SYMMPOS*> each_once(const std::vector<_SYMMPOS>& ops) {
+    static std::vector<const _SYMMPOS*> eachOnce(const std::vector<_SYMMPOS>& ops) {
         std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
         std::vector<const _SYMMPOS*> out;
         for (const _SYMMPOS& p : ops) {
@@ -1118,7 +1118,7 @@ class CifReader {
     static bool is_closed_group(const std::vector<_SYMMPOS>& ops) {
         std::set<std::array<int, 12>> keys;
         if (!distinct_keys(ops, keys) || keys.empty()) return false;
-        const std::vector<const _SYMMPOS*> distinct = each_once(ops);
+        const std::vector<const _SYMMPOS*> distinct = eachOnce(ops);
         std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
         for (const _SYMMPOS* p : distinct) byRotation[rotation_of(*p)].push_back(p->t);
         for (const _SYMMPOS* a : distinct)
@@ -1267,7 +1267,7 @@ class CifReader {
 
     // The symbol of the table setting that ops are at another origin; empty when there
     // is none.
-    static std::string symbol_of_operators(const std::vector<_SYMMPOS>& ops) {
+    static std::string symbolOfOperators(const std::vector<_SYMMPOS>& ops) {
         double s[3];
         if (internationalNumberAtAnyOrigin(ops.data(), (int)ops.size(), s) <= 0)
             return std::string();
@@ -1290,7 +1290,7 @@ class CifReader {
     bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
         // Each operation once (modulo integer translations), so no atom is made twice.
         std::vector<_SYMMPOS> distinct;
-        for (const _SYMMPOS* p : each_once(ops)) {
+        for (const _SYMMPOS* p : eachOnce(ops)) {
             distinct.push_back(*p);
             if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
         }
@@ -1307,7 +1307,7 @@ class CifReader {
         } else if (!keep_symbol_ || symbol_contradicted_) {
             // The file's name stays unless it names another group or the operators are
             // shown to be another group.
-            std::string built = symbol_of_operators(distinct);
+            std::string built = symbolOfOperators(distinct);
             if (!built.empty() || symbol_contradicted_)
                 copyText(cell.symbol, built.empty() ? std::string("?") : built);
         }

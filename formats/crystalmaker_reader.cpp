@@ -99,8 +99,8 @@ int readCMfile(const std::string& path, Scene& scene) {
                 std::sscanf(line.c_str(), "%63s %f %f", w[0], &scene.bond_radius,
                             &scene.bond_radius2);
             } else if (has(line, "CELL")) {
-                number_fields(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
-                                     &cell.gamma});
+                wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
+                                    &cell.gamma});
             } else if (has(line, "ERRC")) {
                 std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.esd[0],
                             &cell.esd[1], &cell.esd[2], &cell.esd[3], &cell.esd[4], &cell.esd[5]);
@@ -176,7 +176,7 @@ int readCMfile(const std::string& path, Scene& scene) {
                 if (!s) return -1;
                 copyText(s->symbol, 3, words[0].c_str());
                 if (words.size() > 1) copyText(s->label, 7, words[1].c_str());
-                number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+                wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.

@@ -14,12 +14,12 @@
 #include "model/core/scene.h"
 
 namespace {
-// The number of a field into out, as number_field reads it; a blank field is 0.
+// The number of a field into out, as wholeNumber reads it; a blank field is 0.
 void readField(const std::string& text, float& out) {
     std::vector<std::string> w = splitWords(text, " \t");
     out = 0;
     if (w.size() == 1) {
-        number_field(w[0], out);
+        wholeNumber(w[0], out);
     } else if (w.size() > 1) {
         out = std::nanf("");
         noteWrittenText(&out, trimRight(text));
@@ -138,7 +138,7 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 setLabel(*s, s->symbol, w.size() > 1 ? std::atol(w[1].c_str()) : 0);
                 float* p = &s->x;
                 for (size_t k = 0; k < 3; ++k) {
-                    if (4 + 2 * k < w.size()) number_field(w[4 + 2 * k], p[k]);
+                    if (4 + 2 * k < w.size()) wholeNumber(w[4 + 2 * k], p[k]);
                     s->esd[k] = esdWord(w, 5 + 2 * k);
                 }
                 last = s;
@@ -148,8 +148,8 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 if (!last) break;  // no site yet
                 bool letter = std::strpbrk(rest, "AB") != nullptr;
                 size_t k = letter ? 1 : 0;
-                if (w.size() > k) number_field(w[k], last->biso);
-                if (w.size() > k + 2) number_field(w[k + 2], last->occ);
+                if (w.size() > k) wholeNumber(w[k], last->biso);
+                if (w.size() > k + 2) wholeNumber(w[k + 2], last->occ);
                 break;
             }
             case 1300:
@@ -161,7 +161,7 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 if (!lastTensor) break;  // more tensor cards than sites
                 for (size_t i = 0; i < 3; ++i) {
                     lastTensor->aniso[i] = 0;
-                    if (2 + 2 * i < w.size()) number_field(w[2 + 2 * i], lastTensor->aniso[i]);
+                    if (2 + 2 * i < w.size()) wholeNumber(w[2 + 2 * i], lastTensor->aniso[i]);
                 }
                 lastTensor->biso = 0;
                 break;
@@ -171,7 +171,7 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 if (!lastTensor) break;
                 for (size_t i = 0; i < 3; ++i) {
                     lastTensor->aniso[3 + i] = 0;
-                    if (2 * i < w.size()) number_field(w[2 * i], lastTensor->aniso[3 + i]);
+                    if (2 * i < w.size()) wholeNumber(w[2 * i], lastTensor->aniso[3 + i]);
                 }
                 break;
             default:

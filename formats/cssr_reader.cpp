@@ -26,7 +26,7 @@ namespace {
 std::vector<std::string> numberWords(const std::string& text) {
     std::vector<std::string> out;
     for (const std::string& w : splitWords(text, " \t"))
-        if (begins_as_number(w)) out.push_back(w);
+        if (beginsAsNumber(w)) out.push_back(w);
     return out;
 }
 
@@ -39,7 +39,7 @@ bool fixedTriple(const std::string& line, size_t column, float* const* v) {
         return false;
     std::string rest = line.substr(column - 1);
     if (splitWords(rest, " \t").size() < 3) return false;
-    number_fields(rest, {v[0], v[1], v[2]});
+    wholeNumbers(rest, {v[0], v[1], v[2]});
     return true;
 }
 
@@ -137,11 +137,11 @@ int readCSSRfile(const std::string& path, Scene& scene) {
     }
     if (!fixedTriple(line1, 41, abc)) {
         std::vector<std::string> v = numberWords(line1);
-        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) number_field(v[v.size() - 3 + i], *abc[i]);
+        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) wholeNumber(v[v.size() - 3 + i], *abc[i]);
     }
     if (!fixedTriple(line2, 23, ang)) {
         std::vector<std::string> v = numberWords(line2.substr(0, line2.find("SPGR")));
-        for (size_t i = 0; i < 3 && i < v.size(); ++i) number_field(v[i], *ang[i]);
+        for (size_t i = 0; i < 3 && i < v.size(); ++i) wholeNumber(v[i], *ang[i]);
     }
     for (float& e : cell.esd) e = 0;
 
@@ -188,7 +188,7 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         copyText(s->label, label.substr(0, 31));
         symbolFromLabel(s->label, s->symbol);
         float* p = &s->x;
-        for (int k = 0; k < 3; ++k) number_field(w[first + (size_t)k], p[k]);
+        for (int k = 0; k < 3; ++k) wholeNumber(w[first + (size_t)k], p[k]);
         if (orthogonal && std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z)) {
             double c[3] = {s->x, s->y, s->z}, f[3];
             Matrix3d::Transform(toFrac, c, f);

@@ -28,7 +28,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     float origin[3] = {0, 0, 0};
     // An origin that cannot be read is no point: the cell check refuses it.
     if (!readLine(in.get(), line) || std::sscanf(line.c_str(), "%lld", &n) < 1 ||
-        number_fields(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
+        wholeNumbers(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
         origin[0] = std::nanf("");
     // A negative count announces orbital data after the atoms (the most negative
     // number has no positive counterpart and announces nothing readable).
@@ -38,7 +38,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     float axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%ld", &steps[i]) == 1)
-            number_fields(line, {nullptr, &axis[i][0], &axis[i][1], &axis[i][2]});
+            wholeNumbers(line, {nullptr, &axis[i][0], &axis[i][1], &axis[i][2]});
     }
 
     long long read = 0;
@@ -48,7 +48,7 @@ int readCUBEfile(const std::string& path, Scene& scene) {
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         // in the unit of the header, scaled with the cell below
-        number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+        wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
         copyText(s->symbol, symbolOfAtomicNumber(z));
         copyText(s->label, s->symbol);
         ++read;

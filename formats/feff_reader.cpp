@@ -43,10 +43,10 @@ int readFEFFfile(const std::string& path, Scene& scene) {
                 // x, y, z, potential index and tag at least; a damaged number stays in
                 // its site, which the check of the read then names and skips
                 std::vector<std::string> w = splitWords(line, " \t");
-                if (w.size() < 5 || !begins_as_number(w[0])) break;
+                if (w.size() < 5 || !beginsAsNumber(w[0])) break;
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                number_fields(line, {&s->x, &s->y, &s->z});
+                wholeNumbers(line, {&s->x, &s->y, &s->z});
                 s->biso = 1.0f;
                 char tag[7] = "";
                 copyText(tag, w[4]);

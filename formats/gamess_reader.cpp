@@ -38,7 +38,7 @@ std::vector<std::string> companionLines(FILE* f) {
 // The first three words of text, each wholly a number.
 bool threeNumbers(const std::string& text, float* v) {
     double d[3];
-    if (!read_numbers(text, 3, d)) return false;
+    if (!readNumbers(text, 3, d)) return false;
     for (int i = 0; i < 3; ++i) v[i] = (float)d[i];
     return true;
 }
@@ -80,7 +80,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 std::vector<std::string> w = splitWords(line, " \t");
                 if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
                 bool numbers = true;
-                for (size_t k = 1; k < 5; ++k) numbers = numbers && begins_as_number(w[k]);
+                for (size_t k = 1; k < 5; ++k) numbers = numbers && beginsAsNumber(w[k]);
                 if (!numbers) continue;
                 float charge = 0;
                 if (!parse_float(w[1], charge)) {
@@ -93,7 +93,7 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 const std::string name = w[0].substr(0, 31);
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+                wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
                 s->biso = 1.0f;
                 // The name is free text (C, CARBON, C1); GAMESS takes the element
                 // from the nuclear charge.

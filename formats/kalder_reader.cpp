@@ -69,16 +69,16 @@ bool complete(PendingAtom& atom) {
     const std::vector<std::string>& v = atom.values;
     if (v.size() < 5) return false;
     ATOMTYPE& s = *atom.site;
-    number_field(v[0], s.occ);
-    number_field(v[1], s.x);
-    number_field(v[2], s.y);
-    number_field(v[3], s.z);
+    wholeNumber(v[0], s.occ);
+    wholeNumber(v[1], s.x);
+    wholeNumber(v[2], s.y);
+    wholeNumber(v[3], s.z);
     if (v.size() == 5) {
-        number_field(v[4], s.biso);
+        wholeNumber(v[4], s.biso);
     } else {
         for (size_t k = 0; k < 6; ++k) {
             s.aniso[k] = 0;
-            if (4 + k < v.size()) number_field(v[4 + k], s.aniso[k]);
+            if (4 + k < v.size()) wholeNumber(v[4 + k], s.aniso[k]);
         }
         s.biso = 0;
     }
@@ -170,14 +170,14 @@ int readINSfile(const std::string& path, int, Scene& scene) {
         if (isComment(all[i])) continue;
         std::vector<std::string> t = words(all[i]);
         for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k)
-            if (begins_as_number(t[k])) cellValues.push_back(t[k]);
+            if (beginsAsNumber(t[k])) cellValues.push_back(t[k]);
     }
     if (cellValues.size() < 6) {
         warn("Check unit cell parameters.\n", 52);
         return -1;
     }
     float* params = cell.params();
-    for (int k = 0; k < 6; ++k) number_field(cellValues[(size_t)k], params[k]);
+    for (int k = 0; k < 6; ++k) wholeNumber(cellValues[(size_t)k], params[k]);
 
     PendingAtom atom;
     for (int i = idx[4]; i >= 0 && i < idx[3] && i < (int)all.size(); ++i) {

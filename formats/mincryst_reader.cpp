@@ -64,7 +64,7 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
         // "a , A 5.1000 alpha = 90.00"
         for (int i = 0; i < 3 && readLine(in.get(), line); ++i)
             if (splitWords(line, " \t").size() >= 7)
-                number_fields(line, {nullptr, nullptr, nullptr, len[i], nullptr, nullptr, ang[i]});
+                wholeNumbers(line, {nullptr, nullptr, nullptr, len[i], nullptr, nullptr, ang[i]});
     }
     for (float& e : cell.esd) e = 0;
 
@@ -75,10 +75,10 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
         while (readLine(in.get(), line) && !is_blank_or_comment(line.c_str())) {
             // number, x, y, z, B and the element
             std::vector<std::string> w = splitWords(line, " \t");
-            if (w.size() < 5 || !begins_as_number(w[0])) break;
+            if (w.size() < 5 || !beginsAsNumber(w[0])) break;
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            number_fields(line, {nullptr, &s->x, &s->y, &s->z, &s->biso});
+            wholeNumbers(line, {nullptr, &s->x, &s->y, &s->z, &s->biso});
             if (w.size() > 5) copyText(s->symbol, w[5].substr(0, 15));
         }
     }

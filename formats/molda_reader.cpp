@@ -41,7 +41,7 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         float* p = &s->x;
-        for (size_t k = 0; k < 3; ++k) number_field(t[k], p[k]);
+        for (size_t k = 0; k < 3; ++k) wholeNumber(t[k], p[k]);
         if (t.size() > 3) {
             z = std::atoi(t[3].c_str());
             if (z == 0) z = 6;

@@ -56,8 +56,8 @@ void readListingCell(FILE* f, _CELLPARAM& cell) {
         std::vector<std::string> w = splitWords(line, " \t");
         const size_t angle = i == 1 ? 6 : 5;
         if (w.size() <= angle || w[0] != "I") continue;
-        number_field(w[2], *len[i]);
-        number_field(w[angle], *ang[i]);
+        wholeNumber(w[2], *len[i]);
+        wholeNumber(w[angle], *ang[i]);
         cell.esd[i] = esdOf(w[3].c_str());
         cell.esd[i + 3] = angle + 1 < w.size() ? esdOf(w[angle + 1].c_str()) : 0;
     }
@@ -101,12 +101,12 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
             if (!s) return -1;
             copyText(s->label, lab[k]);
             listingSymbol(lab[k], s->symbol);
-            number_field(restored(x[k]), s->x);
+            wholeNumber(restored(x[k]), s->x);
             // a line that ends early leaves its coordinates 0
             s->y = 0;
             s->z = 0;
-            if (y[k][0]) number_field(restored(y[k]), s->y);
-            if (z[k][0]) number_field(restored(z[k]), s->z);
+            if (y[k][0]) wholeNumber(restored(y[k]), s->y);
+            if (z[k][0]) wholeNumber(restored(z[k]), s->z);
             s->esd[0] = ex[k];
             s->esd[1] = ey[k];
             s->esd[2] = ez[k];
@@ -189,7 +189,7 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
     readLine(in.get(), line);
     float cs[3] = {0, 0, 0};
     _CELLPARAM& cell = phase.cell;
-    number_fields(line, {nullptr, &cell.a, &cell.b, &cell.c, &cs[0], &cs[1], &cs[2]});
+    wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cs[0], &cs[1], &cs[2]});
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
     for (int i = 0; i < 3; ++i) {
         float c = cs[i] > 1 ? 1 : cs[i] < -1 ? -1 : cs[i];
@@ -216,7 +216,7 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
             }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            number_fields(line, {&s->x, &s->y, &s->z});
+            wholeNumbers(line, {&s->x, &s->y, &s->z});
             copyText(s->symbol, scene.atom_spec[i].symbol);
             setLabel(*s, s->symbol, (long)(k + 1));
             ++read;

@@ -71,8 +71,7 @@ void readPosition(const std::string& line, float* v) {
     } else {
         const std::string rest = line.size() > 30 ? line.substr(30) : std::string();
         double d[4] = {0, 0, 0, 0};
-        if (!read_numbers(rest, 4, d) && !read_numbers(rest, 3, d))
-            d[0] = d[1] = d[2] = std::nan("");
+        if (!readNumbers(rest, 4, d) && !readNumbers(rest, 3, d)) d[0] = d[1] = d[2] = std::nan("");
         for (int i = 0; i < 4; ++i) f[i] = (float)d[i];
     }
     for (int i = 0; i < 4; ++i) v[i] = f[i];

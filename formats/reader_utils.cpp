@@ -150,12 +150,12 @@ bool parse_int(std::string_view token, int& value) {
 
 bool parse_float(std::string_view token, float& value) {
     double v;
-    if (!parse_double(token, v) || !std::isfinite(v)) return false;
+    if (!parseDouble(token, v) || !std::isfinite(v)) return false;
     value = (float)v;
     return true;
 }
 
-bool parse_double(std::string_view token, double& value) {
+bool parseDouble(std::string_view token, double& value) {
     if (token.empty()) return false;
     uint64_t m;
     int decimals;
@@ -176,36 +176,36 @@ bool parse_double(std::string_view token, double& value) {
     return true;
 }
 
-bool number_field(std::string_view word, float& field) {
+bool wholeNumber(std::string_view word, float& field) {
     if (parse_float(word, field)) return true;
     field = std::nanf("");
     noteWrittenText(&field, std::string(word));
     return false;
 }
 
-int number_fields(std::string_view text, std::initializer_list<float*> fields) {
+int wholeNumbers(std::string_view text, std::initializer_list<float*> fields) {
     std::vector<std::string_view> words;
     split_views(text, " \t\r\n", words);
     size_t n = 0;
     for (float* field : fields) {
         if (n == words.size()) break;
-        if (field) number_field(words[n], *field);
+        if (field) wholeNumber(words[n], *field);
         ++n;
     }
     return (int)n;
 }
 
-bool begins_as_number(std::string_view word) {
+bool beginsAsNumber(std::string_view word) {
     return !word.empty() && ((word[0] >= '0' && word[0] <= '9') || word[0] == '+' ||
                              word[0] == '-' || word[0] == '.');
 }
 
-bool read_numbers(std::string_view text, int count, double* out) {
+bool readNumbers(std::string_view text, int count, double* out) {
     std::vector<std::string_view> words;
     split_views(text, " \t\r\n", words);
     if ((int)words.size() < count) return false;
     for (int i = 0; i < count; ++i)
-        if (!parse_double(words[(size_t)i], out[i])) return false;
+        if (!parseDouble(words[(size_t)i], out[i])) return false;
     return true;
 }
 
@@ -271,7 +271,7 @@ float minf(float a, float b, float c) {
 namespace {
 
 // Whether only blanks are left at text.
-bool only_blanks(const char* text) {
+bool onlyBlanks(const char* text) {
     while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
     return *text == '\0';
 }
@@ -286,7 +286,7 @@ bool read_value_esd(const char* text, float& value, float& esd) {
     // whose esd is not closed.
     const char* open = *end == '(' ? end : nullptr;
     const char* close = open ? std::strchr(open, ')') : nullptr;
-    if (open ? !close || !only_blanks(close + 1) : !only_blanks(end)) return false;
+    if (open ? !close || !onlyBlanks(close + 1) : !onlyBlanks(end)) return false;
     value = (float)v;
     esd = 0;
     if (!open) return true;
@@ -318,7 +318,7 @@ bool read_coordinate(const char* text, float& value, float& esd) {
         double n = to_double(text, &end);
         if (end == text || end != slash) return false;
         double d = to_double(slash + 1, &end);
-        if (end == slash + 1 || !only_blanks(end) || d == 0.0) return false;
+        if (end == slash + 1 || !onlyBlanks(end) || d == 0.0) return false;
         value = (float)(n / d);
         esd = 0;
         return true;

@@ -36,23 +36,23 @@ bool parse_int(std::string_view token, int& value);
 bool parse_float(std::string_view token, float& value);
 // The same in double precision; infinities and NaN as strtod reads them (a caller
 // that keeps them lets the checks of the read name them).
-bool parse_double(std::string_view token, double& value);
+bool parseDouble(std::string_view token, double& value);
 // Reads the first count words of text (blanks between them) as whole numbers into
 // out; false when there are fewer words or one of them is not wholly a number. Words
 // after them are left to the caller.
-bool read_numbers(std::string_view text, int count, double* out);
+bool readNumbers(std::string_view text, int count, double* out);
 // The whole word as a number in field. A word that is not wholly one ("5,64", "1.2.3",
 // "12abc", "+-3", ".", one holding a NUL) leaves field NaN, its text kept for the
 // messages of the check of the read, which skips the site or refuses the cell the field
 // belongs to. False then.
-bool number_field(std::string_view word, float& field);
-// The words of text (blanks between them), first to last, into fields as number_field
+bool wholeNumber(std::string_view word, float& field);
+// The words of text (blanks between them), first to last, into fields as wholeNumber
 // reads them; a null field passes its word over, a field without a word is left as it
 // is. The count of words there were for the fields.
-int number_fields(std::string_view text, std::initializer_list<float*> fields);
+int wholeNumbers(std::string_view text, std::initializer_list<float*> fields);
 // Whether word begins as a number does (a digit, a sign or a point): a word meant as
 // a number, whole or damaged, rather than a name.
-bool begins_as_number(std::string_view word);
+bool beginsAsNumber(std::string_view word);
 // sscanf(text, "%f", &value) == 1, quicker.
 bool scan_float(const char* text, float& value);
 

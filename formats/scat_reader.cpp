@@ -25,10 +25,10 @@ int readC04D(const std::string& f01Path, float* edge, float* origin) {
     if (!in) return 0;
     std::string line;
     readLine(in.get(), line);
-    if (!readLine(in.get(), line) || number_fields(line, {&edge[0], &edge[1], &edge[2]}) != 3)
+    if (!readLine(in.get(), line) || wholeNumbers(line, {&edge[0], &edge[1], &edge[2]}) != 3)
         return 0;
     origin[0] = origin[1] = origin[2] = 0;
-    if (readLine(in.get(), line)) number_fields(line, {&origin[0], &origin[1], &origin[2]});
+    if (readLine(in.get(), line)) wholeNumbers(line, {&origin[0], &origin[1], &origin[2]});
     if (!std::isfinite(origin[0]) || !std::isfinite(origin[1]) || !std::isfinite(origin[2])) {
         zkLog::Printf("The origin (%s, %s, %s) of the file (%s) is not a point.\n",
                       writtenText(&origin[0]).c_str(), writtenText(&origin[1]).c_str(),
@@ -63,7 +63,7 @@ int readSCATfile(const std::string& path, Scene& scene) {
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         // atomic number, a second number, x, y, z
-        number_fields(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+        wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
         copyText(s->symbol, symbolOfAtomicNumber(z));
         copyText(s->label, s->symbol);
     }

@@ -19,7 +19,7 @@ bool namesFile(const std::string& reason, const std::string& path) {
 
 }  // namespace
 
-std::string unopened_message(const std::string& path, const std::string& reason) {
+std::string unopenedMessage(const std::string& path, const std::string& reason) {
     // stat and access open nothing: a named pipe is judged without waiting for a writer.
     struct stat st;
     const bool found = ::stat(path.c_str(), &st) == 0;

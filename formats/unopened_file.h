@@ -8,4 +8,4 @@
 // a regular file): a heading that says so, the path (unless the reason names the file
 // already) and the reason given, or the system's. Empty when the file is a readable
 // regular file.
-std::string unopened_message(const std::string& path, const std::string& reason);
+std::string unopenedMessage(const std::string& path, const std::string& reason);

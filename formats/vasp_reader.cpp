@@ -93,7 +93,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
     {
         std::vector<std::string> w = splitWords(line, " \t");
         while (nScale < 3 && nScale < (int)w.size() &&
-               parse_double(w[(size_t)nScale], scale[nScale]))
+               parseDouble(w[(size_t)nScale], scale[nScale]))
             ++nScale;
     }
     if (nScale < 1) {
@@ -106,7 +106,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
     double v[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         readLine(in.get(), line);
-        if (!read_numbers(line, 3, v[i])) {
+        if (!readNumbers(line, 3, v[i])) {
             zkLog::Printf("Line %d of the file (%s) is not a lattice vector (three numbers): %s\n",
                           3 + i, path.c_str(), line.c_str());
             return -1;
@@ -227,7 +227,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
             }
             double p[3] = {0, 0, 0};
             // Selective-dynamics flags may follow the three numbers.
-            if (!read_numbers(line, 3, p)) {
+            if (!readNumbers(line, 3, p)) {
                 if (skipped.name())
                     zkLog::Printf(
                         "An atom line of the file (%s) is not three numbers and is not read: "

@@ -28,7 +28,7 @@ bool originChoiceTwo(int n) {
     return false;
 }
 
-// The number of a fixed-width field into out, as number_field reads it; a blank field
+// The number of a fixed-width field into out, as wholeNumber reads it; a blank field
 // reads as 0. The name of the next field ("Y=") may stand at its end.
 void field(const std::string& line, size_t from, size_t width, float& out) {
     std::vector<std::string> w = splitWords(columnText(line, from, from + width - 1), " \t");
@@ -38,7 +38,7 @@ void field(const std::string& line, size_t from, size_t width, float& out) {
         out = std::nanf("");
         noteWrittenText(&out, trimRight(columnText(line, from, from + width - 1)));
     } else if (!w.empty()) {
-        number_field(w[0], out);
+        wholeNumber(w[0], out);
     }
 }
 

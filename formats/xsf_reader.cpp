@@ -64,7 +64,7 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
     if (w.size() < 4) return AtomLine::None;
     const std::string& word = w[0];
     for (int k = 0; k < 3; ++k)
-        if (!parse_double(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
+        if (!parseDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
     if (symbols) {
         copyText(symbol, 4, word.c_str());
     } else {
@@ -177,7 +177,7 @@ int readXSFfile(const std::string& path, Scene& scene) {
         for (int i = 0; i < 3; ++i) {
             size_t at = kept.next[vecSection] + i;
             const std::string text = at < kept.lines.size() ? kept.lines[at] : std::string();
-            if (!read_numbers(text, 3, v[i])) {
+            if (!readNumbers(text, 3, v[i])) {
                 zkLog::Printf(
                     "The %s section of the file (%s) holds no lattice vector (three "
                     "numbers) but: %s\n",

@@ -73,7 +73,7 @@ int readXYZfile(const std::string& path, Scene& scene) {
         ++read;
         double p[3];
         std::string after = line.substr(line.find(words[0]) + words[0].size());
-        if (!read_numbers(after, 3, p)) {
+        if (!readNumbers(after, 3, p)) {
             if (skipped.name())
                 zkLog::Printf(
                     "Line %ld of the file (%s) is not an atom (a name and three numbers) and is "

@@ -156,7 +156,7 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
     if (result == -1) {
         const int type = scene->type;
         delete scene;
-        std::string box = unopened_message(p, reason);
+        std::string box = unopenedMessage(p, reason);
         if (box.empty()) box = refusal_message(p, reason, type, tooLarge);
         zkLog::Error("%s", box.c_str());
         canvas->Refresh(false);

@@ -204,7 +204,7 @@ TEST(ReaderNumbers, ANumberIsTheWholeText) {
     int i = -7;
     double d = -7;
     EXPECT_FALSE(parse_float(nul, f));
-    EXPECT_FALSE(parse_double(nul, d));
+    EXPECT_FALSE(parseDouble(nul, d));
     EXPECT_FALSE(parse_int(std::string("5") + '\0' + "1", i));
     EXPECT_FALSE(parse_int("5,1", i));
     // Fractions too: both parts whole.
@@ -238,10 +238,10 @@ TEST(ReaderNumbers, LeadingNumbersOfALine) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         double out[3] = {-7, -7, -7};
-        EXPECT_EQ(read_numbers(c.line, 3, out), c.read);
+        EXPECT_EQ(readNumbers(c.line, 3, out), c.read);
     }
     double out[3];
-    ASSERT_TRUE(read_numbers(" -1.5 2e1 .25 x", 3, out));
+    ASSERT_TRUE(readNumbers(" -1.5 2e1 .25 x", 3, out));
     EXPECT_EQ(out[0], -1.5);
     EXPECT_EQ(out[1], 20.0);
     EXPECT_EQ(out[2], 0.25);

@@ -41,7 +41,7 @@ TEST(UnopenedFile, NothingReadIsNotCalledInvalid) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string box = unopened_message(c.path, "");
+        const std::string box = unopenedMessage(c.path, "");
         EXPECT_EQ(!box.empty(), c.unopened) << box;
         if (!c.unopened) continue;
         EXPECT_EQ(box.rfind("The file could not be opened!\n\n", 0), 0u) << box;
@@ -50,15 +50,14 @@ TEST(UnopenedFile, NothingReadIsNotCalledInvalid) {
     }
     // The reason given is kept, and names the file already.
     const std::string why = "The file (" + dir + "missing.cif) could not be opened: gone";
-    EXPECT_EQ(unopened_message(dir + "missing.cif", why),
+    EXPECT_EQ(unopenedMessage(dir + "missing.cif", why),
               "The file could not be opened!\n\n" + why + "\n");
     // As the program opens it: the reader's refusal and the box.
     Scene scene(1);
     std::string reason;
     EXPECT_EQ(open_structure_file(dir + "missing.cif", scene, reason), -1);
     EXPECT_EQ(
-        unopened_message(dir + "missing.cif", reason).rfind("The file could not be opened!", 0),
-        0u);
+        unopenedMessage(dir + "missing.cif", reason).rfind("The file could not be opened!", 0), 0u);
     ::unlink(pipe.c_str());
     ::unlink(file.c_str());
     ::rmdir(dir.c_str());
