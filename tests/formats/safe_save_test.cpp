@@ -371,7 +371,7 @@ namespace {
 void addSites(Crystal& c, int n) {
     for (int i = 0; i < n; ++i) {
         ATOMTYPE* s = new ATOMTYPE();
-        std::snprintf(s->label, sizeof s->label, "Si%d", i);
+        std::snprintf(s->label, sizeof s->label, "Si%u", (unsigned)i % 100000u);
         std::snprintf(s->symbol, sizeof s->symbol, "Si");
         s->occ = 1;
         c.sites.push_back(s);
