@@ -121,11 +121,6 @@ void showRefusal(const wxString& message) {
     wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
 }
 
-// Shown once the focus change that brought it is over, by the application: the box may
-// be gone by then (OK closes its dialog), the value it kept stays.
-void showRefusalLater(const wxString& message) {
-    wxTheApp->CallAfter([message] { showRefusal(message); });
-}
 }  // namespace
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
@@ -173,16 +168,31 @@ bool zkSpinCtrl::commitTypedText() {
     const wxString typed = GetTextValue();
     const std::string text = typed.ToStdString(wxConvUTF8);
     const WholeNumberVerdict verdict = judgeWholeNumber(text, GetMin(), GetMax(), nullptr);
-    if (verdict == WholeNumberVerdict::Taken) return true;
+    if (verdict == WholeNumberVerdict::Taken) return !refusalPending;
     const int kept = pValue ? *pValue : wxSpinCtrl::GetValue();
     wxSpinCtrl::SetValue(kept);
     if (onRefused) {
         onRefused(typed);
         return false;
     }
-    showRefusalLater(wxString::FromUTF8(wholeNumberRefusal(
-        std::string(fieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept)));
+    // Until the message is read, a click that took the focus from here does nothing.
+    refusalPending = true;
+    const wxString message = wxString::FromUTF8(wholeNumberRefusal(
+        std::string(fieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept));
+    wxWeakRef<zkSpinCtrl> self(this);
+    wxTheApp->CallAfter([self, message] {
+        showRefusal(message);
+        if (self) self->refusalPending = false;
+    });
     return false;
+}
+
+bool zkSpinCtrl::refusalShowing() const {
+    return refusalPending;
+}
+
+bool zkTextCtrl::refusalShowing() const {
+    return refusalPending;
 }
 
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
@@ -300,12 +310,8 @@ void zkTextCtrl::SetValue(double x) {
         if (std::isnan(x)) x = current();
         if (pDouble) *pDouble = x;
     }
-    char buf[512];
-    if (precision < 0)
-        std::snprintf(buf, sizeof buf, "%g", x);
-    else
-        std::snprintf(buf, sizeof buf, "%.*f", precision > 100 ? 100 : precision, x);
-    show(wxString::FromUTF8(buf));
+    // The field's decimals, or more where they would round the value into another.
+    show(wxString::FromUTF8(shownNumberText(x, kind(), precision)));
 }
 
 double zkTextCtrl::GetValue() {
@@ -318,7 +324,7 @@ void zkTextCtrl::SetRange(double min, double max) {
 }
 
 void zkTextCtrl::SetRange(const QuantityRange& range) {
-    SetRange(range.min, range.max);
+    rule = numberField(rule.kind, range.min, range.max, range.decimals);
 }
 
 wxString zkTextCtrl::fieldLabel() const {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/modalhook.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mainwin/window/frame.h"
 
@@ -38,6 +41,21 @@ std::string example(const char* name);  // data/examples/<name>
 void click(wxWindow* dialog, int id);
 // A click, then the pending work it queued.
 void press(wxWindow* dialog, int id);
+
+// While it lives, every modal box the program shows (message boxes included) is answered
+// with `answer` without being shown; the messages of the message boxes are kept.
+class AnsweredBoxes : public wxModalDialogHook {
+  public:
+    explicit AnsweredBoxes(int answer = wxID_OK);
+    ~AnsweredBoxes() override;
+
+    std::vector<std::string> messages;
+    int answer;
+
+  protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
 
 // A suite on one main window with the forsterite project open.
 class ForsteriteWindow : public testing::Test {

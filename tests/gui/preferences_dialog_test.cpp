@@ -159,8 +159,12 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         step->ChangeValue("7/2");
         click(d, wxID_OK);
         EXPECT_EQ(refusals, 3);
+        EXPECT_TRUE(d->IsModal()) << "OK does nothing while a field refuses its text";
         EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
         EXPECT_EQ(cell->GetLineText(0), wxString::Format("%.1f", d->staged.ucel_line_width));
+        // The fields show their values again: OK now takes them and the step typed.
+        click(d, wxID_OK);
+        EXPECT_FALSE(d->IsModal());
     });
     EXPECT_EQ(def_interval, interval);
     EXPECT_EQ(def_zoom_factor, 10);
@@ -176,10 +180,11 @@ void leave(zkTextCtrl* f) {
     flush();
 }
 
-// A field shows one decimal but keeps what was typed: nothing is rounded on the way to
-// the settings, and no text the user did not type is judged.
+// A field shows one decimal, or more where the value has more, and keeps what was typed:
+// nothing is rounded on the way to the settings, and no text the user did not type is
+// judged.
 TEST_F(Preferences, TypedDecimalsAreStoredAsTyped) {
-    def_bond_line_width = 1.25f;  // shown as "1.2"
+    def_bond_line_width = 1.25f;  // shown as "1.25", not rounded to "1.2"
     def_ucel_line_width = 1.25f;
     run([](DlgPrefs* d) {
         zkTextCtrl* radius = fieldOf(d, &d->staged.bond_rad);
@@ -200,7 +205,7 @@ TEST_F(Preferences, TypedDecimalsAreStoredAsTyped) {
             EXPECT_EQ(d->staged.bond_rad, c.stored) << c.text;
             EXPECT_EQ(radius->GetLineText(0), c.text);
         }
-        EXPECT_EQ(width->GetLineText(0), "1.2");
+        EXPECT_EQ(width->GetLineText(0), "1.25");
         leave(width);
         leave(width);
         EXPECT_TRUE(refused.empty()) << (refused.empty() ? "" : refused.front());
