@@ -182,7 +182,14 @@ bool zkSpinCtrl::commitTypedText() {
     wxWeakRef<zkSpinCtrl> self(this);
     wxTheApp->CallAfter([self, message] {
         showRefusal(message);
-        if (self) self->refusalPending = false;
+        if (!self) return;
+        self->refusalPending = false;
+        // The box took the focus, and the selection with it.
+        if (self->retypeAfterRefusal) {
+            self->retypeAfterRefusal = false;
+            self->SetFocus();
+            self->SetSelection(-1, -1);
+        }
     });
     return false;
 }
@@ -367,7 +374,14 @@ bool zkTextCtrl::commitTypedText() {
     wxWeakRef<zkTextCtrl> self(this);
     wxTheApp->CallAfter([self, message] {
         showRefusal(message);
-        if (self) self->refusalPending = false;
+        if (!self) return;
+        self->refusalPending = false;
+        // The box took the focus, and the selection with it.
+        if (self->retypeAfterRefusal) {
+            self->retypeAfterRefusal = false;
+            self->SetFocus();
+            self->SelectAll();
+        }
     });
     return false;
 }

@@ -41,6 +41,9 @@ class zkSpinCtrl : public wxSpinCtrl {
     wxString fieldLabel() const;
     // True from a refusal until its message has been read.
     bool refusalShowing() const;
+    // Set when the box is to be typed again: the focus comes back to it, its text
+    // selected, once the message of its refusal has been read.
+    bool retypeAfterRefusal = false;
 
     int* pValue;
     // Reports a refused text instead of the message box (the structure editor names its
@@ -101,6 +104,9 @@ class zkTextCtrl : public wxTextCtrl {
     wxString fieldLabel() const;
     // True from a refusal until its message has been read.
     bool refusalShowing() const;
+    // Set when the box is to be typed again: the focus comes back to it, its text
+    // selected, once the message of its refusal has been read.
+    bool retypeAfterRefusal = false;
 
     int valueType;  // 0 int, 1 float, 2 double
     int precision;

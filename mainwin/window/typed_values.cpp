@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include "mainwin/window/controls.h"
 #include "model/symmetry/cell_transform.h"
@@ -41,10 +42,15 @@ void focusToRetype(wxWindow* control) {
         if (page != wxNOT_FOUND && page != book->GetSelection()) book->SetSelection((size_t)page);
     }
     control->SetFocus();
-    if (auto* field = dynamic_cast<wxTextCtrl*>(control))
+    if (auto* field = dynamic_cast<zkTextCtrl*>(control)) {
         field->SelectAll();
-    else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control))
+        field->retypeAfterRefusal = field->refusalShowing();
+    } else if (auto* spin = dynamic_cast<zkSpinCtrl*>(control)) {
         spin->SetSelection(-1, -1);
+        spin->retypeAfterRefusal = spin->refusalShowing();
+    } else if (auto* text = dynamic_cast<wxTextCtrl*>(control)) {
+        text->SelectAll();
+    }
 }
 
 bool commitTypedValues(wxWindow* dialog) {
@@ -57,7 +63,10 @@ bool commitTypedValues(wxWindow* dialog) {
 void refuseAndFocus(wxWindow* control, const std::string& message) {
     focusToRetype(control);
     const wxString text = wxString::FromUTF8(message);
-    wxTheApp->CallAfter([text] {
+    wxWeakRef<wxWindow> target(control);
+    wxTheApp->CallAfter([text, target] {
         wxMessageBox(text, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+        // The box took the focus, and the selection with it.
+        if (target) focusToRetype(target);
     });
 }
