@@ -169,8 +169,11 @@ std::string shownNumberText(double v, NumberKind kind, int decimals) {
     }
     if (decimals > 100) decimals = 100;
     // What the text must read back as: the float itself, or the double to 15 digits (a
-    // computed 0.1 + 0.2 shows as 0.3).
+    // computed 0.1 + 0.2 shows as 0.3). A double that is exactly a float came from one (a
+    // drawing range kept as floats): it reads as that float, 0.1 and not 0.100000001490116.
     double target = v;
+    if (kind == NumberKind::Double && std::fabs(v) <= FLT_MAX && (double)(float)v == v)
+        kind = NumberKind::Float;
     if (kind == NumberKind::Double) {
         std::snprintf(buf, sizeof buf, "%.15g", v);
         target = std::strtod(buf, nullptr);

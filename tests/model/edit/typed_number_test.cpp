@@ -174,6 +174,8 @@ TEST(TypedNumber, AFieldShowsTheValueItHolds) {
         {1.0 / 3, NumberKind::Double, -1, "0.333333333333333"},
         {0.12345678f, NumberKind::Float, -1, "0.12345678"},  // "%g" would show 0.123457
         {0.1234567, NumberKind::Double, -1, "0.1234567"},
+        {(double)0.1f, NumberKind::Double, -1, "0.1"},  // a float's value in a double
+        {(double)-0.35f, NumberKind::Double, 2, "-0.35"},
         {0.5, NumberKind::Double, -1, "0.5"},
         {-3, NumberKind::Int, 0, "-3"},
     };
