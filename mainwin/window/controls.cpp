@@ -121,6 +121,35 @@ void showRefusal(const wxString& message) {
     wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
 }
 
+void selectText(zkSpinCtrl* box) {
+    box->SetSelection(-1, -1);
+}
+
+void selectText(zkTextCtrl* field) {
+    field->SelectAll();
+}
+
+// The message of a refusal, shown once the focus change that brought it is over. Until it
+// is read the box's `pending` flag is set, so that a click that took the focus from it
+// does nothing; a box to be typed again then gets the focus back, with its text selected,
+// which the message took.
+template <class Box>
+void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) {
+    box->*pending = true;
+    wxWeakRef<Box> self(box);
+    wxTheApp->CallAfter([self, pending, message] {
+        showRefusal(message);
+        Box* b = self.get();
+        if (!b) return;
+        b->*pending = false;
+        if (b->retypeAfterRefusal) {
+            b->retypeAfterRefusal = false;
+            b->SetFocus();
+            selectText(b);
+        }
+    });
+}
+
 }  // namespace
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
@@ -175,22 +204,10 @@ bool zkSpinCtrl::commitTypedText() {
         onRefused(typed);
         return false;
     }
-    // Until the message is read, a click that took the focus from here does nothing.
-    refusalPending = true;
-    const wxString message = wxString::FromUTF8(wholeNumberRefusal(
-        std::string(fieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept));
-    wxWeakRef<zkSpinCtrl> self(this);
-    wxTheApp->CallAfter([self, message] {
-        showRefusal(message);
-        if (!self) return;
-        self->refusalPending = false;
-        // The box took the focus, and the selection with it.
-        if (self->retypeAfterRefusal) {
-            self->retypeAfterRefusal = false;
-            self->SetFocus();
-            self->SetSelection(-1, -1);
-        }
-    });
+    showRefusalWhenIdle(
+        this, &zkSpinCtrl::refusalPending,
+        wxString::FromUTF8(wholeNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict,
+                                              GetMin(), GetMax(), kept)));
     return false;
 }
 
@@ -369,20 +386,7 @@ bool zkTextCtrl::commitTypedText() {
         onRefused(message);
         return false;
     }
-    // Until the message is read, a click that took the focus from here does nothing.
-    refusalPending = true;
-    wxWeakRef<zkTextCtrl> self(this);
-    wxTheApp->CallAfter([self, message] {
-        showRefusal(message);
-        if (!self) return;
-        self->refusalPending = false;
-        // The box took the focus, and the selection with it.
-        if (self->retypeAfterRefusal) {
-            self->retypeAfterRefusal = false;
-            self->SetFocus();
-            self->SelectAll();
-        }
-    });
+    showRefusalWhenIdle(this, &zkTextCtrl::refusalPending, message);
     return false;
 }
 

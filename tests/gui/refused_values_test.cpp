@@ -1,4 +1,5 @@
-// Values a dialog refuses, in a real main window: OK, Apply and Add do nothing while a field
+// Values a dialog refuses, in a real main window (Preferences: preferences_dialog_test.cpp):
+// OK, Apply and Add do nothing while a field
 // holds a refused text (refused now, or as the click took the focus from it), and the field
 // is focused with its text selected; fields show the values they hold; rules that can find
 // nothing are refused with the field named; a refused cell edit is named and offered back.
@@ -24,7 +25,6 @@
 #include "properties/lattice_page.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
-#include "tools/dlg_prefs.h"
 
 namespace {
 
@@ -64,6 +64,15 @@ bool contains(const std::string& text, const char* part) {
 }
 
 class RefusedValues : public testing::Test {
+  public:
+    // The forsterite project open in w, and its dialog of kind D opened by command id.
+    template <class D>
+    D* openOn(DocWindow& w, int id, int slot) {
+        w.open(example("forsterite.zlk"));
+        command(w, id);
+        return openDialog<D>(*w.frame->canvas->scene, slot);
+    }
+
   protected:
     void SetUp() override {
         ZK_REQUIRE_DISPLAY();
@@ -76,84 +85,6 @@ class RefusedValues : public testing::Test {
         flush();
     }
 };
-
-// Preferences opened in a window of its own, run inside its modal loop.
-void runPreferences(DocWindow& w, std::function<void(DlgPrefs*)> action) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        for (wxWindow* tl : wxTopLevelWindows)
-            if (auto* d = dynamic_cast<DlgPrefs*>(tl))
-                if (d->IsModal()) {
-                    ran = true;
-                    action(d);
-                    if (d->IsModal()) click(d, wxID_CANCEL);
-                    return;
-                }
-    });
-    wxCommandEvent e(wxEVT_MENU, wxID_PREFERENCES);
-    w.frame->OnPreference(e);
-    flush();
-    EXPECT_TRUE(ran) << "no Preferences dialog ran";
-}
-
-zkTextCtrl* prefsField(DlgPrefs* d, const void* staged) {
-    for (zkTextCtrl* f : d->numberFields)
-        if (f->pInt == staged || f->pFloat == staged) return f;
-    return nullptr;
-}
-
-TEST_F(RefusedValues, PreferencesStaysOpenUntilEveryFieldHoldsAValue) {
-    DocWindow w;
-    def_bond_rad = 0.25f;
-    def_ucel_line_width = 0.04f;
-    def_stepwise[1] = 2.5f;
-    runPreferences(w, [](DlgPrefs* d) {
-        AnsweredBoxes boxes;
-        zkTextCtrl* radius = prefsField(d, &d->staged.bond_rad);
-        zkTextCtrl* cell = prefsField(d, &d->staged.ucel_line_width);
-        zkTextCtrl* interval = prefsField(d, &d->staged.interval);
-        zkTextCtrl* step = prefsField(d, &d->staged.stepwise);
-        ASSERT_TRUE(radius && cell && interval && step);
-        // Reopened, the fields show what is stored, not its rounding to one decimal.
-        EXPECT_EQ(radius->GetLineText(0), "0.25");
-        EXPECT_EQ(cell->GetLineText(0), "0.04");
-        EXPECT_EQ(step->GetLineText(0), "2.5");
-
-        // -5 typed, then OK clicked: the field refuses as the click takes the focus.
-        radius->ChangeValue("-5");
-        focusTaken(radius);
-        click(d, wxID_OK);
-        EXPECT_TRUE(d->IsModal()) << "OK closed the dialog over a refused radius";
-        EXPECT_TRUE(selectedWhole(radius)) << "the radius is ready to be typed again";
-        flush();
-        ASSERT_EQ(boxes.messages.size(), 1u);
-        EXPECT_TRUE(contains(boxes.messages[0], "Radius (cylinder): \"-5\" lies outside"))
-            << boxes.messages[0];
-
-        // Letters still in the field being typed in when OK is pressed.
-        interval->ChangeValue("abc");
-        click(d, wxID_OK);
-        EXPECT_TRUE(d->IsModal()) << "OK closed the dialog over a refused interval";
-        EXPECT_TRUE(selectedWhole(interval));
-        flush();
-
-        // A step is positive and the settings file keeps tenths.
-        for (const char* text : {"0", "-5", "0.04", "0.25"}) {
-            step->ChangeValue(text);
-            click(d, wxID_OK);
-            EXPECT_TRUE(d->IsModal()) << "step " << text << " taken";
-            flush();
-        }
-        EXPECT_EQ(boxes.messages.size(), 6u);
-        EXPECT_TRUE(contains(boxes.messages.back(), "has more decimals than the field keeps"))
-            << boxes.messages.back();
-        step->ChangeValue("0.5");
-        click(d, wxID_OK);
-        EXPECT_FALSE(d->IsModal()) << "all values held: OK closes";
-    });
-    EXPECT_EQ(def_bond_rad, 0.25f);
-    EXPECT_EQ(def_stepwise[1], 0.5f);
-}
 
 // The side panel's step turns the view by the arrow keys and is saved in the settings file.
 TEST_F(RefusedValues, SidePanelStepIsPositiveAndKeptToTenths) {
@@ -206,11 +137,9 @@ TEST_F(RefusedValues, PropertiesStaysOpenAndShowsTheStoredWidth) {
 
 TEST_F(RefusedValues, BondsRefusesLengthsThatFindNoBondAndStaysOpen) {
     DocWindow w;
-    w.open(example("forsterite.zlk"));
-    Scene* s = w.frame->canvas->scene;
-    command(w, ID_EDIT_BONDS);
-    DlgSBond* d = openDialog<DlgSBond>(*s, SLOT_SBOND);
+    DlgSBond* d = openOn<DlgSBond>(w, ID_EDIT_BONDS, SLOT_SBOND);
     ASSERT_TRUE(d);
+    Scene* s = w.frame->canvas->scene;
     std::vector<zkTextCtrl*> lengths = childrenOf<zkTextCtrl>(d->page);
     ASSERT_EQ(lengths.size(), 2u);
     zkTextCtrl *min = lengths[0], *max = lengths[1];
@@ -257,11 +186,9 @@ TEST_F(RefusedValues, BondsRefusesLengthsThatFindNoBondAndStaysOpen) {
 
 TEST_F(RefusedValues, LatticePlanesRefusesZeroIndices) {
     DocWindow w;
-    w.open(example("forsterite.zlk"));
-    Scene* s = w.frame->canvas->scene;
-    command(w, ID_PROP_PLANES);
-    DlgAllProp* d = openDialog<DlgAllProp>(*s, SLOT_ALLPROP);
+    DlgAllProp* d = openOn<DlgAllProp>(w, ID_PROP_PLANES, SLOT_ALLPROP);
     ASSERT_TRUE(d);
+    Scene* s = w.frame->canvas->scene;
     auto* page = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
     const int rows = page->list->GetItemCount();
     AnsweredBoxes boxes;
