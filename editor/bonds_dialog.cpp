@@ -16,6 +16,7 @@
 #include "mainwin/window/dialog_commands.h"
 #include "mainwin/window/dialog_parts.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/edit/bond_rules_edit.h"
 #include "model/core/scene.h"
@@ -194,7 +195,18 @@ void DlgSBondPage::OnDeselected(wxListEvent& event) {
     }
 }
 
+bool DlgSBondPage::lengthsTaken() {
+    // A refused text is typed again, and lengths that can find no bond make no rule.
+    if (!commitTypedValues(this)) return false;
+    int field = 0;
+    const std::string why = bondLengthsProblem(min_length, max_length, &field);
+    if (why.empty()) return true;
+    refuseAndFocus(field == 0 ? min_text : max_text, why);
+    return false;
+}
+
 void DlgSBondPage::Add(wxCommandEvent&) {
+    if (!lengthsTaken()) return;
     working_rules.push_back(GetBondParam());
     long row = rule_list->InsertItem(rule_list->GetItemCount(), "");
     SetBondsList(working_rules.back(), row);
@@ -202,7 +214,7 @@ void DlgSBondPage::Add(wxCommandEvent&) {
 
 void DlgSBondPage::Modify(wxCommandEvent&) {
     int r = SelectedRow();
-    if (r < 0) return;
+    if (r < 0 || !lengthsTaken()) return;
     working_rules[r] = GetBondParam();
     SetBondsList(working_rules[r], r);
 }
@@ -255,7 +267,8 @@ DlgSBond::DlgSBond(zkGLCanvas* canvas, int id, const wxString& title, const wxPo
 
 bool DlgSBond::apply() {
     Scene* s = GetScene();
-    if (!s) return false;
+    // A refused length is typed again before anything is built.
+    if (!s || !commitTypedValues(this)) return false;
     bool ready = PrepareView();
     // A refused build leaves the document and the dialog as they were, for another try.
     if (!page->Apply(*s, GetView(), ready)) return false;

@@ -49,6 +49,9 @@ class DlgSBondPage : public wxPanel {
     std::vector<_BONDSINI> working_rules;  // of the first phase
 
     _BONDSINI GetBondParam();
+    // Commits the lengths typed; false, with the field focused, when they are refused or
+    // can find no bond.
+    bool lengthsTaken();
     void SetBondsList(const _BONDSINI& rule, long row);
     void EnableChoices();
     int SelectedRow();

@@ -1,6 +1,7 @@
 #include "editor/dlg_edit.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include <optional>
@@ -14,6 +15,7 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/edit/structure_edit.h"
+#include "model/symmetry/cell_transform.h"
 
 DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxString& title,
                  const wxPoint& pos, const wxSize& size, long style, const wxString& name)
@@ -35,6 +37,12 @@ DlgEdit::DlgEdit(zkGLCanvas* canvas, int id, Scene* scene, bool modal, const wxS
     Bind(wxEVT_BUTTON, &DlgEdit::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &DlgEdit::OnApply, this, wxID_APPLY);
     Bind(wxEVT_BUTTON, &DlgEdit::OnCancel, this, wxID_CANCEL);
+    offerChangeBack = [this](const std::string& message) {
+        wxMessageDialog box(this, wxString::FromUTF8(message),
+                            wxString::FromUTF8(MSG_WARNING_CAPTION), wxYES_NO | wxICON_WARNING);
+        box.SetYesNoLabels("Change back", "Keep editing");
+        return box.ShowModal() == wxID_YES;
+    };
 }
 
 void DlgEdit::OnDetached() {
@@ -48,7 +56,17 @@ bool DlgEdit::apply(int kind) {
     // picture exactly as they were, and the dialog open to change the edit.
     const std::string why = structureEditRefusal(*s, *page->crystal);
     if (!why.empty()) {
-        zkLog::Error("%s The structure is left as it was.", why.c_str());
+        const CellEdit edit = cellEdit(*s, *page->crystal);
+        if (edit.named.empty() || !offerChangeBack) {
+            zkLog::Error("%s The structure is left as it was.", why.c_str());
+            return false;
+        }
+        const std::string said = cellEditRefusal(why, edit);
+        zkLog::Printf("%s The structure is left as it was.\n", said.c_str());
+        if (offerChangeBack(said)) {
+            page->restoreCell();
+            zkLog::StatusTxt("The lattice parameters are back as the document has them.");
+        }
         return false;
     }
     // Under way before the edit is written: the view is painted first, from lists that

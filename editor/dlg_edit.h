@@ -3,6 +3,9 @@
 // and Cancel). Its one page works on a copy of the document's first phase.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "mainwin/window/scene_dialog.h"
 
 class DlgEditPage;
@@ -14,6 +17,10 @@ class DlgEdit : public zkSceneDialog {
 
     DlgEditPage* page;
     bool modal;
+    // Asked when an edit of the lattice parameters is refused: the message names the edit
+    // and offers it back; true puts the parameters back into the page. A question box
+    // with "Change back" and "Keep editing" unless replaced (tests answer it).
+    std::function<bool(const std::string& message)> offerChangeBack;
 
   protected:
     void OnDetached() override;
@@ -22,7 +29,8 @@ class DlgEdit : public zkSceneDialog {
     // Writes the page back and, for the modeless form, rebuilds the document in its
     // tab (kind 0: with the structure summary). The modal form's caller rebuilds once
     // it has placed the new document. False, with a message box and nothing written,
-    // when the build the edit asks for is beyond what may be built.
+    // when the build the edit asks for is beyond what may be built; a refused edit of the
+    // lattice parameters is named, and offered back first.
     bool apply(int kind);
     void OnOK(wxCommandEvent& event);
     void OnApply(wxCommandEvent& event);

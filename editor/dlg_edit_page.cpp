@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "mainwin/window/controls.h"
+#include "mainwin/window/typed_values.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 #include "model/symmetry/setting_numbers.h"
@@ -109,6 +110,14 @@ bool DlgEditPage::CommitTyped() {
     if (f && (f == number_spin || f->GetParent() == number_spin)) {
         wxFocusEvent leaving(wxEVT_KILL_FOCUS, number_spin->GetId());
         OnKillFocus(leaving);
+    }
+    // A field that refused its text as the click took the focus from it is typed again.
+    for (wxWindow* child : GetChildren()) {
+        auto* field = dynamic_cast<zkTextCtrl*>(child);
+        if (field && field->refusalShowing()) {
+            focusToRetype(field);
+            return false;
+        }
     }
     return refusals_pending == 0;
 }

@@ -36,6 +36,8 @@ class DlgEditPage : public wxPanel {
     // Commits the field being typed into; false when a typed value was refused (its
     // message is on its way), and OK or Apply then leave the dialog as it is.
     bool CommitTyped();
+    // Puts the document's lattice parameters back into the working copy and the fields.
+    void restoreCell();
     // The Scene went away: the page drops its pointer.
     void ForgetScene() { scene = nullptr; }
 

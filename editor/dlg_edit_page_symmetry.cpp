@@ -21,6 +21,7 @@
 #include "model/symmetry/remove_symmetry.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/edit/site_list.h"
+#include "model/edit/structure_edit.h"
 #include "model/edit/value_checks.h"
 #include "model/symmetry/spacegroup_names.h"
 
@@ -176,6 +177,12 @@ void DlgEditPage::make_lattice_constrains() {
         enableCell(5, false);
     }
     apply_fixed_angles(k, crystal->cell);
+}
+
+void DlgEditPage::restoreCell() {
+    if (!scene) return;
+    ::restoreCell(*scene, *crystal);
+    Update_lattice_param(false);
 }
 
 void DlgEditPage::Update_lattice_param(bool commit) {

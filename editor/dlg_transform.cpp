@@ -11,6 +11,7 @@
 
 #include "editor/dlg_symmetry_op.h"
 #include "mainwin/window/controls.h"
+#include "mainwin/window/typed_values.h"
 #include "model/symmetry/cell_transform.h"
 #include "model/core/crystal.h"
 #include "model/symmetry/origin_shifts.h"
@@ -115,8 +116,8 @@ DlgTransform::DlgTransform(wxWindow* parent, int id, Crystal& crystal, bool tran
     Bind(wxEVT_BUTTON, &DlgTransform::OnCancel, this, wxID_CANCEL);
 }
 
-void DlgTransform::commitFields() {
-    for (zkTextCtrl* f : matrix_ctrl) f->GetValue();
+bool DlgTransform::commitFields() {
+    return commitTypedValues(this);
 }
 
 int DlgTransform::chosenSetting() const {
@@ -143,8 +144,7 @@ bool DlgTransform::CheckDet() {
 }
 
 void DlgTransform::OnGenPos(wxCommandEvent&) {
-    commitFields();
-    if (!CheckDet()) return;
+    if (!commitFields() || !CheckDet()) return;
     _CELLPARAM cell = crystal.cell;
     cell.setting = chosenSetting();
     update_symmetry(cell, crystal.symmpos, crystal.n_symmpos);
@@ -157,8 +157,7 @@ void DlgTransform::OnGenPos(wxCommandEvent&) {
 }
 
 void DlgTransform::OnOK(wxCommandEvent&) {
-    commitFields();
-    if (!CheckDet()) return;
+    if (!commitFields() || !CheckDet()) return;
     int origin = origin_box ? origin_box->GetSelection() + 1 : 0;
     TransformResult done = apply_cell_transform(crystal, saved_setting, origin, transform_atoms);
     if (done != TRANSFORM_DONE) {

@@ -31,7 +31,8 @@ class DlgTransform : public wxDialog {
     bool transform_atoms;
 
   private:
-    void commitFields();
+    // False when a field refused its text: it is focused to be typed again.
+    bool commitFields();
     // The setting number the recorded origin choice stands for.
     int chosenSetting() const;
     void OnGenPos(wxCommandEvent& event);

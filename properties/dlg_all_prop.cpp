@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/typed_values.h"
 #include "model/core/scene.h"
 #include "properties/atoms_page.h"
 #include "properties/bonds_page.h"
@@ -135,6 +136,9 @@ void DlgAllProp::OnPreview(wxCommandEvent&) {
 }
 
 void DlgAllProp::OnOK(wxCommandEvent&) {
+    // A refused text (typed, or refused as OK took the focus from it) is typed again
+    // before anything is written.
+    if (!commitTypedValues(this)) return;
     if (Scene* s = GetScene()) {
         s->modified = 1;
         for (zkPropertyPage* p : pages)

@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/typed_values.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
@@ -169,15 +170,23 @@ void DlgLatticePage::RebuildLists(Scene& s, zkGLCanvas& view) {
 
 bool DlgLatticePage::indicesTaken() {
     // The fields write the indices themselves on Enter and focus loss.
-    bool taken = true;
+    zkTextCtrl* refused = nullptr;
     for (zkTextCtrl* f : index_field)
-        if (!f->TextHeld()) taken = false;
-    return taken;
+        if (!f->TextHeld() && !refused) refused = f;
+    focusToRetype(refused);
+    return refused == nullptr;
+}
+
+bool DlgLatticePage::planeNamed() {
+    const std::string why = planeIndicesProblem(hkl[0], hkl[1], hkl[2]);
+    if (why.empty()) return true;
+    refuseAndFocus(index_field[0], why);
+    return false;
 }
 
 void DlgLatticePage::Add(wxCommandEvent&) {
     Scene* s = GetScene();
-    if (!s || !indicesTaken()) return;
+    if (!s || !indicesTaken() || !planeNamed()) return;
     followRebuild();
     if (!addPlane(copies, *s, hkl[0], hkl[1], hkl[2], rgb)) return;
     Update();
@@ -186,7 +195,7 @@ void DlgLatticePage::Add(wxCommandEvent&) {
 
 void DlgLatticePage::Modify(wxCommandEvent&) {
     Scene* s = GetScene();
-    if (!s || !indicesTaken()) return;
+    if (!s || !indicesTaken() || !planeNamed()) return;
     followRebuild();
     int sel = list->GetSelection();
     if (!modifyPlane(copies, *s, sel, hkl[0], hkl[1], hkl[2], rgb)) return;

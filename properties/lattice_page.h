@@ -49,6 +49,8 @@ class DlgLatticePage : public zkPropertyPage {
     void followSelection();
     // False when an index field refuses its text, or did a moment ago.
     bool indicesTaken();
+    // False, with a message and the h field focused, when the indices name no plane.
+    bool planeNamed();
 
     void OnSelected(wxListEvent& event);
     void OnDeselected(wxListEvent& event);

@@ -8,7 +8,7 @@
 #include "model/edit/property_values.h"
 #include "model/core/records.h"
 #include "model/edit/vector_assignments.h"
-#include "tools/typed_values.h"
+#include "mainwin/window/typed_values.h"
 
 namespace {
 enum { ID_COLOUR_SPIN = 0, ID_COLOUR_SELECT = 1 };
@@ -84,7 +84,7 @@ DlgAddArrow::~DlgAddArrow() {
 }
 
 void DlgAddArrow::OnOK(wxCommandEvent&) {
-    commitTypedValues(this);
+    if (!commitTypedValues(this)) return;
     if (!vectorRecordAcceptable(*spin)) return;
     spin->r = byteToColour(red);
     spin->g = byteToColour(green);

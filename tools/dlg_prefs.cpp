@@ -16,7 +16,7 @@
 #include "mainwin/window/frame.h"
 #include "model/core/settings.h"
 #include "model/core/text_io.h"
-#include "tools/typed_values.h"
+#include "mainwin/window/typed_values.h"
 
 namespace {
 enum {
@@ -139,7 +139,7 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     row2->Add(widths, 0, wxALL, 5);
     wxStaticBoxSizer* anim = new wxStaticBoxSizer(wxVERTICAL, this, "Animation");
     wxFlexGridSizer* ag = table();
-    row(ag, "Step (deg./frame): ", number(ID_STEP, &staged.stepwise));
+    row(ag, "Step (deg./frame): ", ranged(number(ID_STEP, &staged.stepwise), kRotationStepRange));
     row(ag,
         "Interval (ms): ", ranged(integer(ID_INTERVAL, &staged.interval), kAnimationIntervalRange));
     anim->Add(ag, 0, wxALL, 5);
@@ -307,11 +307,12 @@ void DlgPrefs::OnColourText(wxFocusEvent& event) {
 }
 
 void DlgPrefs::OnOK(wxCommandEvent&) {
-    // What is still being typed commits now; a box that refuses its text keeps its value
-    // and says why, as it does when it loses the focus to OK.
-    commitTypedValues(this);
+    // What is still being typed commits now; a box that refuses its text (now, or as OK
+    // took the focus from it) keeps its value, says why and keeps the dialog open.
+    const bool taken = commitTypedValues(this);
     for (zkColourTool& row : colours) row.UpdateColour();
     refuseBadValues();
+    if (!taken) return;
     SetDefaultParam();
     EndModal(wxID_OK);
 }

@@ -121,11 +121,35 @@ void showRefusal(const wxString& message) {
     wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
 }
 
-// Shown once the focus change that brought it is over, by the application: the box may
-// be gone by then (OK closes its dialog), the value it kept stays.
-void showRefusalLater(const wxString& message) {
-    wxTheApp->CallAfter([message] { showRefusal(message); });
+void selectText(zkSpinCtrl* box) {
+    box->SetSelection(-1, -1);
 }
+
+void selectText(zkTextCtrl* field) {
+    field->SelectAll();
+}
+
+// The message of a refusal, shown once the focus change that brought it is over. Until it
+// is read the box's `pending` flag is set, so that a click that took the focus from it
+// does nothing; a box to be typed again then gets the focus back, with its text selected,
+// which the message took.
+template <class Box>
+void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) {
+    box->*pending = true;
+    wxWeakRef<Box> self(box);
+    wxTheApp->CallAfter([self, pending, message] {
+        showRefusal(message);
+        Box* b = self.get();
+        if (!b) return;
+        b->*pending = false;
+        if (b->retypeAfterRefusal) {
+            b->retypeAfterRefusal = false;
+            b->SetFocus();
+            selectText(b);
+        }
+    });
+}
+
 }  // namespace
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
@@ -173,16 +197,26 @@ bool zkSpinCtrl::commitTypedText() {
     const wxString typed = GetTextValue();
     const std::string text = typed.ToStdString(wxConvUTF8);
     const WholeNumberVerdict verdict = judgeWholeNumber(text, GetMin(), GetMax(), nullptr);
-    if (verdict == WholeNumberVerdict::Taken) return true;
+    if (verdict == WholeNumberVerdict::Taken) return !refusalPending;
     const int kept = pValue ? *pValue : wxSpinCtrl::GetValue();
     wxSpinCtrl::SetValue(kept);
     if (onRefused) {
         onRefused(typed);
         return false;
     }
-    showRefusalLater(wxString::FromUTF8(wholeNumberRefusal(
-        std::string(fieldLabel().utf8_str()), text, verdict, GetMin(), GetMax(), kept)));
+    showRefusalWhenIdle(
+        this, &zkSpinCtrl::refusalPending,
+        wxString::FromUTF8(wholeNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict,
+                                              GetMin(), GetMax(), kept)));
     return false;
+}
+
+bool zkSpinCtrl::refusalShowing() const {
+    return refusalPending;
+}
+
+bool zkTextCtrl::refusalShowing() const {
+    return refusalPending;
 }
 
 void zkSpinCtrl::OnSpinCtrl(wxSpinEvent& event) {
@@ -300,12 +334,8 @@ void zkTextCtrl::SetValue(double x) {
         if (std::isnan(x)) x = current();
         if (pDouble) *pDouble = x;
     }
-    char buf[512];
-    if (precision < 0)
-        std::snprintf(buf, sizeof buf, "%g", x);
-    else
-        std::snprintf(buf, sizeof buf, "%.*f", precision > 100 ? 100 : precision, x);
-    show(wxString::FromUTF8(buf));
+    // The field's decimals, or more where they would round the value into another.
+    show(wxString::FromUTF8(shownNumberText(x, kind(), precision)));
 }
 
 double zkTextCtrl::GetValue() {
@@ -318,7 +348,7 @@ void zkTextCtrl::SetRange(double min, double max) {
 }
 
 void zkTextCtrl::SetRange(const QuantityRange& range) {
-    SetRange(range.min, range.max);
+    rule = numberField(rule.kind, range.min, range.max, range.decimals);
 }
 
 wxString zkTextCtrl::fieldLabel() const {
@@ -356,13 +386,7 @@ bool zkTextCtrl::commitTypedText() {
         onRefused(message);
         return false;
     }
-    // Until the message is read, a click that took the focus from here does nothing.
-    refusalPending = true;
-    wxWeakRef<zkTextCtrl> self(this);
-    wxTheApp->CallAfter([self, message] {
-        showRefusal(message);
-        if (self) self->refusalPending = false;
-    });
+    showRefusalWhenIdle(this, &zkTextCtrl::refusalPending, message);
     return false;
 }
 

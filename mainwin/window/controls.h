@@ -39,6 +39,11 @@ class zkSpinCtrl : public wxSpinCtrl {
     bool commitTypedText();
     // The label the messages name the box by: the text beside it in its row.
     wxString fieldLabel() const;
+    // True from a refusal until its message has been read.
+    bool refusalShowing() const;
+    // Set when the box is to be typed again: the focus comes back to it, its text
+    // selected, once the message of its refusal has been read.
+    bool retypeAfterRefusal = false;
 
     int* pValue;
     // Reports a refused text instead of the message box (the structure editor names its
@@ -46,6 +51,8 @@ class zkSpinCtrl : public wxSpinCtrl {
     std::function<void(const wxString& text)> onRefused;
 
   private:
+    bool refusalPending = false;
+
     void OnSpinCtrl(wxSpinEvent& event);
     void OnNavigateWithEnter(wxCommandEvent& event);
     void OnFocusKill(wxFocusEvent& event);
@@ -54,7 +61,8 @@ class zkSpinCtrl : public wxSpinCtrl {
 };
 
 // Text field bound to an int, a float or a double. A value the program sets is shown with
-// a fixed number of decimals (negative: shortest form) but never read back from the text:
+// a fixed number of decimals (negative: shortest form), or with more where they would
+// round it into another number, but never read back from the text:
 // only a text the user typed since is judged and committed, and a number typed is kept and
 // shown as typed. A text the field cannot hold (no number, not whole for an int, outside
 // its range, more digits than a float keeps) is refused like a spin box's: the field shows
@@ -74,7 +82,7 @@ class zkTextCtrl : public wxTextCtrl {
                long style = 0, const wxValidator& validator = wxDefaultValidator,
                const wxString& name = wxTextCtrlNameStr);
 
-    // Writes the variable and shows it rounded to the field's decimals.
+    // Writes the variable and shows it with the field's decimals (more where it has more).
     void SetValue(double x);
     // Commits the text to the variable (a refused text keeps the old value).
     double GetValue();
@@ -86,13 +94,19 @@ class zkTextCtrl : public wxTextCtrl {
     // The same check without writing the variable: true when the text shown can be held;
     // a text that cannot is refused now, as a commit would.
     bool TextHeld();
-    // Narrows the values the field takes (typed ones only; SetValue is not checked).
+    // Narrows the values the field takes (typed ones only; SetValue is not checked); a
+    // range with decimals also refuses numbers of more decimals.
     void SetRange(double min, double max);
     void SetRange(const QuantityRange& range);
     // True when the text differs from what the program last showed, or was typed since.
     bool typedSinceShown() const;
     // The label the messages name the field by: the text before it in its row.
     wxString fieldLabel() const;
+    // True from a refusal until its message has been read.
+    bool refusalShowing() const;
+    // Set when the box is to be typed again: the focus comes back to it, its text
+    // selected, once the message of its refusal has been read.
+    bool retypeAfterRefusal = false;
 
     int valueType;  // 0 int, 1 float, 2 double
     int precision;

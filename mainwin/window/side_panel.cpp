@@ -115,6 +115,8 @@ SidePanel::SidePanel(wxWindow* parent, zkGLCanvas* view, int id, const wxPoint& 
                  0, wxLEFT | wxALIGN_CENTER_VERTICAL, 0);
     txtStep = new zkTextCtrl(this, -1, &canvas->rotationStep, 1, wxDefaultPosition,
                              wxSize(5 * k, -1), wxTE_PROCESS_ENTER);
+    // A step turns, and the settings file keeps it to a tenth of a degree.
+    txtStep->SetRange(kRotationStepRange);
     stepRow->Add(txtStep, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 1);
 
     btnProperties =

@@ -33,10 +33,18 @@ extern int window_x, window_y, window_w, window_h;
 extern int logwin_h;
 extern int win_maximized;
 extern int open_file_pos;
-extern float def_stepwise[2];
+extern float def_stepwise[2];  // rotation step of the keys, and per animation frame (deg.)
 extern int def_interval;
 extern std::string def_font;
 extern int def_font_size;
+
+// The rotation steps the settings file keeps: its line holds them to one decimal ("%4.1f"),
+// so a step of 0.04 would come back as 0.0 and turn nothing; a step of 0 or less turns
+// nothing or the wrong way round, and more than a whole turn is no step.
+const double kLeastRotationStep = 0.1;
+const double kMostRotationStep = 360;
+const int kRotationStepDecimals = 1;
+const float kBuiltInSteps[2] = {5.0f, 2.0f};  // def_stepwise before any settings file
 
 // Path of the user's settings file and of the program directory (ends with "/").
 extern std::string prefvar;
@@ -44,7 +52,8 @@ extern std::string progvar;
 
 // Restores every settings global to its built-in default.
 void reset_default_pref();
-// Reads the settings globals from prefvar; 0 when the file cannot be opened.
+// Reads the settings globals from prefvar; 0 when the file cannot be opened. A rotation
+// step outside what the file keeps takes its built-in value, with a line in the log.
 int load_default_pref();
 // Writes the settings globals to prefvar; false when writing failed.
 bool save_default_pref();

@@ -150,6 +150,22 @@ std::string oneLine(const std::string& s) {
     return s.substr(0, s.find_first_of("\r\n"));
 }
 
+// A step of 0 (written by a program that took 0.04) would leave the arrow keys and the
+// animation turning nothing after every start.
+void keepRotationSteps() {
+    const char* names[2] = {"rotation step", "animation step"};
+    for (int k = 0; k < 2; ++k) {
+        const float step = def_stepwise[k];
+        if (step >= kLeastRotationStep && step <= kMostRotationStep) continue;
+        zkLog::Printf(
+            "The settings file holds a %s of %g deg., outside %g to %g deg.; it is %g "
+            "deg. again.\n",
+            names[k], (double)step, (double)kLeastRotationStep, (double)kMostRotationStep,
+            (double)kBuiltInSteps[k]);
+        def_stepwise[k] = kBuiltInSteps[k];
+    }
+}
+
 }  // namespace
 
 int load_default_pref() {
@@ -188,6 +204,7 @@ int load_default_pref() {
             header == Header::Current ? prefvar.c_str() : defaultFilePath().c_str(), bad);
     }
 
+    keepRotationSteps();
     if (!readable(t_FileName)) t_FileName = progvar + "template.ins";
     return 1;
 }

@@ -85,8 +85,8 @@ void reset_default_pref() {
     logwin_h = 160;
     win_maximized = 0;
     open_file_pos = 0;
-    def_stepwise[0] = 5.0f;
-    def_stepwise[1] = 2.0f;
+    def_stepwise[0] = kBuiltInSteps[0];
+    def_stepwise[1] = kBuiltInSteps[1];
     def_interval = 50;
     def_font = "Monospace";
     def_font_size = 10;

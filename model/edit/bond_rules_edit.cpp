@@ -8,6 +8,7 @@
 #include "model/core/log.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
+#include "model/edit/typed_number.h"
 
 BondSpecies bond_species(const Crystal& phase) {
     BondSpecies out;
@@ -34,6 +35,26 @@ _BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2,
     r.beyond = beyond ? 1 : 0;
     r.poly = poly ? 1 : 0;
     return r;
+}
+
+std::string bondLengthsProblem(float dmin, float dmax, int* field) {
+    auto text = [](float x) { return exactNumberText(x, NumberKind::Float); };
+    std::string why;
+    int which = 0;
+    if (!(dmin >= 0)) {
+        why = "Min. length: " + text(dmin) +
+              " Å is shorter than any bond. Type a length of 0 Å or more.";
+    } else if (!(dmax > 0)) {
+        which = 1;
+        why = "Max. length: " + text(dmax) +
+              " Å leaves no length for a bond. Type a length above 0 Å.";
+    } else if (dmin > dmax) {
+        why = "Min. length: " + text(dmin) + " Å is above the Max. length of " + text(dmax) +
+              " Å, so that the rule could find no bond. Type a Min. length of at most the "
+              "Max. length.";
+    }
+    if (field) *field = which;
+    return why;
 }
 
 void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]) {

@@ -22,6 +22,11 @@ BondSpecies bond_species(const Crystal& phase);
 _BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2, float dmin,
                          float dmax, bool beyond, bool poly);
 
+// Why a rule of these lengths (A) can find no bond: "" when it can, else the message,
+// which names the field to type again in `field` (0 Min. length, 1 Max. length). A
+// length below 0, a longest length of 0 or less, or a shortest above the longest.
+std::string bondLengthsProblem(float dmin, float dmax, int* field);
+
 // The six cells of a rule's row: A1, A2, "%.3f" minimum and maximum, "Yes"/"No" for
 // the polyhedra and beyond-boundary flags (empty for any other flag value).
 void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]);

@@ -97,6 +97,11 @@ std::vector<PlaneCopy> workingPlanes(LatticeCopies& c, const Scene& s) {
     return c.preview ? planesOf(s) : c.parked;
 }
 
+std::string planeIndicesProblem(int h, int k, int l) {
+    if (h != 0 || k != 0 || l != 0) return std::string();
+    return "Miller indices: (0 0 0) name no lattice plane. Type h, k or l other than 0.";
+}
+
 bool makePlane(const Scene& s, int h, int k, int l, const int rgb[3], PlaneCopy& out) {
     if ((h == 0 && k == 0 && l == 0) || s.crystals.empty()) return false;
     Crystal& c = *s.crystals[0];

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "model/edit/property_values.h"
@@ -58,6 +59,8 @@ std::vector<PlaneCopy> workingPlanes(LatticeCopies& c, const Scene& s);
 // The plane (h k l) through the centre of the first phase's drawing range; false for
 // (0 0 0) or without a phase.
 bool makePlane(const Scene& s, int h, int k, int l, const int rgb[3], PlaneCopy& out);
+// Why the Miller indices (h k l) name no plane: "" when they do, else the message.
+std::string planeIndicesProblem(int h, int k, int l);
 // Edits of the working list; false when nothing was done.
 bool addPlane(LatticeCopies& c, Scene& s, int h, int k, int l, const int rgb[3]);
 // New indices and colour; the distance stays.

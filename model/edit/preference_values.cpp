@@ -98,7 +98,8 @@ bool refuseBadPrefs(PrefValues& s, const PrefValues& g) {
     any |= keep(s.bond_line_width, g.bond_line_width, positive(s.bond_line_width));
     any |= keep(s.bond_rad, g.bond_rad, positive(s.bond_rad));
     any |= keep(s.mol_bond, g.mol_bond, positive(s.mol_bond));
-    any |= keep(s.stepwise, g.stepwise, (bool)std::isfinite(s.stepwise));
+    any |= keep(s.stepwise, g.stepwise,
+                s.stepwise >= kLeastRotationStep && s.stepwise <= kMostRotationStep);
     any |= keep(s.interval, g.interval, s.interval >= 1);
     any |= keep(s.zoom_factor, g.zoom_factor, s.zoom_factor > -100);
     return any;

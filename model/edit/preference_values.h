@@ -31,6 +31,7 @@ void commitPrefs(const PrefValues& v, int openFilePos, const std::string& templa
 int compassSetting(bool showCompass, bool axisLabels);
 
 // Puts back, from lastGood, each value a field must refuse: a line width, bond radius or
-// bond length that is not positive, an animation interval below 1 ms, a zoom factor of
-// -100 % or less, anything not finite. True when a value was put back.
+// bond length that is not positive, an animation step outside 0.1 to 360 deg., an
+// animation interval below 1 ms, a zoom factor of -100 % or less, anything not finite. True when a
+// value was put back.
 bool refuseBadPrefs(PrefValues& staged, const PrefValues& lastGood);

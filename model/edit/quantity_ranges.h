@@ -4,9 +4,12 @@
 
 #include <climits>
 
+#include "model/core/settings.h"
+
 struct QuantityRange {
     double min;
     double max;
+    int decimals = -1;  // the decimals a value keeps where it is stored; -1: any
 };
 
 // Radius of a bond drawn as a cylinder (A): a radius of 0 or less turns the cylinders
@@ -23,3 +26,7 @@ const QuantityRange kMoleculeBondRange = {0.01, 100};
 const QuantityRange kAnimationIntervalRange = {1, INT_MAX};
 // Zoom step (%): -100 % or less would shrink the picture to nothing or turn it over.
 const QuantityRange kZoomFactorRange = {-99, INT_MAX};
+// Rotation step of the arrow keys and of an animation frame (deg.): as the settings file
+// keeps it.
+const QuantityRange kRotationStepRange = {kLeastRotationStep, kMostRotationStep,
+                                          kRotationStepDecimals};

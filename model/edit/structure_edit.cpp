@@ -1,9 +1,12 @@
 #include "model/edit/structure_edit.h"
 
+#include <vector>
+
 #include "model/build/build_estimate.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/edit/typed_number.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/symmetry/spacegroup_table.h"
 
@@ -66,6 +69,60 @@ std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
         }
     }
     return why;
+}
+
+namespace {
+const char* const kCellNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
+
+std::string cellValueText(int i, float v) {
+    return exactNumberText(v, NumberKind::Float) + (i < 3 ? " Å" : "°");
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    return out;
+}
+}  // namespace
+
+CellEdit cellEdit(const Scene& scene, const Crystal& edited) {
+    CellEdit e;
+    if (scene.crystals.empty()) return e;
+    const _CELLPARAM& was = scene.crystals[0]->cell;
+    const _CELLPARAM& now = edited.cell;
+    if (was.number != now.number || was.setting != now.setting) return e;
+    std::vector<std::string> named, back;
+    for (int i = 0; i < 6; ++i) {
+        const float a = (&was.a)[i], b = (&now.a)[i];
+        if (a == b) continue;
+        named.push_back(std::string(kCellNames[i]) + " = " + cellValueText(i, b));
+        back.push_back(std::string(kCellNames[i]) + " back to " + cellValueText(i, a));
+    }
+    e.named = joined(named);
+    e.back = joined(back);
+    return e;
+}
+
+std::string cellEditRefusal(const std::string& why, const CellEdit& edit) {
+    const std::string subject = "The edited structure ";
+    if (edit.named.empty() || why.compare(0, subject.size(), subject) != 0) return why;
+    std::string out = "With " + edit.named + ", the structure " + why.substr(subject.size());
+    // The advice is the last sentence: changing the edit back comes first.
+    const size_t last = out.rfind(". ", out.size() - 2);
+    if (last == std::string::npos) return out;
+    std::string advice = out.substr(last + 2);
+    if (!advice.empty() && advice[0] >= 'A' && advice[0] <= 'Z') advice[0] += 'a' - 'A';
+    return out.substr(0, last + 2) + "Change " + edit.back + ", or " + advice;
+}
+
+void restoreCell(const Scene& scene, Crystal& edited) {
+    if (scene.crystals.empty()) return;
+    const _CELLPARAM& was = scene.crystals[0]->cell;
+    for (int i = 0; i < 6; ++i) {
+        (&edited.cell.a)[i] = (&was.a)[i];
+        edited.cell.esd[i] = was.esd[i];
+    }
 }
 
 void log_dropped_vectors(int count) {

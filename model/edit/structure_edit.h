@@ -32,5 +32,23 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 // with the edit applied as write_back_structure applies it: the document is not touched.
 std::string structureEditRefusal(const Scene& scene, const Crystal& edited);
 
+// The lattice parameters an edit changed while the group and setting stay: named as the
+// edit stands ("a = 0.01 Å") and as they were ("a back to 4.756 Å"); both empty when the
+// edit changed none of them, or changed the group or setting too (the cell then follows
+// the group, and no single value can go back).
+struct CellEdit {
+    std::string named;
+    std::string back;
+};
+CellEdit cellEdit(const Scene& scene, const Crystal& edited);
+
+// structureEditRefusal's message said of a cell edit: it names the edit and offers first
+// to change it back, before narrowing the range or the bonds. The message itself when
+// the edit is not one of the cell.
+std::string cellEditRefusal(const std::string& why, const CellEdit& edit);
+
+// Puts the first phase's lattice parameters and their esds back into `edited`.
+void restoreCell(const Scene& scene, Crystal& edited);
+
 // The log line for vector assignments dropped by a rebuild (nothing for 0).
 void log_dropped_vectors(int count);

@@ -30,6 +30,8 @@ std::string verdictReason(WholeNumberVerdict why, const std::string& range) {
             return "lies outside " + range;
         case WholeNumberVerdict::TooPrecise:
             return "has more digits than the field keeps";
+        case WholeNumberVerdict::TooManyDecimals:
+            return "has more decimals than the field keeps";
         case WholeNumberVerdict::Taken:
             break;
     }

@@ -6,11 +6,12 @@
 #include <string>
 
 enum class WholeNumberVerdict {
-    Taken,       // a whole number within the range
-    NoNumber,    // empty, letters, a number with something after it
-    NotWhole,    // 0.5, 12.5
-    OutOfRange,  // below the minimum or above the maximum
-    TooPrecise,  // more digits than the variable keeps (99999999999 in a float)
+    Taken,            // a whole number within the range
+    NoNumber,         // empty, letters, a number with something after it
+    NotWhole,         // 0.5, 12.5
+    OutOfRange,       // below the minimum or above the maximum
+    TooPrecise,       // more digits than the variable keeps (99999999999 in a float)
+    TooManyDecimals,  // more decimals than the field keeps (0.04 where tenths are kept)
 };
 
 // Reads text (blanks around the number allowed; no hexadecimal, infinity or NaN) for a
@@ -18,8 +19,8 @@ enum class WholeNumberVerdict {
 WholeNumberVerdict judgeWholeNumber(const std::string& text, int min, int max, int* value);
 
 // Why a text was refused, for the messages of whole-number and decimal fields alike:
-// "is not a number", "is not a whole number", "lies outside <range>" or "has more digits
-// than the field keeps"; empty when taken.
+// "is not a number", "is not a whole number", "lies outside <range>", "has more digits
+// than the field keeps" or "has more decimals than the field keeps"; empty when taken.
 std::string verdictReason(WholeNumberVerdict why, const std::string& range);
 
 // The message for a refused text: the box's label (may be empty), the text, why it

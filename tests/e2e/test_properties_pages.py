@@ -2,7 +2,7 @@
 a window manager. Atoms: another radii type changes the atoms at once, Cancel gives the old
 picture and a byte-identical project, OK and Save change only the radii lines. Polyhedra:
 tile 4 changes the style, a new Si face colour leaves Mg's alone. Lattice Planes: (0 0 0)
-adds nothing, (1 0 0) appears and can be deleted, Cancel brings the opening planes back,
+is refused with a message and adds nothing, (1 0 0) appears and can be deleted, Cancel brings the opening planes back,
 OK and Save list exactly the planes shown, Clear all with Preview cleared waits for OK.
 A document without polyhedra opens the Polyhedra page as well."""
 
@@ -144,7 +144,13 @@ def planes(s, saved_before):
     s.open_page("l")
     for at in (INDEX_H, INDEX_K, INDEX_L):
         s.type_into(at, "0")
-    s.click(ADD)  # (0 0 0): nothing
+    s.click(ADD, handled=False)  # (0 0 0): refused with a message, nothing added
+    box = s.z.wait_window("^Warning !$")
+    run(["xdotool", "windowactivate", "--sync", box], s.z.env, check_rc=False)
+    s.z.drawn(box)  # the toolkit's own box: it takes its key once drawn
+    run(["xdotool", "key", "--clearmodifiers", "Return"], s.z.env)
+    s.z.wait_gone("^Warning !$")
+    s.activate(s.wid)
     check(differing(base, s.shot("planes_zero")) == 0, "(0 0 0) adds no plane")
     check(s.z.alive(), "the program goes on")
     s.type_into(INDEX_H, "1")

@@ -92,7 +92,7 @@ TEST_F(AppBoundControls, FloatFieldShowsItsDecimals) {
     zkTextCtrl dbl(frame, wxID_ANY, &d, 0);
     dbl.SetValue(2.6);
     EXPECT_DOUBLE_EQ(d, 2.6);
-    EXPECT_EQ(dbl.wxTextCtrl::GetValue(), "3");
+    EXPECT_EQ(dbl.wxTextCtrl::GetValue(), "2.6") << "the value held, not its rounding to 3";
 }
 
 TEST_F(AppBoundControls, SpinBoxShowsTheVariableAndWritesIt) {

@@ -1,6 +1,7 @@
 #include "tests/gui/doc_window.h"
 
 #include <wx/app.h>
+#include <wx/msgdlg.h>
 #include <wx/utils.h>
 
 #include <fstream>
@@ -70,6 +71,20 @@ void DocWindow::destroy() {
     frame->Destroy();
     frame = nullptr;
     flush();
+}
+
+AnsweredBoxes::AnsweredBoxes(int answer) : answer(answer) {
+    Register();
+}
+
+AnsweredBoxes::~AnsweredBoxes() {
+    Unregister();
+}
+
+int AnsweredBoxes::Enter(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog))
+        messages.push_back(std::string(box->GetMessage().utf8_str()));
+    return answer;
 }
 
 void click(wxWindow* dialog, int id) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/modalhook.h>
+
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mainwin/window/frame.h"
 
@@ -43,6 +46,21 @@ void click(wxWindow* dialog, int id);
 void press(wxWindow* dialog, int id);
 // Focus taken from a field, as a click elsewhere takes it, then the pending work.
 void leave(zkTextCtrl* field);
+
+// While it lives, every modal box the program shows (message boxes included) is answered
+// with `answer` without being shown; the messages of the message boxes are kept.
+class AnsweredBoxes : public wxModalDialogHook {
+  public:
+    explicit AnsweredBoxes(int answer = wxID_OK);
+    ~AnsweredBoxes() override;
+
+    std::vector<std::string> messages;
+    int answer;
+
+  protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
 
 // A suite on one main window with the forsterite project open.
 class ForsteriteWindow : public testing::Test {

@@ -218,15 +218,15 @@ TEST_F(Editor, ClosingTheDocumentClosesItsDialogs) {
 
 namespace {
 
-// The coordinate fields show 6 decimals but keep the 7 typed; one shown and left untouched
-// keeps the site's own value, not its rounded text.
+// The coordinate fields show 6 decimals, or the 8 a value holds, and keep the 7 typed; one
+// shown and left untouched keeps the site's own value.
 TEST_F(Editor, CoordinatesKeepTheDigitsTyped) {
     DlgEdit* d = editor();
     DlgEditPage* p = d->page;
     p->crystal->sites[1]->y = 0.12345678f;
     p->UpdateListParam();
     select(p->atom_list, 1);
-    EXPECT_EQ(p->y_text->GetLineText(0), "0.123457");
+    EXPECT_EQ(p->y_text->GetLineText(0), "0.12345678");
     p->x_text->ChangeValue("0.1234567");
     for (int twice = 0; twice < 2; ++twice) {
         leave(p->x_text);

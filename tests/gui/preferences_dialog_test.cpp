@@ -160,8 +160,12 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
         step->ChangeValue("7/2");
         click(d, wxID_OK);
         EXPECT_EQ(refusals, 3);
+        EXPECT_TRUE(d->IsModal()) << "OK does nothing while a field refuses its text";
         EXPECT_EQ(iv->GetLineText(0), wxString::Format("%d", d->staged.interval));
         EXPECT_EQ(cell->GetLineText(0), wxString::Format("%.1f", d->staged.ucel_line_width));
+        // The fields show their values again: OK now takes them and the step typed.
+        click(d, wxID_OK);
+        EXPECT_FALSE(d->IsModal());
     });
     EXPECT_EQ(def_interval, interval);
     EXPECT_EQ(def_zoom_factor, 10);
@@ -169,10 +173,11 @@ TEST_F(Preferences, RefusedFieldValuesLeaveTheStagedValues) {
     EXPECT_FLOAT_EQ(def_stepwise[1], 3.5f) << "an accepted value goes through";
 }
 
-// A field shows one decimal but keeps what was typed: nothing is rounded on the way to
-// the settings, and no text the user did not type is judged.
+// A field shows one decimal, or more where the value has more, and keeps what was typed:
+// nothing is rounded on the way to the settings, and no text the user did not type is
+// judged.
 TEST_F(Preferences, TypedDecimalsAreStoredAsTyped) {
-    def_bond_line_width = 1.25f;  // shown as "1.2"
+    def_bond_line_width = 1.25f;  // shown as "1.25", not rounded to "1.2"
     def_ucel_line_width = 1.25f;
     run([](DlgPrefs* d) {
         zkTextCtrl* radius = fieldOf(d, &d->staged.bond_rad);
@@ -193,7 +198,7 @@ TEST_F(Preferences, TypedDecimalsAreStoredAsTyped) {
             EXPECT_EQ(d->staged.bond_rad, c.stored) << c.text;
             EXPECT_EQ(radius->GetLineText(0), c.text);
         }
-        EXPECT_EQ(width->GetLineText(0), "1.2");
+        EXPECT_EQ(width->GetLineText(0), "1.25");
         leave(width);
         leave(width);
         EXPECT_TRUE(refused.empty()) << (refused.empty() ? "" : refused.front());
@@ -222,6 +227,76 @@ TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {
     EXPECT_EQ(def_font, "Monospace");
     EXPECT_EQ(def_font_size, 14);
     EXPECT_EQ(w->frame->logText->GetFont().GetPointSize(), 14);
+}
+
+// The focus taken from a field as a click on OK takes it: the button's event comes before
+// the message of the refusal is shown.
+void focusTaken(wxWindow* field) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, field->GetId());
+    e.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(e);
+}
+
+bool selectedWhole(zkTextCtrl* f) {
+    long from = 0, to = 0;
+    f->GetSelection(&from, &to);
+    return from == 0 && to == f->GetLastPosition() && to > 0;
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST_F(Preferences, StaysOpenUntilEveryFieldHoldsAValue) {
+    def_bond_rad = 0.25f;
+    def_ucel_line_width = 0.04f;
+    def_stepwise[1] = 2.5f;
+    run([](DlgPrefs* d) {
+        doctest::AnsweredBoxes boxes;
+        zkTextCtrl* radius = fieldOf(d, &d->staged.bond_rad);
+        zkTextCtrl* cell = fieldOf(d, &d->staged.ucel_line_width);
+        zkTextCtrl* interval = fieldOf(d, &d->staged.interval);
+        zkTextCtrl* step = fieldOf(d, &d->staged.stepwise);
+        ASSERT_TRUE(radius && cell && interval && step);
+        // Reopened, the fields show what is stored, not its rounding to one decimal.
+        EXPECT_EQ(radius->GetLineText(0), "0.25");
+        EXPECT_EQ(cell->GetLineText(0), "0.04");
+        EXPECT_EQ(step->GetLineText(0), "2.5");
+
+        // -5 typed, then OK clicked: the field refuses as the click takes the focus.
+        radius->ChangeValue("-5");
+        focusTaken(radius);
+        click(d, wxID_OK);
+        EXPECT_TRUE(d->IsModal()) << "OK closed the dialog over a refused radius";
+        EXPECT_TRUE(selectedWhole(radius)) << "the radius is ready to be typed again";
+        flush();
+        ASSERT_EQ(boxes.messages.size(), 1u);
+        EXPECT_TRUE(contains(boxes.messages[0], "Radius (cylinder): \"-5\" lies outside"))
+            << boxes.messages[0];
+
+        // Letters still in the field being typed in when OK is pressed.
+        interval->ChangeValue("abc");
+        click(d, wxID_OK);
+        EXPECT_TRUE(d->IsModal()) << "OK closed the dialog over a refused interval";
+        EXPECT_TRUE(selectedWhole(interval));
+        flush();
+
+        // A step is positive and the settings file keeps tenths.
+        for (const char* text : {"0", "-5", "0.04", "0.25"}) {
+            step->ChangeValue(text);
+            click(d, wxID_OK);
+            EXPECT_TRUE(d->IsModal()) << "step " << text << " taken";
+            flush();
+        }
+        EXPECT_EQ(boxes.messages.size(), 6u);
+        EXPECT_TRUE(contains(boxes.messages.back(), "has more decimals than the field keeps"))
+            << boxes.messages.back();
+        step->ChangeValue("0.5");
+        click(d, wxID_OK);
+        EXPECT_FALSE(d->IsModal()) << "all values held: OK closes";
+    });
+    EXPECT_EQ(def_bond_rad, 0.25f);
+    EXPECT_EQ(def_stepwise[1], 0.5f);
 }
 
 }  // namespace

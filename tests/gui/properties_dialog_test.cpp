@@ -346,8 +346,9 @@ TEST_F(Properties, FieldsKeepWhatWasTypedAndRefuseWhatTheQuantityCannotTake) {
     for (zkTextCtrl* f : {b->radius_field, b->width_field, planes->width_field})
         f->onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
 
-    // Left twice without an edit: the value shown rounded ("1.2") is not read back.
-    EXPECT_EQ(b->width_field->GetLineText(0), "1.2");
+    // Shown as it is held, not rounded to the field's one decimal ("1.2"), and left twice
+    // without an edit: not read back either.
+    EXPECT_EQ(b->width_field->GetLineText(0), "1.25");
     leave(b->width_field);
     leave(b->width_field);
     EXPECT_EQ(b->copies.working.line_width, 1.25f);

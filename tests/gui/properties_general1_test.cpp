@@ -138,7 +138,7 @@ TEST_F(General1, NonGreyLightsSurviveCancelPreviewAndOkExactly) {
     EXPECT_FALSE(p->fog_check->GetValue());
     EXPECT_FALSE(p->start_field->IsEnabled());
     EXPECT_FALSE(p->end_field->IsEnabled());
-    EXPECT_EQ(p->start_field->wxTextCtrl::GetValue(), "-0.123457");
+    EXPECT_EQ(p->start_field->wxTextCtrl::GetValue(), "-0.12345679");  // as the float holds it
 
     // A step of the ambient spin box previews both colours: the stepped one grey, the
     // other its own.

@@ -233,7 +233,13 @@ TEST_F(PropertiesPages, LatticePlanesAddDeleteCancelAndOk) {
     auto* l = static_cast<DlgLatticePage*>(d->Page(PAGE_PLANES));
     EXPECT_EQ(l->list->GetItemCount(), 0);
     l->hkl[0] = l->hkl[1] = l->hkl[2] = 0;
-    send(l, wxEVT_BUTTON, ID_HKL_ADD);
+    {
+        // (0 0 0) names no plane: refused with a message.
+        doctest::AnsweredBoxes boxes;
+        send(l, wxEVT_BUTTON, ID_HKL_ADD);
+        flush();
+        EXPECT_EQ(boxes.messages.size(), 1u);
+    }
     EXPECT_EQ(l->list->GetItemCount(), 0);
     EXPECT_TRUE(scene->crystals[0]->planes.empty());
 

@@ -144,6 +144,33 @@ TEST_F(Settings, EveryGlobalSurvivesSaveAndLoadIncludingTextWithBlanks) {
     EXPECT_TRUE(sink.log.empty()) << sink.log;
 }
 
+// The line of the steps keeps one decimal: a step saved as 0.0 (or written by hand as 0 or
+// less) would leave the arrow keys and the animation turning nothing after each start.
+TEST_F(Settings, StepsTheKeysCannotTurnByTakeTheirBuiltInValues) {
+    const struct {
+        const char* line;
+        float key, frame;
+        bool reported;
+    } cases[] = {
+        {" 0.0  2.0 50", kBuiltInSteps[0], 2.0f, true},
+        {" 7.5 -5.0 50", 7.5f, kBuiltInSteps[1], true},
+        {" 0.1 360.0 50", 0.1f, 360.0f, false},
+        {"720.0  0.3 50", kBuiltInSteps[0], 0.3f, true},
+    };
+    for (const auto& c : cases) {
+        setUnusualValues("elsewhere");
+        ASSERT_TRUE(save_default_pref());
+        std::vector<std::string> written = lines(readAll(prefvar));
+        written[18] = c.line;
+        tmp.write("ZELK.ini", joinLines(written));
+        sink.log.clear();
+        ASSERT_EQ(load_default_pref(), 1);
+        EXPECT_EQ(def_stepwise[0], c.key) << c.line;
+        EXPECT_EQ(def_stepwise[1], c.frame) << c.line;
+        EXPECT_EQ(sink.log.find("step of") != std::string::npos, c.reported) << c.line << sink.log;
+    }
+}
+
 TEST_F(Settings, ShippedDefaultFileHoldsTheBuiltInDefaults) {
     std::vector<std::string> def = lines(readAll(progvar + "ZELK_def.ini"));
     ASSERT_EQ(def.size(), 41u);

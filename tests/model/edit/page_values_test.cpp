@@ -255,6 +255,11 @@ class Planes : public ::testing::Test {
 TEST_F(Planes, AddGoesThroughTheCentreAndZeroIndicesAddNothing) {
     LatticeCopies c = loadLattice(s);
     EXPECT_FALSE(addPlane(c, s, 0, 0, 0, rgb));
+    EXPECT_EQ(planeIndicesProblem(0, 0, 0),
+              "Miller indices: (0 0 0) name no lattice plane. Type h, k or l other than 0.");
+    const int named[3][3] = {{1, 0, 0}, {0, 0, -1}, {0, 3, 0}};
+    for (const int* i : named)
+        EXPECT_EQ(planeIndicesProblem(i[0], i[1], i[2]), "") << i[0] << i[1] << i[2];
     EXPECT_EQ(s.crystals[0]->planes.size(), 1u);
     ASSERT_TRUE(addPlane(c, s, 2, 0, 0, rgb));
     const _LATTICEPL& p = *s.crystals[0]->planes[1];

@@ -84,6 +84,11 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
         {"interval 0", [](PrefValues& v) { v.interval = 0; }},
         {"zoom -100", [](PrefValues& v) { v.zoom_factor = -100; }},
         {"step inf", [](PrefValues& v) { v.stepwise = std::numeric_limits<float>::infinity(); }},
+        // A step turns: 0 turns nothing, -5 the other way from what the keys say, and the
+        // settings file would keep 0.04 as 0.0.
+        {"step 0", [](PrefValues& v) { v.stepwise = 0; }},
+        {"step -5", [](PrefValues& v) { v.stepwise = -5; }},
+        {"step 0.04", [](PrefValues& v) { v.stepwise = 0.04f; }},
     };
     for (const Case& c : cases) {
         PrefValues v = good;
@@ -99,7 +104,7 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
     PrefValues fine = good;
     fine.zoom_factor = -99;
     fine.interval = 1;
-    fine.stepwise = -5;
+    fine.stepwise = 0.1f;
     EXPECT_FALSE(refuseBadPrefs(fine, good));
     EXPECT_EQ(fine.zoom_factor, -99);
 }

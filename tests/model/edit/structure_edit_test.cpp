@@ -9,6 +9,7 @@
 #include "model/core/crystal.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
+#include "model/edit/typed_number.h"
 #include "phase_builder.h"
 #include "spacegroup_fixture.h"
 
@@ -118,6 +119,44 @@ TEST(StructureEdit, NewDocumentGetsItsPhase) {
     EXPECT_EQ(scene.crystals[0]->cell.lattice, 'F');
     EXPECT_EQ(scene.crystals[0]->n_symmpos, 192);
     drop_working_copy(copy);
+}
+
+// A refused edit of the lattice parameters names them as typed and offers them back before
+// any other advice; an edit of the group names no single value to put back.
+TEST(StructureEdit, ARefusedCellEditIsNamedAndOfferedBack) {
+    auto scene = forsteriteLike();
+    Crystal& phase = *scene->crystals[0];
+    Crystal edited;
+    phase.CopyInto(edited);
+    EXPECT_EQ(cellEdit(*scene, edited).named, "");
+    const float a = phase.cell.a, alpha = phase.cell.alpha;
+    edited.cell.a = 0.01f;
+    CellEdit e = cellEdit(*scene, edited);
+    EXPECT_EQ(e.named, "a = 0.01 Å");
+    EXPECT_EQ(e.back, "a back to " + exactNumberText(a, NumberKind::Float) + " Å");
+    edited.cell.alpha = 95;
+    e = cellEdit(*scene, edited);
+    EXPECT_EQ(e.named, "a = 0.01 Å and alpha = 95°");
+
+    const std::string why =
+        "The edited structure would build about 226481 atoms, 3 bonds and 0 polyhedra, which "
+        "with their drawing take about 1 GB and 2 s of work; a build may take 1 s. Narrow the "
+        "drawing range or the bond lengths.";
+    EXPECT_EQ(cellEditRefusal(why, e),
+              "With a = 0.01 Å and alpha = 95°, the structure would build about 226481 atoms, 3 "
+              "bonds and 0 polyhedra, which with their drawing take about 1 GB and 2 s of work; "
+              "a build may take 1 s. Change " +
+                  e.back + ", or narrow the drawing range or the bond lengths.");
+    EXPECT_EQ(cellEditRefusal(why, CellEdit{}), why);
+
+    restoreCell(*scene, edited);
+    EXPECT_EQ(edited.cell.a, a);
+    EXPECT_EQ(edited.cell.alpha, alpha);
+    EXPECT_EQ(cellEdit(*scene, edited).named, "");
+
+    edited.cell.number = 225;
+    edited.cell.a = 10;
+    EXPECT_EQ(cellEdit(*scene, edited).named, "") << "the group changed as well";
 }
 
 }  // namespace

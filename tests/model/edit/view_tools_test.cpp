@@ -249,6 +249,33 @@ TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
     EXPECT_EQ(scene.modified, 0);
 }
 
+// Lengths that can find no bond are refused with the field to type again and the reason.
+TEST(BondRulesEdit, LengthsThatFindNoBondAreRefused) {
+    const struct {
+        float dmin, dmax;
+        int field;  // -1: taken
+        const char* start;
+    } cases[] = {
+        {0, 1.6f, -1, ""},
+        {1.5f, 1.5f, -1, ""},
+        {-5, 1.6f, 0, "Min. length: -5 Å is shorter than any bond."},
+        {0, 0, 1, "Max. length: 0 Å leaves no length for a bond."},
+        {0, -1, 1, "Max. length: -1 Å leaves no length for a bond."},
+        {3, 1, 0, "Min. length: 3 Å is above the Max. length of 1 Å"},
+        {2.25f, 2.2f, 0, "Min. length: 2.25 Å is above the Max. length of 2.2 Å"},
+    };
+    for (const auto& c : cases) {
+        int field = -7;
+        const std::string why = bondLengthsProblem(c.dmin, c.dmax, &field);
+        if (c.field < 0) {
+            EXPECT_EQ(why, "") << c.dmin << " " << c.dmax;
+            continue;
+        }
+        EXPECT_EQ(why.rfind(c.start, 0), 0u) << why;
+        EXPECT_EQ(field, c.field) << why;
+    }
+}
+
 TEST(BondRulesEdit, SpeciesRulesAndCells) {
     Crystal c;
     for (const char* s : {"O", "Si", "O", "H", "Hg"}) {
