@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "formats/pdf_flat_shadings.h"
+#include "formats/pdf_file_source.h"
 #include "formats/pdf_fill_runs.h"
 
 namespace {
@@ -560,5 +561,6 @@ bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {
 }
 
 bool finishPdf(FILE* pdf, std::string& out, std::string& why) {
-    return finishAndCheck([pdf](QPDF& doc) { doc.processFile("gl2ps", pdf, false); }, out, why);
+    return finishAndCheck([pdf](QPDF& doc) { doc.processInputSource(pdfFileSource(pdf, "gl2ps")); },
+                          out, why);
 }
