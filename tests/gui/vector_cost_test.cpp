@@ -179,6 +179,8 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"spinel polyhedra 0..3 tilted", polyhedra(1007860, 3160), true, 18.36, 455},
         {"spinel polyhedra 0..3 tilted, EPS", polyhedra(1007860, 3160), false, 4.12, 89},
         {"forsterite ball-and-stick 0..2, dot surfaces", dotted(1046414, 682704), true, 6.80, 233},
+        {"forsterite ball-and-stick 0..2 tilted, dot surfaces", dotted(1083568, 682704), true,
+         37.07, 1240},
         {"forsterite ball-and-stick 0..2, dot surfaces, EPS", dotted(1046414, 682704), false, 3.88,
          133},
         {"forsterite ball-and-stick 0..3 tilted, dot surfaces", dotted(2376834, 1864368), true,
