@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "formats/pdf_flat_shadings.h"
+#include "formats/pdf_file_source.h"
 #include "formats/pdf_fill_runs.h"
 
 namespace {
@@ -170,6 +171,7 @@ class Flattener {
                 return triangleCorners(colour, corners) &&
                        groupDrawn(state, shading, corners, fills);
             fills = flatFills(corners, rgb, 3, state);
+            replaced_.insert(shading);
             return true;
         }
         QPDFObjectHandle mask = gs.getKey("/SMask");
@@ -197,8 +199,12 @@ class Flattener {
         // else the shading as it is, under its mask, in a group
         if (!fillable) return groupDrawn(state, shading, corners, fills);
         fills = flatFills(corners, rgb, 3, alphaState(alpha[0]));
+        replaced_.insert(shading);
         return true;
     }
+
+    // The shadings of the page's resources that fills now stand for.
+    const std::set<std::string>& replaced() const { return replaced_; }
 
     // The shading a group made here draws; empty for any other name.
     std::string shadingOf(const std::string& group) const {
@@ -253,6 +259,7 @@ class Flattener {
             drawnBy_[name] = shading;
         }
         fills = state + " gs\n" + name + " Do\n";
+        replaced_.insert(shading);  // the group holds it itself
         return true;
     }
 
@@ -272,6 +279,7 @@ class Flattener {
     QPDFObjectHandle resources_;
     std::vector<std::pair<std::string, std::string>> made_;
     std::map<std::string, std::string> groups_, drawnBy_;  // shading to group, and back
+    std::set<std::string> replaced_;
 };
 
 // The file read back: no warning, every object and every stream decodes.
@@ -303,8 +311,9 @@ bool readsBack(const std::string& pdf, std::string& why) {
 // few words ahead, never copied.
 class ContentFeed {
   public:
-    ContentFeed(const char* data, size_t size, const ShadingFills& fills, JoinedPage& page)
-        : words_(data, size), fills_(fills), page_(page) {}
+    ContentFeed(const char* data, size_t size, const ShadingFills& fills, JoinedPage& page,
+                std::set<std::string>* named = nullptr)
+        : words_(data, size), fills_(fills), page_(page), named_(named) {}
 
     void run() {
         std::string replacement;
@@ -381,6 +390,8 @@ class ContentFeed {
     }
 
     void give(const ContentWord& w, bool cleared) {
+        if (named_ && !cleared && w.kind == ContentWord::Other && w.size > 1 && w.text[0] == '/')
+            named_->emplace(w.text, w.size);
         if (cleared) {
             page_.put(w.kind, std::string());
         } else if (w.kind == ContentWord::Operator && mayBeNumber(w)) {
@@ -403,6 +414,7 @@ class ContentFeed {
     ContentWords words_;
     const ShadingFills& fills_;
     JoinedPage& page_;
+    std::set<std::string>* named_;  // the names the page still says, when wanted
     std::deque<Word> ahead_;
     size_t settled_ = 0;  // how many words ahead are known cleared or not
 };
@@ -411,10 +423,11 @@ class ContentFeed {
 // written: it is held once, as gl2ps wrote it, and not again as finished.
 class FinishedPage : public QPDFObjectHandle::StreamDataProvider {
   public:
-    FinishedPage(std::shared_ptr<Buffer> text, const ShadingFills& fills, const ShadingArea& area)
+    FinishedPage(std::shared_ptr<Buffer> text, const ShadingFills& fills, const ShadingArea& area,
+                 std::set<std::string>& named)
         : text_(std::move(text)), page_(area) {
         ContentFeed(reinterpret_cast<const char*>(text_->getBuffer()), text_->getSize(), fills,
-                    page_)
+                    page_, &named)
             .run();
         page_.join();
     }
@@ -471,17 +484,32 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         return shadingArea(resources.getKey("/Shading").getKey(drawn.empty() ? name : drawn),
                            parts);
     };
+    // the names the texts still say once finished
+    std::set<std::string> named;
     for (QPDFObjectHandle obj : texts) {
         const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
                               resources.isDictionary();
-        if (pageText)
-            obj.replaceStreamData(
-                std::make_shared<FinishedPage>(obj.getRawStreamData(), std::ref(flatten), area),
-                QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-        else
-            obj.replaceStreamData(finishContent(streamText(obj)), QPDFObjectHandle::newNull(),
-                                  QPDFObjectHandle::newNull());
+        if (pageText) {
+            obj.replaceStreamData(std::make_shared<FinishedPage>(obj.getRawStreamData(),
+                                                                 std::ref(flatten), area, named),
+                                  QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        } else {
+            const std::string text = finishContent(streamText(obj));
+            ContentWords words(text.data(), text.size());
+            ContentWord w;
+            while (words.next(w))
+                if (w.kind == ContentWord::Other && w.size > 1 && w.text[0] == '/')
+                    named.emplace(w.text, w.size);
+            obj.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+        }
     }
+    // shadings that fills stand for everywhere they were painted are left out of the
+    // file: a page of translucent faces otherwise carries each face twice
+    QPDFObjectHandle shadings =
+        resources.isDictionary() ? resources.getKey("/Shading") : QPDFObjectHandle::newNull();
+    if (shadings.isDictionary())
+        for (const std::string& name : flatten.replaced())
+            if (!named.count(name)) shadings.removeKey(name);
     Pl_String written("finished", nullptr, out);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);
@@ -560,5 +588,6 @@ bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {
 }
 
 bool finishPdf(FILE* pdf, std::string& out, std::string& why) {
-    return finishAndCheck([pdf](QPDF& doc) { doc.processFile("gl2ps", pdf, false); }, out, why);
+    return finishAndCheck([pdf](QPDF& doc) { doc.processInputSource(pdfFileSource(pdf, "gl2ps")); },
+                          out, why);
 }

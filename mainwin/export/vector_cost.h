@@ -38,7 +38,10 @@ struct VectorCost {
 // - a plane split facet by facet: cut by the planes of the facets over it, and the
 //   pieces by those of the others, which grows as the square of the facets it covers;
 // - a point of a dot surface: a shape of its own, and in a PDF the points' time and
-//   memory grow as their square;
+//   memory grow as their square; seen from the side the points lie among the balls'
+//   facets in depth order, each a stroke of its own that parts the balls' shadings
+//   into many small objects (several times the time of a view down an axis), and the
+//   price is that of such views;
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
 //   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
 //   makes depends on how the surface winds about the balls, so it is priced as the
@@ -53,8 +56,8 @@ const double kPdfSecondsPerTranslucentFace = 0.4e-3;
 const double kPdfSecondsPerFaceFacet = 1.1e-8;
 const double kPdfBytesPerFaceFacet = 0.15;
 const double kVectorSecondsPerDot = 1.5e-6;
-const double kPdfSecondsPerDotPair = 2.5e-11;
-const double kPdfBytesPerDotPair = 6e-4;
+const double kPdfSecondsPerDotPair = 8e-11;
+const double kPdfBytesPerDotPair = 2.2e-3;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;

@@ -324,6 +324,8 @@ TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
                     {"<< /ca 0.5 >>", stream(shading, c.samples)});
         ReadBack r = readBack(finished(pdf));
         EXPECT_EQ(r.content, c.want) << c.what;
+        // what the page no longer paints is not in the file
+        EXPECT_FALSE(r.page.getKey("/Resources").getKey("/Shading").hasKey("/Sh1")) << c.what;
         QPDFObjectHandle group = r.page.getKey("/Resources").getKey("/XObject").getKey("/ZkShade0");
         if (c.want.find("Do") == std::string::npos) continue;
         ASSERT_TRUE(group.isStream()) << c.what;
@@ -342,6 +344,13 @@ TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
             box.push_back(v.getNumericValue());
         EXPECT_EQ(box, (std::vector<double>{9, 19, 51, 61})) << c.what;
     }
+    // a shading painted again where no fills stand for it stays
+    const std::string pdf = pagePdf("q\n/GS1 gs\n/Sh1 sh\nQ\n/Sh1 sh\n",
+                                    "<< /ExtGState << /GS1 6 0 R >> /Shading << /Sh1 7 0 R >> >>",
+                                    {"<< /ca 0.5 >>", stream(shading, one)});
+    ReadBack r = readBack(finished(pdf));
+    EXPECT_NE(r.content.find("/Sh1 sh"), std::string::npos);
+    EXPECT_TRUE(r.page.getKey("/Resources").getKey("/Shading").getKey("/Sh1").isStream());
 }
 
 // A shading under a soft mask that fills cannot stand for (its colour shaded across

@@ -93,6 +93,14 @@
 // Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
+// Since the PDF is read a block at a time (qpdf's own file source seeks before every
+// read) and the shadings that fills stand for are left out, translucent polyhedra
+// over 0..3 cells from the side take 7.6-13.3 s of CPU instead of 16.7-19.2 s (load
+// 5-12, a 16.6 MB file instead of 22.1 MB), down an axis 4.2 s; dot surfaces over
+// 0..3 cells down an axis 15.6-22.7 s and 0.93 GB (a 15.8 MB file). From the side
+// the dots lie among the balls' facets in depth order, and gl2ps writes each as a
+// stroke of its own, with its colour and width (0..2 cells: 37 s, 1.5 GB and a 55 MB
+// file; 0..3: 57 s, 2.5 GB, 103 MB): those stay refused.
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
