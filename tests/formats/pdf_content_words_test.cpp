@@ -43,8 +43,9 @@ size_t imageEndOf(const std::string& text) {
 }
 
 size_t qpdfImageEndOf(const std::string& text) {
+    // the source deletes its Buffer, which only wraps the text
     auto in = std::make_shared<BufferInputSource>(
-        "content", new Buffer((unsigned char*)text.data(), text.size()), false);
+        "content", new Buffer((unsigned char*)text.data(), text.size()), true);
     QPDFTokenizer tokens;
     tokens.allowEOF();
     for (;;) {
