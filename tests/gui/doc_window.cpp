@@ -105,6 +105,25 @@ void leave(zkTextCtrl* field) {
     flush();
 }
 
+void focusTaken(wxWindow* field) {
+    wxFocusEvent e(wxEVT_KILL_FOCUS, field->GetId());
+    e.SetEventObject(field);
+    field->GetEventHandler()->ProcessEvent(e);
+}
+
+bool selectedWhole(zkTextCtrl* field) {
+    const auto whole = [field] {
+        long from = 0, to = 0;
+        field->GetSelection(&from, &to);
+        return from == 0 && to == field->GetLastPosition() && to > 0;
+    };
+    for (int i = 0; i < 300 && !whole(); ++i) {
+        flush();
+        wxMilliSleep(10);
+    }
+    return whole();
+}
+
 void ForsteriteWindow::SetUp() {
     ZK_REQUIRE_DISPLAY();
     w.reset(new DocWindow);

@@ -46,6 +46,13 @@ void click(wxWindow* dialog, int id);
 void press(wxWindow* dialog, int id);
 // Focus taken from a field, as a click elsewhere takes it, then the pending work.
 void leave(zkTextCtrl* field);
+// Focus taken from a field as a click on a button takes it: the button's event comes
+// before the message of a refusal is shown, so nothing pending is run here.
+void focusTaken(wxWindow* field);
+// Whether the field's whole text is selected, ready to be typed over. The selection
+// comes back once the window has the focus again, which the X server may report late on
+// a busy machine: pending work is run until it does, for at most a few seconds.
+bool selectedWhole(zkTextCtrl* field);
 
 // While it lives, every modal box the program shows (message boxes included) is answered
 // with `answer` without being shown; the messages of the message boxes are kept.

@@ -26,7 +26,9 @@ using doctest::click;
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::focusTaken;
 using doctest::leave;
+using doctest::selectedWhole;
 
 zkTextCtrl* fieldOf(DlgPrefs* d, const void* staged) {
     for (zkTextCtrl* f : d->numberFields)
@@ -227,20 +229,6 @@ TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {
     EXPECT_EQ(def_font, "Monospace");
     EXPECT_EQ(def_font_size, 14);
     EXPECT_EQ(w->frame->logText->GetFont().GetPointSize(), 14);
-}
-
-// The focus taken from a field as a click on OK takes it: the button's event comes before
-// the message of the refusal is shown.
-void focusTaken(wxWindow* field) {
-    wxFocusEvent e(wxEVT_KILL_FOCUS, field->GetId());
-    e.SetEventObject(field);
-    field->GetEventHandler()->ProcessEvent(e);
-}
-
-bool selectedWhole(zkTextCtrl* f) {
-    long from = 0, to = 0;
-    f->GetSelection(&from, &to);
-    return from == 0 && to == f->GetLastPosition() && to > 0;
 }
 
 bool contains(const std::string& text, const char* part) {

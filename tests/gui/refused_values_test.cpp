@@ -33,21 +33,9 @@ using doctest::click;
 using doctest::DocWindow;
 using doctest::example;
 using doctest::flush;
+using doctest::focusTaken;
 using doctest::press;
-
-// The focus taken from a field as a click on a button takes it: the button's event comes
-// before the message of the refusal is shown.
-void focusTaken(wxWindow* field) {
-    wxFocusEvent e(wxEVT_KILL_FOCUS, field->GetId());
-    e.SetEventObject(field);
-    field->GetEventHandler()->ProcessEvent(e);
-}
-
-bool selectedWhole(zkTextCtrl* f) {
-    long from = 0, to = 0;
-    f->GetSelection(&from, &to);
-    return from == 0 && to == f->GetLastPosition() && to > 0;
-}
+using doctest::selectedWhole;
 
 template <class T>
 std::vector<T*> childrenOf(wxWindow* w) {
