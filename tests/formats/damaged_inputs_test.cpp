@@ -107,12 +107,8 @@ struct Damaged {
 
 class DamagedInputs : public ReaderTest {
   protected:
-    std::string reason;
     int open(const std::string& path) {
-        fresh();
-        log.log.clear();
-        reason.clear();
-        int result = open_structure_file(path, *scene, reason);
+        int result = openFresh(path);
         if (result != -1) Load::load_data(2, *scene, nullptr);
         return result;
     }

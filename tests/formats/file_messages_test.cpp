@@ -12,13 +12,7 @@ namespace {
 
 class FileMessages : public ReaderTest {
   protected:
-    std::string reason;
-    int open(const std::string& path) {
-        fresh();
-        log.log.clear();
-        reason.clear();
-        return open_structure_file(path, *scene, reason);
-    }
+    int open(const std::string& path) { return openFresh(path); }
     static size_t count(const std::string& text, const std::string& part) {
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

@@ -184,8 +184,6 @@ const char* const kNaProject =
 
 class HostileOpenPath : public ReaderTest {
   protected:
-    std::string reason;
-
     std::string make(const std::string& name, Make how, const std::string& content) {
         std::string path = dir + "/" + name;
         switch (how) {

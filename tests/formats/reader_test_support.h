@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "formats/open_structure.h"
 #include "model/core/elements.h"
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
@@ -59,6 +60,15 @@ class ReaderTest : public ::testing::Test {
     Scene& fresh() {
         scene.reset(new Scene(1));
         return *scene;
+    }
+    // The file opened into a fresh Scene as File > Open reads it, with a clean log; the
+    // reason of a refusal is kept in `reason`.
+    std::string reason;
+    int openFresh(const std::string& path) {
+        fresh();
+        log.log.clear();
+        reason.clear();
+        return open_structure_file(path, *scene, reason);
     }
     Crystal& phase() { return *scene->crystals[0]; }
     ATOMTYPE& site(size_t i) { return *phase().sites[i]; }
