@@ -28,7 +28,7 @@ cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=O
       -DZELK_WERROR=ON
 cmake --build build-asan-gui -j "$jobs" --target gui_tests
 (cd build-asan-gui && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
-   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ZELK_TEST_ALONE_ON_DISPLAY=1 \
    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./gui_tests --gtest_filter='SceneDialogs*:Properties*:Vectors*:Preferences*:OrffeBrowser*:Editor*:General1*')
 
 # The libFuzzer harnesses: built with clang under the same sanitizers, each run once over

@@ -34,10 +34,7 @@ wxString statusOf(zkFrame* frame) {
 class BusyWork : public testing::Test {
   protected:
     void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
-        // Run by the test gui_busy_cursor, alone on the display.
-        if (!std::getenv("ZELK_TEST_ALONE_ON_DISPLAY"))
-            GTEST_SKIP() << "needs the display to itself (the test gui_busy_cursor)";
+        ZK_REQUIRE_DISPLAY_ALONE("gui_busy_cursor");
         // Without it nothing here could be checked: a server without it is a fault of the
         // set-up, not a pass.
         ASSERT_TRUE(xCanTellCursor()) << "the X server cannot tell its cursor (XFIXES)";

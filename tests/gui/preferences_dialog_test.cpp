@@ -236,6 +236,7 @@ bool contains(const std::string& text, const char* part) {
 }
 
 TEST_F(Preferences, StaysOpenUntilEveryFieldHoldsAValue) {
+    ZK_REQUIRE_DISPLAY_ALONE("gui_keyboard_focus");
     def_bond_rad = 0.25f;
     def_ucel_line_width = 0.04f;
     def_stepwise[1] = 2.5f;

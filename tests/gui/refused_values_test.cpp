@@ -57,21 +57,16 @@ class RefusedValues : public testing::Test {
     template <class D>
     D* openOn(DocWindow& w, int id, int slot) {
         w.open(example("forsterite.zlk"));
-        command(w, id);
+        w.command(id);
         return openDialog<D>(*w.frame->canvas->scene, slot);
     }
 
   protected:
     void SetUp() override {
-        ZK_REQUIRE_DISPLAY();
+        ZK_REQUIRE_DISPLAY_ALONE("gui_keyboard_focus");
         reset_default_pref();
     }
     void TearDown() override { reset_default_pref(); }
-    void command(DocWindow& w, int id) {
-        wxCommandEvent e(wxEVT_MENU, id);
-        w.frame->GetEventHandler()->ProcessEvent(e);
-        flush();
-    }
 };
 
 // The side panel's step turns the view by the arrow keys and is saved in the settings file.
@@ -100,7 +95,7 @@ TEST_F(RefusedValues, PropertiesStaysOpenAndShowsTheStoredWidth) {
     w.open(example("forsterite.zlk"));
     Scene* s = w.frame->canvas->scene;
     s->bond_line_width = 1.45f;
-    command(w, ID_PROP_BONDS);
+    w.command(ID_PROP_BONDS);
     DlgAllProp* d = openDialog<DlgAllProp>(*s, SLOT_ALLPROP);
     ASSERT_TRUE(d);
     auto* page = static_cast<DlgBondsPage*>(d->Page(PAGE_BONDS));
@@ -203,7 +198,7 @@ TEST_F(RefusedValues, EditorTakesTrailingZerosAndOffersARefusedCellBack) {
     w.open(example("forsterite.zlk"));
     Scene* s = w.frame->canvas->scene;
     for (int i = 0; i < 6; ++i) s->crystals[0]->boundary[i] = i % 2 ? 20.0f : 0.0f;
-    command(w, ID_EDIT_STRUCTURE);
+    w.command(ID_EDIT_STRUCTURE);
     DlgEdit* d = openDialog<DlgEdit>(*s, SLOT_EDIT);
     ASSERT_TRUE(d);
     DlgEditPage* page = d->page;
