@@ -3,6 +3,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <clocale>
 #include <cstdio>
@@ -68,9 +69,18 @@ bool ZELK::OnInit() {
     if (win_maximized) frame->Maximize(true);
     frame->loadIcon();
     frame->Show(true);
+    // Ctrl+Q may close the window while the start yields; the rest of the start is
+    // then skipped and the program ends as after any quit.
+    wxWeakRef<zkFrame> alive(frame);
+    auto quitDuringStart = [&] {
+        if (alive && !alive->IsBeingDeleted()) return false;
+        quitBeforeRun = true;
+        return true;
+    };
     // The view must be on screen before it can report its renderer or draw anything.
     for (int i = 0; i < 500 && !frame->isViewReady(); ++i) {
         wxYield();
+        if (quitDuringStart()) return true;
         if (!frame->isViewReady()) wxMilliSleep(10);
     }
 
@@ -88,10 +98,19 @@ bool ZELK::OnInit() {
     if (g_args.size() > 1) {
         frame->canvas->Update();
         wxYield();
+        if (quitDuringStart()) return true;
     }
-    for (size_t i = 1; i < g_args.size() && !zkQuitWaiting(frame); ++i)
+    for (size_t i = 1; i < g_args.size() && !zkQuitWaiting(frame); ++i) {
         OnFileRead(frame, g_args[i], (unsigned)(i - 1));
+        if (quitDuringStart()) return true;
+    }
     return true;
+}
+
+int ZELK::OnRun() {
+    // No window is left to end the main loop once it runs.
+    if (quitBeforeRun) return 0;
+    return wxApp::OnRun();
 }
 
 int ZELK::OnExit() {

@@ -7,7 +7,11 @@
 class ZELK : public wxApp {
   public:
     bool OnInit() override;
+    int OnRun() override;
     int OnExit() override;
+
+  private:
+    bool quitBeforeRun = false;  // the main window was closed while the start yielded
 };
 
 wxDECLARE_APP(ZELK);
