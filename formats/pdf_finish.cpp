@@ -5,6 +5,7 @@
 // qpdf's own smart pointer is not used here: only the standard ones
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/Pl_String.hh>
@@ -514,6 +515,9 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);
     writer.setStreamDataMode(qpdf_s_compress);
+    // zlib's fastest level: the page of a large view is written several times quicker,
+    // for a file about a fifth larger
+    Pl_Flate::setCompressionLevel(1);
     writer.setObjectStreamMode(qpdf_o_disable);
     // the same page gives the same file
     writer.setStaticID(true);

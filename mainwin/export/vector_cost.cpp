@@ -24,13 +24,14 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     // the facets over a plane cut it, and one another's pieces
     const double over = cost.splitShare * cost.facets;
     const double split = over * over * kSplitSecondsPerCrossing;
-    cost.seconds = kVectorSecondsPerPage + split +
-                   cost.facets * (pdf ? kPdfSecondsPerFacet : kVectorSecondsPerFacet) +
-                   (pdf ? cost.translucent * kPdfSecondsPerTranslucent +
-                              cost.translucentFaces * (kPdfSecondsPerTranslucentFace +
-                                                       cost.facets * kPdfSecondsPerFaceFacet) +
-                              cost.dots * cost.dots * kPdfSecondsPerDotPair
-                        : cost.dots * kVectorSecondsPerDot);
+    // dots are among the facets, at a price of their own
+    const double others = std::max(cost.facets - cost.dots, 0.0);
+    cost.seconds =
+        kVectorSecondsPerPage + split +
+        (pdf ? cost.facets * kPdfSecondsPerFacet + cost.translucent * kPdfSecondsPerTranslucent +
+                   cost.translucentFaces * kPdfSecondsPerTranslucentFace +
+                   cost.dots * kPdfSecondsPerDot
+             : others * kVectorSecondsPerFacet + cost.dots * kVectorSecondsPerDot);
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
     const double surface =
@@ -44,7 +45,7 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
         cost.sections * kBytesPerSection +
         (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
-                   cost.dots * cost.dots * kPdfBytesPerDotPair
+                   cost.dots * kPdfBytesPerDot
              : 0);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
                      cost.surface * kFileBytesPerSurfaceTriangle;

@@ -30,18 +30,17 @@ struct VectorCost {
 //   shading object, which the finishing reads, rewrites and checks again);
 // - a translucent facet: joined with the other pieces of its face;
 // - a translucent face of a polyhedron: the PDF's finishing joins its pieces over
-//   the facets of the balls and faces behind it, which grows with the faces times the
-//   facets; a view from the side, where the faces cover more, takes several times as
-//   long as one down an axis, and the price is that of views from the side;
+//   the facets of the balls and faces behind it; a view from the side, where the
+//   faces cover more, takes up to three times as long as one down an axis, and the
+//   price is that of views from the side;
 // - a plane drawn in passes: the GL draws the model once for each region, cutting
 //   only what crosses (more planes than the passes take are priced as below);
 // - a plane split facet by facet: cut by the planes of the facets over it, and the
 //   pieces by those of the others, which grows as the square of the facets it covers;
-// - a point of a dot surface: a shape of its own, and in a PDF the points' time and
-//   memory grow as their square; seen from the side the points lie among the balls'
-//   facets in depth order, each a stroke of its own that parts the balls' shadings
-//   into many small objects (several times the time of a view down an axis), and the
-//   price is that of such views;
+// - a point of a dot surface: a shape of its own; seen from the side the points lie
+//   among the balls' facets in depth order, each a stroke of its own that parts the
+//   balls' shadings into many small objects of a PDF (several times the time of a
+//   view down an axis), and the price is that of such views;
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
 //   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
 //   makes depends on how the surface winds about the balls, so it is priced as the
@@ -52,12 +51,11 @@ const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
 const double kPdfSecondsPerFacet = 4.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
-const double kPdfSecondsPerTranslucentFace = 0.4e-3;
-const double kPdfSecondsPerFaceFacet = 1.1e-8;
+const double kPdfSecondsPerTranslucentFace = 1.2e-3;
 const double kPdfBytesPerFaceFacet = 0.15;
-const double kVectorSecondsPerDot = 1.5e-6;
-const double kPdfSecondsPerDotPair = 8e-11;
-const double kPdfBytesPerDotPair = 2.2e-3;
+const double kVectorSecondsPerDot = 2.5e-6;
+const double kPdfSecondsPerDot = 23e-6;
+const double kPdfBytesPerDot = 1400;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
@@ -74,9 +72,9 @@ const double kBytesPerSection = 2e3;
 // a facet drawn again into the feedback for another region between lattice planes
 const double kSecondsPerPassFacet = 0.35e-6;
 
-// An export within these: answered within 10 s on an idle machine, with room for the
-// error of the estimate, and within 1 GB beyond the document.
-const double kVectorSecondsLimit = 8;
+// An export within these: answered within 10 s on an idle machine (the estimate is
+// above every export measured) and within 1 GB beyond the document.
+const double kVectorSecondsLimit = 10;
 const double kVectorBytesLimit = 1e9;
 
 // The time and memory of the counts in cost, for a PDF or not.

@@ -90,7 +90,7 @@
 // views measured for that (one cell with planes; 0..3 cells of every model turned by
 // --tilt 20,30; dashed cells and dot surfaces), whose figures stand in the table of
 // tests/gui/vector_cost_test.cpp.
-// Estimates over 8 s are refused. Calibrate again by running these with --unlimited and
+// Estimates over 10 s are refused. Calibrate again by running these with --unlimited and
 // keeping every CPU time at or under its estimate (tests/gui/vector_cost_test.cpp holds
 // the figures: VectorCost.EstimatesCoverTheMeasuredExports).
 // Since the PDF is read a block at a time (qpdf's own file source seeks before every
@@ -101,6 +101,18 @@
 // the dots lie among the balls' facets in depth order, and gl2ps writes each as a
 // stroke of its own, with its colour and width (0..2 cells: 37 s, 1.5 GB and a 55 MB
 // file; 0..3: 57 s, 2.5 GB, 103 MB): those stay refused.
+// With the finished PDF compressed at zlib's fastest level (a file 1 % larger), on an
+// idle machine, the CPU time of the PDF from the most costly of five sides (--tilt
+// 20,30, 45,45, 80,10, 60,-35, 10,80) against the estimate, with the memory beyond the
+// first picture:
+//   view                                   before   after   estimate  memory   file
+//   forsterite polyhedra --cells 3         6.6 s   5.1-6.8 s   7.1 s   353 MB  17 MB
+//   spinel polyhedra --cells 3             8.6 s   6.5-6.9 s   9.4 s   455 MB  24 MB
+//   forsterite polyhedra --cells 4            -      10.7 s   13.3 s   740 MB  34 MB
+//   forsterite sticks --cells 3 --dots    27.5 s     24.3 s   53.4 s  1.5 GB   70 MB
+// Polyhedra over 0..3 cells are now written; over 0..4 refused. Dot surfaces from the
+// side over 0..2 cells take 21 s and 1.2 GB as PDF and stay refused; as EPS 0..3 cells
+// take 5.1-5.3 s and are written.
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
