@@ -30,7 +30,8 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
         kVectorSecondsPerPage + split +
         (pdf ? cost.facets * kPdfSecondsPerFacet + cost.translucent * kPdfSecondsPerTranslucent +
                    cost.translucentFaces * kPdfSecondsPerTranslucentFace +
-                   cost.dots * kPdfSecondsPerDot
+                   (cost.dots - cost.lastDots) * kPdfSecondsPerDot +
+                   cost.lastDots * kPdfSecondsPerLastDot
              : others * kVectorSecondsPerFacet + cost.dots * kVectorSecondsPerDot);
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
@@ -45,7 +46,8 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
         cost.sections * kBytesPerSection +
         (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
-                   cost.dots * kPdfBytesPerDot
+                   (cost.dots - cost.lastDots) * kPdfBytesPerDot +
+                   cost.lastDots * kPdfBytesPerLastDot
              : 0);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
                      cost.surface * kFileBytesPerSurfaceTriangle;

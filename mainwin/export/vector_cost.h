@@ -16,6 +16,7 @@ struct VectorCost {
     double surface = 0;           // isosurface triangles (among the facets)
     double sections = 0;          // section polygons (among the facets)
     double dots = 0;              // points of dot surfaces (among the facets)
+    double lastDots = 0;          // of which drawn after the model (not sorted among it)
     double passes = 0;            // regions between lattice planes, each drawn on its own
     double bytes = 0;             // memory the export takes beyond the document
     double fileBytes = 0;         // the file written
@@ -40,7 +41,9 @@ struct VectorCost {
 // - a point of a dot surface: a shape of its own; seen from the side the points lie
 //   among the balls' facets in depth order, each a stroke of its own that parts the
 //   balls' shadings into many small objects of a PDF (several times the time of a
-//   view down an axis), and the price is that of such views;
+//   view down an axis), and the price is that of such views; a PDF draws them after
+//   the model where nothing could show through them, those the screen hides left out,
+//   after a picture and a feedback of the model that tell which (vector_dots.h);
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
 //   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
 //   makes depends on how the surface winds about the balls, so it is priced as the
@@ -56,6 +59,8 @@ const double kPdfBytesPerFaceFacet = 0.15;
 const double kVectorSecondsPerDot = 2.5e-6;
 const double kPdfSecondsPerDot = 23e-6;
 const double kPdfBytesPerDot = 1400;
+const double kPdfSecondsPerLastDot = 4.5e-6;
+const double kPdfBytesPerLastDot = 200;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mainwin/export/vector_dots.h"
 #include "mainwin/export/vector_export.h"
 #include "mainwin/export/vector_passes.h"
 #include "mainwin/view/batched_geometry.h"
@@ -54,6 +55,8 @@ VectorCost estimateVectorExport(Scene& s, int index) {
     // the points of dot surfaces, each a shape of the page
     for (size_t i = 0; i < c.atoms.size(); ++i) cost.dots += dotSurfacePoints(s, i);
     cost.facets += cost.dots;
+    // a PDF draws them after the model where it may (see vector_dots.h)
+    if (index == VECTOR_PDF && cost.dots > 0 && dotsDrawnLast(s)) cost.lastDots = cost.dots;
     // the cell's edges in short pieces
     if (s.show_cell == 1) cost.facets += 12 * kPageCellEdgePieces;
     BondShape bond;

@@ -19,6 +19,7 @@
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/export/image_writers.h"
+#include "mainwin/export/vector_dots.h"
 #include "mainwin/export/vector_passes.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -175,6 +176,27 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         canvas.Repaint(s, canvas.aspect, -1, canvas.font);
         glDepthRange(0, 1);
     };
+    // In a PDF dot surfaces are drawn after the model where nothing could show through
+    // a point: the model in one pass, the points that the screen shows and the compass
+    // in another (see vector_dots.h). An EPS, where points cost little among the
+    // facets, is quicker without the passes that find them.
+    std::vector<float> dots;
+    std::vector<PagePass> dotPasses;
+    if (index == VECTOR_PDF && passes.empty() && !split && dotsDrawnLast(s)) {
+        PagePass model;
+        canvas.pagePass = &model;
+        const bool found = visibleDots(canvas, s, draw, maxBuffer, dots);
+        canvas.pagePass = nullptr;
+        if (found) {
+            dotPasses.resize(2);
+            dotPasses[1].points = &dots;
+            dotPasses[1].compass = true;
+        } else {
+            canvas.pageWithoutDots = false;
+            canvas.set_display_List(s);
+        }
+    }
+    const std::vector<PagePass>& drawn = dotPasses.empty() ? passes : dotPasses;
     GLint result;
     for (;;) {
         // a page that overflowed is started again from nothing
@@ -183,7 +205,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
                                 GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
         if (result != GL2PS_SUCCESS) break;
-        if (passes.empty()) {
+        if (drawn.empty()) {
             beginState();
             draw();
             result = gl2psEndPage();
@@ -191,7 +213,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             // each pass a viewport of the whole page, sorted and written on its own;
             // only the first paints the background
             bool overflow = false;
-            for (const PagePass& pass : passes) {
+            for (const PagePass& pass : drawn) {
                 gl2psBeginViewport(viewport);
                 gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
                 beginState();
@@ -220,6 +242,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
     const int writeError = errno;
 
+    canvas.pageWithoutDots = false;
     canvas.setPageShapes(false);
     canvas.set_display_List(s);
 

@@ -180,7 +180,9 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
             drawVacancy(r, slices, stacks, site->occ);
         }
     };
-    auto dots = [&]() { drawDotSphere(st.dotFactor * r, slices, stacks); };
+    auto dots = [&]() {
+        if (!pageWithoutDots) drawDotSphere(st.dotFactor * r, slices, stacks);
+    };
     auto smallBall = [&]() {
         if (s.bond_style != 1) glColor3fv(s.bond_color);
         ball(st.stickRadius);

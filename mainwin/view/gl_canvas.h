@@ -170,6 +170,9 @@ class zkGLCanvas : public wxGLCanvas {
     void setPageShapes(bool on, bool depthSorted = true, std::vector<PlaneEquation> sides = {});
     // The pass of a page over lattice planes that a repaint draws; null: all at once.
     const PagePass* pagePass = nullptr;
+    // Set while a vector page draws its dot surfaces apart: the named lists then
+    // compile the atoms without their dots.
+    bool pageWithoutDots = false;
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;

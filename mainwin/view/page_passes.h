@@ -18,6 +18,9 @@ struct PagePass {
     std::vector<PlaneEquation> keep;  // the half-spaces drawn (the equation at least 0)
     int plane = -1;                   // the plane drawn alone, or -1: all but the planes
     bool compass = false;             // the compass and its labels, in front of all
+    // points drawn in place of the model, seven numbers each: window x, y and depth (as
+    // the GL's feedback gives them) and the colour, r, g, b, a
+    const std::vector<float>* points = nullptr;
 };
 
 // Planes beyond these take too many passes (twice the regions for each): such a page

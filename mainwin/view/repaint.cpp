@@ -2,6 +2,9 @@
 // lists, pick connections, isosurfaces, and the compass with its labels.
 #include <gl2ps.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/shape_batches.h"
 #include "model/core/scene.h"
@@ -25,6 +28,42 @@ ScreenScale modelScreenScale(const Scene& s) {
     glPopMatrix();
     return screen;
 }
+
+namespace {
+
+// Points where the GL's feedback put them (window x, y and depth, then r, g, b, a),
+// drawn again under the viewport and depth range in force.
+void drawWindowPoints(const std::vector<float>& points) {
+    GLint vp[4];
+    GLfloat range[2];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glGetFloatv(GL_DEPTH_RANGE, range);
+    const double w = std::max(vp[2], 1), h = std::max(vp[3], 1);
+    const double near = range[0], span = range[1] - range[0] != 0 ? range[1] - range[0] : 1;
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    const GLboolean lit = glIsEnabled(GL_LIGHTING);
+    glDisable(GL_LIGHTING);
+    glBegin(GL_POINTS);
+    for (size_t k = 0; k + 6 < points.size(); k += 7) {
+        const float* p = &points[k];
+        glColor4f(p[3], p[4], p[5], p[6]);
+        glVertex3d(2 * (p[0] - vp[0]) / w - 1, 2 * (p[1] - vp[1]) / h - 1,
+                   2 * (p[2] - near) / span - 1);
+    }
+    glEnd();
+    if (lit) glEnable(GL_LIGHTING);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+}  // namespace
 
 void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     if (s.crystals.empty()) return;
@@ -58,6 +97,8 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
         beginLatticePlanes(s);
         drawLatticePlane(s, (size_t)pagePass->plane);
         endLatticePlanes();
+    } else if (pagePass && pagePass->points) {
+        drawWindowPoints(*pagePass->points);
     } else {
         drawModel(s, mode);
     }

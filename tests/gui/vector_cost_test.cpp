@@ -55,6 +55,13 @@ VectorCost dotted(double facets, double dots) {
     return c;
 }
 
+// The same, its dots drawn after the model (a PDF without planes or translucency).
+VectorCost dottedLast(double facets, double dots) {
+    VectorCost c = dotted(facets, dots);
+    c.lastDots = dots;
+    return c;
+}
+
 TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
     struct Case {
         const char* what;
@@ -196,6 +203,16 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
          1526},
         {"forsterite sticks 0..3 tilted, dot surfaces, EPS", dotted(1985226, 1864368), false, 5.06,
          359},
+        // dots drawn after the model, those the screen hides left out (idle)
+        {"forsterite ball-and-stick 0..2 tilted, dots last", dottedLast(1083568, 682704), true,
+         6.84, 302},
+        {"forsterite sticks 0..2 tilted, dots last", dottedLast(783592, 682704), true, 5.07, 320},
+        {"forsterite wire 0..2 tilted, dots last", dottedLast(683798, 682704), true, 4.41, 290},
+        {"forsterite ball-and-stick 0..3 from 45/45, dots last", dottedLast(2484400, 1864368), true,
+         16.57, 672},
+        {"forsterite sticks 0..3 tilted, dots last", dottedLast(2095864, 1864368), true, 15.49,
+         871},
+        {"forsterite wire 0..3 tilted, dots last", dottedLast(1866882, 1864368), true, 16.91, 712},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);

@@ -467,6 +467,9 @@ struct Figure {
     const char* what;
     std::function<std::unique_ptr<Scene>()> build;
     bool corners = false;  // whether every corner ball keeps its pixels
+    // per mille of the flat pixels off, and of the ball pixels lost where the readers
+    // do not widen thin shapes (Poppler, cairo)
+    int mostOff = 5, mostLost = 1000;
 };
 
 const Figure kFigures[] = {
@@ -556,6 +559,27 @@ const Figure kFigures[] = {
          s->rotation.RotateY(0.6);
          return s;
      }},
+    // the dots that the screen shows drawn after the model, those it hides left out
+    // (drawn, those behind the balls took 8 to 9 % of the balls' pixels)
+    {"dot surfaces over ball-and-stick, from the side",
+     [] {
+         auto s = cubicScene();
+         s->dot_surface = 1;
+         s->rotation.RotateX(0.5);
+         s->rotation.RotateY(0.4);
+         return s;
+     },
+     false, 0, 50},
+    {"dot surfaces over sticks, from the side",
+     [] {
+         auto s = cubicScene();
+         s->model = 4;
+         s->dot_surface = 1;
+         s->rotation.RotateX(0.5);
+         s->rotation.RotateY(0.4);
+         return s;
+     },
+     false, 0},
     {"an isosurface over a section",
      [] {
          auto s = emptyCellScene();
@@ -598,7 +622,10 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
             EXPECT_GE(inner, 900) << f.what << ", " << readerName(reader) << ": corner ball "
                                   << worst << " keeps " << inner / 10 << "." << inner % 10
                                   << " % of its pixels off the outlines";
-            EXPECT_LE(off, 5) << f.what << ", " << readerName(reader);
+            EXPECT_LE(off, f.mostOff) << f.what << ", " << readerName(reader);
+            if (reader != GHOSTSCRIPT) {
+                EXPECT_LE(lost, f.mostLost) << f.what << ", " << readerName(reader);
+            }
         }
     }
 }

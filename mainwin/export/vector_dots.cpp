@@ -1,0 +1,130 @@
+// Finding the points of dot surfaces that a vector page shows, to draw them last.
+#include "mainwin/export/vector_dots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mainwin/view/drawn_shapes.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/offscreen_buffer.h"
+#include "model/core/crystal.h"
+#include "model/core/scene.h"
+
+namespace {
+
+// The canvas's drawing settings as they were, given back when a search ends.
+struct KeptDrawing {
+    zkGLCanvas& canvas;
+    const PagePass* pass;
+    bool batched;
+    GLint viewport[4];
+
+    explicit KeptDrawing(zkGLCanvas& c) : canvas(c), pass(c.pagePass), batched(c.batchedDrawing) {
+        glGetIntegerv(GL_VIEWPORT, viewport);
+    }
+    ~KeptDrawing() {
+        canvas.pagePass = pass;
+        canvas.batchedDrawing = batched;
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+};
+
+// The points the GL's feedback of draw gives (window x, y, depth, r, g, b, a each);
+// false when they do not fit into maxBuffer floats.
+bool feedbackPoints(const std::function<void()>& draw, int64_t maxBuffer,
+                    std::vector<float>& points) {
+    int64_t size = std::min<int64_t>(4 << 20, maxBuffer);
+    for (;;) {
+        std::vector<GLfloat> buffer((size_t)size);
+        glFeedbackBuffer((GLsizei)size, GL_3D_COLOR, buffer.data());
+        glRenderMode(GL_FEEDBACK);
+        draw();
+        const GLint n = glRenderMode(GL_RENDER);
+        if (n >= 0) {
+            const size_t vertex = 7;  // x, y, z and rgba
+            points.clear();
+            for (size_t at = 0; at < (size_t)n;) {
+                const GLint token = (GLint)buffer[at++];
+                size_t vertices = 0;
+                switch (token) {
+                    case GL_POINT_TOKEN:
+                        if (at + vertex <= (size_t)n)
+                            points.insert(points.end(), buffer.begin() + (long)at,
+                                          buffer.begin() + (long)(at + vertex));
+                        vertices = 1;
+                        break;
+                    case GL_LINE_TOKEN:
+                    case GL_LINE_RESET_TOKEN:
+                        vertices = 2;
+                        break;
+                    case GL_POLYGON_TOKEN:
+                        vertices = at < (size_t)n ? (size_t)buffer[at++] : 0;
+                        break;
+                    case GL_BITMAP_TOKEN:
+                    case GL_DRAW_PIXEL_TOKEN:
+                    case GL_COPY_PIXEL_TOKEN:
+                        vertices = 1;
+                        break;
+                    case GL_PASS_THROUGH_TOKEN:
+                        ++at;
+                        break;
+                    default:
+                        return false;  // a buffer not as the GL writes it
+                }
+                at += vertices * vertex;
+            }
+            return true;
+        }
+        if (size >= maxBuffer) return false;
+        size = std::min(size * 4, maxBuffer);
+    }
+}
+
+}  // namespace
+
+bool dotsDrawnLast(const Scene& s) {
+    if (s.crystals.empty() || !s.dot_surface || s.model == 2) return false;
+    const Crystal& c = *s.crystals[0];
+    bool sections = false;
+    for (auto& list : c.sections) sections = sections || !list.empty();
+    if (!c.planes.empty() || !s.tri_sort.empty() || sections) return false;
+    for (size_t i = 0; i < c.atoms.size(); ++i)
+        if (dotSurfacePoints(s, i) > 0) return true;
+    return false;
+}
+
+bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,
+                 std::vector<float>& points) {
+    points.clear();
+    KeptDrawing kept(canvas);
+    const GLint* vp = kept.viewport;
+    if (vp[2] < 1 || vp[3] < 1 || offscreenMaxSide() < std::max(vp[0] + vp[2], vp[1] + vp[3]))
+        return false;
+    // the model alone, without the compass, which clears the depth for its own
+    PagePass model;
+    canvas.pagePass = &model;
+    std::vector<float> all;
+    if (!feedbackPoints(draw, maxBuffer, all)) return false;
+
+    // the depth of what the model draws besides its dots, as a frame draws it
+    canvas.pageWithoutDots = true;
+    canvas.set_display_List(s);
+    std::vector<GLfloat> depth((size_t)vp[2] * (size_t)vp[3]);
+    {
+        OffscreenBuffer target;
+        if (!target.create(vp[0] + vp[2], vp[1] + vp[3], 24)) return false;
+        canvas.batchedDrawing = false;  // the named lists, as the feedback has them
+        glViewport(vp[0], vp[1], vp[2], vp[3]);
+        draw();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    }
+    // a point shows where nothing lies in front of it at its pixel
+    for (size_t k = 0; k + 6 < all.size(); k += 7) {
+        const double x = std::floor(all[k] - vp[0]), y = std::floor(all[k + 1] - vp[1]);
+        if (x < 0 || y < 0 || x >= vp[2] || y >= vp[3]) continue;
+        const float front = depth[(size_t)y * (size_t)vp[2] + (size_t)x];
+        if (all[k + 2] <= front + 1e-6f) points.insert(points.end(), &all[k], &all[k] + 7);
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// Dot surfaces on a vector page, drawn after the model instead of among its facets.
+// Sorted by depth with the rest, the points of dot surfaces seen from the side lie
+// among the balls' facets, and the page is cut into hundreds of thousands of runs
+// (0..2 cells of forsterite: 140,000 shadings and 360,000 strokes in a PDF, 20 s to
+// write). A point the screen shows is in front of every opaque shape at its pixel, so
+// the points are drawn last, those that the screen hides left out: what hides them is
+// read from the depth the GL draws the model with, the points' places from its
+// feedback, as the screen draws them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Scene;
+class zkGLCanvas;
+
+// Whether the page of s may draw its dot surfaces last: it draws points, and nothing
+// a point could lie behind and still show through (translucent faces, lattice
+// planes, isosurfaces, sections).
+bool dotsDrawnLast(const Scene& s);
+
+// The points of the page that the screen shows, seven numbers each (window x, y and
+// depth, r, g, b, a), from draw, which draws the model as the page does (the canvas
+// current, its page shapes made). The named lists are compiled without dots and left
+// so; false, with nothing found, when the GL could not tell (no framebuffer object,
+// no room for the feedback within maxBuffer floats).
+bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,
+                 std::vector<float>& points);
