@@ -111,8 +111,12 @@
 //   forsterite polyhedra --cells 4            -      10.7 s   13.3 s   740 MB  34 MB
 //   forsterite sticks --cells 3 --dots    27.5 s     24.3 s   53.4 s  1.5 GB   70 MB
 // Polyhedra over 0..3 cells are now written; over 0..4 refused. Dot surfaces from the
-// side over 0..2 cells take 21 s and 1.2 GB as PDF and stay refused; as EPS 0..3 cells
-// take 5.1-5.3 s and are written.
+// side as EPS over 0..3 cells take 5.1-5.3 s and are written.
+// A PDF then draws dot surfaces after the model, the points the screen hides left out
+// (mainwin/export/vector_dots.h): forsterite --cells 2 --dots --tilt 20,30 takes 5.2 s
+// instead of 21.1 s (0.30 GB beyond the first picture instead of 1.2 GB, a 12 MB file
+// instead of 57 MB; estimate 8.9 s) and is written; --cells 3 takes 12-17 s from the
+// side (instead of 24-40 s) and stays refused.
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),

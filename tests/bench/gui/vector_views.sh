@@ -41,6 +41,8 @@ for m in 0 1 2 4; do
 done
 view "forsterite sticks 0..4" "$fo" --model 4 --cells 4
 view "forsterite ball-and-stick 0..3 dashed cell" "$fo" --model 0 --cells 3 --dashed-cell
+view "forsterite ball-and-stick 0..2 dot surfaces tilted" "$fo" --model 0 --cells 2 --dots \
+    --tilt 20,30
 view "forsterite ball-and-stick 0..3 dot surfaces" "$fo" --model 0 --cells 3 --dots
 view "forsterite sticks 0..3 dot surfaces tilted" "$fo" --model 4 --cells 3 --dots \
     --tilt 20,30
