@@ -2,7 +2,8 @@
 # The vector export of the views that the export is measured by, each as PDF and EPS:
 # a cell of forsterite with lattice planes in each model, spinel with its (111) plane,
 # and 0..3 cells of every model from the side, with a dashed cell or dot surfaces.
-# For each the estimate, the time (wall and CPU), the peak memory and the file:
+# For each the estimate, the time (wall and CPU), the peak memory (and that after the
+# first picture, for the memory the export took beyond it) and the file:
 #   tests/bench/gui/vector_views.sh BUILD_DIR [FILTER]
 # (under Xvfb; FILTER, a pattern, runs only the views whose names match it).
 set -u
@@ -21,7 +22,7 @@ view() {
         echo "== $name .$ext"
         xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$build/bench_structure" "$@" \
             --frames 0 --unlimited --vector "$out/view.$ext" |
-            grep -e "^vector" -e "^structure"
+            grep -e "^vector" -e "^structure" -e "^peak RSS after"
     done
 }
 # one cell with lattice planes
