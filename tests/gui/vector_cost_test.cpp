@@ -189,7 +189,7 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         // below 3), the most of several sides for polyhedra (--tilt 20,30, 45,45, 80,10,
         // 60,-35, 10,80); memory beyond the first picture as measured before, or now
         {"forsterite polyhedra 0..2 tilted", polyhedra(404480, 904), true, 2.17, 119},
-        {"forsterite polyhedra 0..3 tilted", polyhedra(633888, 2696), true, 6.83, 353},
+        {"forsterite polyhedra 0..3 tilted", polyhedra(633888, 2696), true, 7.39, 353},
         {"forsterite polyhedra 0..4 tilted", polyhedra(1124448, 6024), true, 10.73, 740},
         {"spinel polyhedra 0..3 tilted", polyhedra(1007860, 3160), true, 6.89, 455},
         {"spinel polyhedra 0..4 tilted", polyhedra(2105184, 8120), true, 16.63, 1039},
@@ -210,7 +210,7 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"forsterite wire 0..2 tilted, dots last", dottedLast(683798, 682704), true, 4.41, 290},
         {"forsterite ball-and-stick 0..3 from 45/45, dots last", dottedLast(2484400, 1864368), true,
          16.57, 672},
-        {"forsterite sticks 0..3 tilted, dots last", dottedLast(2095864, 1864368), true, 15.49,
+        {"forsterite sticks 0..3 tilted, dots last", dottedLast(2095864, 1864368), true, 17.81,
          871},
         {"forsterite wire 0..3 tilted, dots last", dottedLast(1866882, 1864368), true, 16.91, 712},
     };

@@ -106,17 +106,17 @@
 // 20,30, 45,45, 80,10, 60,-35, 10,80) against the estimate, with the memory beyond the
 // first picture:
 //   view                                   before   after   estimate  memory   file
-//   forsterite polyhedra --cells 3         6.6 s   5.1-6.8 s   7.1 s   353 MB  17 MB
-//   spinel polyhedra --cells 3             8.6 s   6.5-6.9 s   9.4 s   455 MB  24 MB
-//   forsterite polyhedra --cells 4            -      10.7 s   13.3 s   740 MB  34 MB
+//   forsterite polyhedra --cells 3         6.6 s   5.1-7.4 s   7.5 s   353 MB  17 MB
+//   spinel polyhedra --cells 3             8.6 s   6.5-7.1 s   9.8 s   455 MB  24 MB
+//   forsterite polyhedra --cells 4            -      10.7 s   14.3 s   740 MB  34 MB
 //   forsterite sticks --cells 3 --dots    27.5 s     24.3 s   53.4 s  1.5 GB   70 MB
 // Polyhedra over 0..3 cells are now written; over 0..4 refused. Dot surfaces from the
 // side as EPS over 0..3 cells take 5.1-5.3 s and are written.
 // A PDF then draws dot surfaces after the model, the points the screen hides left out
 // (mainwin/export/vector_dots.h): forsterite --cells 2 --dots --tilt 20,30 takes 5.2 s
 // instead of 21.1 s (0.30 GB beyond the first picture instead of 1.2 GB, a 12 MB file
-// instead of 57 MB; estimate 8.9 s) and is written; --cells 3 takes 12-17 s from the
-// side (instead of 24-40 s) and stays refused.
+// instead of 57 MB; estimate 9.0 s) and is written; --cells 3 takes 12-18 s from the
+// side (instead of 24-40 s) and stays refused (estimates 18-21 s).
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
