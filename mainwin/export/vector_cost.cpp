@@ -26,13 +26,14 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     const double split = over * over * kSplitSecondsPerCrossing;
     // dots are among the facets, at a price of their own
     const double others = std::max(cost.facets - cost.dots, 0.0);
-    cost.seconds =
-        kVectorSecondsPerPage + split +
-        (pdf ? cost.facets * kPdfSecondsPerFacet + cost.translucent * kPdfSecondsPerTranslucent +
-                   cost.translucentFaces * kPdfSecondsPerTranslucentFace +
-                   (cost.dots - cost.lastDots) * kPdfSecondsPerDot +
-                   cost.lastDots * kPdfSecondsPerLastDot
-             : others * kVectorSecondsPerFacet + cost.dots * kVectorSecondsPerDot);
+    cost.seconds = kVectorSecondsPerPage + split +
+                   (pdf ? (cost.facets - cost.lastDots) * kPdfSecondsPerFacet +
+                              cost.translucent * kPdfSecondsPerTranslucent +
+                              cost.translucentFaces * kPdfSecondsPerTranslucentFace +
+                              (cost.dots - cost.lastDots) * kPdfSecondsPerDot +
+                              cost.lastDots * kPdfSecondsPerLastDot +
+                              (cost.lastDots > 0 ? kPdfSecondsToFindLastDots : 0)
+                        : others * kVectorSecondsPerFacet + cost.dots * kVectorSecondsPerDot);
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
     const double surface =
@@ -42,7 +43,8 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     const double passes = std::max(cost.passes - 1, 0.0) * cost.facets * kSecondsPerPassFacet;
     cost.seconds += surface + sections + passes;
     cost.bytes =
-        kVectorBytesPerPage + cost.facets * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
+        kVectorBytesPerPage +
+        (cost.facets - cost.lastDots) * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
         cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
         cost.sections * kBytesPerSection +
         (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +

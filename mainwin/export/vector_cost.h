@@ -42,8 +42,9 @@ struct VectorCost {
 //   among the balls' facets in depth order, each a stroke of its own that parts the
 //   balls' shadings into many small objects of a PDF (several times the time of a
 //   view down an axis), and the price is that of such views; a PDF draws them after
-//   the model where nothing could show through them, those the screen hides left out,
-//   after a picture and a feedback of the model that tell which (vector_dots.h);
+//   the model where nothing could show through them, the one the screen shows at each
+//   pixel, after a picture and a feedback of the model that tell which
+//   (vector_dots.h): fewer than the points when they crowd, and priced as all;
 // - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
 //   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
 //   makes depends on how the surface winds about the balls, so it is priced as the
@@ -59,7 +60,8 @@ const double kPdfBytesPerFaceFacet = 0.15;
 const double kVectorSecondsPerDot = 2.5e-6;
 const double kPdfSecondsPerDot = 23e-6;
 const double kPdfBytesPerDot = 1400;
-const double kPdfSecondsPerLastDot = 4.5e-6;
+const double kPdfSecondsPerLastDot = 3e-6;
+const double kPdfSecondsToFindLastDots = 0.5;  // the picture and feedback that find them
 const double kPdfBytesPerLastDot = 200;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;

@@ -119,12 +119,30 @@ bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
     }
-    // a point shows where nothing lies in front of it at its pixel
+    // A point shows where nothing lies in front of it at its pixel, neither the model
+    // nor another point: the screen draws each point into one pixel, and the nearest
+    // one there is what it shows.
+    const size_t none = (size_t)-1;
+    std::vector<size_t> shown((size_t)vp[2] * (size_t)vp[3], none);
     for (size_t k = 0; k + 6 < all.size(); k += 7) {
         const double x = std::floor(all[k] - vp[0]), y = std::floor(all[k + 1] - vp[1]);
         if (x < 0 || y < 0 || x >= vp[2] || y >= vp[3]) continue;
-        const float front = depth[(size_t)y * (size_t)vp[2] + (size_t)x];
-        if (all[k + 2] <= front + 1e-6f) points.insert(points.end(), &all[k], &all[k] + 7);
+        const size_t at = (size_t)y * (size_t)vp[2] + (size_t)x;
+        if (all[k + 2] > depth[at] + 1e-6f) continue;
+        if (shown[at] == none || all[k + 2] < all[shown[at] + 2]) shown[at] = k;
+    }
+    // in the order drawn, for the sort by depth to keep that order among equals
+    std::vector<size_t> front;
+    for (size_t k : shown)
+        if (k != none) front.push_back(k);
+    std::sort(front.begin(), front.end());
+    points.reserve(front.size() * 7);
+    // each at the centre of its pixel, which the screen fills with it
+    for (size_t k : front) {
+        points.insert(points.end(), &all[k], &all[k] + 7);
+        float* p = &points[points.size() - 7];
+        p[0] = std::floor(p[0]) + 0.5f;
+        p[1] = std::floor(p[1]) + 0.5f;
     }
     return true;
 }

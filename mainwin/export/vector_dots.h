@@ -5,7 +5,8 @@
 // write). A point the screen shows is in front of every opaque shape at its pixel, so
 // the points are drawn last, those that the screen hides left out: what hides them is
 // read from the depth the GL draws the model with, the points' places from its
-// feedback, as the screen draws them.
+// feedback. The screen fills one pixel with each point, the nearest there: the page
+// keeps that one, at the pixel's centre.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,10 @@ class zkGLCanvas;
 // planes, isosurfaces, sections).
 bool dotsDrawnLast(const Scene& s);
 
-// The points of the page that the screen shows, seven numbers each (window x, y and
-// depth, r, g, b, a), from draw, which draws the model as the page does (the canvas
-// current, its page shapes made). The named lists are compiled without dots and left
-// so; false, with nothing found, when the GL could not tell (no framebuffer object,
-// no room for the feedback within maxBuffer floats).
+// The points of the page that the screen shows, the nearest at each pixel, seven
+// numbers each (window x, y at the pixel's centre, depth, r, g, b, a), from draw, which draws the
+// model as the page does (the canvas current, its page shapes made). The named lists are compiled
+// without dots and left so; false, with nothing found, when the GL could not tell (no framebuffer
+// object, no room for the feedback within maxBuffer floats).
 bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,
                  std::vector<float>& points);

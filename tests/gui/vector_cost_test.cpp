@@ -203,16 +203,16 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
          1526},
         {"forsterite sticks 0..3 tilted, dot surfaces, EPS", dotted(1985226, 1864368), false, 5.06,
          359},
-        // dots drawn after the model, those the screen hides left out (idle)
-        {"forsterite ball-and-stick 0..2 tilted, dots last", dottedLast(1083568, 682704), true,
-         6.84, 302},
-        {"forsterite sticks 0..2 tilted, dots last", dottedLast(783592, 682704), true, 5.07, 320},
-        {"forsterite wire 0..2 tilted, dots last", dottedLast(683798, 682704), true, 4.41, 290},
+        // dots drawn after the model, the one the screen shows at each pixel, at its
+        // centre (idle; from 20/30 unless said)
+        {"forsterite ball-and-stick 0..2, dots last", dottedLast(1083568, 682704), true, 4.51, 199},
         {"forsterite ball-and-stick 0..3 from 45/45, dots last", dottedLast(2484400, 1864368), true,
-         16.57, 672},
-        {"forsterite sticks 0..3 tilted, dots last", dottedLast(2095864, 1864368), true, 17.81,
-         871},
-        {"forsterite wire 0..3 tilted, dots last", dottedLast(1866882, 1864368), true, 16.91, 712},
+         7.49, 397},
+        {"forsterite sticks 0..3, dots last", dottedLast(2095864, 1864368), true, 5.57, 404},
+        {"forsterite wire 0..3, dots last", dottedLast(1866882, 1864368), true, 3.96, 236},
+        {"forsterite ball-and-stick 0..4, dots last", dottedLast(5065104, 3964752), true, 8.28,
+         527},
+        {"forsterite sticks 0..4, dots last", dottedLast(4388360, 3964752), true, 7.64, 527},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);

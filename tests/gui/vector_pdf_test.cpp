@@ -467,8 +467,7 @@ struct Figure {
     const char* what;
     std::function<std::unique_ptr<Scene>()> build;
     bool corners = false;  // whether every corner ball keeps its pixels
-    // per mille of the flat pixels off, and of the ball pixels lost where the readers
-    // do not widen thin shapes (Poppler, cairo)
+    // per mille of the flat pixels off, and of the ball pixels lost
     int mostOff = 5, mostLost = 1000;
 };
 
@@ -559,8 +558,9 @@ const Figure kFigures[] = {
          s->rotation.RotateY(0.6);
          return s;
      }},
-    // the dots that the screen shows drawn after the model, those it hides left out
-    // (drawn, those behind the balls took 8 to 9 % of the balls' pixels)
+    // the dots that the screen shows drawn after the model, each at the centre of its
+    // pixel, those it hides left out (drawn, those behind the balls took 9 to 11 % of
+    // the balls' pixels)
     {"dot surfaces over ball-and-stick, from the side",
      [] {
          auto s = cubicScene();
@@ -623,9 +623,7 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
                                   << worst << " keeps " << inner / 10 << "." << inner % 10
                                   << " % of its pixels off the outlines";
             EXPECT_LE(off, f.mostOff) << f.what << ", " << readerName(reader);
-            if (reader != GHOSTSCRIPT) {
-                EXPECT_LE(lost, f.mostLost) << f.what << ", " << readerName(reader);
-            }
+            EXPECT_LE(lost, f.mostLost) << f.what << ", " << readerName(reader);
         }
     }
 }

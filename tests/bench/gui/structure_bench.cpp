@@ -112,11 +112,13 @@
 //   forsterite sticks --cells 3 --dots    27.5 s     24.3 s   53.4 s  1.5 GB   70 MB
 // Polyhedra over 0..3 cells are now written; over 0..4 refused. Dot surfaces from the
 // side as EPS over 0..3 cells take 5.1-5.3 s and are written.
-// A PDF then draws dot surfaces after the model, the points the screen hides left out
-// (mainwin/export/vector_dots.h): forsterite --cells 2 --dots --tilt 20,30 takes 5.2 s
-// instead of 21.1 s (0.30 GB beyond the first picture instead of 1.2 GB, a 12 MB file
-// instead of 57 MB; estimate 9.0 s) and is written; --cells 3 takes 12-18 s from the
-// side (instead of 24-40 s) and stays refused (estimates 18-21 s).
+// A PDF then draws dot surfaces after the model, the point the screen shows at each
+// pixel at its centre, those it hides left out (mainwin/export/vector_dots.h):
+// forsterite --dots --tilt 20,30 over 0..2 cells takes 4.5 s instead of 21.1 s (0.20
+// GB beyond the first picture instead of 1.2 GB, an 8 MB file instead of 57 MB;
+// estimate 5.4 s); over 0..3 cells 4.0-7.5 s from five sides in the three models with
+// dots, instead of 24-40 s (0.24-0.40 GB, estimates 7.1-9.9 s); over 0..4 cells 7.6-8.3
+// s, refused at once (estimate 17.8 s).
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
