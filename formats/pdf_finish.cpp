@@ -515,8 +515,8 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);
     writer.setStreamDataMode(qpdf_s_compress);
-    // zlib's fastest level: the page of a large view is written several times quicker,
-    // for a file about a fifth larger
+    // zlib's fastest level: a large page is finished a fifth quicker, for a file about
+    // 1 % larger
     Pl_Flate::setCompressionLevel(1);
     writer.setObjectStreamMode(qpdf_o_disable);
     // the same page gives the same file

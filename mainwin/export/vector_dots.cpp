@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwin/view/drawn_shapes.h"
+#include "mainwin/export/vector_export.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/offscreen_buffer.h"
-#include "model/core/crystal.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -83,14 +82,7 @@ bool feedbackPoints(const std::function<void()>& draw, int64_t maxBuffer,
 }  // namespace
 
 bool dotsDrawnLast(const Scene& s) {
-    if (s.crystals.empty() || !s.dot_surface || s.model == 2) return false;
-    const Crystal& c = *s.crystals[0];
-    bool sections = false;
-    for (auto& list : c.sections) sections = sections || !list.empty();
-    if (!c.planes.empty() || !s.tri_sort.empty() || sections) return false;
-    for (size_t i = 0; i < c.atoms.size(); ++i)
-        if (dotSurfacePoints(s, i) > 0) return true;
-    return false;
+    return !s.crystals.empty() && s.dot_surface && s.model != 2 && !drawsOtherFaces(s);
 }
 
 bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,

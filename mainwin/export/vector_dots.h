@@ -16,9 +16,9 @@
 class Scene;
 class zkGLCanvas;
 
-// Whether the page of s may draw its dot surfaces last: it draws points, and nothing
-// a point could lie behind and still show through (translucent faces, lattice
-// planes, isosurfaces, sections).
+// Whether the page of s may draw its dot surfaces, if any, last: nothing a point could
+// lie behind and still show through (translucent faces, lattice planes, isosurfaces,
+// sections).
 bool dotsDrawnLast(const Scene& s);
 
 // The points of the page that the screen shows, the nearest at each pixel, seven

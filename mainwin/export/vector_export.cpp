@@ -182,12 +182,8 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     // facets, is quicker without the passes that find them.
     std::vector<float> dots;
     std::vector<PagePass> dotPasses;
-    if (index == VECTOR_PDF && passes.empty() && !split && dotsDrawnLast(s)) {
-        PagePass model;
-        canvas.pagePass = &model;
-        const bool found = visibleDots(canvas, s, draw, maxBuffer, dots);
-        canvas.pagePass = nullptr;
-        if (found) {
+    if (cost.lastDots > 0) {  // as the estimate decided it
+        if (visibleDots(canvas, s, draw, maxBuffer, dots)) {
             dotPasses.resize(2);
             dotPasses[1].points = &dots;
             dotPasses[1].compass = true;
