@@ -176,6 +176,30 @@ TEST_F(GridWords, ARunOnValueIsNotReadAsTwo) {
     EXPECT_NE(log.log.find("\"1.00000E-02.3\""), std::string::npos) << log.log;
 }
 
+// The atoms of a cube file are placed in the cell its point counts span: a damaged
+// count refuses the file rather than give the cell another size.
+TEST_F(GridWords, ADamagedPointCountRefusesTheCubeStructure) {
+    const std::string head = "t\nx\n 1 0.0 0.0 0.0\n";
+    const std::string rest = " 2 0.0 2.0 0.0\n 2 0.0 0.0 2.0\n 11 11.0 0.0 0.0 0.0\n";
+    ASSERT_EQ(openFresh(write("ok.cube", head + " 2 2.0 0.0 0.0\n" + rest)), 0) << reason;
+    const float a = phase().cell.a;
+    for (const std::string& valid : {std::string("+2"), std::string("02")}) {
+        SCOPED_TRACE(valid);
+        ASSERT_EQ(openFresh(write("v.cube", head + " " + valid + " 2.0 0.0 0.0\n" + rest)), 0)
+            << reason;
+        EXPECT_FLOAT_EQ(phase().cell.a, a);
+    }
+    for (const Damage& d : kDamages) {
+        const std::string bad = d.of("2");
+        SCOPED_TRACE(std::string(d.name) + ": " + shownText(bad));
+        const std::string path = write("d.cube", head + " " + bad + " 2.0 0.0 0.0\n" + rest);
+        EXPECT_EQ(openFresh(path), -1) << log.log;
+        const std::string said = "Line 4 of the file (" + path + ") holds \"" + shownText(bad) +
+                                 "\" where the point count of an axis belongs";
+        EXPECT_NE(reason.find(said), std::string::npos) << said << "\n" << reason;
+    }
+}
+
 // ---------------------------------------------------------------- projects
 
 // A small project as the writer writes it, every number kind in its place.
