@@ -589,8 +589,7 @@ class ProjectReader {
                 if (keywordValue(l, v)) c.aniso_type = v;
                 break;
             case K_THERM:
-                therm();
-                break;
+                return therm();
             case K_ATOMT:
                 atomt();
                 break;
@@ -615,8 +614,7 @@ class ProjectReader {
                 break;
             }
             case K_SPLAN:
-                splan();
-                break;
+                return splan();
             case K_ATOMS:
                 if (keywordValue(l, v)) s.atom_style = v;
                 break;
@@ -850,6 +848,7 @@ class ProjectReader {
         std::string e;
         int number;
         while (next_record(in_, tok, number)) {
+            if (tok.size() < 6) return cutShort(tok.size(), 7);
             if (sites_full(c_)) return -1;
             ATOMTYPE* a = new ATOMTYPE();
             a->occ = 1.0f;
@@ -929,12 +928,13 @@ class ProjectReader {
             if (iso_defaulted(i)) c_.sites[i]->biso = 1.0f;
     }
 
-    void therm() {
+    int therm() {
         size_t nsites = c_.sites.size();
         size_t j = 0;
         std::vector<std::string_view> tok;
         int number;
         while (j < nsites && next_record(in_, tok, number)) {
+            if (tok.size() < 7) return cutShort(tok.size(), 8);
             ATOMTYPE* a = c_.sites[j];
             size_t f = 1;
             if (tok.size() != 7) {
@@ -947,6 +947,7 @@ class ProjectReader {
             ++j;
         }
         c_.use_aniso = j > 0 ? 1 : 0;
+        return 0;
     }
 
     void atomt() {
@@ -993,10 +994,11 @@ class ProjectReader {
         return 0;
     }
 
-    void splan() {
+    int splan() {
         std::vector<std::string_view> tok;
         int number;
         while (next_record(in_, tok, number)) {
+            if (tok.size() < 8) return cutShort(tok.size(), 8);
             _LATTICEPL* p = new _LATTICEPL();
             int iv;
             if (intField(tok, 1, iv)) p->h = iv;
@@ -1009,6 +1011,16 @@ class ProjectReader {
             p->a = 255;
             c_.planes.push_back(p);
         }
+        return 0;
+    }
+
+    // A record line with fields missing would leave what they give at zero: -1, said.
+    int cutShort(size_t fields, int written) {
+        zkLog::Printf(
+            "The %s record of the file (%s) on line %ld has %zu fields where the file writes "
+            "%d. The file is not opened.\n",
+            in_.section_, path_.c_str(), in_.lineNumber(), fields, written);
+        return -1;
     }
 
     void atomp() {

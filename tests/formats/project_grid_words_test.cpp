@@ -439,6 +439,35 @@ TEST_F(ProjectWords, ValidFormsReadAsWritten) {
     }
 }
 
+// A record line with fields missing would give what they hold as zero.
+TEST_F(ProjectWords, ARecordCutShortRefusesTheFile) {
+    const std::string sound = projectText(projectFields(), "", "");
+    struct Case {
+        const char* record;
+        std::string line, cut;
+        int lineNumber;
+        size_t fields, written;
+    };
+    const std::vector<Case> cases = {
+        {"STRUC", "  2 Cl     Cl1  1.0000   0.500000   0.500000   0.500000\n",
+         "  2 Cl     Cl1  1.0000   0.500000\n", 18, 5, 7},
+        {"THERM", "  2     Cl1    0.01000    0.01000    0.01000    0.00000    0.00000    0.00000\n",
+         "  2     Cl1    0.01000    0.01000    0.01000    0.00000\n", 28, 6, 8},
+        {"SPLAN", "  1 1   0   0  0.000  1.000  0.000  0.000\n", "  1 1   0   0  0.000\n", 43, 5,
+         8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_NE(sound.find(c.line), std::string::npos);
+        EXPECT_EQ(read(filled(sound, c.line, c.cut)), -1) << log.log;
+        const std::string said = std::string("The ") + c.record + " record of the file (" + path +
+                                 ") on line " + std::to_string(c.lineNumber) + " has " +
+                                 std::to_string(c.fields) + " fields where the file writes " +
+                                 std::to_string(c.written) + ". The file is not opened.";
+        EXPECT_NE(log.log.find(said), std::string::npos) << said << "\n" << log.log;
+    }
+}
+
 // "5.640000.3" is one damaged word, not 5.64 and 0.3 that shift every cell value after it.
 TEST_F(ProjectWords, ARunOnCellWordIsNotSplit) {
     const auto fields = projectFields();
