@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "formats/format_detect.h"
@@ -419,18 +418,12 @@ class ProjectReader {
             v = fresh;
             return;
         }
-        std::string value = std::to_string(v);
-        if (std::is_floating_point<T>::value) {
+        auto shown = [](T x) {
             char text[32];
-            std::snprintf(text, sizeof text, "%g", (double)v);
-            value = text;
-        }
-        std::string fallback = std::to_string(fresh);
-        if (std::is_floating_point<T>::value) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%g", (double)fresh);
-            fallback = text;
-        }
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(x));
+            return std::string(text);
+        };
+        const std::string value = shown(v), fallback = shown(fresh);
         zkLog::Printf(
             "The %s record of the file (%s) gives %s the value %s, which is not from %g to %g: "
             "%s is used.\n",
