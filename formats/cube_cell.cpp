@@ -8,6 +8,7 @@
 #include "formats/read_checks.h"
 #include "formats/volumetric_grid.h"
 #include "model/core/log.h"
+#include "model/core/shown_text.h"
 #include "model/math/vector3.h"
 
 namespace {
@@ -88,4 +89,11 @@ void cubeFractional(const CubeCell& cell, const double* r, double* f) {
     const double d[3] = {r[0] - cell.origin[0], r[1] - cell.origin[1], r[2] - cell.origin[2]};
     for (int i = 0; i < 3; ++i)
         f[i] = cell.inverse[i][0] * d[0] + cell.inverse[i][1] * d[1] + cell.inverse[i][2] * d[2];
+}
+
+void logNoPointCount(const std::string& path, int line, std::string_view word) {
+    zkLog::Printf(
+        "Line %d of the file (%s) holds \"%s\" where the point count of an axis belongs. The "
+        "file is not opened.\n",
+        line, path.c_str(), shownText(word).c_str());
 }

@@ -4,6 +4,9 @@
 // the atoms, the grid and its isosurface agree.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 struct CubeCell {
     double vectors[3][3];  // N_i v_i in A, one vector per row
     double origin[3];      // A
@@ -30,3 +33,7 @@ void logNoCubeCell(const CubeCell& cell, const float (*step)[3], const float* or
 
 // Fractional coordinates of the Cartesian point r (A).
 void cubeFractional(const CubeCell& cell, const double* r, double* f);
+
+// Says that the given line of the file holds word where the point count of an axis
+// belongs, which refuses the file.
+void logNoPointCount(const std::string& path, int line, std::string_view word);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
+#include <vector>
 
 #include "formats/cube_cell.h"
 #include "formats/left_handed_basis.h"
@@ -37,8 +39,19 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     long steps[3] = {0, 0, 0};
     float axis[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
-        if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%ld", &steps[i]) == 1)
-            wholeNumbers(line, {nullptr, &axis[i][0], &axis[i][1], &axis[i][2]});
+        if (!readLine(in.get(), line)) continue;
+        // The point count is a whole word: "2abc" or "0x1A" read in part would give
+        // the cell another size.
+        std::vector<std::string_view> words;
+        split_views(line, " \t", words);
+        if (words.empty()) continue;
+        int count;
+        if (!parse_int(words[0], count)) {
+            logNoPointCount(path, 4 + i, words[0]);
+            return -1;
+        }
+        steps[i] = count;
+        wholeNumbers(line, {nullptr, &axis[i][0], &axis[i][1], &axis[i][2]});
     }
 
     long long read = 0;

@@ -13,7 +13,10 @@
 #include "formats/reader_utils.h"
 #include "formats/volumetric_readers.h"
 #include "model/core/fixed_text.h"
+#include "model/core/elements.h"
 #include "model/core/log.h"
+#include "model/core/shown_text.h"
+#include "model/edit/quantity_ranges.h"
 #include "model/core/scene.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/core/text_io.h"
@@ -115,62 +118,174 @@ Key keyword_of(const std::string& line) {
     return K_NONE;
 }
 
-// The value of a one-value keyword line ("MODEL 2").
-bool keyword_value(const std::string& line, int& v) {
-    return std::sscanf(line.c_str(), "%*5s %d", &v) == 1;
-}
-
 std::vector<std::string> words(const std::string& line) {
     return split_tokens(line, " \t\r\n");
 }
 
+// The word of a one-value keyword line ("MODEL 2") after the keyword's five letters.
+std::string keyword_word(const std::string& line) {
+    std::vector<std::string> w = words(line);
+    if (w.empty()) return "";
+    if (w[0].size() > 5) return w[0].substr(5);
+    return w.size() > 1 ? w[1] : "";
+}
+
+// Whether a word stands where a number was meant: it begins as one, or it is an
+// infinity or a NaN as the C library would read them. A name or keyword is no number
+// and ends a run of numbers.
+bool meantAsNumber(std::string_view w) {
+    if (beginsAsNumber(w)) return true;
+    // no keyword or name of the file begins with a control character or a byte
+    // beyond ASCII (a full-width digit)
+    if (!w.empty() && ((unsigned char)w[0] < 0x20 || (unsigned char)w[0] >= 0x80)) return true;
+    auto starts = [&](const char* p) {
+        for (size_t i = 0; p[i]; ++i)
+            if (i >= w.size() || std::tolower((unsigned char)w[i]) != p[i]) return false;
+        return true;
+    };
+    return starts("inf") || starts("nan");
+}
+
+// The whole word as a finite number; false for any other word.
+bool wordValue(std::string_view w, double& v) {
+    return parseDouble(w, v) && std::isfinite(v);
+}
+bool wordValue(std::string_view w, float& v) {
+    return parse_float(w, v) && std::isfinite(v);
+}
+bool wordValue(std::string_view w, int& v) {
+    return parse_int(w, v);
+}
+
+// A word the reader could not take as the number it stands for, where it stands.
+struct Damage {
+    std::string word;
+    long line = 0;
+    const char* section = "";
+};
+
 // Line and number reading over one stream, with one line of look-back for the
-// sections that end on a line that is not theirs.
+// sections that end on a line that is not theirs. A number is a whole word
+// ("5.640000.3" is no number and not two): a damaged word is read past and kept for
+// the message, the field it stood for unchanged.
 class Input {
   public:
     explicit Input(FILE* f) : f_(f) {}
 
+    // The next line, or the rest of the line the numbers were last read from.
     bool line(std::string& out) {
-        if (has_pending_) {
-            out.swap(pending_);
-            has_pending_ = false;
+        if (held_) {
+            out.assign(heldLine_, pos_, std::string::npos);
+            held_ = false;
             return true;
         }
-        return read_whole_line(f_, out);
+        if (!read_whole_line(f_, out)) return false;
+        ++line_;
+        return true;
     }
     void unread(const std::string& l) {
-        pending_ = l;
-        has_pending_ = true;
+        heldLine_ = l;
+        pos_ = 0;
+        held_ = true;
     }
-    // Formatted numbers straight from the stream, line breaks not mattering. Each
-    // returns false when the value could not be read; a missing value at the end of
-    // the file marks the file truncated.
-    bool num(double& v) { return scan("%lf", &v); }
-    bool num(float& v) { return scan("%f", &v); }
-    bool num(int& v) { return scan("%d", &v); }
+    // Numbers from the stream, line breaks not mattering. Each returns false when the
+    // value could not be read: at a word that is no number (left for the keyword
+    // loop), at a damaged word (read past and noted), or at the end of the file, which
+    // marks the file truncated.
+    long damages() const { return damages_; }
+    bool damagedSince(long before) const { return damages_ != before; }
+    template <class T>
+    bool num(T& v) {
+        std::string_view w;
+        if (!peek(w)) {
+            truncate(section_);
+            return false;
+        }
+        if (!meantAsNumber(w)) return false;
+        pos_ = wordEnd_;
+        takenLine_ = line_;
+        if (wordValue(w, v)) return true;
+        note(w, line_);
+        return false;
+    }
+    // The fields of a record one after another: a damaged field is left as it is and
+    // the next one read. The count of fields the record had.
     template <class T>
     int nums(std::initializer_list<T*> dst) {
         int k = 0;
         for (T* p : dst) {
             T v;
-            if (!num(v)) break;
-            *p = v;
+            const long before = damages_;
+            if (num(v))
+                *p = v;
+            else if (damages_ == before)
+                break;
             ++k;
         }
+        if (k > 0 && k < (int)dst.size()) noteRest();
         return k;
+    }
+    // A record found short: a word left on the line of its last number stands where
+    // the next number belongs, and is noted as damaged.
+    void noteRest() {
+        if (!held_ || takenLine_ != line_) return;
+        size_t b = heldLine_.find_first_not_of(" \t\r\n", pos_);
+        if (b == std::string::npos) return;
+        size_t e = heldLine_.find_first_of(" \t\r\n", b);
+        if (e == std::string::npos) e = heldLine_.size();
+        note(std::string_view(heldLine_).substr(b, e - b), line_);
+        pos_ = e;
+    }
+    // A word of a line read whole that stands for a number: as num would read it.
+    template <class T>
+    bool word(std::string_view w, T& v) {
+        if (wordValue(w, v)) return true;
+        note(w, line_);
+        return false;
     }
     void truncate(const char* section) {
         if (!truncated_) truncated_ = section;
     }
     const char* truncated() const { return truncated_; }
+    // The first damaged word since the last call, if any; forgets it.
+    bool takeDamage(Damage& d) {
+        if (!damaged_) return false;
+        d = damage_;
+        damaged_ = false;
+        return true;
+    }
+    long lineNumber() const { return line_; }
     FILE* stream() { return f_; }
 
   private:
-    bool scan(const char* fmt, void* p) {
-        int r = std::fscanf(f_, fmt, p);
-        if (r == 1) return true;
-        if (r == EOF) truncate(section_);
-        return false;
+    bool peek(std::string_view& w) {
+        for (;;) {
+            if (!held_) {
+                if (!read_whole_line(f_, heldLine_)) return false;
+                ++line_;
+                pos_ = 0;
+                held_ = true;
+            }
+            size_t b = heldLine_.find_first_not_of(" \t\r\n", pos_);
+            if (b == std::string::npos) {
+                held_ = false;
+                continue;
+            }
+            size_t e = heldLine_.find_first_of(" \t\r\n", b);
+            if (e == std::string::npos) e = heldLine_.size();
+            w = std::string_view(heldLine_).substr(b, e - b);
+            pos_ = b;
+            wordEnd_ = e;
+            return true;
+        }
+    }
+    void note(std::string_view w, long line) {
+        ++damages_;
+        if (damaged_) return;
+        damaged_ = true;
+        damage_.word.assign(w.substr(0, 40));
+        damage_.line = line;
+        damage_.section = section_;
     }
 
   public:
@@ -179,14 +294,21 @@ class Input {
 
   private:
     FILE* f_;
-    std::string pending_;
-    bool has_pending_ = false;
+    std::string heldLine_;
+    size_t pos_ = 0, wordEnd_ = 0;
+    bool held_ = false;
+    long line_ = 0;
+    long takenLine_ = -1;  // the line of the last word read as a number
     const char* truncated_ = nullptr;
+    bool damaged_ = false;
+    long damages_ = 0;
+    Damage damage_;
 };
 
 // The next record line of a list section: false at its terminator (a first field of
 // 0), at a line that is not a record (given back to the keyword loop) or at the end
-// of the file (which leaves the file truncated).
+// of the file (which leaves the file truncated). A first field that is meant as a
+// number but is not wholly one is noted as damaged.
 bool next_record(Input& in, std::vector<std::string_view>& tok, int& number) {
     std::string& l = in.scratch;
     for (;;) {
@@ -197,16 +319,14 @@ bool next_record(Input& in, std::vector<std::string_view>& tok, int& number) {
         split_views(l, " \t\r\n", tok);
         if (!tok.empty()) break;
     }
-    if (!parse_int(tok[0], number)) {
+    number = -1;
+    if (meantAsNumber(tok[0])) {
+        if (!in.word(tok[0], number)) return false;
+    } else {
         in.unread(l);
         return false;
     }
     return number != 0;
-}
-
-float fnum(const std::vector<std::string_view>& tok, size_t i, float old) {
-    float v;
-    return (i < tok.size() && parse_float(tok[i], v)) ? v : old;
 }
 
 uint8_t colour_byte(float fraction) {
@@ -229,10 +349,13 @@ class ProjectReader {
             // The version line alone is no project: the writer never stops after it.
             if (k != K_VERSION) any_ = true;
             in_.section_ = kKeywords[k];
+            damagesBefore_ = in_.damages();
             if (section(k, l) < 0) result = -1;
+            if (result == 0 && damaged(k)) result = -1;
             if (in_.truncated()) break;
         }
         apply_iso_defaults();
+        if (result == 0) keepDrawable();
         return result;
     }
     bool any() const { return any_; }
@@ -240,14 +363,170 @@ class ProjectReader {
     int arrows() const { return arrows_; }
 
   private:
+    // Whether a record holds what a word should be, and the file is refused for it. A
+    // damaged word of the crystal, its symmetry, sites, bond rules, boundary, planes, or
+    // of what is hidden and carries vectors would change what is built: the file is not
+    // opened. One of a drawing setting keeps the value the setting had before, said.
+    bool damaged(Key k) {
+        Damage d;
+        if (!in_.takeDamage(d)) return false;
+        const std::string word = shownText(d.word);
+        switch (k) {
+            case K_VERSION:
+            case K_GROUP:
+            case K_SYMOP:
+            case K_TRANM:
+            case K_CELLP:
+            case K_STRUC:
+            case K_THERT:
+            case K_THERM:
+            case K_BOUND:
+            case K_SBOND:
+            case K_HBOND:
+            case K_SPLAN:
+            case K_DELOB:
+            case K_ARROW:
+                zkLog::Printf(
+                    "The %s record of the file (%s) holds \"%s\" on line %ld where a number "
+                    "belongs. The file is not opened.\n",
+                    d.section, path_.c_str(), word.c_str(), d.line);
+                return true;
+            case K_THERI:
+                // as a value that is not given at all
+                zkLog::Printf(
+                    "The %s record of the file (%s) holds \"%s\" on line %ld where a number "
+                    "belongs: the site keeps the displacement value it had.\n",
+                    d.section, path_.c_str(), word.c_str(), d.line);
+                return false;
+            default:
+                zkLog::Printf(
+                    "The %s record of the file (%s) holds \"%s\" on line %ld where a number "
+                    "belongs: the setting keeps its default.\n",
+                    d.section, path_.c_str(), word.c_str(), d.line);
+                return false;
+        }
+    }
+
+    // A drawing setting outside the values it can take ("-5" as an atom's radius fills
+    // the view, "1e30" hides the element's atoms) keeps the value a new document has,
+    // with a message naming the record and the value.
+    template <class T>
+    void keep(const char* record, const char* what, T& v, double lo, double hi, T fresh) {
+        if (v >= lo && v <= hi) return;
+        // a damaged word, already named
+        if (v != v) {
+            v = fresh;
+            return;
+        }
+        auto shown = [](T x) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(x));
+            return std::string(text);
+        };
+        const std::string value = shown(v), fallback = shown(fresh);
+        zkLog::Printf(
+            "The %s record of the file (%s) gives %s the value %s, which is not from %g to %g: "
+            "%s is used.\n",
+            record, path_.c_str(), what, value.c_str(), lo, hi, fallback.c_str());
+        v = fresh;
+    }
+    void keepColour(const char* record, const char* what, float* c, const float* fresh) {
+        static const char* const part[3] = {"red", "green", "blue"};
+        for (int i = 0; i < 3; ++i) {
+            std::string name = std::string(what) + " (" + part[i] + ")";
+            keep(record, name.c_str(), c[i], 0, 1, fresh[i]);
+        }
+    }
+    void keepDrawable() {
+        Scene& s = scene_;
+        const Scene fresh(0);
+        for (int i = 0; i < s.n_atom_spec && i < MAX_ATOM_SPEC; ++i) {
+            _ATOMSPEC& a = s.atom_spec[i];
+            // the element's own radius and colours, as a new document draws it
+            _ATOMSPEC table = a;
+            setAtomTypeProperty(table, s.radii_type);
+            const std::string who = std::string("the radius of ") + a.symbol;
+            keep("ATOMT", who.c_str(), a.radius, kAtomRadiusRange.min, kAtomRadiusRange.max,
+                 table.radius);
+            keepColour("ATOMT", (std::string("the colour of ") + a.symbol).c_str(), a.color,
+                       table.color);
+            keepColour("ATOMT", (std::string("the polyhedron colour of ") + a.symbol).c_str(),
+                       a.poly_color, table.poly_color);
+        }
+        keep("ATOMP", "the stacks", s.atom_stacks, 1, 10000, fresh.atom_stacks);
+        keep("ATOMP", "the slices", s.atom_slices, 1, 10000, fresh.atom_slices);
+        keep("ATOMP", "the probability", s.probability, 1, 99, fresh.probability);
+        keep("ATOMP", "the outline width", s.outline_width, kLineWidthRange.min,
+             kLineWidthRange.max, fresh.outline_width);
+        keep("BONDP", "the stacks", s.bond_stacks, 1, 10000, fresh.bond_stacks);
+        keep("BONDP", "the slices", s.bond_slices, 1, 10000, fresh.bond_slices);
+        keep("BONDP", "the radius", s.bond_radius, kBondRadiusRange.min, kBondRadiusRange.max,
+             fresh.bond_radius);
+        keep("BONDP", "the second radius", s.bond_radius2, kBondRadiusRange.min,
+             kBondRadiusRange.max, fresh.bond_radius2);
+        keep("BONDP", "the line width", s.bond_line_width, kLineWidthRange.min, kLineWidthRange.max,
+             fresh.bond_line_width);
+        keepColour("BONDP", "the colour", s.bond_color, fresh.bond_color);
+        keep("POLYP", "the transparency", s.poly_tran, 0, 1, fresh.poly_tran);
+        keep("POLYP", "the line width", s.poly_line_width, kLineWidthRange.min, kLineWidthRange.max,
+             fresh.poly_line_width);
+        keepColour("POLYP", "the colour", s.poly_color, fresh.poly_color);
+        keep("HKLPP", "the transparency", s.hkl_tran, 0, 1, fresh.hkl_tran);
+        keep("HKLPP", "the line width", s.hkl_line_width, kLineWidthRange.min, kLineWidthRange.max,
+             fresh.hkl_line_width);
+        keep("UCOLP", "the line width", s.ucel_line_width, kLineWidthRange.min, kLineWidthRange.max,
+             fresh.ucel_line_width);
+        keepColour("UCOLP", "the colour", s.ucel_color, fresh.ucel_color);
+        keepColour("BKGRC", "the colour", s.bkgr_color, fresh.bkgr_color);
+        keep("SCENE", "the zoom", s.zoom, 1e-6, 1e6, fresh.zoom);
+        struct Material {
+            const char* record;
+            float* m;
+            const float* fresh;
+        };
+        const Material materials[] = {{"ATOMM", s.atom_mat, fresh.atom_mat},
+                                      {"BONDM", s.bond_mat, fresh.bond_mat},
+                                      {"POLYM", s.poly_mat, fresh.poly_mat},
+                                      {"HKLPM", s.hkl_mat, fresh.hkl_mat},
+                                      {"SURFM", s.surf_mat, fresh.surf_mat}};
+        // colours beyond 1 brighten the light and are kept; the shininess is an
+        // exponent the drawing takes from 0 to 128 only
+        for (const Material& m : materials)
+            keep(m.record, "the shininess", m.m[12], 0, 128, m.fresh[12]);
+    }
+
+    // The field of a record line as in_.word reads it; old when the line has no such
+    // field or its word is damaged (then noted).
+    float field(const std::vector<std::string_view>& tok, size_t i, float old) {
+        float v;
+        return (i < tok.size() && in_.word(tok[i], v)) ? v : old;
+    }
+    // The same, 0 when missing and NaN when damaged.
+    float drawField(const std::vector<std::string_view>& tok, size_t i) {
+        const long before = in_.damages();
+        float v = field(tok, i, 0);
+        return in_.damages() == before ? v : std::nanf("");
+    }
+    bool intField(const std::vector<std::string_view>& tok, size_t i, int& v) {
+        return i < tok.size() && in_.word(tok[i], v);
+    }
+    // The value of a one-value keyword line; false, the word noted when damaged, when
+    // the line has none.
+    bool keywordValue(const std::string& l, int& v) {
+        std::string w = keyword_word(l);
+        return !w.empty() && in_.word(std::string_view(w), v);
+    }
+
     int section(Key k, const std::string& l) {
         Scene& s = scene_;
         Crystal& c = c_;
         int v;
         switch (k) {
             case K_VERSION:
-                if (l.size() > 20 && std::sscanf(l.c_str() + 20, "%d", &v) == 1)
-                    s.version = (uint8_t)v;
+                if (l.size() > 20) {
+                    auto w = words(l.substr(20));
+                    if (!w.empty() && in_.word(std::string_view(w[0]), v)) s.version = (uint8_t)v;
+                }
                 break;
             case K_ORFFE: {
                 std::string p;
@@ -271,10 +550,10 @@ class ProjectReader {
             case K_SYMOP:
                 return symop();
             case K_TRANM: {
-                double t[12];
-                int n = 0;
-                while (n < 12 && in_.num(t[n])) ++n;
                 static const int slot[12] = {12, 13, 14, 0, 1, 2, 4, 5, 6, 8, 9, 10};
+                double t[12];
+                for (int i = 0; i < 12; ++i) t[i] = c.cell.P.m[slot[i]];
+                const int n = numbers(t, 12);
                 for (int i = 0; i < n; ++i) c.cell.P.m[slot[i]] = t[i];
                 break;
             }
@@ -300,19 +579,18 @@ class ProjectReader {
                 theri(l);
                 break;
             case K_THERT:
-                if (keyword_value(l, v)) c.aniso_type = v;
+                if (keywordValue(l, v)) c.aniso_type = v;
                 break;
             case K_THERM:
-                therm();
-                break;
+                return therm();
             case K_ATOMT:
                 atomt();
                 break;
             case K_MODEL:
-                if (keyword_value(l, v)) s.model = v;
+                if (keywordValue(l, v)) s.model = v;
                 break;
             case K_RADII:
-                if (keyword_value(l, v)) s.radii_type = v;
+                if (keywordValue(l, v)) s.radii_type = v;
                 break;
             case K_BOUND:
                 in_.nums<float>({&c.boundary[0], &c.boundary[1], &c.boundary[2], &c.boundary[3],
@@ -321,23 +599,23 @@ class ProjectReader {
             case K_SBOND:
                 return sbond();
             case K_HBOND: {
-                int a, b;
-                int n = std::sscanf(l.c_str(), "%*5s %d %d", &a, &b);
-                if (n >= 1) s.hbond_search = a;
-                if (n >= 2) s.hbond_style = b;
+                std::vector<std::string_view> tok;
+                split_views(l, " \t\r\n", tok);
+                int a;
+                if (intField(tok, 1, a)) s.hbond_search = a;
+                if (intField(tok, 2, a)) s.hbond_style = a;
                 break;
             }
             case K_SPLAN:
-                splan();
-                break;
+                return splan();
             case K_ATOMS:
-                if (keyword_value(l, v)) s.atom_style = v;
+                if (keywordValue(l, v)) s.atom_style = v;
                 break;
             case K_BONDS:
-                if (keyword_value(l, v)) s.bond_style = v;
+                if (keywordValue(l, v)) s.bond_style = v;
                 break;
             case K_POLYS:
-                if (keyword_value(l, v)) s.poly_style = v;
+                if (keywordValue(l, v)) s.poly_style = v;
                 break;
             case K_ATOMP:
                 atomp();
@@ -358,12 +636,12 @@ class ProjectReader {
                     in_.truncate("HKLPP");
                     break;
                 }
-                float tr, w;
+                std::vector<std::string_view> tok;
+                split_views(d, " \t\r\n", tok);
+                s.hkl_tran = field(tok, 0, s.hkl_tran);
                 int e;
-                int n = std::sscanf(d.c_str(), "%f %d %f", &tr, &e, &w);
-                if (n >= 1) s.hkl_tran = tr;
-                if (n >= 2) s.hkl_edges = e;
-                if (n >= 3) s.hkl_line_width = w;
+                if (intField(tok, 1, e)) s.hkl_edges = e;
+                s.hkl_line_width = field(tok, 2, s.hkl_line_width);
                 break;
             }
             case K_UCOLP:
@@ -383,33 +661,35 @@ class ProjectReader {
                 in_.nums<float>({&s.bkgr_color[0], &s.bkgr_color[1], &s.bkgr_color[2]});
                 break;
             case K_PROJT:
-                if (keyword_value(l, v)) s.projection = v;
+                if (keywordValue(l, v)) s.projection = v;
                 break;
             case K_COMPS:
-                if (keyword_value(l, v)) s.show_axis = v;
+                if (keywordValue(l, v)) s.show_axis = v;
                 break;
             case K_DPTHQ: {
+                std::vector<std::string_view> tok;
+                split_views(l, " \t\r\n", tok);
                 int flag;
-                float a, b;
-                int n = std::sscanf(l.c_str(), "%*5s %d %f %f", &flag, &a, &b);
-                if (n >= 1 && flag == 0) s.flags &= (uint8_t)~2u;
-                if (n >= 2) s.fog_start = a;
-                if (n >= 3) s.fog_end = b;
+                if (intField(tok, 1, flag) && flag == 0) s.flags &= (uint8_t)~2u;
+                s.fog_start = field(tok, 2, s.fog_start);
+                s.fog_end = field(tok, 3, s.fog_end);
                 break;
             }
             case K_SCENE: {
+                // A rotation with a damaged element would turn the view askew: it is
+                // taken whole or not at all.
                 double r[16];
-                int n = 0;
-                while (n < 16 && in_.num(r[n])) ++n;
-                for (int i = 0; i < n; ++i) s.rotation(i / 4, i % 4) = r[i];
+                const int n = numbers(r, 16);
+                if (n == 16 && !in_.damagedSince(damagesBefore_))
+                    for (int i = 0; i < n; ++i) s.rotation(i / 4, i % 4) = r[i];
                 if (n == 16) in_.nums<float>({&s.shift[0], &s.shift[1], &s.shift[2], &s.zoom});
                 break;
             }
             case K_LIGHT: {
                 float r[16];
-                int n = 0;
-                while (n < 16 && in_.num(r[n])) ++n;
-                for (int i = 0; i < n; ++i) s.light_rot[4 * (i % 4) + i / 4] = r[i];
+                const int n = numbers(r, 16);
+                if (n == 16 && !in_.damagedSince(damagesBefore_))
+                    for (int i = 0; i < n; ++i) s.light_rot[4 * (i % 4) + i / 4] = r[i];
                 if (n == 16)
                     in_.nums<float>({&s.light_pos[0], &s.light_pos[1], &s.light_pos[2],
                                      &s.light_pos[3], &s.light_dir[0], &s.light_dir[1],
@@ -450,8 +730,17 @@ class ProjectReader {
                 int number;
                 while (next_record(in_, tok, number)) {
                     ++arrows_;
+                    // what the second reading applies, checked here where a damaged
+                    // word can still refuse the file
+                    for (size_t i = 1; i < tok.size() && i < 9; ++i) field(tok, i, 0);
                     std::string atomsLine;
-                    if (!in_.line(atomsLine)) in_.truncate("ARROW");
+                    if (!in_.line(atomsLine)) {
+                        in_.truncate("ARROW");
+                        break;
+                    }
+                    int idx;
+                    for (const std::string& w : split_tokens(atomsLine, " ,\t\r\n"))
+                        in_.word(std::string_view(w), idx);
                 }
                 break;
             }
@@ -474,10 +763,14 @@ class ProjectReader {
         std::string t;
         if (in_.line(t)) {
             auto tok = words(t);
-            if (tok.size() == 1 && parse_int(tok[0], type))
-                c_.density_type = type;
-            else
+            if (tok.size() == 1 && meantAsNumber(tok[0])) {
+                if (in_.word(std::string_view(tok[0]), type))
+                    c_.density_type = type;
+                else
+                    type = 0;
+            } else {
                 in_.unread(t);
+            }
         }
         int code = (type >= 100 && type <= 111) ? type : check_format(p.c_str());
         read_density_data(code, p, scene_, 0);
@@ -491,11 +784,20 @@ class ProjectReader {
         }
         int number, setting;
         char letter[2] = "", p1[5] = "", p2[5] = "", p3[5] = "";
-        int n =
-            std::sscanf(l.c_str(), "%d %d %1s %4s %4s %4s", &number, &setting, letter, p1, p2, p3);
+        std::vector<std::string_view> tok;
+        split_views(l, " \t\r\n", tok);
         _CELLPARAM& cell = c_.cell;
-        if (n >= 1) cell.number = number;
-        if (n >= 2) cell.setting = setting;
+        int n = 0;
+        if (intField(tok, 0, number)) {
+            cell.number = number;
+            n = 1;
+            if (intField(tok, 1, setting)) {
+                cell.setting = setting;
+                // the symbol's parts after the two numbers, as the writer spaced them
+                const char* rest = tok[1].data() + tok[1].size();
+                n += std::sscanf(rest, "%1s %4s %4s %4s", letter, p1, p2, p3) > 0 ? 2 : 1;
+            }
+        }
         if (n >= 3) {
             cell.lattice = letter[0];
             char sym[32];
@@ -539,6 +841,7 @@ class ProjectReader {
         std::string e;
         int number;
         while (next_record(in_, tok, number)) {
+            if (tok.size() < 6) return cutShort(tok.size(), 7);
             if (sites_full(c_)) return -1;
             ATOMTYPE* a = new ATOMTYPE();
             a->occ = 1.0f;
@@ -548,29 +851,28 @@ class ProjectReader {
             if (tok.size() != 6) copyText(a->symbol, decode_field(tok.size() > 1 ? tok[1] : ""));
             if (tok.size() != 6) ++f;
             if (f < tok.size()) copyText(a->label, decode_field(tok[f]));
-            a->occ = fnum(tok, f + 1, a->occ);
-            a->x = fnum(tok, f + 2, 0);
-            a->y = fnum(tok, f + 3, 0);
-            a->z = fnum(tok, f + 4, 0);
+            a->occ = field(tok, f + 1, a->occ);
+            a->x = field(tok, f + 2, 0);
+            a->y = field(tok, f + 3, 0);
+            a->z = field(tok, f + 4, 0);
             c_.sites.push_back(a);
             if (!in_.line(e)) {
                 in_.truncate("STRUC");
                 return 0;
             }
             split_views(e, " \t\r\n", et);
-            float dummy;
-            if (et.empty() || !parse_float(et[0], dummy)) {
+            if (et.empty() || !meantAsNumber(et[0])) {
                 in_.unread(e);
                 continue;
             }
-            for (int i = 0; i < 3; ++i) a->esd[i] = fnum(et, (size_t)i, 0);
+            for (int i = 0; i < 3; ++i) a->esd[i] = field(et, (size_t)i, 0);
         }
         return 0;
     }
 
     void theri(const std::string& l) {
         int v;
-        if (keyword_value(l, v)) c_.iso_type = (v == 0 || v == 1) ? v : 0;
+        if (keywordValue(l, v)) c_.iso_type = (v == 0 || v == 1) ? v : 0;
         size_t nsites = c_.sites.size();
         iso_set_at_.resize(nsites, 0);
         size_t read = 0;
@@ -585,7 +887,7 @@ class ProjectReader {
             size_t vi = tok.size() == 2 ? 1 : 2;
             if (number >= 1 && (size_t)number <= nsites) {
                 size_t i = (size_t)number - 1;
-                c_.sites[i]->biso = fnum(tok, vi, iso_defaulted(i) ? 1.0f : c_.sites[i]->biso);
+                c_.sites[i]->biso = field(tok, vi, iso_defaulted(i) ? 1.0f : c_.sites[i]->biso);
                 iso_set_at_[i] = ++iso_clock_;
             }
             ++read;
@@ -619,12 +921,13 @@ class ProjectReader {
             if (iso_defaulted(i)) c_.sites[i]->biso = 1.0f;
     }
 
-    void therm() {
+    int therm() {
         size_t nsites = c_.sites.size();
         size_t j = 0;
         std::vector<std::string_view> tok;
         int number;
         while (j < nsites && next_record(in_, tok, number)) {
+            if (tok.size() < 7) return cutShort(tok.size(), 8);
             ATOMTYPE* a = c_.sites[j];
             size_t f = 1;
             if (tok.size() != 7) {
@@ -633,10 +936,11 @@ class ProjectReader {
             } else {
                 a->label[0] = '\0';
             }
-            for (int i = 0; i < 6; ++i) a->aniso[i] = fnum(tok, f + i, 0);
+            for (int i = 0; i < 6; ++i) a->aniso[i] = field(tok, f + i, 0);
             ++j;
         }
         c_.use_aniso = j > 0 ? 1 : 0;
+        return 0;
     }
 
     void atomt() {
@@ -647,10 +951,12 @@ class ProjectReader {
         while (s.n_atom_spec < MAX_ATOM_SPEC && next_record(in_, tok, number)) {
             _ATOMSPEC& a = s.atom_spec[s.n_atom_spec++];
             copyText(a.symbol, decode_field(tok.size() > 1 ? tok[1] : ""));
-            a.radius = fnum(tok, 2, 0);
-            for (int i = 0; i < 3; ++i) a.color[i] = fnum(tok, 3 + i, 0);
+            // a damaged word leaves NaN, for which the element's own value is taken
+            // once the radii type is known
+            a.radius = drawField(tok, 2);
+            for (int i = 0; i < 3; ++i) a.color[i] = drawField(tok, 3 + i);
             for (int i = 0; i < 3; ++i)
-                a.poly_color[i] = tok.size() <= 8 ? a.color[i] : fnum(tok, 6 + i, 0);
+                a.poly_color[i] = tok.size() <= 8 ? a.color[i] : drawField(tok, 6 + i);
             a.color[3] = a.poly_color[3] = 1.0f;
         }
     }
@@ -669,34 +975,45 @@ class ProjectReader {
             _BONDSINI* r = new _BONDSINI();
             copyText(r->A1, decode_field(tok.size() > 1 ? tok[1] : ""));
             copyText(r->A2, decode_field(tok.size() > 2 ? tok[2] : ""));
-            r->dmax = fnum(tok, 3, 0);
+            r->dmax = field(tok, 3, 0);
             int iv;
             // Older files store no mode; the load pipeline decides it.
-            r->mode = (tok.size() > 4 && parse_int(tok[4], iv)) ? iv : -1;
-            if (tok.size() > 5 && parse_int(tok[5], iv)) r->beyond = iv;
-            if (tok.size() > 6 && parse_int(tok[6], iv)) r->poly = iv;
-            r->dmin = fnum(tok, 7, 0);
+            r->mode = intField(tok, 4, iv) ? iv : -1;
+            if (intField(tok, 5, iv)) r->beyond = iv;
+            if (intField(tok, 6, iv)) r->poly = iv;
+            r->dmin = field(tok, 7, 0);
             c_.bond_rules.push_back(r);
         }
         return 0;
     }
 
-    void splan() {
+    int splan() {
         std::vector<std::string_view> tok;
         int number;
         while (next_record(in_, tok, number)) {
+            if (tok.size() < 8) return cutShort(tok.size(), 8);
             _LATTICEPL* p = new _LATTICEPL();
             int iv;
-            if (tok.size() > 1 && parse_int(tok[1], iv)) p->h = iv;
-            if (tok.size() > 2 && parse_int(tok[2], iv)) p->k = iv;
-            if (tok.size() > 3 && parse_int(tok[3], iv)) p->l = iv;
-            p->distance = fnum(tok, 4, 0);
-            p->r = colour_byte(fnum(tok, 5, 0));
-            p->g = colour_byte(fnum(tok, 6, 0));
-            p->b = colour_byte(fnum(tok, 7, 0));
+            if (intField(tok, 1, iv)) p->h = iv;
+            if (intField(tok, 2, iv)) p->k = iv;
+            if (intField(tok, 3, iv)) p->l = iv;
+            p->distance = field(tok, 4, 0);
+            p->r = colour_byte(field(tok, 5, 0));
+            p->g = colour_byte(field(tok, 6, 0));
+            p->b = colour_byte(field(tok, 7, 0));
             p->a = 255;
             c_.planes.push_back(p);
         }
+        return 0;
+    }
+
+    // A record line with fields missing would leave what they give at zero: -1, said.
+    int cutShort(size_t fields, int written) {
+        zkLog::Printf(
+            "The %s record of the file (%s) on line %ld has %zu fields where the file writes "
+            "%d. The file is not opened.\n",
+            in_.section_, path_.c_str(), in_.lineNumber(), fields, written);
+        return -1;
     }
 
     void atomp() {
@@ -706,26 +1023,40 @@ class ProjectReader {
             in_.truncate("ATOMP");
             return;
         }
-        auto tok = words(l);
+        std::vector<std::string_view> tok;
+        split_views(l, " \t\r\n", tok);
         int iv;
+        if (intField(tok, 0, iv)) s.atom_stacks = iv;
+        if (intField(tok, 1, iv)) s.atom_slices = iv;
+        if (intField(tok, 2, iv)) s.principal_ellipses = iv;
         float fv;
-        size_t n = 0;
-        if (n < tok.size() && parse_int(tok[n], iv)) s.atom_stacks = iv, ++n;
-        if (n == 1 && n < tok.size() && parse_int(tok[n], iv)) s.atom_slices = iv, ++n;
-        if (n == 2 && n < tok.size() && parse_int(tok[n], iv)) s.principal_ellipses = iv, ++n;
-        if (n == 3 && n < tok.size() && parse_float(tok[n], fv)) {
+        if (tok.size() > 3 && in_.word(tok[3], fv)) {
             // Written as a percentage; older files hold a fraction such as 0.5.
-            bool fraction = tok[n].find_first_of(".eE") != std::string::npos && fv <= 1.0f;
+            bool fraction = tok[3].find_first_of(".eE") != std::string::npos && fv <= 1.0f;
             s.probability = (int)std::lround(fraction ? fv * 100.0f : fv);
-            ++n;
         }
-        if (n == 4 && n < tok.size() && parse_float(tok[n], fv)) s.outline_width = fv, ++n;
-        if (n == 5 && n < tok.size() && parse_int(tok[n], iv)) s.flags |= (uint8_t)iv, ++n;
+        s.outline_width = field(tok, 4, s.outline_width);
+        if (intField(tok, 5, iv)) s.flags |= (uint8_t)iv;
     }
 
     void material(float* m) {
+        float v[13];
+        std::copy(m, m + 13, v);
+        const int n = numbers(v, 13);
+        std::copy(v, v + n, m);
+    }
+
+    // Up to count numbers of the stream into v, a damaged one left as it is; the count
+    // of places read.
+    template <class T>
+    int numbers(T* v, int count) {
         int n = 0;
-        while (n < 13 && in_.num(m[n])) ++n;
+        for (; n < count; ++n) {
+            const long before = in_.damages();
+            if (!in_.num(v[n]) && in_.damages() == before) break;
+        }
+        if (n > 0 && n < count) in_.noteRest();
+        return n;
     }
 
     std::string path_;
@@ -738,6 +1069,7 @@ class ProjectReader {
     long iso_clock_ = 0;
     long delob_sum_ = 0;
     int arrows_ = 0;
+    long damagesBefore_ = 0;  // the count of damaged words when the section began
 };
 
 }  // namespace
@@ -817,19 +1149,26 @@ void get_spin_from_file(const std::string& path, Scene& scene) {
             while (in.line(rec)) {
                 int number;
                 _ATOM_SPIN s;
-                if (std::sscanf(rec.c_str(), "%d %f %f %f %f %f %f %f %f", &number, &s.u, &s.v,
-                                &s.w, &s.height, &s.radius, &s.r, &s.g, &s.b) < 1) {
+                std::vector<std::string_view> tok;
+                split_views(rec, " \t\r\n", tok);
+                // the first reading has refused a file with a damaged word here
+                if (tok.empty() || !parse_int(tok[0], number)) {
                     in.unread(rec);
                     break;
                 }
                 if (number == 0) break;
+                float* fields[8] = {&s.u, &s.v, &s.w, &s.height, &s.radius, &s.r, &s.g, &s.b};
+                for (size_t i = 1; i < tok.size() && i < 9; ++i) {
+                    float v;
+                    if (parse_float(tok[i], v)) *fields[i - 1] = v;
+                }
                 _ATOM_SPIN* spin = new _ATOM_SPIN(s);
                 c.spins.push_back(spin);
                 std::string atomLine;
                 if (!in.line(atomLine)) break;
                 for (const std::string& t : split_tokens(atomLine, " ,\t")) {
                     int idx;
-                    if (std::sscanf(t.c_str(), "%d", &idx) != 1) continue;
+                    if (!parse_int(t, idx)) continue;
                     if (idx >= 0 && (size_t)idx < c.atoms.size()) {
                         c.atoms[idx]->spin = spin;
                         ++attached;

@@ -1,5 +1,6 @@
 #include "formats/volumetric_grid.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -12,6 +13,7 @@
 #include "formats/reader_utils.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/core/shown_text.h"
 #include "model/core/text_io.h"
 
 bool GridData::allocate(int nx, int ny, int nz, bool zero) {
@@ -91,14 +93,16 @@ void commit_grid(GridData& g, std::string& title, Crystal& phase, float& density
     }
 }
 
-GridFile::GridFile(const std::string& path) : f_(open_for_reading(path)) {}
+GridFile::GridFile(const std::string& path) : f_(open_for_reading(path)), path_(path) {}
 
 GridFile::~GridFile() {
     if (f_) close_text_file(f_);
 }
 
 bool GridFile::line(std::string& s) {
-    return read_whole_line(f_, s);
+    if (!read_whole_line(f_, s)) return false;
+    ++line_;
+    return true;
 }
 
 bool GridFile::skip_lines(long count) {
@@ -108,51 +112,93 @@ bool GridFile::skip_lines(long count) {
     return true;
 }
 
-bool GridFile::number(float& v) {
-    return std::fscanf(f_, "%f", &v) == 1;
+bool GridFile::seek(long offset, long lineNumber) {
+    if (offset < 0 || std::fseek(f_, offset, SEEK_SET) != 0) return false;
+    line_ = lineNumber;
+    return true;
 }
 
 bool GridFile::word(std::string& w, std::size_t max_length) {
     w.clear();
     int c;
-    while ((c = std::getc(f_)) != EOF && std::isspace(c)) {
+    // line ends counted as the line readers see them: LF, CR or CR LF
+    while ((c = getc_unlocked(f_)) != EOF && std::isspace(c)) {
+        if (c == '\n') ++line_;
+        if (c == '\r') {
+            ++line_;
+            int next = getc_unlocked(f_);
+            if (next != '\n' && next != EOF) std::ungetc(next, f_);
+        }
     }
+    std::size_t length = 0;
     while (c != EOF && !std::isspace(c)) {
-        if (w.size() >= max_length) return false;
-        w += static_cast<char>(c);
-        c = std::getc(f_);
+        // the start of a longer word is kept for the message that quotes it
+        if (length < max_length + 1) w += static_cast<char>(c);
+        ++length;
+        c = getc_unlocked(f_);
     }
     if (c != EOF) std::ungetc(c, f_);
-    return !w.empty();
+    return length > 0 && length <= max_length;
+}
+
+void GridFile::refuse(long line, std::string_view word) {
+    damaged_ = true;
+    grid_error(
+        "Line %ld of the grid file (%s) holds \"%s\" where a number belongs: the grid "
+        "is not read\n",
+        line, path_.c_str(), shownText(word).c_str());
+}
+
+bool GridFile::number(float& v) {
+    const bool read = word(word_, 64);
+    if (read && parse_float(word_, v)) return true;
+    if (!word_.empty()) refuse(line_, word_);
+    return false;
 }
 
 bool GridFile::integer(int& v) {
-    std::string w;
-    return word(w, 32) && parse_int(w, v);
+    const bool read = word(word_, 32);
+    if (read && parse_int(word_, v)) return true;
+    if (!word_.empty()) refuse(line_, word_);
+    return false;
 }
 
-namespace {
-
-std::vector<std::string> words(const std::string& line) {
-    return split_tokens(line, " \t\r\n");
-}
-
-}  // namespace
-
-bool scan_floats(const std::string& line, int count, float* out) {
-    std::vector<std::string> w = words(line);
+bool GridFile::numbers(const std::string& text, int count, float* out) {
+    std::vector<std::string_view> w;
+    split_views(text, " \t\r\n", w);
     if (static_cast<int>(w.size()) < count) return false;
     for (int i = 0; i < count; ++i)
-        if (!parse_float(w[i], out[i])) return false;
+        if (!parse_float(w[i], out[i])) {
+            refuse(line_ - 1, w[i]);
+            return false;
+        }
     return true;
 }
 
-bool scan_ints(const std::string& line, int count, int* out) {
-    std::vector<std::string> w = words(line);
+bool GridFile::integers(const std::string& text, int count, int* out) {
+    std::vector<std::string_view> w;
+    split_views(text, " \t\r\n", w);
     if (static_cast<int>(w.size()) < count) return false;
     for (int i = 0; i < count; ++i)
-        if (!parse_int(w[i], out[i])) return false;
+        if (!parse_int(w[i], out[i])) {
+            refuse(line_ - 1, w[i]);
+            return false;
+        }
     return true;
+}
+
+int GridFile::fields(const std::string& text, int ints, int* iout, int floats, float* fout) {
+    std::vector<std::string_view> w;
+    split_views(text, " \t\r\n", w);
+    const int n = std::min(static_cast<int>(w.size()), ints + floats);
+    for (int i = 0; i < n; ++i) {
+        const bool whole = i < ints ? parse_int(w[i], iout[i]) : parse_float(w[i], fout[i - ints]);
+        if (!whole) {
+            refuse(line_ - 1, w[i]);
+            return 0;
+        }
+    }
+    return n;
 }
 
 void cell_from_vectors(const double (*v)[3], float* cell) {
@@ -197,7 +243,9 @@ bool read_grid_values(GridFile& f, GridData& g, const int* n, GridOrder order, i
                 for (int q = 0; q < per_point; ++q) {
                     float extra;
                     if (!f.number(q == 0 ? v : extra)) {
-                        grid_error("The grid data ended after %lu of %lu values\n", done, total);
+                        if (!f.damaged())
+                            grid_error("The grid data ended after %lu of %lu values\n", done,
+                                       total);
                         return false;
                     }
                 }

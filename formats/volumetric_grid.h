@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/core/records.h"
@@ -53,7 +54,10 @@ struct GridData {
 void commit_grid(GridData& g, std::string& title, Crystal& phase, float& density_max,
                  float& density_min);
 
-// A grid file open for reading, closed with the object.
+// A grid file open for reading, closed with the object. A number is a whole word: a
+// word that is not wholly one ("1.00000E-02.3", "0x1A", "inf", "12abc") is not split
+// or cut into a number, it refuses the grid with a message that names its line and
+// quotes it, so that no later value slips to another point.
 class GridFile {
   public:
     explicit GridFile(const std::string& path);
@@ -67,21 +71,39 @@ class GridFile {
     bool line(std::string& s);
     // Lines read and thrown away; false when the file ends first.
     bool skip_lines(long count);
-    // The next number of a free-format stream of numbers (any line layout).
+    // The next number of a free-format stream of numbers (any line layout); false at the
+    // end of the file, or after the message when the next word is not wholly a number.
     bool number(float& v);
-    // The next blank-separated word, at most max_length characters (longer ones fail).
+    // The next blank-separated word, at most max_length characters (a longer one is
+    // read past and fails).
     bool word(std::string& w, std::size_t max_length = 80);
-    // The next word as an integer.
+    // The next word as an integer, as number does.
     bool integer(int& v);
+    // The first count words of the line last read as numbers (integers); false when
+    // there are fewer, or after the message when one of them is not wholly a number.
+    bool numbers(const std::string& line, int count, float* out);
+    bool integers(const std::string& line, int count, int* out);
+    // The words of the line last read as ints integers and then at most floats numbers:
+    // the count of them the line holds, or 0 after the message when one of them is not
+    // wholly a number.
+    int fields(const std::string& line, int ints, int* iout, int floats, float* fout);
+    // Whether a word was refused as no number (and said so).
+    bool damaged() const { return damaged_; }
+    // The number of the line the next character belongs to, and a return to a place
+    // of the file read before (at the start of the given line).
+    long lineNumber() const { return line_; }
+    bool seek(long offset, long lineNumber);
 
   private:
-    FILE* f_;
-};
+    // The message for a word of the given line that is no number.
+    void refuse(long line, std::string_view word);
 
-// The leading whitespace-separated numbers of a line; false when fewer than count
-// of them are numbers.
-bool scan_floats(const std::string& line, int count, float* out);
-bool scan_ints(const std::string& line, int count, int* out);
+    FILE* f_;
+    std::string path_;
+    long line_ = 1;  // of the next character
+    bool damaged_ = false;
+    std::string word_;
+};
 
 // Lengths of three cell vectors and the angles between them (alpha between the
 // second and third, beta the first and third, gamma the first and second).

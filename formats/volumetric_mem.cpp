@@ -254,9 +254,10 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase, f
     } while (!line.empty() && (line[0] == '#' || line[0] == '*'));
     std::string title_line = line;
     int count;
-    if (!f.line(line) || !scan_ints(line, 1, &count) || count < 0)
+    if (!f.line(line) || !f.integers(line, 1, &count) || count < 0)
         return mem_error(path, "number of data");
     long data_start = std::ftell(f.get());
+    const long data_line = f.lineNumber();
     if (!f.line(line)) return mem_error(path, "data");
     const int fields = static_cast<int>(split_tokens(line, " ,\t\r\n").size());
     if (fields != 8 && (fields < 4 || fields > 6)) {
@@ -264,8 +265,7 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase, f
                    fields);
         return -1;
     }
-    if (data_start < 0 || std::fseek(f.get(), data_start, SEEK_SET) != 0)
-        return mem_error(path, "data");
+    if (!f.seek(data_start, data_line)) return mem_error(path, "data");
     const bool variant_a = fields == 8;
     // Operations and centring given in grid steps (variant A, and B with five
     // fields) or as fractions, rotations row by row (B with four or six).
@@ -284,10 +284,13 @@ int read_mem_text(const std::string& path, std::string& title, Crystal& phase, f
             ok = f.integer(p.x) && f.integer(p.y) && f.integer(p.z) && f.number(p.v);
             p.v = std::fabs(p.v);
         } else {
-            float v[3];
-            int n = f.line(line) ? std::sscanf(line.c_str(), "%d %d %d %E %E %E", &p.x, &p.y, &p.z,
-                                               &v[0], &v[1], &v[2])
-                                 : 0;
+            float v[3] = {0, 0, 0};
+            int xyz[3];
+            const int n = f.line(line) ? f.fields(line, 3, xyz, 3, v) : 0;
+            if (f.damaged()) return -1;
+            p.x = xyz[0];
+            p.y = xyz[1];
+            p.z = xyz[2];
             ok = n >= 4;
             p.v = n == 5 ? v[0] + v[1] : v[0];
         }

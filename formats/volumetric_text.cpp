@@ -43,14 +43,14 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
     int m;
     float origin[3];
     float head[4];
-    if (!f.line(line) || !scan_ints(line, 1, &m) || !scan_floats(line, 4, head))
+    if (!f.line(line) || !f.integers(line, 1, &m) || !f.numbers(line, 4, head))
         return header_error(path, "atom count and origin");
     for (int k = 0; k < 3; ++k) origin[k] = head[k + 1];
     int N[3];
     long counts[3];  // negative in a file in A (see cube_cell.h)
     float step[3][3];
     for (int i = 0; i < 3; ++i) {
-        if (!f.line(line) || !scan_ints(line, 1, &N[i]) || !scan_floats(line, 4, head) ||
+        if (!f.line(line) || !f.integers(line, 1, &N[i]) || !f.numbers(line, 4, head) ||
             N[i] == INT_MIN)
             return header_error(path, "axis line");
         counts[i] = N[i];
@@ -60,7 +60,7 @@ int read_cube_grid(const std::string& path, std::string& title, Crystal& phase, 
     if (!f.skip_lines(std::labs(static_cast<long>(m)))) return header_error(path, "atom lines");
     int per_point = 1;
     if (m < 0) {
-        if (!f.line(line) || !scan_ints(line, 1, &per_point) || per_point < 1)
+        if (!f.line(line) || !f.integers(line, 1, &per_point) || per_point < 1)
             return header_error(path, "count of values per point");
     }
     // The N points of an axis are N steps of the cell: point N repeats point 0, so that
@@ -94,9 +94,9 @@ int read_step_grid(const std::string& path, std::string& title, Crystal& phase, 
     g.has_title = true;
     int N[3];
     float s[3];
-    if (!f.line(line) || !scan_ints(line, 3, N)) return header_error(path, "point counts");
+    if (!f.line(line) || !f.integers(line, 3, N)) return header_error(path, "point counts");
     if (!f.line(line)) return header_error(path, "origin line");
-    if (!f.line(line) || !scan_floats(line, 3, s)) return header_error(path, "steps");
+    if (!f.line(line) || !f.numbers(line, 3, s)) return header_error(path, "steps");
     if (!allocate_points(g, N) || !read_grid_values(f, g, N, GridOrder::XSlowest)) return -1;
     for (int k = 0; k < 3; ++k) g.cell[k] = s[k] * N[k];
     g.cell[3] = g.cell[4] = g.cell[5] = 90;
@@ -114,7 +114,7 @@ int read_dvxa_grid(const std::string& path, std::string& title, Crystal& phase, 
     std::string line;
     int N[3];
     float head[6];
-    if (!f.line(line) || !scan_ints(line, 3, N) || !scan_floats(line, 6, head))
+    if (!f.line(line) || !f.integers(line, 3, N) || !f.numbers(line, 6, head))
         return header_error(path, "point counts and cell");
     if (!allocate_points(g, N) || !read_grid_values(f, g, N, GridOrder::XFastest)) return -1;
     for (int k = 0; k < 3; ++k) g.cell[k] = head[3 + k] * BOHR;

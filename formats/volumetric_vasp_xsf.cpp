@@ -22,7 +22,7 @@ bool read_vectors(GridFile& f, double (*v)[3], double scale) {
     std::string line;
     for (int i = 0; i < 3; ++i) {
         float p[3];
-        if (!f.line(line) || !scan_floats(line, 3, p)) return false;
+        if (!f.line(line) || !f.numbers(line, 3, p)) return false;
         for (int k = 0; k < 3; ++k) v[i][k] = p[k] * scale;
     }
     return true;
@@ -54,7 +54,7 @@ int read_chgcar_grid(const std::string& path, std::string& title, Crystal& phase
     g.has_title = true;
     float scale;
     double v[3][3];
-    if (!f.line(line) || !scan_floats(line, 1, &scale)) return header_error(path, "scale");
+    if (!f.line(line) || !f.numbers(line, 1, &scale)) return header_error(path, "scale");
     if (!read_vectors(f, v, 1.0)) return header_error(path, "lattice vectors");
     // A negative scale is the cell volume, as the structure reader takes it; multiplied
     // in, it would also reverse the vectors and with them the handedness.
