@@ -43,6 +43,8 @@ def main():
     os.makedirs(out, exist_ok=True)
     tri = ("5.0", "6.0", "7.0", "80", "85", "95")
     mono = ("5.0", "6.0", "7.0", "90", "100", "90")
+    # c unique: the mirror normal to c.
+    mono_c = ("5.0", "6.0", "7.0", "90", "90", "100")
     cub = ("5.64", "5.64", "5.64", "90", "90", "90")
     tet = ("6.6", "6.6", "9.5", "90", "90", "90")
     orth = ("4.0", "5.0", "6.0", "90", "90", "90")
@@ -52,7 +54,7 @@ def main():
         ("det0_operator.cif", "P 1", ["x,y,z", "x,x,z"], tri, two),
         ("doubled_axis_operator.cif", "P 1", ["x,y,z", "x,y,2z"], tri, two),
         ("p-1_small_shift.cif", "P -1", ["x,y,z", "-x+0.0150,-y+0.0100,-z+0.0050"], tri, two),
-        ("mirror_small_shift.cif", "P 1 1 m", ["x,y,z", "x,y,-z+0.0144"], mono, two),
+        ("mirror_small_shift.cif", "P 1 1 m", ["x,y,z", "x,y,-z+0.0144"], mono_c, two),
         ("c2c_name_p2c_operators.cif", "C 1 2/c 1", ops_of("P 1 2/c 1"), mono, two),
         ("c2c_name_identity_only.cif", "C 1 2/c 1", ["x,y,z"], mono, two),
         ("fm-3m_name_pm-3m_operators.cif", "F m -3 m", ops_of("P m -3 m"), cub, rock),
