@@ -25,6 +25,7 @@
 #include "model/core/fixed_text.h"
 #include "model/symmetry/group_number.h"
 #include "model/symmetry/hall_symbol.h"
+#include "model/symmetry/operator_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/spacegroup_hall_names.h"
@@ -879,10 +880,19 @@ class CifReader {
             for (size_t k = 1; k <= extra; ++k) text += tok[(size_t)xyz + k];
             op_texts_.push_back(text);
             _SYMMPOS p;
-            if (parse_symop_triplet(text, p))
-                file_ops_.push_back(p);
-            else
+            if (!parse_symop_triplet(text, p)) {
                 ops_unreadable_ = true;
+            } else if (!isSymmetryOperation(p)) {
+                // Not used: an operator that is no isometry maps the sites onto a plane
+                // or out of the cell's metric.
+                zkLog::Printf(
+                    "The symmetry operator '%s' of the file is no symmetry operation (the "
+                    "determinant of its rotation part is %i, not 1 or -1).\n",
+                    text.c_str(), rotationDeterminant(p));
+                ops_unreadable_ = true;
+            } else {
+                file_ops_.push_back(p);
+            }
         }
         return i;
     }
@@ -921,10 +931,29 @@ class CifReader {
             // Files that list one operation per centring coset leave the centring to
             // the lattice letter of the symbol.
             std::vector<_SYMMPOS> full = with_centring(file_ops_, symbol_read_ ? cell.lattice : 0);
-            if (haveName && (same_group(named, full) || same_group(named, file_ops_))) {
+            if (haveName && !same_group(named, full) && !same_group(named, file_ops_))
+                other_origin_choice(full, named, nameText);
+            const bool listedAll = haveName && same_group(named, file_ops_);
+            if (haveName && (listedAll || same_group(named, full))) {
+                if (!listedAll)
+                    zkLog::Printf(
+                        "The symmetry operators of the file list no centring vectors; those of "
+                        "the lattice letter %c of %s are added.\n",
+                        cell.lattice, nameText.c_str());
                 keep_symbol_ = true;
-                used_ = nameText;
-                if (build_from(named)) return;
+                if (written_as(file_ops_, named)) {
+                    used_ = nameText;
+                    if (build_from(named)) return;
+                } else {
+                    // Within 1/48 of the name's operators, not within the digits files
+                    // write: another origin, which the table's operators would move.
+                    zkLog::Printf(
+                        "The translations of the symmetry operators of the file are not "
+                        "those of %s; the operators are used as written.\n",
+                        nameText.c_str());
+                    used_ = "the symmetry operators of the file";
+                    if (build_from(listedAll ? file_ops_ : full)) return;
+                }
             }
             // A list that is a group as it stands is used as it stands (P 21/c's
             // operators under the name C 1 2/c 1 make no C-centred group); the lattice
@@ -1051,6 +1080,43 @@ class CifReader {
         return !understood;
     }
 
+    // An H-M name without its origin choice is read in the first; a file that lists
+    // the operators of the second (zeolite CIFs write "I 41/a m d" over those of
+    // "I 41/a m d :2") names the group they form. named and text become those of the
+    // origin choice that ops (or listed, the operators as the file lists them) form.
+    void other_origin_choice(const std::vector<_SYMMPOS>& ops, std::vector<_SYMMPOS>& named,
+                             std::string& text) {
+        if (!hall_.empty() || !symbol_read_ || symbol_origin_ || symbol_axes_) return;
+        for (const char* suffix : {":2", ":1"}) {
+            std::string hall;
+            int number = 0;
+            std::vector<_SYMMPOS> those;
+            if (!hall_of_name(raw_symbol_ + suffix, hall, number) ||
+                !hall_to_positions(hall, those))
+                continue;
+            if (!same_group(those, ops) && !same_group(those, file_ops_)) continue;
+            zkLog::Printf(
+                "The symmetry operators of the file are those of the space group '%s' in "
+                "origin choice %c, which its name '%s' does not give; they are used.\n",
+                raw_symbol_.c_str(), suffix[1], raw_symbol_.c_str());
+            named = those;
+            text = "the space group '" + raw_symbol_ + "' (origin choice " + suffix[1] + ")";
+            if (suffix[1] == '2') origID = 1;
+            return;
+        }
+    }
+
+    // Whether each operation of ops is one of group's with its translation as written
+    // (within the digits files write, modulo whole cells).
+    static bool written_as(const std::vector<_SYMMPOS>& ops, const std::vector<_SYMMPOS>& group) {
+        for (const _SYMMPOS& p : ops)
+            if (std::none_of(group.begin(), group.end(), [&](const _SYMMPOS& q) {
+                    return std::equal(p.W, p.W + 9, q.W) && same_translation(p.t, q.t);
+                }))
+                return false;
+        return true;
+    }
+
     // The table record whose positions are ops, else ops as they stand.
     bool build_from(const std::vector<_SYMMPOS>& ops) {
         return use_table_setting_of(ops) || use_own_operators(ops);
@@ -1076,7 +1142,7 @@ class CifReader {
     static bool same_translation(const double* a, const double* b) {
         for (int r = 0; r < 3; ++r) {
             double d = a[r] - b[r];
-            if (std::fabs(d - std::round(d)) > 1e-3) return false;
+            if (std::fabs(d - std::round(d)) > kSameTranslation) return false;
         }
         return true;
     }
@@ -1248,6 +1314,8 @@ class CifReader {
         int number = 0, setting = 0;
         char lattice = symbol_read_ ? cell.lattice : 0;
         if (!find_table_setting(ops, lattice, number, setting)) return false;
+        // The table's translations stand for the file's only where they are the same.
+        if (!table_setting_as_written(ops, number, setting)) return false;
         cell.number = number;
         cell.setting = setting;
         _CELLPARAM lookup = cell;
@@ -1286,6 +1354,28 @@ class CifReader {
         return symbol;
     }
 
+    // A name of ops with centring vectors that no table setting has (C 1, the identity
+    // with C-centring): the table symbol of one operation per rotation, which form a
+    // primitive group, with the lattice letter of ops in place of its 'P'. Empty when
+    // there is none.
+    static std::string centredSymbol(const std::vector<_SYMMPOS>& ops, char letter) {
+        if (letter == 'P' || letter == 0) return std::string();
+        std::vector<_SYMMPOS> one;
+        std::set<std::array<int, 9>> seen;
+        for (const _SYMMPOS& p : ops)
+            if (seen.insert(rotation_of(p)).second) one.push_back(p);
+        int number = 0, setting = 0;
+        if (!is_closed_group(one) || !find_table_setting(one, 'P', number, setting) ||
+            !table_setting_as_written(one, number, setting))
+            return std::string();
+        std::string symbol = table_setting_symbol(number, setting);
+        size_t colon = symbol.find(" :");
+        if (colon != std::string::npos) symbol.erase(colon);
+        if (symbol.empty() || symbol[0] != 'P') return std::string();
+        symbol[0] = letter;
+        return symbol;
+    }
+
     // No tabulated setting: the structure is built with the operators as they stand.
     bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
         // Each operation once (modulo integer translations), so no atom is made twice.
@@ -1308,8 +1398,10 @@ class CifReader {
             // The file's name stays unless it names another group or the operators are
             // shown to be another group.
             std::string built = symbolOfOperators(distinct);
-            if (!built.empty() || symbol_contradicted_)
-                copyText(cell.symbol, built.empty() ? std::string("?") : built);
+            if (built.empty()) built = centredSymbol(distinct, cell.lattice);
+            // The name of the file names another group than the one built: "?" rather
+            // than a name that is wrong.
+            copyText(cell.symbol, built.empty() ? std::string("?") : built);
         }
         zkLog::Printf(
             "The symmetry of the file is no tabulated setting of a space group; its %i "

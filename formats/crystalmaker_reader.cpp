@@ -2,6 +2,8 @@
 // element lines after ATOM, ERRS and TYPE.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
@@ -11,6 +13,7 @@
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry_positions.h"
 
@@ -27,6 +30,31 @@ void logSymmetryLimit(int n) {
                   "Number of Symmetry Operation out of range\n nPos=%i\n MAX_SYMM_POS=%i\n", n,
                   MAX_SYMMPOS);
     logLimitError(buf);
+}
+
+// The operator of a SYMM line: the text after the keyword, without surrounding blanks.
+std::string symmText(const std::string& line) {
+    size_t at = line.find("SYMM") + 4;
+    at = line.find_first_not_of(" \t", at);
+    return at == std::string::npos ? std::string() : trimRight(line.substr(at));
+}
+
+// The three components of an operator, separated by commas ("x, -y, z+1/2", blanks
+// within a component passed over) or by blanks ("x -y z+1/2"); more or fewer than
+// three words make another count, which no operator has.
+std::vector<std::string> symmComponents(const std::string& text) {
+    std::vector<std::string> out;
+    if (text.find(',') != std::string::npos) {
+        out.emplace_back();
+        for (char ch : text) {
+            if (ch == ',')
+                out.emplace_back();
+            else if (ch != ' ' && ch != '\t')
+                out.back() += ch;
+        }
+        return out;
+    }
+    return splitWords(text, " \t");
 }
 
 // Positions the centring of a lattice letter makes of each listed one.
@@ -122,17 +150,14 @@ int readCMfile(const std::string& path, Scene& scene) {
             } else if (has(line, "SYMM")) {
                 // Each component fits the operator-text table (9 characters); the
                 // table and the positions hold 201 entries.
-                char c[3][64] = {"", "", ""};
-                std::sscanf(line.length() > 6 ? line.c_str() + 6 : "", "%63s %63s %63s", c[0], c[1],
-                            c[2]);
-                for (auto& comp : c) {
-                    size_t len = std::strlen(comp);
-                    while (len > 0 && comp[len - 1] == ',') comp[--len] = '\0';
-                    if (len >= OPERATOR_TEXT_LEN) {
+                const std::string written = symmText(line);
+                std::vector<std::string> c = symmComponents(written);
+                for (const std::string& comp : c) {
+                    if (comp.size() >= (size_t)OPERATOR_TEXT_LEN) {
                         char msg[160];
                         std::snprintf(msg, sizeof msg,
                                       "Symmetry Operation text too long\n %.60s\n MAX_LENGTH=%i\n",
-                                      comp, OPERATOR_TEXT_LEN - 1);
+                                      comp.c_str(), OPERATOR_TEXT_LEN - 1);
                         logLimitError(msg);
                         return -1;
                     }
@@ -141,13 +166,25 @@ int readCMfile(const std::string& path, Scene& scene) {
                     logSymmetryLimit(nSymm + 1);
                     return -1;
                 }
-                for (int k = 0; k < 3; ++k) copyText(sOperation[nSymm][k], OPERATOR_TEXT_LEN, c[k]);
+                const bool three = c.size() == 3;
+                c.resize(3);
+                for (int k = 0; k < 3; ++k)
+                    copyText(sOperation[nSymm][k], OPERATOR_TEXT_LEN, c[(size_t)k].c_str());
                 ++nSymm;
-                _SYMMPOS read;
-                if (!parse_symop_triplet(std::string(c[0]) + "," + c[1] + "," + c[2], read)) {
+                // The texts are read again as the positions are made, by the same parser.
+                _SYMMPOS read{};
+                bool readable = three;
+                for (int r = 0; r < 3 && readable; ++r)
+                    readable = parseOperatorComponent(c[(size_t)r], r, read);
+                if (!readable) {
+                    zkLog::Printf("The symmetry operator '%s' of the file is not readable.\n",
+                                  written.c_str());
+                    unreadable = true;
+                } else if (!isSymmetryOperation(read)) {
                     zkLog::Printf(
-                        "The symmetry operator '%s' of the file is not readable.\n",
-                        trimRight(line.substr(line.length() > 6 ? 6 : line.length())).c_str());
+                        "The symmetry operator '%s' of the file is no symmetry operation (the "
+                        "determinant of its rotation part is %i, not 1 or -1).\n",
+                        written.c_str(), rotationDeterminant(read));
                     unreadable = true;
                 }
             } else if (has(line, "TITL")) {

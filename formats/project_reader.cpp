@@ -18,6 +18,7 @@
 #include "model/core/shown_text.h"
 #include "model/edit/quantity_ranges.h"
 #include "model/core/scene.h"
+#include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/core/text_io.h"
 
@@ -812,7 +813,7 @@ class ProjectReader {
 
     int symop() {
         c_.n_symmpos = 0;
-        for (;;) {
+        for (int listed = 1;; ++listed) {
             double v[3];
             int w[9];
             int n = in_.nums<double>({&v[0], &v[1], &v[2]});
@@ -827,11 +828,21 @@ class ProjectReader {
                     c_.n_symmpos + 1, MAX_SYMMPOS);
                 return -1;
             }
-            _SYMMPOS& p = c_.symmpos[c_.n_symmpos++];
+            _SYMMPOS p;
             for (int i = 0; i < 3; ++i) p.t[i] = v[i];
             // Written row by row; stored column by column.
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) p.W[r + 3 * col] = w[3 * r + col];
+            if (!isSymmetryOperation(p)) {
+                zkLog::Printf(
+                    "The symmetry operation %i of the project (rotation %i %i %i  %i %i %i  "
+                    "%i %i %i) is no symmetry operation (the determinant of its rotation part "
+                    "is %i, not 1 or -1) and is not used.\n",
+                    listed, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
+                    rotationDeterminant(p));
+                continue;
+            }
+            c_.symmpos[c_.n_symmpos++] = p;
         }
         return 0;
     }

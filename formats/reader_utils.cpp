@@ -16,6 +16,7 @@
 #include "model/core/log.h"
 #include "model/core/settings.h"
 #include "model/core/text_io.h"
+#include "model/symmetry/operator_text.h"
 
 FILE* WinStream = nullptr;
 int controlID = 0;
@@ -436,80 +437,6 @@ bool sites_full(const Crystal& phase) {
     return true;
 }
 
-namespace {
-
-const double kMaxRotationCoefficient = 1000;
-
-// One component such as "-x+y+1/3" or "1/2-z": coefficients of x, y, z and the
-// translation. False on anything that is not such a sum of terms.
-bool parse_component(const std::string& comp, int row, _SYMMPOS& pos) {
-    double coef[3] = {0, 0, 0};
-    double t = 0;
-    size_t i = 0, n = comp.size();
-    if (n == 0) return false;
-    bool any = false;
-    while (i < n) {
-        double sign = 1;
-        while (i < n && (comp[i] == '+' || comp[i] == '-')) {
-            if (comp[i] == '-') sign = -sign;
-            ++i;
-        }
-        if (i >= n) return false;
-        double num = 1;
-        bool hasNum = false;
-        if (std::isdigit((unsigned char)comp[i]) || comp[i] == '.') {
-            char* end = nullptr;
-            num = std::strtod(comp.c_str() + i, &end);
-            i = (size_t)(end - comp.c_str());
-            hasNum = true;
-            if (i < n && comp[i] == '/') {
-                ++i;
-                double d = std::strtod(comp.c_str() + i, &end);
-                if ((size_t)(end - comp.c_str()) == i || d == 0) return false;
-                i = (size_t)(end - comp.c_str());
-                num /= d;
-            }
-            if (i < n && comp[i] == '*') ++i;
-        }
-        if (i < n) {
-            char c = (char)std::tolower((unsigned char)comp[i]);
-            if (c == 'x' || c == 'y' || c == 'z') {
-                coef[c - 'x'] += sign * num;
-                ++i;
-                any = true;
-                continue;
-            }
-        }
-        if (!hasNum) return false;
-        t += sign * num;
-        if (i < n && comp[i] != '+' && comp[i] != '-') return false;
-    }
-    if (!any || !std::isfinite(t)) return false;
-    for (int c = 0; c < 3; ++c) {
-        double r = std::round(coef[c]);
-        // A coefficient beyond a small integer is no symmetry operation (and would not
-        // fit the rotation's integers).
-        if (!(std::fabs(r - coef[c]) <= 1e-6) || std::fabs(r) > kMaxRotationCoefficient)
-            return false;
-        pos.W[row + 3 * c] = (int)r;
-    }
-    t -= std::floor(t);
-    if (t > 0.999999) t = 0;
-    pos.t[row] = t;
-    return true;
-}
-
-}  // namespace
-
 bool parse_symop_triplet(const std::string& text, _SYMMPOS& pos) {
-    std::string s;
-    for (char c : text)
-        if (!std::isspace((unsigned char)c) && c != '\'' && c != '"') s += c;
-    auto parts = split_tokens(s, ",");
-    if (parts.size() != 3) return false;
-    _SYMMPOS p{};
-    for (int r = 0; r < 3; ++r)
-        if (!parse_component(parts[r], r, p)) return false;
-    pos = p;
-    return true;
+    return parseOperatorTriplet(text, pos);
 }

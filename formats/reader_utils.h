@@ -117,6 +117,7 @@ class SiteLimitScope {
 };
 
 // Parses one coordinate triplet such as "-x+1/2, y, 1/4-z" or "x-y,x,z+0.5" into a
-// symmetry position (rotation W column by column, translation t). False when the
-// text is not a triplet.
+// symmetry position (rotation W column by column, translation t), as the symmetry
+// positions are made from operator texts (parseOperatorTriplet). False when the text
+// is not a triplet; whether it is a symmetry operation is isSymmetryOperation's.
 bool parse_symop_triplet(const std::string& text, _SYMMPOS& pos);

@@ -60,6 +60,25 @@ double crystalFit(double (*c_to_xyz)[3], const float* range) {
     return r2 > 1e-12 && std::isfinite(r2) ? 0.9 / std::sqrt(r2) : 1.0;
 }
 
+// Sample builds running on this thread. A sample build is priced by the build it
+// samples, never by a cost check of its own: a sample whose atoms lie on one another by
+// the thousand is as costly to check as the build, and each check would build a smaller
+// sample again without end.
+thread_local int t_sampleBuilds = 0;
+
+// While it lives, builds are samples: no cost check, and no messages, which the build
+// that is sampled says itself.
+class SampleBuildScope {
+  public:
+    SampleBuildScope() { ++t_sampleBuilds; }
+    ~SampleBuildScope() { --t_sampleBuilds; }
+    SampleBuildScope(const SampleBuildScope&) = delete;
+    SampleBuildScope& operator=(const SampleBuildScope&) = delete;
+
+  private:
+    zkLog::QuietScope quiet_;
+};
+
 }  // namespace
 
 void priceBuildCost(BuildCost& cost) {
@@ -92,6 +111,7 @@ BuildCost estimateBuildCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSIN
         objVector<ATOMX> sampleAtoms;
         objVector<_ATOMBONDS> sampleBonds;
         objVector<POLYHEDRON> samplePolyhedra;
+        SampleBuildScope sample;
         BuildCrystal1(copies, sampleAtoms, rules, sampleBonds, range, c_to_xyz, xyz_to_c, symop,
                       samplePolyhedra, hbond);
         // The ratios of the sample's middle third, away from its faces, where the atoms
@@ -214,6 +234,7 @@ BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
         aryVector<unsigned int*> none;
         _CELLPARAM cell;
         float center[3], offset[3];
+        SampleBuildScope sample;
         BuildCluster(copies, sampleAtoms, none, sampleRules, sampleBonds, cell, center, offset,
                      samplePolyhedra, hbond);
         const double f = copies.empty() ? 1.0 : (double)copies.size() / n;
@@ -228,6 +249,7 @@ BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDS
 bool refuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
                        const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
                        objVector<Matrix4d>& symop, int hbond, double atoms) {
+    if (t_sampleBuilds > 0) return false;
     if (!(atoms > kCostCheckedAtoms) &&
         !(ballCover(atoms, crystalFit(c_to_xyz, boundary)) > kCostCheckedCover))
         return false;

@@ -8,8 +8,17 @@
 namespace zkLog {
 namespace {
 Sink* g_sink = nullptr;
-std::string str;  // the message being written; kept for the log-overflow redo
+std::string str;               // the message being written; kept for the log-overflow redo
+thread_local int t_quiet = 0;  // QuietScopes alive on this thread
 }  // namespace
+
+QuietScope::QuietScope() {
+    ++t_quiet;
+}
+
+QuietScope::~QuietScope() {
+    --t_quiet;
+}
 
 Sink* setSink(Sink* s) {
     Sink* old = g_sink;
@@ -65,6 +74,7 @@ std::string Format(const char* fmt, ...) {
 }
 
 void Printf(const char* fmt, ...) {
+    if (t_quiet > 0) return;
     va_list ap;
     va_start(ap, fmt);
     formatMessage(fmt, ap);
@@ -79,6 +89,7 @@ void Printf(const char* fmt, ...) {
 }
 
 void StatusTxt(const char* fmt, ...) {
+    if (t_quiet > 0) return;
     va_list ap;
     va_start(ap, fmt);
     formatMessage(fmt, ap);

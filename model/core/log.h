@@ -32,6 +32,16 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Printf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void StatusTxt(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// While one lives, Printf and StatusTxt say nothing on this thread: for work done
+// again on a sample of itself (a build's estimate builds a part of the build), whose
+// messages the work says once itself.
+class QuietScope {
+  public:
+    QuietScope();
+    ~QuietScope();
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+};
 // Shows msg verbatim (never as a format) and reads one value with fmt into p.
 int Scanf(const char* msg, const char* fmt, void* p);
 // The message being written when the log panel overflowed.

@@ -262,6 +262,46 @@ bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& num
     return true;
 }
 
+bool table_setting_as_written(const std::vector<_SYMMPOS>& ops, int number, int setting) {
+    if (ops.empty()) return false;
+    FILE* f = open_table();
+    if (!f) return false;
+    const int recordSetting = is_orthorhombic(number) ? (setting > 6 ? 2 : 1) : setting;
+    Record r;
+    bool found = false;
+    while (!found && next_record(f, r, true)) {
+        if (r.number > number) break;
+        found = r.number == number && r.setting == recordSetting;
+    }
+    std::fclose(f);
+    if (!found) return false;
+    _CELLPARAM cell{};
+    cell.lattice = r.symbol.empty() ? 'P' : r.symbol[0];
+    cell.number = r.number;
+    cell.setting = setting;
+    std::vector<_SYMMPOS> pos(MAX_SYMMPOS);
+    int n = r.n;
+    XYZ_to_Matrix(r.centro, cell, pos.data(), n);
+    Matrix4d P;
+    objVector<Matrix4d> table;
+    Symmetry::CreateSymmetryOP(r.number, setting, pos.data(), n, P, table);
+    for (const _SYMMPOS& p : ops) {
+        bool matched = false;
+        for (size_t k = 0; k < table.size() && !matched; ++k) {
+            const Matrix4d& m = *table[k];
+            matched = true;
+            for (int row = 0; row < 3 && matched; ++row) {
+                for (int c = 0; c < 3; ++c)
+                    matched = matched && std::lround(m(row, c)) == p.W[row + 3 * c];
+                const double d = p.t[row] - m(row, 3);
+                matched = matched && std::fabs(d - std::round(d)) <= kSameTranslation;
+            }
+        }
+        if (!matched) return false;
+    }
+    return true;
+}
+
 bool same_positions_as_table(const _SYMMPOS* pos, int n, int number, int setting) {
     if (n <= 0) return false;
     _CELLPARAM cell{};

@@ -16,6 +16,17 @@
 // "spgra.dat" cannot be read.
 bool find_table_setting(const std::vector<_SYMMPOS>& ops, char lattice, int& number, int& setting);
 
+// Translations that differ by no more than this (modulo whole cells) are the same:
+// the digits files write (1/3 as 0.3333, 1/8 as 0.125 or 0.1250).
+const double kSameTranslation = 1e-3;
+
+// Whether each operation of ops is one of the setting's (number and setting as
+// find_table_setting gives them) with its translation as written, within
+// kSameTranslation modulo whole cells. find_table_setting matches translations in
+// 24ths; an origin a little off the table's (-x+0.015, -y+0.01, -z+0.005) matches
+// there but is no operation of the setting.
+bool table_setting_as_written(const std::vector<_SYMMPOS>& ops, int number, int setting);
+
 // Whether the n positions pos are those of the record of number and setting (both in
 // the record's own axes, modulo lattice translations).
 bool same_positions_as_table(const _SYMMPOS* pos, int n, int number, int setting);

@@ -3,9 +3,11 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
 
 namespace {
@@ -42,45 +44,15 @@ void reportTooMany(int total) {
                   rule, total, MAX_SYMMPOS, rule);
 }
 
-// One component text into row r of W (stored column by column) and t[r]. Terms are
-// read with their signs in any order; characters that belong to no term (a point
-// with no digit, as in "z.") are passed over. Texts of files are checked by their
-// readers before they come here.
-void parseComponent(const char* text, int r, _SYMMPOS& p) {
-    p.W[r] = p.W[r + 3] = p.W[r + 6] = 0;
-    double t = 0;
-    int sign = 1;
-    for (const char* s = text; *s;) {
-        char c = (char)std::tolower((unsigned char)*s);
-        if (c == '+' || c == '-') {
-            sign = c == '-' ? -1 : 1;
-            ++s;
-        } else if (c == 'x' || c == 'y' || c == 'z') {
-            p.W[r + 3 * (c - 'x')] = sign;
-            sign = 1;
-            ++s;
-        } else if (std::isdigit((unsigned char)c) || c == '.') {
-            char* end = nullptr;
-            double value = std::strtod(s, &end);
-            if (end == s) {
-                ++s;
-                continue;
-            }
-            s = end;
-            if (*s == '/' && std::isdigit((unsigned char)s[1])) {
-                double den = std::strtod(s + 1, &end);
-                s = end;
-                value = den != 0 ? value / den : 0;
-            }
-            t += sign * value;
-            sign = 1;
-        } else {
-            ++s;
-        }
-    }
-    t -= std::floor(t);
-    if (t > 1 - 1e-6) t = 0;
-    p.t[r] = t;
+// Operator i of the text table, read as every reader's check reads it; false, with
+// a message naming it, when it is no symmetry operation, which is then not used.
+bool readOperatorText(int i, _SYMMPOS& p) {
+    bool read = true;
+    for (int r = 0; r < 3 && read; ++r) read = parseOperatorComponent(sOperation[i][r], r, p);
+    if (read && isSymmetryOperation(p)) return true;
+    zkLog::Printf("The symmetry operator '%s, %s, %s' is no symmetry operation and is not used.\n",
+                  sOperation[i][0], sOperation[i][1], sOperation[i][2]);
+    return false;
 }
 
 }  // namespace
@@ -97,18 +69,19 @@ void XYZ_to_Matrix(int centro, _CELLPARAM& cell, _SYMMPOS* pos, int& n) {
         n = 0;
         return;
     }
-    if (centro == 1) {
-        for (int i = listed - 1; i >= 0; --i) {
-            _SYMMPOS& p = pos[2 * i];
-            for (int r = 0; r < 3; ++r) parseComponent(sOperation[i][r], r, p);
-            _SYMMPOS& q = pos[2 * i + 1];
-            for (int k = 0; k < 9; ++k) q.W[k] = -p.W[k];
-            for (int r = 0; r < 3; ++r) q.t[r] = p.t[r] != 0 ? 1 - p.t[r] : 0;
-        }
-        n = 2 * listed;
-    } else {
-        for (int i = 0; i < listed; ++i)
-            for (int r = 0; r < 3; ++r) parseComponent(sOperation[i][r], r, pos[i]);
+    std::vector<_SYMMPOS> read;
+    read.reserve((size_t)listed);
+    for (int i = 0; i < listed; ++i) {
+        _SYMMPOS p{};
+        if (readOperatorText(i, p)) read.push_back(p);
+    }
+    n = 0;
+    for (const _SYMMPOS& p : read) {
+        pos[n++] = p;
+        if (centro != 1) continue;
+        _SYMMPOS& q = pos[n++];
+        for (int k = 0; k < 9; ++k) q.W[k] = -p.W[k];
+        for (int r = 0; r < 3; ++r) q.t[r] = p.t[r] != 0 ? 1 - p.t[r] : 0;
     }
     Check_Lattice_Type(cell, pos, n);
 }

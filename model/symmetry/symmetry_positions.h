@@ -6,8 +6,9 @@
 
 // Parses sOperation[0..n-1] into pos[0..n-1] (with centro 1 each position is
 // followed by its image under inversion at the origin), then adds the centring of
-// cell.lattice. A component is a sum of signed terms x, y, z and numbers or
-// fractions (-x+y, 1/2+x, x-1/4, y+0.5); the translation is folded into [0, 1).
+// cell.lattice. Each text is read by parseOperatorComponent, as the readers check
+// them; one that is unreadable or no symmetry operation is named in the log and left
+// out.
 // When the result would not fit 201 positions nothing is made: n = 0 and a message.
 void XYZ_to_Matrix(int centro, _CELLPARAM& cell, _SYMMPOS* pos, int& n);
 

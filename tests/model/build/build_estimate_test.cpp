@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/build/load_pipeline.h"
+#include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/edit/structure_edit.h"
 #include "model/symmetry/spacegroup_table.h"
@@ -205,6 +208,31 @@ TEST(BuildEstimate, RefusesTheBuildsThatWereMeasuredTooSlow) {
         const BuildCost cost = estimatePhaseBuild(c, 19, 0);
         EXPECT_FALSE(buildCostRefusal(cost, plenty).empty()) << cost.seconds;
     }
+}
+
+// Forsterite with 1,600 Na sites on a grid in the plane z = 0, whose images fall on one
+// another by the thousand: the estimate's sample build was checked for its cost again,
+// which built a smaller sample, checked again, without end. The build now ends, built
+// or refused, and says each of its messages once.
+TEST(BuildEstimate, SampleBuildIsNotCheckedAgain) {
+    ProgramDir dir(shippedDataDir());
+    zkLog::CaptureSink log;
+    zkLog::ScopedSink scoped(&log);
+    Scene scene(1);
+    Crystal& c = *scene.crystals[0];
+    Forsterite(c, 1);
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j)
+            c.sites.push_back(NewSite("Na", (float)i / 40, (float)j / 40, 0,
+                                      ("Na" + std::to_string(40 * i + j + 1)).c_str()));
+    Load::load_data(2, scene, nullptr);
+    const bool refused = log.log.find("This range would build") != std::string::npos;
+    EXPECT_TRUE(scene.n_atoms > 0 || refused) << log.log.substr(0, 2000);
+    std::map<std::string, int> said;
+    std::istringstream lines(log.log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find_first_not_of("=! ") != std::string::npos) ++said[line];
+    for (const auto& l : said) EXPECT_EQ(l.second, 1) << l.first;
 }
 
 // A structure edit is weighed with the document's range and rules before it is written:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/core/crystal.h"
+#include "model/core/log_capture.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry.h"
 #include "model/symmetry/symmetry_positions.h"
@@ -343,21 +344,55 @@ TEST(OperatorParser, Components) {
         {"y+0.25", {0, 1, 0}, 0.25},
         {"z+1/8", {0, 0, 1}, 0.125},
         {"y-z", {0, 1, -1}, 0},
-        // a point with no digit reads nothing and is passed over, not read for ever
-        {"z.", {0, 0, 1}, 0},
-        {"x+.", {1, 0, 0}, 0},
+        // a coefficient, as the readers check it
+        {"-1*x", {-1, 0, 0}, 0},
+        {"1*x+0.5", {1, 0, 0}, 0.5},
     };
     _CELLPARAM cell = makeCell("P 1");
     for (const ComponentCase& c : cases) {
+        // The other rows make an operation of it (determinant +-1): those of the two
+        // letters beside one the component holds.
+        const char* const others[3][2] = {{"y", "z"}, {"x", "z"}, {"x", "y"}};
+        const int k0 = c.row[0] != 0 ? 0 : c.row[1] != 0 ? 1 : 2;
         std::strcpy(sOperation[0][0], c.text);
-        std::strcpy(sOperation[0][1], "y");
-        std::strcpy(sOperation[0][2], "z");
+        std::strcpy(sOperation[0][1], others[k0][0]);
+        std::strcpy(sOperation[0][2], others[k0][1]);
         _SYMMPOS pos[MAX_SYMMPOS];
         int n = 1;
         XYZ_to_Matrix(0, cell, pos, n);
-        ASSERT_EQ(n, 1);
+        ASSERT_EQ(n, 1) << c.text;
         for (int k = 0; k < 3; ++k) EXPECT_EQ(pos[0].W[3 * k], c.row[k]) << c.text;
         EXPECT_NEAR(pos[0].t[0], c.t, 1e-15) << c.text;
+    }
+}
+
+// A text that is no component, or an operator that is no symmetry operation, is named
+// and left out: the positions are made by the parser that the readers check with,
+// never by a looser reading of what they refused ("z." read as z, "2x" as x).
+TEST(OperatorParser, RefusedTextsAreLeftOut) {
+    zkLog::CaptureSink log;
+    zkLog::ScopedSink scoped(&log);
+    const char* const texts[][3] = {
+        {"z.", "y", "z"},      {"x+.", "y", "z"},  {"x", "y", "2z"},    {"x", "x", "z"},
+        {"x+y", "x+y", "z"}, {"0x1A", "y", "z"}, {"x", "y+inf", "z"}, {"x+-y", "y", "z"},
+    };
+    _CELLPARAM cell = makeCell("P 1");
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t[0] + std::string(",") + t[1] + "," + t[2]);
+        log.log.clear();
+        std::strcpy(sOperation[0][0], "x");
+        std::strcpy(sOperation[0][1], "y");
+        std::strcpy(sOperation[0][2], "z");
+        for (int k = 0; k < 3; ++k) std::strcpy(sOperation[1][k], t[k]);
+        _SYMMPOS pos[MAX_SYMMPOS];
+        int n = 2;
+        XYZ_to_Matrix(0, cell, pos, n);
+        EXPECT_EQ(n, 1);
+        EXPECT_EQ(pos[0].W[0], 1);
+        EXPECT_NE(log.log.find(std::string("The symmetry operator '") + t[0] + ", " + t[1] + ", " +
+                               t[2] + "' is no symmetry operation and is not used."),
+                  std::string::npos)
+            << log.log;
     }
 }
 
