@@ -32,19 +32,20 @@ void zkGLCanvas::drawFaceRegions(Scene& s) {
     auto kind = [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); };
     const size_t n = faceBatch.partPlanes();  // those of facePlanes the batch's regions name
     for (const PagePass& pass : planePagePasses(facePlanes, eye)) {
+        if (pass.points) continue;  // the page's own points: nothing of the window's
         for (size_t k = 0; k < pass.keep.size(); ++k) {
             glClipPlane(GL_CLIP_PLANE0 + (GLenum)k, pass.keep[k].data());
             glEnable(GL_CLIP_PLANE0 + (GLenum)k);
         }
-        if (pass.plane >= 0) {
-            const _LATTICEPL* plane = c.planes.at((size_t)pass.plane);
+        if (pass.plane >= 0 && (size_t)pass.plane < c.planes.size()) {
+            const _LATTICEPL* plane = c.planes[(size_t)pass.plane];
             set_material(3, s);
             glColor4ub(plane->r, plane->g, plane->b, alpha);
             glNormal3fv(plane->normal);
             glBegin(GL_POLYGON);
             for (const float* v : plane->vertices) glVertex3fv(v);
             glEnd();
-        } else {
+        } else if (pass.plane < 0) {
             // the planes the pass keeps a side of, and which side
             unsigned named = 0, positive = 0;
             for (const PlaneEquation& e : pass.keep)
