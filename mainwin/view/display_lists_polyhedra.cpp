@@ -94,6 +94,10 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
         }
     }
     const uint8_t alpha = (uint8_t)(int)(s.hkl_tran * 255);
+    // Translucent faces with translucent planes: the planes are drawn whole between
+    // the regions they part, the faces cut at them (face_regions.cpp).
+    facePlanes.clear();
+    const bool regions = faceBatch.translucentCount() && partsFacesByPlanes(s);
     for (_LATTICEPL* p : c.planes) {
         const float* const* v = points(p->vertices);
         const size_t n = p->vertices.size();
@@ -105,14 +109,16 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
             }
         const float piece = reachCount ? (float)(2 * reach / reachCount) : extent / 16;
         const uint8_t rgba[4] = {p->r, p->g, p->b, alpha};
-        faceBatch.polygon(FaceBatch::PLANE, nullptr, v, n, p->normal, rgba,
-                          std::max(piece, extent / 64));
+        if (!regions)
+            faceBatch.polygon(FaceBatch::PLANE, nullptr, v, n, p->normal, rgba,
+                              std::max(piece, extent / 64));
         if (s.hkl_edges) {
             const uint8_t edge[4] = {p->r, p->g, p->b, 255};
             faceBatch.outline(1, nullptr, v, n, edge);
         }
     }
     faceBatch.endOutlines();
+    if (regions) faceBatch.partBy(facePlanes);
 }
 
 void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
@@ -137,8 +143,11 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_LIGHTING);
-        faceBatch.drawTranslucent(
-            [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); });
+        if (facePlanes.empty())
+            faceBatch.drawTranslucent(
+                [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); });
+        else
+            drawFaceRegions(s);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

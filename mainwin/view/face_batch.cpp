@@ -40,6 +40,7 @@ void FaceBatch::clear() {
     for (auto& k : edgeKeys) k.clear();
     for (auto& n : opaqueCount) n = 0;
     for (auto& n : lineCount) n = 0;
+    sidePlanes = 0;
     sorted = false;
     sent = onGpu = sortSent = false;
 }
@@ -142,6 +143,7 @@ void FaceBatch::addFace(Kind kind, const Point* p, size_t n, const float* normal
     f.first = (uint32_t)vertices.size();
     f.count = (uint32_t)n;
     f.kind = kind;
+    f.sides = 0;
     f.centre[0] = f.centre[1] = f.centre[2] = 0;
     for (size_t i = 0; i < n; ++i) {
         Vertex v;
@@ -287,16 +289,61 @@ void FaceBatch::sortFor(const double* m) {
     sortedIndex.clear();
     sortedIndex.reserve(3 * triangles);
     runs.clear();
-    for (size_t i = 0; i < key.size(); ++i) {
-        const Face& f = faces[key[i].second];
-        if (runs.empty() || runs.back().kind != f.kind)
-            runs.push_back(Run{sortedIndex.size(), 0, f.kind});
+    auto emit = [&](unsigned region, uint32_t t) {
+        const Face& f = faces[t];
+        if (runs.empty() || runs.back().kind != f.kind || runs.back().region != region)
+            runs.push_back(Run{sortedIndex.size(), 0, f.kind, (uint16_t)region});
         for (uint32_t j = 1; j + 1 < f.count; ++j) {
             sortedIndex.push_back(f.first);
             sortedIndex.push_back(f.first + j);
             sortedIndex.push_back(f.first + j + 1);
         }
         runs.back().count = sortedIndex.size() - runs.back().first;
+    };
+    if (!sidePlanes) {
+        for (const auto& k : key) emit(0, k.second);
+        return;
+    }
+    // Region r takes, in this order, the faces that reach the side of every plane
+    // that r names: most reach one region, those that cross planes a few.
+    const unsigned all = (1u << sidePlanes) - 1;
+    std::vector<std::vector<uint32_t>> regions(all + 1);
+    for (const auto& k : key) {
+        const unsigned sides = faces[k.second].sides;
+        const unsigned positive = sides & all, negative = (sides >> 8) & all;
+        const unsigned one = positive & ~negative, both = positive & negative;
+        for (unsigned sub = both;; sub = (sub - 1) & both) {  // each subset of both
+            regions[one | sub].push_back(k.second);
+            if (!sub) break;
+        }
+    }
+    for (unsigned r = 0; r <= all; ++r) {
+        for (uint32_t t : regions[r]) emit(r, t);
+        std::vector<uint32_t>().swap(regions[r]);
+    }
+}
+
+void FaceBatch::partBy(const std::vector<std::array<double, 4>>& planes) {
+    sidePlanes = 0;
+    sorted = false;
+    // the vertices are gone into buffer objects: the faces stay whole
+    if (sent && onGpu) return;
+    sidePlanes = std::min(planes.size(), kMostSidePlanes);
+    // A face lying on a plane, or touching it, counts on both sides, as clip planes
+    // keep it on both.
+    const double kOn = 1e-5;
+    for (uint32_t t : translucent) {
+        Face& f = faces[t];
+        f.sides = 0;
+        for (size_t j = 0; j < sidePlanes; ++j) {
+            const std::array<double, 4>& e = planes[j];
+            for (uint32_t i = 0; i < f.count; ++i) {
+                const float* p = vertices[f.first + i].p;
+                const double v = e[0] * p[0] + e[1] * p[1] + e[2] * p[2] + e[3];
+                if (v >= -kOn) f.sides |= (uint16_t)(1u << j);
+                if (v <= kOn) f.sides |= (uint16_t)(0x100u << j);
+            }
+        }
     }
 }
 

@@ -71,19 +71,32 @@ class FaceBatch {
     // Sorted since the last face was added, for whatever rotation.
     bool isSorted() const { return sorted; }
 
+    // The most planes the translucent faces can be parted by.
+    static const size_t kMostSidePlanes = 8;
+    // Parts the translucent faces by planes (a x + b y + c z + d, the first
+    // kMostSidePlanes): each sort then puts them in order once for each region of
+    // space the planes bound, a face that crosses a plane in each region it reaches,
+    // so that each region can be drawn on its own, cut by clip planes. Region r lies
+    // on the positive side of plane j where bit j of r is set. Called once the batch
+    // is filled and before it is first drawn (the vertices are still in memory).
+    void partBy(const std::vector<std::array<double, 4>>& planes);
+    size_t partPlanes() const { return sidePlanes; }
+
     // Draws the opaque faces of a kind (vertex, normal and colour arrays).
     void drawOpaque(Kind kind);
     // Draws the lines of a set, colour and position only.
     void drawLines(int set);
     // Draws the translucent faces in their order; setKind is called before each
-    // run of faces of one kind (to set the material).
+    // run of faces of one kind (to set the material). Parted by planes, the faces of
+    // one region only (every region's when region is negative).
     template <class F>
-    void drawTranslucent(F setKind) {
+    void drawTranslucent(F setKind, int region = -1) {
         if (translucent.empty()) return;
         bindFaces();
         // offsets into the buffer of the order, or else addresses in memory
         const uintptr_t base = sortedOnGpu() ? 0 : reinterpret_cast<uintptr_t>(sortedIndex.data());
         for (const Run& r : runs) {
+            if (region >= 0 && r.region != (uint16_t)region) continue;
             setKind((Kind)r.kind);
             glDrawElements(GL_TRIANGLES, (GLsizei)r.count, GL_UNSIGNED_INT,
                            reinterpret_cast<const void*>(base + r.first * sizeof(uint32_t)));
@@ -100,6 +113,7 @@ class FaceBatch {
         uint32_t first, count;  // vertices, a fan from the first
         float centre[3];
         uint8_t kind;
+        uint16_t sides;  // the planes it reaches the positive side of, and (<< 8) the negative
     };
     struct LineVertex {
         float p[3];
@@ -108,6 +122,7 @@ class FaceBatch {
     struct Run {
         size_t first, count;
         uint8_t kind;
+        uint16_t region;
     };
     // Filled by polygon() and outline(); emptied once they are in buffer objects.
     std::vector<Vertex> vertices;
@@ -121,6 +136,7 @@ class FaceBatch {
     size_t opaqueCount[3] = {0, 0, 0};
     size_t lineCount[2] = {0, 0};
     double sortRow[4] = {0, 0, 0, 0};  // the depth row of the last sort
+    size_t sidePlanes = 0;             // the planes the faces are parted by
     bool sorted = false;
 
     // Buffer objects: the face vertices, the opaque triangles of the three kinds one

@@ -176,6 +176,11 @@ class zkGLCanvas : public wxGLCanvas {
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
+    // Batched frames with translucent faces and translucent lattice planes draw the
+    // regions between the planes back to front, as the vector page does; false
+    // sorts the planes' pieces among the faces by depth alone (for comparison).
+    // Takes effect when the faces are next batched.
+    bool planeRegionDrawing = true;
     // Whether the impostor programs build in the view's context (made current).
     bool impostorsAvailable() { return impostorPrograms.ready(); }
     // Batched frames of large structures leave out the balls and sticks that the
@@ -275,6 +280,11 @@ class zkGLCanvas : public wxGLCanvas {
     bool dragTurning() const;
     void sortTranslucent(Scene& s);
     void drawBatchedFaces(Scene& s, bool translucent);
+    // The lattice planes that part the batch's translucent faces into regions (see
+    // face_regions.cpp); empty when the faces are drawn in one depth order.
+    std::vector<PlaneEquation> facePlanes;
+    bool partsFacesByPlanes(Scene& s);
+    void drawFaceRegions(Scene& s);
     bool namedListsStale = true;  // lists 2, 3 and 4 empty or older than the structure
     // Empties lists 2, 3 and 4 (their memory goes back) until they are replayed.
     void dropNamedLists();

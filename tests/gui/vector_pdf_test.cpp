@@ -469,6 +469,9 @@ struct Figure {
     bool corners = false;  // whether every corner ball keeps its pixels
     // per mille of the flat pixels off, and of the ball pixels lost
     int mostOff = 5, mostLost = 1000;
+    // Ghostscript fills every pixel that a line touches: hairlines over faces take a
+    // few per cent of such a picture there, and only the other readers are compared
+    bool hairlines = false;
 };
 
 const Figure kFigures[] = {
@@ -558,6 +561,19 @@ const Figure kFigures[] = {
          s->rotation.RotateY(0.6);
          return s;
      }},
+    // translucent faces cut at a translucent plane: those behind it show its tint on
+    // screen as in the file (drawn sorted by depth among the plane's pieces, a band of
+    // them showed without it, 4 per mille of the picture)
+    {"forsterite's translucent polyhedra cut by a translucent (111), from the side",
+     [] {
+         auto s = exampleScene("forsterite.zlk", 2, 1);
+         if (!s || !addLatticePlane(*s, 1, 1, 1, 120, 150, 200)) return decltype(s)();
+         s->hkl_tran = 0.5f;
+         s->rotation.RotateX(35 * M_PI / 180);
+         s->rotation.RotateY(-20 * M_PI / 180);
+         return s;
+     },
+     false, 2, 1000, true},
     // the dots that the screen shows drawn after the model, each at the centre of its
     // pixel, those it hides left out (drawn, those behind the balls took 9 to 11 % of
     // the balls' pixels)
@@ -597,10 +613,12 @@ const Figure kFigures[] = {
 TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
     for (const Figure& f : kFigures) {
         auto s = f.build();
+        ASSERT_TRUE(s) << f.what;
         Shot screen = draw(*s);
         const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf");
         EXPECT_EQ(qpdfComplaints(path), "") << f.what;
         for (int reader = 0; reader < PDF_READERS; ++reader) {
+            if (f.hairlines && reader == GHOSTSCRIPT) continue;
             Picture pic = rasterise(path, reader);
             ASSERT_EQ(pic.w, kWidth) << f.what << ", " << readerName(reader);
             ASSERT_EQ(pic.h, kHeight) << f.what << ", " << readerName(reader);

@@ -9,8 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/format_detect.h"
+#include "formats/read_dispatch.h"
 #include "mainwin/view/view_gl_setup.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/elements.h"
 #include "model/core/settings.h"
+#include "model/edit/lattice_page_values.h"
+#include "model/symmetry/spacegroup_names.h"
 #include "tests/site_builder.h"
 
 namespace viewtest {
@@ -25,6 +31,33 @@ ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, flo
     t->occ = occ;
     t->flags = 0x04;
     return t;
+}
+
+std::unique_ptr<Scene> exampleScene(const char* name, int model, int n) {
+    static const bool tables = loadDefPar() == 1 && load_spgra();
+    if (!tables) return nullptr;
+    const std::string path = std::string(ZELK_DATA_DIR) + "/examples/" + name;
+    auto s = std::make_unique<Scene>(1);
+    s->type = check_format(path.c_str());
+    s->path = path;
+    if (s->type < 0 || s->type >= 100 || readdata(s->type, path, 0, *s) == -1 ||
+        s->crystals.empty())
+        return nullptr;
+    s->model = model;
+    for (int k = 0; k < 3 && n > 0; ++k) {
+        s->crystals[0]->boundary[2 * k] = 0;
+        s->crystals[0]->boundary[2 * k + 1] = (float)n;
+    }
+    Load::load_data(2, *s, nullptr);
+    return s;
+}
+
+bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b) {
+    LatticeCopies lattice = loadLattice(s);
+    const int rgb[3] = {r, g, b};
+    if (!addPlane(lattice, s, h, k, l, rgb)) return false;
+    s.n_planes = (int)s.crystals[0]->planes.size();
+    return true;
 }
 
 _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {

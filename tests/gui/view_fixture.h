@@ -32,6 +32,14 @@ _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b)
 // A grey section square at z = 0 over the cell, a little wider than it.
 void addSection(Crystal& c);
 
+// data/examples/<name> read and built as File > Open does, in model style `model` (0
+// ball-and-stick .. 4 sticks) over cells 0..n on each axis (the file's range for 0);
+// null when it cannot be read.
+std::unique_ptr<Scene> exampleScene(const char* name, int model, int n);
+// Adds the lattice plane (h k l) through the middle of the drawing range, as the
+// Lattice Planes page does; false when it names none.
+bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b);
+
 // Window pixel (y downwards) of a Cartesian point in parallel projection with
 // identity rotation.
 void project(const Scene& s, float x, float y, float z, int& px, int& py);

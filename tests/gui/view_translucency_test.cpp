@@ -1,8 +1,10 @@
 // Translucent planes, polyhedra and isosurfaces: what lies behind them shows through
 // from every side and after every kind of rotation, opaque sections stay under a
-// translucent surface, and lines lying on faces stay whole.
+// translucent surface, lines lying on faces stay whole, and faces behind a translucent
+// plane take its tint.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -371,3 +373,110 @@ TEST_F(ViewTranslucency, NoBackgroundSlitBesideThinLinesOverAPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A translucent plane of alpha a over whatever lies behind it, under whatever lies in
+// front: blending is affine in what lies behind, so wherever the plane lies the
+// picture is a times the picture with the plane opaque plus 1 - a times the picture
+// without it. Pixels where that does not hold (by more than tol in a channel), per
+// mille of those where the plane shows, away from outlines (where both pictures are
+// flat about the pixel: lines and the seam where a face meets an opaque plane follow
+// the depth test, not the order of translucent faces).
+int offThePlanesBlend(const Shot& translucent, const Shot& opaque, const Shot& without, int alpha,
+                      int tol, long& covered) {
+    auto flat = [&](const Shot& s, int x, int y) {
+        const unsigned char* c = s.at(x, y);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!s.isColour(x + dx, y + dy, c[0], c[1], c[2], tol)) return false;
+        return true;
+    };
+    long off = 0;
+    covered = 0;
+    for (int y = 1; y + 1 < kHeight; ++y)
+        for (int x = 1; x + 1 < kWidth; ++x) {
+            if (diff(opaque, without, x, y) <= tol || !flat(opaque, x, y) || !flat(without, x, y))
+                continue;
+            ++covered;
+            const unsigned char *t = translucent.at(x, y), *o = opaque.at(x, y),
+                                *w = without.at(x, y);
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(t[k] - (alpha * o[k] + (255 - alpha) * w[k] + 127) / 255) > tol) {
+                    ++off;
+                    break;
+                }
+        }
+    return covered ? (int)(off * 1000 / covered) : 1000;
+}
+
+}  // namespace
+
+// Faces lying behind a translucent plane show through it with its tint, those in front
+// over it, the faces that cross it in part each way, as the vector page draws them: a
+// cube crossed by a plane, and the view of forsterite's polyhedra cut by (111) that
+// showed a band of faces behind the plane as if in front (0.8 % of the picture apart
+// from its PDF), from the side, in perspective, and with edges over the faces left out
+// (they are drawn over all faces, as on the page).
+TEST_F(ViewTranslucency, FacesBehindATranslucentPlaneTakeItsTint) {
+    ZK_REQUIRE_DISPLAY();
+    // the scene with its plane translucent (1), opaque (2) or without it (0)
+    using Make = std::function<std::unique_ptr<Scene>(int)>;
+    const Make cube = [](int plane) {
+        auto s = emptyCellScene();
+        dull(*s);
+        Crystal& cr = *s->crystals[0];
+        s->model = 2;
+        s->poly_tran = 0.5f;
+        s->poly_edges = 0;
+        s->hkl_edges = 0;
+        s->hkl_tran = plane == 2 ? 1.0f : 0.5f;
+        addColouredSite(cr, "B", "Ti", 0, 0, 1, 0.2f);
+        cr.sites[0]->poly_color[0] = 0.1f, cr.sites[0]->poly_color[1] = 0.9f;
+        cr.sites[0]->poly_color[2] = 0.1f;
+        addCube(*s, 0, 2, 2, 2, 1.5f);
+        if (plane) cr.planes.push_back(square(2.3f, -0.5f, 4.5f, 230, 20, 20));
+        s->n_planes = (int)cr.planes.size();
+        return s;
+    };
+    const Make forsterite = [](int plane) {
+        auto s = exampleScene("forsterite.zlk", 2, 1);
+        if (!s) return s;
+        s->poly_edges = 0;
+        s->hkl_edges = 0;
+        s->hkl_tran = plane == 2 ? 1.0f : 0.5f;
+        if (plane && !addLatticePlane(*s, 1, 1, 1, 120, 150, 200)) return decltype(s)();
+        return s;
+    };
+    const struct {
+        const char* what;
+        const Make& make;
+        float tilt[2];  // degrees about x, then about y
+        bool perspective;
+    } cases[] = {
+        {"a cube crossed by a plane", cube, {50, 30}, false},
+        {"a cube crossed by a plane, from below", cube, {-120, 20}, false},
+        {"a cube crossed by a plane, in perspective", cube, {50, 30}, true},
+        {"forsterite (111)", forsterite, {35, -20}, false},
+        {"forsterite (111) in perspective", forsterite, {35, -20}, true},
+    };
+    for (const auto& c : cases) {
+        Shot shots[3];
+        for (int plane = 0; plane < 3; ++plane) {
+            auto s = c.make(plane);
+            ASSERT_TRUE(s) << c.what;
+            s->rotation.RotateX(c.tilt[0] * M_PI / 180);
+            s->rotation.RotateY(c.tilt[1] * M_PI / 180);
+            if (c.perspective) s->projection = 0;
+            shots[plane] = draw(*s);
+            dump(shots[plane], std::string(c.what) + " " + std::to_string(plane));
+        }
+        long covered = 0;
+        const int off = offThePlanesBlend(shots[1], shots[2], shots[0], 127, 8, covered);
+        std::printf("%-44s %ld pixels under the plane, %d.%d %% off its blend\n", c.what, covered,
+                    off / 10, off % 10);
+        EXPECT_GT(covered, 5000) << c.what;
+        EXPECT_LE(off, 5) << c.what << ": " << off / 10 << "." << off % 10
+                          << " % of the pixels under the plane off its blend";
+    }
+}

@@ -9,10 +9,12 @@
 //                                [--plane H,K,L] [--density GRID] [--iso LEVEL]
 //                                [--no-surface] [--no-sections] [--perspective]
 //                                [--opaque-planes] [--tilt X,Y] [--dashed-cell] [--dots]
-//                                [--background R,G,B] [--raster N OUT.png]
+//                                [--background R,G,B] [--raster N OUT.png] [--no-regions]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison; --perspective draws
-// under perspective instead of the file's projection.
+// under perspective instead of the file's projection. --no-regions sorts translucent
+// lattice planes among translucent faces by depth alone, as frames were drawn before
+// the regions between the planes were drawn back to front, for comparison.
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
 // polyhedral) instead of the file's.
 // --cells N shows N x N x N cells (boundary 0..N on each axis) instead of the file's
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
     int cells = 0;
     const char* bondRule = nullptr;
     std::vector<std::array<int, 3>> planes;
-    bool opaquePlanes = false, dashedCell = false, dots = false;
+    bool opaquePlanes = false, dashedCell = false, dots = false, noRegions = false;
     float tilt[2] = {0, 0};
     const char* density = nullptr;
     float iso = 0;
@@ -276,6 +278,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (!std::strcmp(argv[i], "--perspective")) perspective = true;
         if (!std::strcmp(argv[i], "--opaque-planes")) opaquePlanes = true;
+        if (!std::strcmp(argv[i], "--no-regions")) noRegions = true;
         if (!std::strcmp(argv[i], "--dashed-cell")) dashedCell = true;
         if (!std::strcmp(argv[i], "--dots")) dots = true;
         if (i + 1 >= argc) break;
@@ -451,6 +454,7 @@ int main(int argc, char** argv) {
     setUpViewGL(*canvas, width, height);
     canvas->scene = scene;
     canvas->batchedDrawing = !lists;
+    canvas->planeRegionDrawing = !noRegions;
     canvas->InitCanvas();
     std::printf("%-22s %s, %dx%d\n", "renderer", (const char*)glGetString(GL_RENDERER),
                 canvas->width, canvas->height);
