@@ -120,6 +120,17 @@
 // estimate 5.4 s); over 0..3 cells 4.0-7.5 s from five sides in the three models with
 // dots, instead of 24-40 s (0.24-0.40 GB, estimates 7.1-9.9 s); over 0..4 cells 7.6-8.3
 // s, refused at once (estimate 17.8 s).
+// Isosurfaces are then priced by what their triangles' planes cut (the balls and sticks
+// they cross, and those they pass anywhere on the page) instead of as the costliest
+// surface measured; lattice planes draw only the regions that reach the model. On a
+// loaded machine (load 17-40; CPU time, before -> after, estimate before -> after):
+//   graphene density (make_graphene_chgcar.py) --cells 3,3,1, PDF: 5.4-7.5 s -> 6.2-9.0 s,
+//     27.9 s refused -> 8.9 s; EPS 3.7-10.0 s -> 4.6-8.6 s, 10.2 s refused -> 5.1 s
+//   --cells 2,2,1, PDF from three sides: 3.7-4.7 s -> 3.4-4.4 s, 12.9 s refused -> 4.4 s
+//   forsterite --model 1 --cells 3, (100) to (400) at 0.2-0.8 of the range: 16 regions ->
+//     5, PDF 6.3 s -> 3.7 s, 11.5 s refused -> 7.4 s; five crossing planes over one cell:
+//     4375 s refused -> 18 regions, 2.1 s (estimate 2.6 s)
+// The figures of the price table are in tests/gui/vector_cost_test.cpp.
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
