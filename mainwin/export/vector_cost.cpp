@@ -37,20 +37,24 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
     // a surface's triangles and the facets about them cut one another; a section's plane
     // cuts the other facets
     const double surface =
-        cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle);
+        cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle) +
+        cost.surfaceCrossings *
+            (pdf ? kPdfSecondsPerSurfaceCrossing : kVectorSecondsPerSurfaceCrossing) +
+        cost.surfaceCuts * (pdf ? kPdfSecondsPerSurfaceCut : kVectorSecondsPerSurfaceCut);
     const double sections = cost.sections * (cost.facets - cost.sections) * kSecondsPerSectionCut;
     // the GL draws the model again for each region between lattice planes
-    const double passes = std::max(cost.passes - 1, 0.0) * cost.facets * kSecondsPerPassFacet;
+    const double passes =
+        std::max(cost.passes - 1, 0.0) * (cost.facets * kSecondsPerPassFacet + kSecondsPerPass);
     cost.seconds += surface + sections + passes;
-    cost.bytes =
-        kVectorBytesPerPage +
-        (cost.facets - cost.lastDots) * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
-        cost.surface * (pdf ? kPdfBytesPerSurfaceTriangle : kVectorBytesPerSurfaceTriangle) +
-        cost.sections * kBytesPerSection +
-        (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
-                   (cost.dots - cost.lastDots) * kPdfBytesPerDot +
-                   cost.lastDots * kPdfBytesPerLastDot
-             : 0);
+    cost.bytes = kVectorBytesPerPage +
+                 (cost.facets - cost.lastDots) * (pdf ? kPdfBytesPerFacet : kVectorBytesPerFacet) +
+                 surface * (pdf ? kPdfBytesPerSurfaceSecond : kVectorBytesPerSurfaceSecond) +
+                 cost.sections * kBytesPerSection +
+                 (pdf ? cost.translucentFaces * cost.facets * kPdfBytesPerFaceFacet +
+                            (cost.dots - cost.lastDots) * kPdfBytesPerDot +
+                            cost.lastDots * kPdfBytesPerLastDot
+                      : 0) +
+                 (cost.lastDots > 0 ? cost.searchPixels * kBytesPerSearchPixel : 0);
     cost.fileBytes = cost.facets * (pdf ? kPdfFileBytesPerFacet : kEpsFileBytesPerFacet) +
                      cost.surface * kFileBytesPerSurfaceTriangle;
 }

@@ -14,9 +14,12 @@ struct VectorCost {
     double translucent = 0;       // translucent facets, split and joined again in a PDF
     double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
     double surface = 0;           // isosurface triangles (among the facets)
+    double surfaceCrossings = 0;  // facets along the cuts of the balls and sticks it passes
+    double surfaceCuts = 0;       // facets along the cuts of its planes across the page
     double sections = 0;          // section polygons (among the facets)
     double dots = 0;              // points of dot surfaces (among the facets)
     double lastDots = 0;          // of which drawn after the model (not sorted among it)
+    double searchPixels = 0;      // the window's pixels, where the dots drawn last are found
     double passes = 0;            // regions between lattice planes, each drawn on its own
     double bytes = 0;             // memory the export takes beyond the document
     double fileBytes = 0;         // the file written
@@ -45,11 +48,12 @@ struct VectorCost {
 //   the model where nothing could show through them, the one the screen shows at each
 //   pixel, after a picture and a feedback of the model that tell which
 //   (vector_dots.h): fewer than the points when they crowd, and priced as all;
-// - an isosurface triangle: its plane cuts the balls, sticks and sections about it,
-//   theirs cut it, and a PDF joins the translucent pieces again; how many pieces that
-//   makes depends on how the surface winds about the balls, so it is priced as the
-//   costliest surface measured (lobes of both signs about large balls; others finish
-//   several times below the price);
+// - an isosurface: the page is sorted in a tree of its triangles' planes, which cut
+//   the balls and sticks they cross (a surface that passes through balls: lobes about
+//   large balls) and, less, those they pass anywhere on the page (a surface that winds
+//   in every direction, not a flat sheet), and a PDF joins the translucent pieces
+//   again: priced by the triangles and by the facets along the cuts of the balls and
+//   sticks (vector_count.cpp); its memory grows with its time;
 // - a section polygon: its plane cuts the other facets of the page.
 const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
@@ -57,27 +61,36 @@ const double kPdfSecondsPerFacet = 4.5e-6;
 const double kPdfSecondsPerTranslucent = 10e-6;
 const double kPdfSecondsPerTranslucentFace = 1.35e-3;
 const double kPdfBytesPerFaceFacet = 0.15;
-const double kVectorSecondsPerDot = 2.5e-6;
+const double kVectorSecondsPerDot = 3e-6;
 const double kPdfSecondsPerDot = 23e-6;
 const double kPdfBytesPerDot = 1400;
 const double kPdfSecondsPerLastDot = 3e-6;
 const double kPdfSecondsToFindLastDots = 0.5;  // the picture and feedback that find them
 const double kPdfBytesPerLastDot = 200;
+// the search's framebuffer (colour and depth), the depth read back and the point
+// found at each pixel of the window
+const double kBytesPerSearchPixel = 24;
 const double kSplitSecondsPerCrossing = 3.5e-7;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 250;
 const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
-const double kPdfSecondsPerSurfaceTriangle = 0.9e-3;
-const double kVectorSecondsPerSurfaceTriangle = 0.3e-3;
-const double kPdfBytesPerSurfaceTriangle = 28e3;
-const double kVectorBytesPerSurfaceTriangle = 10e3;
+const double kPdfSecondsPerSurfaceTriangle = 0.22e-3;
+const double kVectorSecondsPerSurfaceTriangle = 0.15e-3;
+const double kPdfSecondsPerSurfaceCrossing = 0.29e-3;
+const double kVectorSecondsPerSurfaceCrossing = 0.04e-3;
+const double kPdfSecondsPerSurfaceCut = 0.25e-6;
+const double kVectorSecondsPerSurfaceCut = 0.05e-6;
+const double kPdfBytesPerSurfaceSecond = 40e6;
+const double kVectorBytesPerSurfaceSecond = 50e6;
 const double kFileBytesPerSurfaceTriangle = 1300;
 const double kSecondsPerSectionCut = 3.5e-10;  // per section polygon and other facet
 const double kBytesPerSection = 2e3;
-// a facet drawn again into the feedback for another region between lattice planes
+// a facet drawn again into the feedback for another region between lattice planes, and
+// each region's own sort and the pieces of planes about it
 const double kSecondsPerPassFacet = 0.35e-6;
+const double kSecondsPerPass = 0.03;
 
 // An export within these: answered within 10 s on an idle machine (the estimate is
 // above every export measured) and within 1 GB beyond the document.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "mainwin/export/vector_export.h"
+#include "mainwin/export/vector_page.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/offscreen_buffer.h"
 #include "model/core/scene.h"
@@ -29,10 +29,10 @@ struct KeptDrawing {
 };
 
 // The points the GL's feedback of draw gives (window x, y, depth, r, g, b, a each);
-// false when they do not fit into maxBuffer floats.
+// false when they do not fit into the largest buffer allowed (see nextFeedbackBuffer).
 bool feedbackPoints(const std::function<void()>& draw, int64_t maxBuffer,
                     std::vector<float>& points) {
-    int64_t size = std::min<int64_t>(4 << 20, maxBuffer);
+    int64_t size = std::min(kFirstFeedbackBuffer, maxBuffer);
     for (;;) {
         std::vector<GLfloat> buffer((size_t)size);
         glFeedbackBuffer((GLsizei)size, GL_3D_COLOR, buffer.data());
@@ -74,29 +74,36 @@ bool feedbackPoints(const std::function<void()>& draw, int64_t maxBuffer,
             }
             return true;
         }
-        if (size >= maxBuffer) return false;
-        size = std::min(size * 4, maxBuffer);
+        size = nextFeedbackBuffer(size, maxBuffer);
+        if (!size) return false;
     }
 }
 
 }  // namespace
 
-bool dotsDrawnLast(const Scene& s) {
-    return !s.crystals.empty() && s.dot_surface && s.model != 2 && !drawsOtherFaces(s);
+bool dotSearchPossible() {
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    return vp[2] >= 1 && vp[3] >= 1 && offscreenMaxSide() >= std::max(vp[0] + vp[2], vp[1] + vp[3]);
 }
 
 bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,
-                 std::vector<float>& points) {
+                 std::vector<float>& points, std::string& why) {
     points.clear();
+    if (!dotSearchPossible()) {
+        why = "the GL has no framebuffer of the window's size";
+        return false;
+    }
     KeptDrawing kept(canvas);
     const GLint* vp = kept.viewport;
-    if (vp[2] < 1 || vp[3] < 1 || offscreenMaxSide() < std::max(vp[0] + vp[2], vp[1] + vp[3]))
-        return false;
     // the model alone, without the compass, which clears the depth for its own
     PagePass model;
     canvas.pagePass = &model;
     std::vector<float> all;
-    if (!feedbackPoints(draw, maxBuffer, all)) return false;
+    if (!feedbackPoints(draw, maxBuffer, all)) {
+        why = "their places do not fit into the largest feedback buffer";
+        return false;
+    }
 
     // the depth of what the model draws besides its dots, as a frame draws it
     canvas.pageWithoutDots = true;
@@ -104,12 +111,23 @@ bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw
     std::vector<GLfloat> depth((size_t)vp[2] * (size_t)vp[3]);
     {
         OffscreenBuffer target;
-        if (!target.create(vp[0] + vp[2], vp[1] + vp[3], 24)) return false;
+        if (!target.create(vp[0] + vp[2], vp[1] + vp[3], 24)) {
+            why = "the GL refused a framebuffer of the window's size";
+            return false;
+        }
         canvas.batchedDrawing = false;  // the named lists, as the feedback has them
         glViewport(vp[0], vp[1], vp[2], vp[3]);
         draw();
+        for (int k = 0; k < 32 && glGetError() != GL_NO_ERROR; ++k) {
+        }
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(vp[0], vp[1], vp[2], vp[3], GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        // a failed read leaves the depth as it was, and every point would seem hidden
+        const GLenum error = glGetError();
+        if (error != GL_NO_ERROR) {
+            why = "the GL could not read the depth back (error " + std::to_string(error) + ")";
+            return false;
+        }
     }
     // A point shows where nothing lies in front of it at its pixel, neither the model
     // nor another point: the screen draws each point into one pixel, and the nearest

@@ -11,20 +11,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class Scene;
 class zkGLCanvas;
 
-// Whether the page of s may draw its dot surfaces, if any, last: nothing a point could
-// lie behind and still show through (translucent faces, lattice planes, isosurfaces,
-// sections).
-bool dotsDrawnLast(const Scene& s);
+// Whether the GL can find the points at the current viewport: a framebuffer object of
+// its size, to draw the model's depth into (the canvas current).
+bool dotSearchPossible();
 
 // The points of the page that the screen shows, the nearest at each pixel, seven
 // numbers each (window x, y at the pixel's centre, depth, r, g, b, a), from draw, which draws the
 // model as the page does (the canvas current, its page shapes made). The named lists are compiled
-// without dots and left so; false, with nothing found, when the GL could not tell (no framebuffer
-// object, no room for the feedback within maxBuffer floats).
+// without dots and left so; false, with nothing found and the reason in why, when the GL could
+// not tell (no framebuffer object, no room for the feedback within maxBuffer floats and half the
+// machine's memory, an error reading the depth back).
 bool visibleDots(zkGLCanvas& canvas, Scene& s, const std::function<void()>& draw, int64_t maxBuffer,
-                 std::vector<float>& points);
+                 std::vector<float>& points, std::string& why);

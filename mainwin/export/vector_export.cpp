@@ -7,6 +7,7 @@
 #include <wx/filename.h>
 #include <wx/stopwatch.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/export/image_writers.h"
+#include "mainwin/export/vector_count.h"
 #include "mainwin/export/vector_dots.h"
 #include "mainwin/export/vector_passes.h"
 #include "model/core/log.h"
@@ -82,19 +84,6 @@ bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
 
 }  // namespace
 
-bool drawsOtherFaces(const Scene& s) {
-    if (s.crystals.empty()) return false;
-    const Crystal& c = *s.crystals[0];
-    bool sections = false;
-    for (auto& list : c.sections) sections = sections || !list.empty();
-    return !c.planes.empty() || !s.tri_sort.empty() || sections;
-}
-
-bool drawsFaces(const Scene& s) {
-    return drawsOtherFaces(s) ||
-           (!s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty());
-}
-
 const char* vectorExtension(int index) {
     return index >= 0 && index < VECTOR_FORMATS ? kExtensions[index] : nullptr;
 }
@@ -110,24 +99,10 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         r.error = "The view is not on screen: nothing to export.";
         return r;
     }
-    const VectorCost cost = estimateVectorExport(s, index);
-    const std::string refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
+    VectorCost cost = estimateVectorExport(s, index);
+    std::string refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
     if (!refusal.empty()) {
         r.error = "Unable to export " + path + ":\n" + refusal;
-        return r;
-    }
-    // The page goes to a scratch file first: the PDF is finished in memory, and only
-    // a complete file takes the place of the target (with its links, mode and owner).
-    SafeFile target;
-    if (!target.open(path)) {
-        r.error = zkLog::Format("Unable to open file %s for writing\n%s.", path.c_str(),
-                                target.error().c_str());
-        return r;
-    }
-    FILE* fp = std::tmpfile();
-    if (!fp) {
-        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
-                                std::strerror(errno));
         return r;
     }
     // Faces are split where they cross (BSP order), so that what the screen hides is
@@ -143,6 +118,11 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     canvas.setPageShapes(true, !split,
                          passes.empty() ? std::vector<PlaneEquation>{} : vectorPassPlanes(s));
     canvas.set_display_List(s);
+    auto restoreCanvas = [&] {
+        canvas.pageWithoutDots = false;
+        canvas.setPageShapes(false);
+        canvas.set_display_List(s);
+    };
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -159,9 +139,12 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     if (!cull) options &= ~GL2PS_OCCLUSION_CULL;
     // a buffer for what the estimate counts (a facet takes up to about 30 entries), so
     // that the page is not drawn again and again into buffers too small
-    int64_t size = kFirstFeedbackBuffer;
-    while (size < maxBuffer && (double)size < 32 * cost.facets) size *= 4;
-    size = size < maxBuffer ? size : maxBuffer;
+    int64_t size = std::min(kFirstFeedbackBuffer, maxBuffer);
+    while ((double)size < 32 * cost.facets) {
+        const int64_t next = nextFeedbackBuffer(size, maxBuffer);
+        if (!next) break;
+        size = next;
+    }
     // the page state gl2ps reads from the feedback, which each pass starts anew
     auto beginState = [&] {
         if (index == VECTOR_PDF) {
@@ -183,14 +166,42 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     std::vector<float> dots;
     std::vector<PagePass> dotPasses;
     if (cost.lastDots > 0) {  // as the estimate decided it
-        if (visibleDots(canvas, s, draw, maxBuffer, dots)) {
+        std::string why;
+        if (visibleDots(canvas, s, draw, maxBuffer, dots, why)) {
             dotPasses.resize(2);
             dotPasses[1].points = &dots;
             dotPasses[1].compass = true;
         } else {
+            // the points go among the model's facets then, at their price
             canvas.pageWithoutDots = false;
             canvas.set_display_List(s);
+            zkLog::Printf("The dot surfaces of %s are sorted among the model: %s.\n", path.c_str(),
+                          why.c_str());
+            cost.lastDots = 0;
+            priceVectorCost(cost, index == VECTOR_PDF);
+            refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
+            if (!refusal.empty()) {
+                restoreCanvas();
+                r.error = "Unable to export " + path + ":\n" + refusal;
+                return r;
+            }
         }
+    }
+    // The page goes to a scratch file first: the PDF is finished in memory, and only
+    // a complete file takes the place of the target (with its links, mode and owner).
+    SafeFile target;
+    if (!target.open(path)) {
+        restoreCanvas();
+        r.error = zkLog::Format("Unable to open file %s for writing\n%s.", path.c_str(),
+                                target.error().c_str());
+        return r;
+    }
+    FILE* fp = std::tmpfile();
+    if (!fp) {
+        restoreCanvas();
+        r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
+                                std::strerror(errno));
+        return r;
     }
     const std::vector<PagePass>& drawn = dotPasses.empty() ? passes : dotPasses;
     GLint result;
@@ -228,19 +239,14 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             else if (result == GL2PS_NO_FEEDBACK)
                 result = GL2PS_SUCCESS;
         }
-        // gl2ps takes four bytes per entry and cannot survive a refused allocation
-        const uint64_t memory = physicalMemory();
-        if (result != GL2PS_OVERFLOW || size * 4 > maxBuffer ||
-            (memory && (uint64_t)size * 16 > memory / 2))
-            break;
-        size *= 4;
+        const int64_t next = result == GL2PS_OVERFLOW ? nextFeedbackBuffer(size, maxBuffer) : 0;
+        if (!next) break;
+        size = next;
     }
     const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
     const int writeError = errno;
 
-    canvas.pageWithoutDots = false;
-    canvas.setPageShapes(false);
-    canvas.set_display_List(s);
+    restoreCanvas();
 
     if (result == GL2PS_OVERFLOW)
         r.error = zkLog::Format(

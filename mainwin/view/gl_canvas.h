@@ -326,6 +326,10 @@ class zkGLCanvas : public wxGLCanvas {
     wxDECLARE_EVENT_TABLE();
 };
 
+// How far in front of the eye a frame places the model's centre: its modelview starts
+// with this shift along -z, then the model's transform.
+const float kEyeDistance = 5;
+
 // Multiplies the modelview by the model's transform of a frame: shift, zoom (depth
 // squashed above zoom 3), perspective depth, rotation, centring.
 void applyModelTransform(const Scene& s);

@@ -82,7 +82,7 @@ PickGeometry zkGLCanvas::pickGeometry(const Scene& s, double aspect) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0, 0, -5);  // as Repaint places the model
+    glTranslatef(0, 0, -kEyeDistance);  // as Repaint places the model
     applyModelTransform(s);
     glGetDoublev(GL_MODELVIEW_MATRIX, mv);
     glPopMatrix();

@@ -22,7 +22,7 @@ ScreenScale modelScreenScale(const Scene& s) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0, 0, -5);
+    glTranslatef(0, 0, -kEyeDistance);
     applyModelTransform(s);
     const ScreenScale screen;
     glPopMatrix();
@@ -73,14 +73,14 @@ void zkGLCanvas::Repaint(Scene& s, double aspect, int mode, GLFont& font) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glTranslatef(0, 0, -5);
+    glTranslatef(0, 0, -kEyeDistance);
 
     float zc = s.zoom < 3 ? s.zoom : 3;
     if (s.flags & 0x02) {
         glEnable(GL_FOG);
         glFogi(GL_FOG_MODE, GL_LINEAR);
-        glFogf(GL_FOG_START, zc * s.fog_start + 5);
-        glFogf(GL_FOG_END, zc * s.fog_end + 5);
+        glFogf(GL_FOG_START, zc * s.fog_start + kEyeDistance);
+        glFogf(GL_FOG_END, zc * s.fog_end + kEyeDistance);
         glFogfv(GL_FOG_COLOR, s.fog_color);
     }
     glPushMatrix();

@@ -71,4 +71,61 @@ TEST(PagePasses, KeptHalfSpacesHoldTheirSide) {
     }
 }
 
+// Only the regions that reach into the model's box are drawn, and the planes that
+// touch their regions there: parallel planes part the box into one region more than
+// there are planes, a plane outside the box leaves one side empty, planes that cross
+// within it make every region of the tree.
+TEST(PagePasses, OnlyRegionsThatHoldSomething) {
+    const PageBounds box{{0, 0, 0}, {4, 4, 4}};
+    auto xAt = [](double x) { return PlaneEquation{1, 0, 0, -x}; };
+    const PlaneEquation y{0, 1, 0, -2}, z{0, 0, 1, -2}, slant{1, 1, 1, -6};
+    struct Case {
+        const char* what;
+        std::vector<PlaneEquation> planes;
+        size_t regions, planePasses;
+    } cases[] = {
+        {"one plane across the box", {xAt(2)}, 2, 1},
+        {"four parallel planes", {xAt(0.5), xAt(1.5), xAt(2.5), xAt(3.5)}, 5, 4},
+        {"eight parallel planes",
+         {xAt(0.2), xAt(0.6), xAt(1), xAt(1.4), xAt(1.8), xAt(2.2), xAt(2.6), xAt(3)},
+         9,
+         8},
+        {"a plane beyond the box", {xAt(2), xAt(9)}, 2, 1},
+        {"two planes that coincide", {xAt(2), xAt(2)}, 2, 3},
+        {"three planes crossing in the box", {xAt(2), y, z}, 8, 7},
+        {"four planes crossing in the box", {xAt(2), y, z, slant}, 14, 0},
+    };
+    const double eye[4] = {0.3, 0.2, 1, 0};
+    for (const Case& c : cases) {
+        const std::vector<PagePass> passes = planePagePasses(c.planes, eye, &box);
+        EXPECT_EQ(regionCount(passes), c.regions) << c.what;
+        size_t planes = 0;
+        for (const PagePass& p : passes) {
+            planes += p.plane >= 0;
+            // each keeps one half-space of every plane above it in the tree
+            const size_t above = p.plane >= 0 ? (size_t)p.plane : c.planes.size();
+            EXPECT_EQ(p.keep.size(), above) << c.what;
+        }
+        if (c.planePasses) {
+            EXPECT_EQ(planes, c.planePasses) << c.what;
+        }
+        EXPECT_TRUE(passes.back().compass) << c.what;
+        // every point of the box lies in a region drawn
+        for (double px = 0.1; px < 4; px += 0.37)
+            for (double py = 0.1; py < 4; py += 0.41)
+                for (double pz = 0.1; pz < 4; pz += 0.43) {
+                    const double p[3] = {px, py, pz};
+                    bool drawn = false;
+                    for (const PagePass& pass : passes) {
+                        if (pass.plane >= 0) continue;
+                        bool inside = true;
+                        for (const PlaneEquation& e : pass.keep)
+                            inside = inside && planeValue(e, p) >= 0;
+                        drawn = drawn || inside;
+                    }
+                    EXPECT_TRUE(drawn) << c.what << ": " << px << " " << py << " " << pz;
+                }
+    }
+}
+
 }  // namespace

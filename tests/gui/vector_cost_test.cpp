@@ -27,11 +27,22 @@ VectorCost polyhedra(double facets, double faces) {
     return c;
 }
 
-// An isosurface of so many triangles among so many other facets.
-VectorCost surface(double triangles, double others) {
+// An isosurface of so many triangles among so many other facets, and the facets along
+// the cuts its planes make in the balls and sticks it crosses and across the page.
+VectorCost surface(double triangles, double others, double crossings = 0, double cuts = 0) {
     VectorCost c = counted(triangles + others, triangles, 0);
     c.shapes = triangles + others / 100;
     c.surface = triangles;
+    c.surfaceCrossings = crossings;
+    c.surfaceCuts = cuts;
+    return c;
+}
+
+// The same with so many section polygons among the others.
+VectorCost surfaceSections(double triangles, double sections, double others, double crossings,
+                           double cuts) {
+    VectorCost c = surface(triangles, others + sections, crossings, cuts);
+    c.sections = sections;
     return c;
 }
 
@@ -86,11 +97,18 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         {"dot surfaces over two cells in an EPS", dotted(1.05e6, 6.8e5), false, false},
         {"four cells of translucent polyhedra", polyhedra(2e6, 6000), true, true},
         {"four cells of polyhedra in an EPS", polyhedra(2e6, 6000), false, false},
-        {"a molecule in its isosurface", surface(1700, 3000), true, false},
-        {"a surface of 7,000 triangles about large balls", surface(7000, 51000), true, false},
-        {"a surface of 13,000 triangles", surface(13000, 25000), true, true},
-        {"a surface of 20,000 triangles in an EPS", surface(20000, 30000), false, false},
-        {"a surface of 30,000 triangles in an EPS", surface(30000, 30000), false, true},
+        {"a molecule in its isosurface", surface(1700, 3000, 2000, 5e4), true, false},
+        {"a surface of 7,000 triangles through large balls", surface(7000, 51000, 20000, 1e6), true,
+         false},
+        {"a surface of 10,000 triangles through large balls", surface(10000, 51000, 35000, 2e6),
+         true, true},
+        {"a flat sheet of 30,000 triangles clear of the balls", surface(30000, 48000, 0, 3e6), true,
+         false},
+        {"a sheet of 90,000 triangles", surface(90000, 40000, 0, 5e6), true, true},
+        {"a surface of 40,000 triangles in an EPS", surface(40000, 130000, 12000, 9e6), false,
+         false},
+        {"a surface of 35,000 triangles through large balls in an EPS",
+         surface(35000, 170000, 130000, 1.3e7), false, true},
         {"sections over many balls", sectioned(5e4, 2e5), true, false},
         {"sections over very many balls", sectioned(9e4, 4e5), true, true},
     };
@@ -129,17 +147,38 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"forsterite ball-and-stick, EPS", counted(164144, 0, 0), false, 1.3, 34},
         {"forsterite space-filling", counted(199648, 0, 0), true, 1.73, 42},
         {"forsterite space-filling, EPS", counted(199648, 0, 0), false, 1.51, 41},
-        {"Si Wannier function, one cell", surface(1224, 7618), true, 1.24, 38},
-        {"Si Wannier function at 0.3", surface(3376, 7784), true, 2.55, 67},
-        {"Si Wannier function, 0..2", surface(9792, 51208), true, 9.58, 253},
-        {"Si Wannier function, 0..2, EPS", surface(9792, 51208), false, 3.66, 82},
-        {"Si Wannier function, 0..3", surface(33048, 175122), true, 23.74, 872},
-        {"Si Wannier function, 0..3, EPS", surface(33048, 175122), false, 9.08, 211},
-        {"Si Wannier function at 3, 0..3", surface(4428, 173952), true, 3.97, 120},
-        {"AlN density, 0..3", surface(45792, 82944), true, 17.67, 636},
-        {"AlN density, 0..3, EPS", surface(45792, 82944), false, 6.71, 140},
-        {"AlN density at 0.02, 0..2", surface(77568, 37904), true, 16.10, 407},
-        {"graphene density, 0..3", surface(85104, 39748), true, 8.98, 284},
+        // the surfaces counted again by what their planes cut (balls, sticks and the
+        // sections among the others); the graphene density of
+        // tests/bench/make_graphene_chgcar.py, whose sheet over 3 x 3 and 2 x 2 cells was
+        // measured on an idle machine (PDF 4.5 s and 2.0 s, EPS 4.4 s), 0..3 cells on a
+        // loaded one (load 30: 10.1 s)
+        {"Si Wannier function, one cell", surfaceSections(1224, 130, 7872, 4436, 50633), true, 1.24,
+         38},
+        {"Si Wannier function at 0.3", surfaceSections(3376, 296, 7872, 7465, 163801), true, 2.55,
+         67},
+        {"Si Wannier function, 0..2", surfaceSections(9792, 520, 50176, 37806, 1719512), true, 9.58,
+         253},
+        {"Si Wannier function, 0..2, EPS", surfaceSections(9792, 520, 50176, 37806, 1719512), false,
+         3.66, 82},
+        {"Si Wannier function, 0..3", surfaceSections(33048, 1170, 168288, 129571, 12949546), true,
+         23.74, 872},
+        {"Si Wannier function, 0..3, EPS", surfaceSections(33048, 1170, 168288, 129571, 12949546),
+         false, 9.08, 211},
+        {"Si Wannier function at 3, 0..3", surface(4428, 168288, 11224, 1717640), true, 3.97, 120},
+        {"AlN density, 0..2", surface(13568, 24960, 3547, 1167236), true, 5.6, 185},
+        {"AlN density, 0..2, EPS", surface(13568, 24960, 3547, 1167236), false, 2.3, 58},
+        {"AlN density, 0..3", surface(45792, 83328, 11972, 9426375), true, 17.67, 636},
+        {"AlN density, 0..3, EPS", surface(45792, 83328, 11972, 9426375), false, 6.71, 140},
+        {"AlN density at 0.02, 0..2", surfaceSections(77568, 13328, 24960, 78704, 6571345), true,
+         16.10, 407},
+        {"graphene density, 0..3", surfaceSections(86832, 14004, 25984, 0, 5340928), true, 10.06,
+         284},
+        {"graphene density, 3 x 3 cells", surfaceSections(28944, 9588, 38784, 0, 2774551), true,
+         4.5, 210},
+        {"graphene density, 3 x 3 cells, EPS", surfaceSections(28944, 9588, 38784, 0, 2774551),
+         false, 4.4, 190},
+        {"graphene density, 2 x 2 cells", surfaceSections(12864, 4752, 20352, 0, 816142), true, 2.0,
+         120},
         {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 4.65, 90},
         {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 3.53, 86},
         {"graphene sections, 0..6", sectioned(56592, 104720), true, 3.13, 108},
@@ -213,6 +252,21 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"forsterite ball-and-stick 0..4, dots last", dottedLast(5065104, 3964752), true, 8.28,
          527},
         {"forsterite sticks 0..4, dots last", dottedLast(4388360, 3964752), true, 7.64, 527},
+        // parallel planes make one region more than the planes, and only regions that
+        // reach the model are drawn (loaded machine, load 20-30); dot surfaces as EPS from
+        // another side (--tilt 60,-35; idle)
+        {"forsterite space-filling 0..3, (100) to (400) apart", inPasses(counted(1077510, 4, 0), 5),
+         true, 3.72, 116},
+        {"forsterite space-filling 0..3, (100) to (400) apart, EPS",
+         inPasses(counted(1077510, 4, 0), 5), false, 4.12, 20},
+        {"forsterite ball-and-stick, five planes crossing", inPasses(counted(109734, 5, 0), 18),
+         true, 2.11, 24},
+        {"forsterite ball-and-stick, five planes crossing, EPS",
+         inPasses(counted(109734, 5, 0), 18), false, 2.02, 10},
+        {"forsterite wire 0..3 from 60/-35, dot surfaces, EPS", dotted(1866882, 1864368), false,
+         6.16, 346},
+        {"forsterite sticks 0..3 from 60/-35, dot surfaces, EPS", dotted(2092376, 1864368), false,
+         6.80, 364},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);
@@ -222,6 +276,20 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
             EXPECT_NE(vectorCostRefusal(c.cost), "") << c.what;
         }
     }
+}
+
+// The search for the dots drawn last holds a framebuffer, the depth read back and the
+// point found at each pixel of the window: 0..2 cells of forsterite from the side in a
+// 2560 x 1920 window took 278-359 MB beyond the first picture.
+TEST(VectorCost, DotSearchIsPricedByTheWindow) {
+    VectorCost small = dottedLast(1258844, 682704), large = small;
+    small.searchPixels = 1024.0 * 768;
+    large.searchPixels = 2560.0 * 1920;
+    priceVectorCost(small, true);
+    priceVectorCost(large, true);
+    EXPECT_GE(large.bytes, 359e6);
+    EXPECT_GT(large.bytes - small.bytes, 3e6 * 20);
+    EXPECT_EQ(large.seconds, small.seconds);
 }
 
 TEST(VectorCost, MoreFacetsCostMore) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/export/vector_count.h"
 #include "mainwin/export/vector_export.h"
 #include "mainwin/view/drawn_shapes.h"
 #include "tests/gui/image_decode.h"

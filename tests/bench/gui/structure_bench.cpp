@@ -18,13 +18,14 @@
 // --model N shows the structure in model style N (0 ball-and-stick .. 4 stick, 2
 // polyhedral) instead of the file's.
 // --cells N shows N x N x N cells (boundary 0..N on each axis) instead of the file's
-// range: data/examples/forsterite.zlk --cells 15 is the large polyhedral case (103,417
-// atoms, 224,466 bonds, 41,911 polyhedra).
-// Frames: after a rotation key (translucent parts sorted again), during a drag or
-// the animation (order kept), and the frame that ends the drag (sorted again).
+// range (--cells X,Y,Z: 0..X, 0..Y, 0..Z, e.g. a sheet of 3 x 3 cells: 3,3,1):
+// data/examples/forsterite.zlk --cells 15 is the large polyhedral case (103,417 atoms, 224,466
+// bonds, 41,911 polyhedra). Frames: after a rotation key (translucent parts sorted again), during a
+// drag or the animation (order kept), and the frame that ends the drag (sorted again).
 // --vector exports the first picture as a vector file (the format by its extension)
 // and prints the estimate, the time and the size of the file; --unlimited exports
-// views beyond the limits too (to calibrate the estimate).
+// views beyond the limits too (to calibrate the estimate); --estimate-only prints the
+// estimate and writes nothing.
 // The prices of mainwin/export/vector_cost.h come from these runs (1024x768, llvmpipe,
 // release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
 // user+sys, which stands for the wall time of an idle machine for this single-threaded
@@ -121,6 +122,17 @@
 // estimate 5.4 s); over 0..3 cells 4.0-7.5 s from five sides in the three models with
 // dots, instead of 24-40 s (0.24-0.40 GB, estimates 7.1-9.9 s); over 0..4 cells 7.6-8.3
 // s, refused at once (estimate 17.8 s).
+// Isosurfaces are then priced by what their triangles' planes cut (the balls and sticks
+// they cross, and those they pass anywhere on the page) instead of as the costliest
+// surface measured; lattice planes draw only the regions that reach the model. On a
+// loaded machine (load 17-40; CPU time, before -> after, estimate before -> after):
+//   graphene density (make_graphene_chgcar.py) --cells 3,3,1, PDF: 5.4-7.5 s -> 6.2-9.0 s,
+//     27.9 s refused -> 8.9 s; EPS 3.7-10.0 s -> 4.6-8.6 s, 10.2 s refused -> 5.1 s
+//   --cells 2,2,1, PDF from three sides: 3.7-4.7 s -> 3.4-4.4 s, 12.9 s refused -> 4.4 s
+//   forsterite --model 1 --cells 3, (100) to (400) at 0.2-0.8 of the range: 16 regions ->
+//     5, PDF 6.3 s -> 3.7 s, 11.5 s refused -> 7.4 s; five crossing planes over one cell:
+//     4375 s refused -> 18 regions, 2.1 s (estimate 2.6 s)
+// The figures of the price table are in tests/gui/vector_cost_test.cpp.
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
@@ -133,7 +145,8 @@
 // the first picture; at 4x 4.41-4.53 s and 122-125 MB (a 23 MB PPM).
 // --plane H,K,L adds the translucent lattice plane (H K L) through the middle of the
 // range, as the Lattice Planes page does (to price the export of a plane); given again,
-// it adds more planes; --opaque-planes draws them opaque.
+// it adds more planes; --opaque-planes draws them opaque. --plane H,K,L,F puts it at
+// the share F (0 to 1) of the way across the range along its normal instead.
 // --tilt X,Y turns the model X degrees about the window's x axis, then Y about its y
 // axis (a view from the side, where more of the shapes overlap); --dashed-cell draws
 // the cell's edges dashed, --dots the atoms' dot surfaces.
@@ -176,9 +189,13 @@
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
 #include "mainwin/export/image_export.h"
+#include "mainwin/export/vector_count.h"
 #include "mainwin/export/vector_export.h"
 #include "model/build/build_estimate.h"
+#include "model/build/lattice_planes.h"
+#include "model/core/crystal.h"
 #include "model/edit/lattice_page_values.h"
+#include "model/math/matrix3d.h"
 #include "model/core/elements.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -252,13 +269,14 @@ int main(int argc, char** argv) {
     int frames = 3;
     const char* shot = nullptr;
     const char* vector = nullptr;
-    bool unlimited = false;
+    bool unlimited = false, estimateOnly = false;
     bool lists = false;
     bool noBonds = false;
     int model = -1;
-    int cells = 0;
+    int cells = 0, cellsUp[3] = {0, 0, 0};
     const char* bondRule = nullptr;
     std::vector<std::array<int, 3>> planes;
+    std::vector<float> planeAt;  // each plane's place across the range (0..1), or -1
     bool opaquePlanes = false, dashedCell = false, dots = false, noRegions = false;
     float tilt[2] = {0, 0};
     const char* density = nullptr;
@@ -274,6 +292,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--lists")) lists = true;
         if (!std::strcmp(argv[i], "--no-bonds")) noBonds = true;
         if (!std::strcmp(argv[i], "--unlimited")) unlimited = true;
+        if (!std::strcmp(argv[i], "--estimate-only")) estimateOnly = true;
         if (!std::strcmp(argv[i], "--no-surface")) noSurface = true;
         if (!std::strcmp(argv[i], "--no-sections")) noSections = true;
         if (!std::strcmp(argv[i], "--perspective")) perspective = true;
@@ -294,14 +313,18 @@ int main(int argc, char** argv) {
             model = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--vector"))
             vector = argv[++i];
-        else if (!std::strcmp(argv[i], "--cells"))
+        else if (!std::strcmp(argv[i], "--cells")) {
             cells = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--bond"))
+            for (int& n : cellsUp) n = cells;
+            std::sscanf(argv[i], "%d,%d,%d", &cellsUp[0], &cellsUp[1], &cellsUp[2]);
+        } else if (!std::strcmp(argv[i], "--bond"))
             bondRule = argv[++i];
         else if (!std::strcmp(argv[i], "--plane")) {
             std::array<int, 3> hkl{};
-            std::sscanf(argv[++i], "%d,%d,%d", &hkl[0], &hkl[1], &hkl[2]);
+            float at = -1;
+            std::sscanf(argv[++i], "%d,%d,%d,%f", &hkl[0], &hkl[1], &hkl[2], &at);
             planes.push_back(hkl);
+            planeAt.push_back(at);
         } else if (!std::strcmp(argv[i], "--tilt"))
             std::sscanf(argv[++i], "%f,%f", &tilt[0], &tilt[1]);
         else if (!std::strcmp(argv[i], "--density"))
@@ -358,7 +381,7 @@ int main(int argc, char** argv) {
     if (cells > 0 && !scene->crystals.empty())
         for (int k = 0; k < 3; ++k) {
             scene->crystals[0]->boundary[2 * k] = 0;
-            scene->crystals[0]->boundary[2 * k + 1] = (float)cells;
+            scene->crystals[0]->boundary[2 * k + 1] = (float)cellsUp[k];
         }
     if (noBonds && !scene->crystals.empty()) scene->crystals[0]->bond_rules.clear();
     if (bondRule && !scene->crystals.empty()) {
@@ -395,12 +418,30 @@ int main(int argc, char** argv) {
             std::printf("%-22s %zu isosurface triangles at %g, %zu section polygons\n", "grid",
                         scene->tri_sort.size(), scene->iso_level, polygons);
     }
-    for (const std::array<int, 3>& hkl : planes) {
+    for (size_t j = 0; j < planes.size(); ++j) {
+        const std::array<int, 3>& hkl = planes[j];
         LatticeCopies lattice = loadLattice(*scene);
         const int rgb[3] = {120, 150, 200};
         if (!addPlane(lattice, *scene, hkl[0], hkl[1], hkl[2], rgb)) {
             std::fprintf(stderr, "no plane (%d %d %d)\n", hkl[0], hkl[1], hkl[2]);
             return 2;
+        }
+        if (planeAt[j] >= 0) {
+            // at that share of the way between the range's corners along the normal
+            Crystal& c = *scene->crystals[0];
+            _LATTICEPL& q = *c.planes.back();
+            double lo = 1e300, hi = -1e300;
+            for (int corner = 0; corner < 8; ++corner) {
+                float f[3] = {c.boundary[corner & 1], c.boundary[2 + (corner >> 1 & 1)],
+                              c.boundary[4 + (corner >> 2 & 1)]};
+                float xyz[3];
+                Matrix3d::Transform(c.c_to_xyz, f, xyz);
+                const double d = q.normal[0] * xyz[0] + q.normal[1] * xyz[1] + q.normal[2] * xyz[2];
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
+            q.distance = (float)(lo + planeAt[j] * (hi - lo));
+            CreateLatticePlane(q, c.boundary, c.r_to_xyz);
         }
         scene->hkl_tran = opaquePlanes ? 1.0f : 0.5f;
         scene->n_planes = (int)scene->crystals[0]->planes.size();
@@ -530,7 +571,11 @@ int main(int argc, char** argv) {
             "planes over %.2f windows: %.1f s, %.0f MB, a file of %.1f MB\n",
             "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.dots, cost.passes,
             cost.splitShare, cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+        if (cost.surface > 0)
+            std::printf("%-22s %.0f triangles, %.0f balls' facets along their cuts\n",
+                        "vector surface", cost.surface, cost.surfaceCrossings);
         std::fflush(stdout);
+        if (estimateOnly) return 0;
         ResetPeak();
         const double cpu0 = cpuSeconds();
         t0 = Clock::now();
