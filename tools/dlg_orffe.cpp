@@ -1,8 +1,6 @@
 #include "tools/dlg_orffe.h"
 
 #include <wx/button.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
@@ -14,6 +12,7 @@
 
 #include "formats/orffe_reader.h"
 #include "mainwin/window/controls.h"
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/test_probe.h"
 #include "model/core/crystal.h"
@@ -204,15 +203,13 @@ void DlgORFFE::OnSort2(wxListEvent& event) {
 void DlgORFFE::OnBrowse(wxCommandEvent&) {
     Scene* s = GetScene();
     if (!s) return;
-    wxString dir;
-    if (!s->path.empty()) dir = wxFileName(wxString::FromUTF8(s->path)).GetPath(wxPATH_GET_VOLUME);
     wxWeakRef<DlgORFFE> self(this);
-    wxFileDialog dlg(this, "Open", dir, "", "ORFFE output file (*.ffe)|*.ffe",
-                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    int answer = dlg.ShowModal();
+    zkFileChooser chooser(this, "Open", folderOf(s->path), std::string(),
+                          "ORFFE output file (*.ffe)|*.ffe", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const bool chosen = chooser.choose();
     // The document may have closed while the file dialog was up.
-    if (!self || answer != wxID_OK || !(s = GetScene())) return;
-    s->orffe_path = std::string(dlg.GetPath().utf8_str());
+    if (!self || !chosen || !(s = GetScene())) return;
+    s->orffe_path = chooser.path();
     Crystal* P = currentPhase();
     if (P && readORFFE(s->orffe_path, *P))
         s->modified = 1;

@@ -3,8 +3,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/fontdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
@@ -13,6 +11,8 @@
 
 #include <cstdio>
 
+#include "mainwin/window/file_chooser.h"
+#include "mainwin/window/file_names.h"
 #include "mainwin/window/frame.h"
 #include "model/core/settings.h"
 #include "model/core/text_io.h"
@@ -102,7 +102,8 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     wxBoxSizer* left = new wxBoxSizer(wxVERTICAL);
     wxStaticBoxSizer* templ = new wxStaticBoxSizer(wxHORIZONTAL, this, "Template file for *.ins");
     templ->Add(new wxStaticText(this, wxID_ANY, "File: "), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
-    pathField = new wxTextCtrl(this, wxID_ANY, wxString::FromUTF8(t_FileName));
+    templatePath = t_FileName;
+    pathField = new wxTextCtrl(this, wxID_ANY, shownWx(templatePath));
     templ->Add(pathField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     templ->Add(new wxButton(this, ID_BROWSE, "Browse"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     left->Add(templ, 0, wxEXPAND | wxALL, 5);
@@ -227,7 +228,10 @@ void DlgPrefs::GetDefaultParam() {
 
 void DlgPrefs::SetDefaultParam() {
     if (logText && font.IsOk()) logText->SetFont(font);
-    std::string path = pathField->GetLineText(0).ToStdString(wxConvUTF8);
+    // The field shows a name that is no UTF-8 escaped: as long as it shows the file
+    // chosen, that file's bytes are kept; a name typed into it is taken as typed.
+    const wxString typed = pathField->GetLineText(0);
+    std::string path = typed == shownWx(templatePath) ? templatePath : pathBytes(typed);
     commitPrefs(staged, openPosBox->GetSelection() == 1 ? 1 : 0, path);
 }
 
@@ -246,17 +250,16 @@ void DlgPrefs::refuseBadValues() {
 }
 
 void DlgPrefs::OnBrowseFile(wxCommandEvent&) {
-    wxFileName current(wxString::FromUTF8(t_FileName));
-    wxString dir = current.GetPathWithSep();
-    wxFileDialog chooser(this, "Open", dir, wxEmptyString, "Kalder-2000 input file (*.ins)|*.ins",
-                         wxFD_OPEN);
-    if (chooser.ShowModal() != wxID_OK) return;
-    wxString path = chooser.GetPath();
+    zkFileChooser chooser(this, "Open", folderOf(templatePath), std::string(),
+                          "Kalder-2000 input file (*.ins)|*.ins", wxFD_OPEN);
+    if (!chooser.choose()) return;
+    const std::string path = chooser.path();
     // Opened as the export opens it: a regular file only, never waiting on a pipe.
-    FILE* f = open_text_file(std::string(path.utf8_str()));
+    FILE* f = open_text_file(path);
     if (!f) return;
     close_text_file(f);
-    pathField->SetValue(path);
+    templatePath = path;
+    pathField->SetValue(shownWx(templatePath));
 }
 
 void DlgPrefs::OnSelectFont(wxCommandEvent&) {

@@ -8,6 +8,7 @@
 #include <wx/font.h>
 #include <wx/gbsizer.h>
 
+#include <string>
 #include <vector>
 
 #include "mainwin/window/controls.h"
@@ -49,6 +50,7 @@ class DlgPrefs : public wxDialog {
 
   private:
     PrefValues lastGood;
+    std::string templatePath;  // the template file's bytes, as the field shows them
     // Puts back what a field must refuse and shows it again.
     void refuseBadValues();
     void showFont();

@@ -3,7 +3,6 @@
 #include "mainwin/export/image_export.h"
 
 #include <unistd.h>
-#include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/stream.h>
@@ -130,14 +129,9 @@ const char* rasterExtension(int index) {
     return index >= 0 && index < RASTER_FORMATS ? kExtensions[index] : nullptr;
 }
 
-wxString withExtension(const wxString& path, const char* ext) {
-    if (!ext || hasExtension(path, ext, false)) return path;
+std::string withExtension(const std::string& path, const char* ext) {
+    if (!ext || hasExtension(toolkitPath(path), ext, false)) return path;
     return path + "." + ext;
-}
-
-wxString exportFolder(const Scene& s) {
-    if (s.path.empty()) return wxString();
-    return wxFileName(toolkitPath(s.path)).GetPath(wxPATH_GET_VOLUME);
 }
 
 uint64_t physicalMemory() {

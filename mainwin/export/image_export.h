@@ -36,9 +36,7 @@ const char* rasterExtension(int index);
 // The chosen path with "." and ext appended unless the text after its last '.'
 // already equals ext, ignoring case (picture.PNG stays, picture.jpg becomes
 // picture.jpg.png with the PNG filter).
-wxString withExtension(const wxString& path, const char* ext);
-// Folder proposed by the export dialogs: that of the Scene's file, if any.
-wxString exportFolder(const Scene& s);
+std::string withExtension(const std::string& path, const char* ext);
 
 // Bytes of memory the machine has (0 when unknown: no limit is applied).
 uint64_t physicalMemory();

@@ -1,13 +1,12 @@
 // The raster export command of a main window: file dialog, scale dialog, outcome.
 #include <wx/button.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include "mainwin/window/busy_work.h"
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_names.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/gtk_quit_keys.h"
@@ -50,15 +49,15 @@ void reportExport(zkFrame* frame, const ExportResult& result, const char* title)
 void ExportRasterImage(zkFrame* frame) {
     Scene* s = frame->sceneWithPhase();
     if (!s) return;
-    wxFileDialog dlg(frame, "Export Raster Image", exportFolder(*s),
-                     proposedFileName(toolkitPath(s->tab_name)), kRasterFilter,
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (mimetype[1] >= 0 && mimetype[1] < RASTER_FORMATS) dlg.SetFilterIndex(mimetype[1]);
-    if (dlg.ShowModal() != wxID_OK) return;
-    const int index = dlg.GetFilterIndex();
+    zkFileChooser chooser(frame, "Export Raster Image", folderOf(s->path),
+                          proposedFileName(s->tab_name), kRasterFilter,
+                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[1] >= 0 && mimetype[1] < RASTER_FORMATS) chooser.setFilterIndex(mimetype[1]);
+    if (!chooser.choose()) return;
+    const int index = chooser.filterIndex();
     if (index < 0 || index >= RASTER_FORMATS) return;
     mimetype[1] = index;
-    const wxString path = withExtension(dlg.GetPath(), rasterExtension(index));
+    const std::string path = withExtension(chooser.path(), rasterExtension(index));
 
     DlgExportScale scaleDlg(frame);
     scaleDlg.ShowModal();
@@ -66,8 +65,8 @@ void ExportRasterImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork drawing(frame, "Writing " + wxFileName(path).GetFullName() + "...");
-        r = exportRasterImage(*frame->canvas, *s, pathBytes(path), index, n);
+        zkBusyWork drawing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        r = exportRasterImage(*frame->canvas, *s, path, index, n);
     }
     frame->canvas->Refresh(false);
     reportExport(frame, r, "Export Graphics");

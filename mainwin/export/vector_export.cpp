@@ -3,8 +3,6 @@
 
 #include <gl2ps.h>
 #include <unistd.h>
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/stopwatch.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_names.h"
 #include "formats/pdf_finish.h"
 #include "model/core/safe_file.h"
@@ -270,21 +269,21 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
 void ExportVectorImage(zkFrame* frame) {
     Scene* s = frame->sceneWithPhase();
     if (!s) return;
-    wxFileDialog dlg(frame, "Export Vector Image", exportFolder(*s),
-                     proposedFileName(toolkitPath(s->tab_name)), kVectorFilter,
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) dlg.SetFilterIndex(mimetype[2]);
-    if (dlg.ShowModal() != wxID_OK) return;
-    const int index = dlg.GetFilterIndex();
+    zkFileChooser chooser(frame, "Export Vector Image", folderOf(s->path),
+                          proposedFileName(s->tab_name), kVectorFilter,
+                          wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) chooser.setFilterIndex(mimetype[2]);
+    if (!chooser.choose()) return;
+    const int index = chooser.filterIndex();
     if (index < 0 || index >= VECTOR_FORMATS) return;
     mimetype[2] = index;
-    const wxString path = withExtension(dlg.GetPath(), vectorExtension(index));
+    const std::string path = withExtension(chooser.path(), vectorExtension(index));
 
     ExportResult r;
     {
-        zkBusyWork writing(frame, "Writing " + wxFileName(path).GetFullName() + "...");
+        zkBusyWork writing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
         wxStopWatch watch;
-        r = exportVectorImage(*frame->canvas, *s, pathBytes(path), index);
+        r = exportVectorImage(*frame->canvas, *s, path, index);
         writing.leave(
             r.ok ? wxString::Format("Vector image written in %.1f s.", watch.Time() / 1000.0)
                  : wxString("Vector image not written."));

@@ -1,7 +1,5 @@
 #include "mainwin/window/file_commands.h"
 
-#include <wx/filedlg.h>
-#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -16,6 +14,7 @@
 #include "formats/project_writer.h"
 #include "formats/unopened_file.h"
 #include "mainwin/window/build_feedback.h"
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_names.h"
 #include "mainwin/view/canvas_hooks.h"
 #include "mainwin/window/frame.h"
@@ -69,19 +68,8 @@ const char* const kExportFilter =
 
 const char* const kExportExtensions[] = {"cif", "pdb", "ins", "xyz", "cc1", "wrl"};
 
-wxString directoryOf(const std::string& path) {
-    if (path.empty()) return wxString();
-    return wxFileName(toolkitPath(path)).GetPath(wxPATH_GET_VOLUME);
-}
-
 void setTitleFor(zkFrame* frame, const std::string& tabName) {
     frame->SetTitle(shownWx(tabName) + " - ZELK-II");
-}
-
-// The last component of a path, as its bytes.
-std::string fileNameOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // The open dialogs of a document renamed by Save As: "kind - (new name)".
@@ -123,10 +111,10 @@ void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     nb->AddPage(frame->canvas, name, true, -1);
 }
 
-wxString proposedFileName(const wxString& tabName) {
-    if (tabName.find_first_of("%/?\"<>|\\\t\n") != wxString::npos) return wxString();
+std::string proposedFileName(const std::string& tabName) {
+    if (tabName.find_first_of("%/?\"<>|\\\t\n") != std::string::npos) return std::string();
     size_t dot = tabName.rfind('.');
-    if (dot != wxString::npos && dot > 0) return tabName.substr(0, dot);
+    if (dot != std::string::npos && dot > 0) return tabName.substr(0, dot);
     return tabName;
 }
 
@@ -212,21 +200,17 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
 
 int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
     if (saveAs) {
-        wxString name = proposedFileName(toolkitPath(scene.tab_name));
-        wxFileDialog dlg(frame, "Save As", directoryOf(scene.path), name, "ZELK files(*.zlk)|*.zlk",
-                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dlg.ShowModal() != wxID_OK) return wxID_CANCEL;
-        wxString path = dlg.GetPath();
-        name = dlg.GetFilename();
-        if (!hasExtension(name, "zlk", false)) {
-            path += ".zlk";
-            name += ".zlk";
-        }
+        zkFileChooser chooser(frame, "Save As", folderOf(scene.path),
+                              proposedFileName(scene.tab_name), "ZELK files(*.zlk)|*.zlk",
+                              wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (!chooser.choose()) return wxID_CANCEL;
+        std::string path = chooser.path();
+        if (!hasExtension(toolkitPath(path), "zlk", false)) path += ".zlk";
         // The document takes the new name only once the file exists: a failed save
         // keeps the name and path it had.
-        if (!save_data(pathBytes(path), scene)) return wxID_NO;
-        scene.path = pathBytes(path);
-        scene.tab_name = pathBytes(name);
+        if (!save_data(path, scene)) return wxID_NO;
+        scene.path = path;
+        scene.tab_name = fileNameOf(path);
         int page = frame->notebook->IndexOf(&scene);
         if (page >= 0 && page < (int)frame->notebook->GetPageCount())
             frame->notebook->SetPageText((size_t)page, shownWx(scene.tab_name));
@@ -300,13 +284,12 @@ void zkFrame::OnNewTab(wxCommandEvent&) {
 }
 
 void zkFrame::OnFileOpen(wxCommandEvent&) {
-    wxFileDialog dlg(this, "Open", wxEmptyString, wxEmptyString, kOpenFilter,
-                     wxFD_OPEN | wxFD_MULTIPLE);
-    if (dlg.ShowModal() != wxID_OK) return;
-    wxArrayString paths;
-    dlg.GetPaths(paths);
+    zkFileChooser chooser(this, "Open", std::string(), std::string(), kOpenFilter,
+                          wxFD_OPEN | wxFD_MULTIPLE);
+    if (!chooser.choose()) return;
+    const std::vector<std::string>& paths = chooser.paths();
     // A window asked to quit meanwhile opens no more of them.
-    for (size_t i = 0; i < paths.GetCount() && !zkQuitWaiting(this); ++i)
+    for (size_t i = 0; i < paths.size() && !zkQuitWaiting(this); ++i)
         OnFileRead(this, paths[i], (unsigned)i);
 }
 
@@ -325,12 +308,11 @@ void zkFrame::OnSaveAs(wxCommandEvent&) {
 void zkFrame::OnExport(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
     if (!s) return;
-    wxFileDialog dlg(this, "Export Data", directoryOf(s->path),
-                     proposedFileName(toolkitPath(s->tab_name)), kExportFilter,
-                     wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (mimetype[0] >= 0 && mimetype[0] < 6) dlg.SetFilterIndex(mimetype[0]);
-    if (dlg.ShowModal() != wxID_OK) return;
-    int index = dlg.GetFilterIndex();
+    zkFileChooser chooser(this, "Export Data", folderOf(s->path), proposedFileName(s->tab_name),
+                          kExportFilter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (mimetype[0] >= 0 && mimetype[0] < 6) chooser.setFilterIndex(mimetype[0]);
+    if (!chooser.choose()) return;
+    int index = chooser.filterIndex();
     if (index < 0 || index > 5) index = 0;
     mimetype[0] = index;
     int shownOnly = 0;
@@ -339,13 +321,12 @@ void zkFrame::OnExport(wxCommandEvent&) {
                             wxYES_NO | wxICON_INFORMATION);
         if (ask.ShowModal() == wxID_NO) shownOnly = 1;
     }
-    wxString path = dlg.GetPath();
-    if (!hasExtension(path, kExportExtensions[index], false))
-        path += wxString(".") + kExportExtensions[index];
-    std::string p = pathBytes(path);
+    std::string p = chooser.path();
+    if (!hasExtension(toolkitPath(p), kExportExtensions[index], false))
+        p += std::string(".") + kExportExtensions[index];
     bool written;
     {
-        zkBusyWork writing(this, "Writing " + wxFileName(path).GetFullName() + "...");
+        zkBusyWork writing(this, "Writing " + shownWx(fileNameOf(p)) + "...");
         written = export_data(index, shownOnly, p, *s);
     }
     if (written) zkLog::StatusTxt("The file was successfully saved to: %s", p.c_str());
@@ -353,6 +334,7 @@ void zkFrame::OnExport(wxCommandEvent&) {
 
 void zkFrame::OnClose(wxCommandEvent&) {
     if (notebook->scenes.empty()) {
+        keepPlace();
         Destroy();
         return;
     }
@@ -396,5 +378,8 @@ void zkFrame::OnDestroy(wxCloseEvent& event) {
             return;
         }
     }
+    // Before Destroy, which may hide the window: a hidden window stands where the window
+    // manager left its inside, below the frame's title bar.
+    keepPlace();
     Destroy();
 }

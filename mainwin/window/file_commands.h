@@ -24,8 +24,8 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs);
 // wxID_CANCEL when it must stay, or the result of the save.
 int OnFileClose(zkFrame* frame, Scene& scene, int index);
 
-// The file name offered for a Scene in a save dialog: its tab name without extension, or
-// nothing when the name holds a character that file names cannot carry.
-wxString proposedFileName(const wxString& tabName);
+// The file name offered for a Scene in a save dialog, as bytes: its tab name without
+// extension, or nothing when the name holds a character that file names cannot carry.
+std::string proposedFileName(const std::string& tabName);
 // True when the text after the last '.' of path equals ext (case-sensitive or not).
 bool hasExtension(const wxString& path, const wxString& ext, bool caseSensitive);

@@ -224,13 +224,21 @@ void zkFrame::buildMenuBar() {
     SetMenuBar(bar);
 }
 
-zkFrame::~zkFrame() {
+void zkFrame::keepPlace() {
     win_maximized = IsMaximized() ? 1 : 0;
     if (!IsMaximized() && !IsIconized()) {
-        GetPosition(&window_x, &window_y);
+        const wxPoint place = zkFramePlace(this);
+        window_x = place.x;
+        window_y = place.y;
         GetSize(&window_w, &window_h);
     }
     if (mainPanel && mainPanel->bottomSash) logwin_h = mainPanel->bottomSash->GetSize().GetHeight();
+}
+
+zkFrame::~zkFrame() {
+    // A window closed by its own routes has kept its place before it went; one hidden on its
+    // way out stands nowhere any more.
+    if (IsShown()) keepPlace();
     if (canvas) {
         // The view may outlive this part of the window by a little: it reports to no one.
         canvas->listener = nullptr;

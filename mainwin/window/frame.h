@@ -73,6 +73,9 @@ class zkFrame : public wxFrame, public ViewListener {
     void loadIcon();
     // True once the view's GL state has been set up (the view is on screen).
     bool isViewReady() const;
+    // Puts the window's place, size and log height into the settings: called on the way
+    // out while the window is still on the screen.
+    void keepPlace();
 
     void viewModelChanged(int model) override;
     void viewMouseModeChanged(int mode) override;

@@ -43,3 +43,14 @@ void zkSizeBeforeFirstShow(wxTopLevelWindow* window) {
     GtkAllocation a = {0, 0, size.x, size.y};
     gtk_widget_set_allocation(widget, &a);
 }
+
+wxPoint zkFramePlace(wxTopLevelWindow* window) {
+    if (!window) return wxPoint();
+    GtkWidget* widget = window->GetHandle();
+    GdkWindow* gdk =
+        widget && gtk_widget_get_mapped(widget) ? gtk_widget_get_window(widget) : nullptr;
+    if (!gdk) return window->GetPosition();
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    return wxPoint(frame.x, frame.y);
+}

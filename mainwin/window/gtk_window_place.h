@@ -19,3 +19,8 @@ void zkMoveFrame(wxTopLevelWindow* window, const wxPoint& where);
 // the menu bar and scroll bars out in that (with a Gtk-CRITICAL for each); a window that
 // already has a size is realized at that size.
 void zkSizeBeforeFirstShow(wxTopLevelWindow* window);
+
+// Where the window's frame stands on the screen, the window manager's border and title bar
+// included: the place to give the window again for it to stand there. What wx tells of
+// the window may be the place of its inside instead, after events of the window manager.
+wxPoint zkFramePlace(wxTopLevelWindow* window);

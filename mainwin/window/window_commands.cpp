@@ -1,11 +1,11 @@
 // Window commands of a main window: showing it (with the view's GL set-up), the log, view
 // settings, menus kept in step with the settings, tabs, activation and the log's sash.
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "mainwin/window/about_box.h"
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/frame.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/log_panel.h"
@@ -53,11 +53,10 @@ bool zkFrame::isViewReady() const {
 }
 
 void zkFrame::OnSaveLog(wxCommandEvent&) {
-    wxFileDialog dlg(this, "Save Output Text", wxEmptyString, wxEmptyString,
-                     "Text files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dlg.ShowModal() == wxID_OK)
-        zkLogPanel::saveLog(dlg.GetPath().ToStdString(wxConvUTF8),
-                            logText->GetValue().ToStdString(wxConvUTF8));
+    zkFileChooser chooser(this, "Save Output Text", std::string(), std::string(),
+                          "Text files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (chooser.choose())
+        zkLogPanel::saveLog(chooser.path(), logText->GetValue().ToStdString(wxConvUTF8));
 }
 
 void zkFrame::OnSmoothing(wxCommandEvent& event) {

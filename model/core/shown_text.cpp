@@ -78,3 +78,24 @@ std::string shownText(std::string_view text) {
     }
     return out;
 }
+
+std::string nameAsText(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + 8);
+    for (size_t i = 0; i < bytes.size();) {
+        const unsigned char c = (unsigned char)bytes[i];
+        const size_t n = c < 0x80 ? 1 : characterLength(bytes, i);
+        if (c < 0x20 || c == 0x7F || (n == 0 && c < 0xA0)) {
+            out += '_';
+        } else if (n == 0) {
+            out += (char)(0xC0 | (c >> 6));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out.append(bytes.data() + i, n);
+            i += n;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}

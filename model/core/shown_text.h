@@ -13,3 +13,8 @@
 std::string shownText(std::string_view text);
 // Whether shownText would change text.
 bool needsShowing(std::string_view text);
+// A file name as a file chooser can propose it: valid UTF-8 stays as it is, a byte that
+// starts no UTF-8 character is read as Latin-1 (the encoding older systems wrote names in:
+// "na\xEFve" becomes "naïve"), and a control character or a byte of 0x80 to 0x9F (no
+// Latin-1 letter) becomes '_'. The chooser refuses a name that is no UTF-8.
+std::string nameAsText(std::string_view bytes);

@@ -22,10 +22,10 @@ TEST(AppFileNames, ProposedNameDropsTheExtensionOrEverything) {
                  {"a|b", ""},
                  {"a\\b", ""},
                  {"a\tb", ""},
-                 {"a\nb", ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(proposedFileName(wxString::FromUTF8(c.tab)), wxString::FromUTF8(c.proposed))
-            << c.tab;
+                 {"a\nb", ""},
+                 {"na\xefve.cif", "na\xefve"},
+                 {"\xff\xfe.x.cif", "\xff\xfe.x"}};
+    for (const auto& c : cases) EXPECT_EQ(proposedFileName(c.tab), c.proposed) << c.tab;
 }
 
 TEST(AppFileNames, ExtensionComparison) {

@@ -55,4 +55,25 @@ TEST(ShownText, EveryMessageReachesTheSinkAsText) {
     EXPECT_EQ(zkLog::lastMessage(), "b=5<NUL>.64");
 }
 
+// A name a file chooser can propose: it takes only UTF-8, and a name that is none is read as
+// the Latin-1 a system of old wrote it in.
+TEST(ShownText, NamesAsTextForAChooser) {
+    const struct {
+        const char* bytes;
+        const char* text;
+    } cases[] = {{"quartz", "quartz"},
+                 {"na\xc3\xafve", "na\xc3\xafve"},
+                 {"na\xefve", "na\xc3\xafve"},
+                 {"caf\xe9 \xb0 C", "caf\xc3\xa9 \xc2\xb0 C"},
+                 {"\xff\xfe", "\xc3\xbf\xc3\xbe"},
+                 {"a\x80\x9f.b", "a__.b"},
+                 {"tab\there\x7f", "tab_here_"},
+                 {"cut \xe2\x82", "cut \xc3\xa2_"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(nameAsText(c.bytes), c.text) << shownText(c.bytes);
+        EXPECT_FALSE(needsShowing(nameAsText(c.bytes))) << shownText(c.bytes);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,196 @@
+"""File names that are not UTF-8 (na\\xEFve.cif, written by a Latin-1 system) go through the
+file choosers as they go through the command line. File > Open lists them under "All
+supported files" (GTK matches its patterns on the shown name, which for such a file is
+another text) and opens them by their bytes; Export Data and Save As of such a document
+open in its folder, whose name is no UTF-8 either, propose the name read as Latin-1
+("naïve"), which the chooser takes without its "Invalid file name" box, and write into the
+folder's bytes, or into the file of such a name picked in the list; the ORFFE chooser reads a listing so named, and the KALDER template chooser
+of Preferences keeps such a name into the settings."""
+
+import os
+import re
+import shutil
+import sys
+
+from zelk_e2e import FIXTURES, REPO, Zelk, check, main, run, run_bytes
+from test_orffe_browser import LISTING, copy_input, expect_cells, on, open_browser
+from test_preferences_dialog import open_preferences, press
+
+STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
+NACL = os.path.join(FIXTURES, "nacl_p1.cif")
+
+
+def enter_folder(z, title, folder):
+    """In the chooser titled title, goes into folder (typed, so UTF-8) and leaves the keys
+    to the list of its files, whose first row is selected."""
+    wid = z.wait_window("^%s$" % title, timeout=30)
+    run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
+    z.drawn(wid)
+    run(["xdotool", "type", "--delay", "20", folder.rstrip("/") + "/"], z.env)
+    z.drawn(wid)
+    # Delete drops the name the location field completes; Return goes into the folder.
+    run(["xdotool", "key", "Delete", "Return"], z.env)
+    z.drawn(wid)
+    return wid
+
+
+def confirm_proposed(z, title):
+    """Takes the name a save chooser proposes, as it stands."""
+    wid = z.wait_window("^%s$" % title, timeout=30)
+    run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
+    z.drawn(wid)
+    z.keep(title.replace(" ", "_").lower(), run_grab(z, wid))
+    run(["xdotool", "key", "Return"], z.env)
+    z.wait_gone("^%s$" % title)
+
+
+def run_grab(z, wid):
+    return run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env)
+
+
+def test_open_lists_and_opens(exe):
+    z = Zelk(exe)
+    try:
+        listed = os.path.join(os.fsencode(z.tmp), b"listed")
+        os.mkdir(listed)
+        names = [b"na\xefve.cif", b"UPPER\xef.CIF", b"plain.cif", b"z\xef.txt"]
+        for n in names:
+            shutil.copy(NACL, os.path.join(listed, n))
+        z.start()
+        z.focus()
+        z.handled()
+        z.key("ctrl+o")
+        enter_folder(z, "Open", os.fsdecode(listed))
+        # Every file listed is selected and opened: those the filter shows, no other.
+        run(["xdotool", "key", "ctrl+a", "Return"], z.env)
+        z.wait_log(STATS, count=3)
+        z.wait_gone("^Open$")
+        log = z.log()
+        for shown in ("na\\xEFve.cif", "UPPER\\xEF.CIF", "plain.cif"):
+            check("\n%s/listed/%s\n" % (z.tmp, shown) in log, "%s opened:\n%s" % (shown, log))
+        check("z\\xEF.txt" not in log, "the text file is not listed:\n" + log)
+        check("No such file" not in log and "[error]" not in log, "all opened:\n" + log)
+        z.quit()
+    finally:
+        z.close()
+
+
+def test_save_and_export(exe):
+    z = Zelk(exe)
+    try:
+        folder = os.path.join(os.fsencode(z.tmp), b"d\xe9")
+        os.mkdir(folder)
+        doc = os.path.join(folder, b"na\xefve.cif")
+        shutil.copy(NACL, doc)
+        with open(doc, "rb") as f:
+            original = f.read()
+        z.args = [os.fsdecode(doc)]
+        z.start()
+        z.wait_log(STATS)
+        z.wait_title("na\\xEFve.cif - ZELK-II")
+        z.focus()
+        z.handled()
+
+        # Export Data over the document's own file, picked in the list: the chooser asks
+        # to replace it, and the file of those bytes is written.
+        z.menu("alt+f", "e")
+        wid = z.wait_window("^Export Data$")
+        z.drawn(wid)
+        z.click(280, 137, wid=wid)  # the one CIF file listed
+        z.drawn(wid)
+        run(["xdotool", "key", "Return"], z.env)
+        z.drawn(wid)  # the question to replace the file, over the chooser
+        run(["xdotool", "key", "alt+r"], z.env)
+        z.wait_gone("^Export Data$")
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$")
+        with open(doc, "rb") as f:
+            exported = f.read()
+        check(exported != original, "the picked file was written")
+        check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
+
+        # Export Data proposes "naïve" in the document's folder; the CIF entry adds ".cif".
+        z.menu("alt+f", "e")
+        confirm_proposed(z, "Export Data")
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\u00efve.cif" % z.tmp) + "$")
+        with open(doc, "rb") as f:
+            check(f.read() == exported, "the document's own file is left as it was")
+
+        # Save As the same: the project goes beside it, and the document takes its name.
+        z.menu("alt+f", "a")
+        confirm_proposed(z, "Save As")
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\u00efve.zlk" % z.tmp) + "$")
+        z.wait_title("na\u00efve.zlk - ZELK-II")
+        got = sorted(os.listdir(folder))
+        check(got == sorted([b"na\xefve.cif", "naïve.cif".encode(), "naïve.zlk".encode()]),
+              "the files of the folder: %r" % got)
+        with open(os.path.join(folder, "naïve.zlk".encode()), "rb") as f:
+            check(f.readline().startswith(b"#ZELK_FORMAT_VERSION"), "a project")
+        check(not z.shown("Invalid file name"), "no box about the name")
+        err = z.stderr_text()
+        check("Pango" not in err and "invalid UTF-8" not in err, "clean stderr: " + err)
+        z.quit()
+    finally:
+        z.close()
+
+
+def test_orffe_listing(exe):
+    z = Zelk(exe)
+    try:
+        z.args = [copy_input(z.tmp, "sil")]
+        listings = os.path.join(os.fsencode(z.tmp), b"listings")
+        os.mkdir(listings)
+        shutil.copy(os.path.join(LISTING, "silicate.ffe"), os.path.join(listings, b"sil\xe9.ffe"))
+        os.remove(os.path.join(z.tmp, "sil.ffe"))
+        z.start()
+        z.wait_title("sil.ins - ZELK-II")
+        z.wait_log(r"^12 atoms, ")
+        d = open_browser(z, "sil.ins")
+        dx, dy, dw, dh = z.geometry(d)
+        on(z, d, lambda: z.click(dw - 60, 26))
+        enter_folder(z, "Open", os.fsdecode(listings))
+        run(["xdotool", "key", "Return"], z.env)
+        expect_cells(z)
+        z.key("ctrl+q")
+        ask = z.wait_window(r"^Save changes to a file\?$")
+        on(z, ask, lambda: z.key("alt+n"))
+        check(z.proc.wait(60) == 0, "exit status: " + z.stderr_text())
+    finally:
+        z.close()
+
+
+TEMPLATE_LINE = 14  # of the settings file
+
+
+def test_template_chooser(exe):
+    z = Zelk(exe)
+    try:
+        folder = os.path.join(os.fsencode(z.tmp), b"templates")
+        os.mkdir(folder)
+        chosen = os.path.join(folder, b"t\xe9mplate.ins")
+        shutil.copy(os.path.join(REPO, "data", "template.ins"), chosen)
+        z.start()
+        d = open_preferences(z)
+        z.click(570, 48, wid=d)  # Browse
+        enter_folder(z, "Open", os.fsdecode(folder))
+        run(["xdotool", "key", "Return"], z.env)
+        z.wait_gone("^Open$")
+        z.drawn(d)
+        z.keep("template", run_grab(z, d))  # the field shows the name escaped
+        press(z, d, ok=True)
+        z.quit()
+        with open(os.path.join(z.tmp, "ZELK.ini"), "rb") as f:
+            line = f.read().split(b"\n")[TEMPLATE_LINE]
+        check(line == chosen, "the template kept: %r" % line)
+    finally:
+        z.close()
+
+
+def test(exe):
+    test_open_lists_and_opens(exe)
+    test_save_and_export(exe)
+    test_orffe_listing(exe)
+    test_template_chooser(exe)
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))
