@@ -7,12 +7,17 @@
 #include "mainwin/view/plane_sides.h"
 #include "model/core/scene.h"
 
+namespace {
+// Each plane doubles the regions a frame may draw: the window keeps to a few.
+const size_t kMostScreenPlanes = 4;
+}  // namespace
+
 bool zkGLCanvas::partsFacesByPlanes(Scene& s) {
     facePlanes.clear();
     // planes of alpha 255 are opaque, drawn with the opaque faces
     if (!planeRegionDrawing || s.crystals.empty() || (int)(s.hkl_tran * 255) >= 255) return false;
     const Crystal& c = *s.crystals[0];
-    if (c.planes.empty() || c.planes.size() > kMostPassPlanes ||
+    if (c.planes.empty() || c.planes.size() > kMostScreenPlanes ||
         c.planes.size() > FaceBatch::kMostSidePlanes)
         return false;
     GLint clips = 0;
