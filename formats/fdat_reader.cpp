@@ -27,7 +27,7 @@ std::string countAt(const std::string& line, size_t column, std::string& word) {
 // An integer field of fixed columns: blank is 0; false when it holds anything but a
 // whole number.
 bool intField(const std::string& line, size_t from, size_t to, long long& value) {
-    const std::string_view t = trimmedField(columnText(line, from, to));
+    const std::string t(trimmedField(columnText(line, from, to)));
     value = 0;
     return t.empty() || parseWhole(t, value);
 }

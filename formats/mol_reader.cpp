@@ -22,7 +22,7 @@ bool blankOrComment(const std::string& line) {
 // A count of the counts or bond line: the whole number in its three columns (blank is
 // 0); false when they hold anything else.
 bool fieldCount(const std::string& line, size_t from, long& out) {
-    const std::string_view t = trimmedField(columnText(line, from, from + 2));
+    const std::string t(trimmedField(columnText(line, from, from + 2)));
     long long v = 0;
     out = 0;
     if (!t.empty() &&

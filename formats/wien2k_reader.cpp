@@ -47,7 +47,7 @@ void field(const std::string& line, size_t from, size_t width, float& out) {
 // and number run together), or without a symbol.
 bool groupOfLine2(const std::string& line, long& count, int& number, std::string& symbol) {
     long long c = 0;
-    const std::string_view countText = trimmedField(columnText(line, 28, 30));
+    const std::string countText(trimmedField(columnText(line, 28, 30)));
     if (!countText.empty() && !parseWhole(countText, c)) {
         refuseForField("count of atoms", countText, true);
         return false;

@@ -1117,4 +1117,55 @@ TEST_F(DamagedInputs, EveryValidFormOfANumberReadsAsThePlainOne) {
     }
 }
 
+// The same forms in every other kind of field: a whole number with a sign or leading
+// zeros, a number with an exponent, a tab before either, read as the plain one.
+TEST_F(DamagedInputs, EveryFieldKindReadsEveryValidFormAsThePlainOne) {
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        forms = {
+            {"plus sign", [](const std::string& v) { return "+" + v; }},
+            {"leading zero", [](const std::string& v) { return "0" + v; }},
+            {"tab before", [](const std::string& v) { return "\t" + v; }},
+            {"exponent",
+             [](const std::string& v) { return v.find('.') == std::string::npos ? v : v + "E-0"; }},
+            {"no leading zero",
+             [](const std::string& v) { return v.rfind("0.", 0) == 0 ? v.substr(1) : v; }},
+        };
+    int serial = 0;
+    for (const FieldFile& f : kFields) {
+        // fixed columns hold the forms of their width only (FDAT's flags follow its counts)
+        if (f.width > 0 || std::string(f.name).rfind("FDAT", 0) == 0) continue;
+        auto read = [&](const std::string& text, std::vector<float>& values) {
+            const std::string sub = "w" + std::to_string(serial++);
+            EXPECT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+            std::string path;
+            for (const auto& file : f.files) {
+                std::string p = write(sub + "/" + file.first, filled(file.second, "{F}", text));
+                if (path.empty()) path = p;
+            }
+            if (open(path) != 0) return false;
+            values.assign(phase().cell.params(), phase().cell.params() + 6);
+            for (const ATOMTYPE* s : phase().sites)
+                values.insert(values.end(), {s->x, s->y, s->z, s->occ, s->biso});
+            return true;
+        };
+        std::vector<float> plain;
+        ASSERT_TRUE(read(f.value, plain)) << f.name << log.log;
+        for (const auto& form : forms) {
+            const std::string text = form.second(f.value);
+            if (text == f.value) continue;
+            // a blank inside an esd's parentheses splits the word
+            if (std::string(form.first) == "tab before" &&
+                (f.files[0].second.find("({F}") != std::string::npos ||
+                 f.files[0].second.find("+-{F}") != std::string::npos))
+                continue;
+            SCOPED_TRACE(std::string(f.name) + ", " + form.first + ": " + text);
+            std::vector<float> values;
+            ASSERT_TRUE(read(text, values)) << reason << log.log;
+            ASSERT_EQ(values.size(), plain.size()) << log.log;
+            for (size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], plain[i]) << i;
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
+        }
+    }
+}
+
 }  // namespace
