@@ -59,9 +59,10 @@ int wholeNumbers(std::string_view text, std::initializer_list<float*> fields);
 // A fixed-column field: blank reads as 0, anything else as wholeNumber reads it
 // (blanks around it dropped). False when it is no number.
 bool fieldNumber(std::string_view text, float& field);
-// text without the blanks around it.
+// text without the blanks around it: a view into text, which must outlive it.
 std::string_view trimmedField(std::string_view text);
-// The first word of text (blanks before and after it); empty when there is none.
+// The first word of text (blanks before and after it); empty when there is none. A
+// view into text, which must outlive it (not a column string made for the call).
 std::string_view firstWord(std::string_view text);
 // A word as a message quotes it (shownText: a NUL shown as "<NUL>").
 std::string shownWord(std::string_view word);
