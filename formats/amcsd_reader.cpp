@@ -25,13 +25,6 @@ const char* const kColumnNames[AMCSDcolumns::N] = {"atom",   "x",      "y",     
                                                    "U(3,3)", "U(1,2)", "U(1,3)", "U(2,3)"};
 enum { C_ATOM, C_X, C_Y, C_Z, C_OCC, C_BISO, C_UISO, C_B11, C_U11 = 13 };
 
-bool isNumberWord(const std::string& w, double& v) {
-    const char* s = w.c_str();
-    char* end = nullptr;
-    v = std::strtod(s, &end);
-    return end != s && *end == '\0';
-}
-
 // A coordinate written as n/d or as a number; a word that is neither ("0,5") stays no
 // number, so that the check of the read skips its site.
 void coordinate(const std::string& w, float& value) {
@@ -60,13 +53,16 @@ int get_space_group_for_AMC(char* text, _CELLPARAM& cell) {
 }
 
 int readAMCSDcell(char* line, _CELLPARAM& cell) {
-    std::vector<std::string> w = splitWords(line, " ,\t\n");
+    // blanks between the words, a comma after one; a comma within one is no separator
+    std::vector<std::string> w = listWords(line);
     if (w.size() != 7) return 1;
-    double v[6];
-    for (int i = 0; i < 6; ++i)
-        if (!isNumberWord(w[i], v[i])) return 1;
+    // six words meant as numbers, whole or damaged (a damaged one leaves the cell no
+    // cell, for the check of the read to refuse), then the symbol
+    int numbers = 0;
+    for (int i = 0; i < 6; ++i) numbers += meantAsNumber(w[i]);
+    if (numbers < 3) return 1;
     float* params = cell.params();
-    for (int i = 0; i < 6; ++i) params[i] = (float)v[i];
+    for (int i = 0; i < 6; ++i) wholeNumber(w[i], params[i]);
     std::vector<char> sym(w[6].begin(), w[6].end());
     sym.push_back('\0');
     get_space_group_for_AMC(sym.data(), cell);
@@ -101,11 +97,16 @@ int readAMCSDheader(Scene& scene, char* line, AMCSDcolumns& columns) {
 void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
     std::string l = line;
     std::vector<std::string> w = splitWords(l, " \t\n");
+    // A line with a word for every column fills them in order, whatever its blanks and
+    // tabs; only a shorter one is placed by the columns of the header.
+    int present = 0;
+    for (int c = 0; c < AMCSDcolumns::N; ++c) present += columns.present[c];
+    const bool full = (int)w.size() >= present;
     size_t next = 0;
     for (int c = 0; c < AMCSDcolumns::N && next < w.size(); ++c) {
         if (!columns.present[c]) continue;
         // An empty right-aligned column after z leaves a blank under its name.
-        if (c > C_Z) {
+        if (c > C_Z && !full) {
             size_t pos = (size_t)columns.position[c];
             if (pos >= l.size() || l[pos] == ' ' || l[pos] == '\t' || l[pos] == '\n') continue;
         }
@@ -156,9 +157,17 @@ int readAMCSDfile(const std::string& path, Scene& scene) {
     bool haveHeader = false;
     while (haveCell && !haveHeader && readLine(in.get(), line)) {
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
-        float o[3];
-        char extra;
-        if (std::sscanf(line.c_str(), "%f %f %f %c", &o[0], &o[1], &o[2], &extra) == 3) {
+        // an origin shift: a line of three numbers
+        const std::vector<std::string> ow = splitWords(line, " \t");
+        if (ow.size() == 3 &&
+            meantAsNumber(ow[0]) + meantAsNumber(ow[1]) + meantAsNumber(ow[2]) >= 2) {
+            double o[3];
+            if (!readNumbers(line, 3, o)) {
+                for (const std::string& word : ow) {
+                    double v;
+                    if (!parseDouble(word, v)) return refuseForField("origin shift", word, false);
+                }
+            }
             cell.P.m[12] = o[0];
             cell.P.m[13] = o[1];
             cell.P.m[14] = o[2];

@@ -1,7 +1,6 @@
 // Chem3D Cartesian coordinate files: an atom count, then per atom its symbol,
 // serial number, x, y, z, atom type and the serial numbers of its neighbours.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
@@ -16,7 +15,8 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
     std::string line;
 
     long long n = 0;
-    if (readLine(in.get(), line)) std::sscanf(line.c_str(), "%lld", &n);
+    if (readLine(in.get(), line) && !parseWhole(firstWord(line), n))
+        return refuseForField("atom count", firstWord(line), true);
     if (n < 0) n = 0;
     long long read = 0;
     bool connected = false;
@@ -29,7 +29,13 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
         float* p = &s->x;
         for (size_t k = 2; k < 5 && k < t.size(); ++k) wholeNumber(t[k], p[k - 2]);
         for (size_t k = 6; k < t.size(); ++k) {
-            addConnection(phase, (long)read, std::atol(t[k].c_str()) - 1);
+            long long other = 0;
+            if (!parseWhole(t[k], other)) {
+                logSkippedForField("A connection of atom " + std::to_string(read + 1),
+                                   "atom number", t[k], true);
+                continue;
+            }
+            addConnection(phase, (long)read, (long)(other - 1));
             connected = true;
         }
         ++read;

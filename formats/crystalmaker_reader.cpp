@@ -2,7 +2,9 @@
 // element lines after ATOM, ERRS and TYPE.
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/molecule_utils.h"
@@ -73,6 +75,32 @@ int centringCopies(const _CELLPARAM& cell) {
             return 1;
     }
 }
+// The numbers of a keyword line after its keyword (and `skip` more words) into out,
+// as many as the line gives. False, after the message, when one of them is not wholly
+// a number.
+bool keywordNumbers(const std::string& line, size_t skip, std::initializer_list<float*> out) {
+    const std::vector<std::string> w = splitWords(line, " \t");
+    size_t i = 1 + skip;
+    for (float* v : out) {
+        if (i >= w.size()) break;
+        if (!parse_float(w[i], *v)) {
+            refuseForField(("value of " + w[0]).c_str(), w[i], false);
+            return false;
+        }
+        ++i;
+    }
+    return true;
+}
+
+// The same for a whole number.
+bool keywordInteger(const std::string& line, int& out) {
+    const std::vector<std::string> w = splitWords(line, " \t");
+    if (w.size() < 2) return true;
+    if (parse_int(w[1], out)) return true;
+    refuseForField(("value of " + w[0]).c_str(), w[1], true);
+    return false;
+}
+
 }  // namespace
 
 int readCMfile(const std::string& path, Scene& scene) {
@@ -104,45 +132,52 @@ int readCMfile(const std::string& path, Scene& scene) {
             bool keyword = true;
             char w[5][64];
             if (has(line, "BKCL")) {
-                std::sscanf(line.c_str(), "%63s %f %f %f", w[0], &scene.bkgr_color[0],
-                            &scene.bkgr_color[1], &scene.bkgr_color[2]);
+                if (!keywordNumbers(
+                        line, 0,
+                        {&scene.bkgr_color[0], &scene.bkgr_color[1], &scene.bkgr_color[2]}))
+                    return -1;
             } else if (has(line, "BMAX")) {
-                char a1[3] = "", a2[3] = "";
+                const std::vector<std::string> bw = splitWords(line, " \t");
+                const std::string a1 = bw.size() > 1 ? bw[1].substr(0, 2) : std::string();
+                const std::string a2 = bw.size() > 2 ? bw[2].substr(0, 2) : std::string();
                 float d = 0;
-                if (std::sscanf(line.c_str(), "%63s %2s %2s %f", w[0], a1, a2, &d) == 4) {
+                if (!keywordNumbers(line, 2, {&d})) return -1;
+                if (bw.size() >= 4) {
                     _BONDSINI* r = new _BONDSINI;
                     std::memset(r, 0, sizeof *r);
                     r->mode = 0;
                     r->poly = 1;
                     r->beyond = 1;
-                    copyText(r->A1, a1);
-                    copyText(r->A2, a2);
+                    copyText(r->A1, a1.c_str());
+                    copyText(r->A2, a2.c_str());
                     r->dmax = d;
                     phase.bond_rules.push_back(r);
                 }
             } else if (has(line, "BNCL")) {
-                std::sscanf(line.c_str(), "%63s %f %f %f", w[0], &scene.bond_color[0],
-                            &scene.bond_color[1], &scene.bond_color[2]);
+                if (!keywordNumbers(
+                        line, 0,
+                        {&scene.bond_color[0], &scene.bond_color[1], &scene.bond_color[2]}))
+                    return -1;
             } else if (has(line, "BRAD")) {
-                std::sscanf(line.c_str(), "%63s %f %f", w[0], &scene.bond_radius,
-                            &scene.bond_radius2);
+                if (!keywordNumbers(line, 0, {&scene.bond_radius, &scene.bond_radius2})) return -1;
             } else if (has(line, "CELL")) {
                 wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
                                     &cell.gamma});
             } else if (has(line, "ERRC")) {
-                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &cell.esd[0],
-                            &cell.esd[1], &cell.esd[2], &cell.esd[3], &cell.esd[4], &cell.esd[5]);
+                float* e = cell.esd;
+                if (!keywordNumbers(line, 0, {&e[0], &e[1], &e[2], &e[3], &e[4], &e[5]})) return -1;
             } else if (has(line, "LATC")) {
-                char word[64] = "";
-                if (line.size() > 6) std::sscanf(line.c_str() + 6, "%63s", word);
-                if (word[0]) cell.lattice = word[0];
+                const std::string_view word =
+                    line.size() > 6 ? firstWord(std::string_view(line).substr(6)) : "";
+                if (!word.empty()) cell.lattice = word[0];
             } else if (has(line, "MODL")) {
-                std::sscanf(line.c_str(), "%63s %d", w[0], &scene.model);
+                if (!keywordInteger(line, scene.model)) return -1;
             } else if (has(line, "SHCL")) {
-                std::sscanf(line.c_str(), "%63s %d", w[0], &scene.show_cell);
+                if (!keywordInteger(line, scene.show_cell)) return -1;
             } else if (has(line, "SPGR")) {
                 for (auto& x : w) x[0] = '\0';
-                std::sscanf(line.c_str(), "%63s %63s %63s %63s %63s", w[0], w[1], w[2], w[3], w[4]);
+                const std::vector<std::string> sw = splitWords(line, " \t");
+                for (size_t k = 0; k < 5 && k < sw.size(); ++k) copyText(w[k], 64, sw[k].c_str());
                 if (w[1][0]) cell.lattice = w[1][0];
                 char buf[300];
                 std::snprintf(buf, sizeof buf, "%s %s %s %s", w[1], w[2], w[3], w[4]);
@@ -191,8 +226,7 @@ int readCMfile(const std::string& path, Scene& scene) {
                 scene.title = line.size() > 6 ? line.substr(6) : std::string();
             } else if (has(line, "XYZR")) {
                 float* b = phase.boundary;
-                std::sscanf(line.c_str(), "%63s %f %f %f %f %f %f", w[0], &b[0], &b[1], &b[2],
-                            &b[3], &b[4], &b[5]);
+                if (!keywordNumbers(line, 0, {&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]})) return -1;
             } else {
                 keyword = false;
             }
@@ -217,24 +251,29 @@ int readCMfile(const std::string& path, Scene& scene) {
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.
-            char label[8] = "";
-            float e[3] = {0, 0, 0};
-            if (std::sscanf(line.c_str(), "%7s %f %f %f", label, &e[0], &e[1], &e[2]) >= 1) {
+            const std::vector<std::string> ew = splitWords(line, " \t");
+            if (!ew.empty()) {
                 size_t k = esdLines++;
                 if (k < phase.sites.size()) {
                     ATOMTYPE& s = *phase.sites[k];
-                    copyText(s.label, label);
-                    std::memcpy(s.esd, e, sizeof e);
+                    copyText(s.label, 8, ew[0].substr(0, 7).c_str());
+                    for (size_t i = 0; i < 3; ++i) {
+                        s.esd[i] = 0;
+                        if (i + 1 < ew.size() && !parse_float(ew[i + 1], s.esd[i])) {
+                            skipSiteForField(s, "esd", ew[i + 1], false);
+                            break;
+                        }
+                    }
                 }
             }
         } else if (controlID == SPECS) {
-            char sym[4] = "";
+            const std::vector<std::string> tw = splitWords(line, " \t");
             float r = 0, c[3] = {0, 0, 0};
-            if (std::sscanf(line.c_str(), "%3s %f %f %f %f", sym, &r, &c[0], &c[1], &c[2]) >= 1 &&
-                scene.n_atom_spec < MAX_ATOM_SPEC) {
+            if (!tw.empty() && !keywordNumbers(line, 0, {&r, &c[0], &c[1], &c[2]})) return -1;
+            if (!tw.empty() && scene.n_atom_spec < MAX_ATOM_SPEC) {
                 _ATOMSPEC& spec = scene.atom_spec[scene.n_atom_spec++];
                 std::memset(&spec, 0, sizeof spec);
-                copyText(spec.symbol, sym);
+                copyText(spec.symbol, 4, tw[0].substr(0, 3).c_str());
                 spec.radius = r;
                 for (int k = 0; k < 3; ++k) spec.color[k] = spec.poly_color[k] = c[k];
                 spec.color[3] = spec.poly_color[3] = 1.0f;

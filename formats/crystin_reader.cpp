@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string_view>
 #include <cstring>
 
 #include "formats/molecule_utils.h"
@@ -35,15 +35,29 @@ void readFields(const std::string& line, const int* starts, int n, float* const*
     }
 }
 
-// An esd: none when it is negative or no number.
+// An esd: none when it is negative.
 float noNegative(float e) {
     return e > 0 ? e : 0;
 }
 
-// An esd word; none when it is no number.
-float esdWord(const std::vector<std::string>& w, size_t i) {
-    float e = 0;
-    return i < w.size() && parse_float(w[i], e) ? noNegative(e) : 0;
+// An esd that is no number leaves its value none too, quoting the esd, so that the
+// check of the read refuses the cell rather than take it without its esd.
+void checkedEsd(float& value, float& esd) {
+    if (!std::isfinite(esd)) {
+        value = std::nanf("");
+        noteWrittenText(&value, writtenText(&esd));
+    }
+    esd = noNegative(esd);
+}
+
+// An esd word into e (0 when there is none, or it is negative); false when it is
+// no number.
+bool esdWord(const std::vector<std::string>& w, size_t i, float& e) {
+    e = 0;
+    if (i >= w.size()) return true;
+    if (!parse_float(w[i], e)) return false;
+    e = noNegative(e);
+    return true;
 }
 }  // namespace
 
@@ -52,14 +66,14 @@ void readCRYSTINcell1(const std::string& line, _CELLPARAM& cell) {
     float* const out[8] = {&cell.a, &cell.esd[0], &cell.b,     &cell.esd[1],
                            &cell.c, &cell.esd[2], &cell.alpha, &cell.esd[3]};
     readFields(line, starts, 8, out);
-    for (int i = 0; i < 4; ++i) cell.esd[i] = noNegative(cell.esd[i]);
+    for (int i = 0; i < 4; ++i) checkedEsd(cell.params()[i], cell.esd[i]);
 }
 
 void readCRYSTINcell2(const std::string& line, _CELLPARAM& cell) {
     static const int starts[4] = {10, 18, 24, 33};
     float* const out[4] = {&cell.beta, &cell.esd[4], &cell.gamma, &cell.esd[5]};
     readFields(line, starts, 4, out);
-    for (int i = 4; i < 6; ++i) cell.esd[i] = noNegative(cell.esd[i]);
+    for (int i = 4; i < 6; ++i) checkedEsd(cell.params()[i], cell.esd[i]);
 }
 
 void get_spgr_name(char* text, _CELLPARAM& cell) {
@@ -96,8 +110,12 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
     ATOMTYPE* lastTensor = nullptr;  // the site of the last 1300 or 1500 card
     size_t tensorCards = 0;
     while (readLine(in.get(), line)) {
-        int card = 0, used = 0;
-        if (std::sscanf(line.c_str(), "%d%n", &card, &used) != 1) continue;
+        int card = 0;
+        const std::string_view cardWord = firstWord(line);
+        if (cardWord.empty()) continue;
+        // a card whose number is damaged could be any card: a site, a cell line
+        if (!parse_int(cardWord, card)) return refuseForField("card number", cardWord, true);
+        const size_t used = (size_t)(cardWord.data() - line.data()) + cardWord.size();
         const char* rest = line.c_str() + used;
         // the whole line: a NUL within a number is part of it
         std::vector<std::string> w = splitWords(line.substr((size_t)used), " \t");
@@ -135,18 +153,28 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
                 if (!w.empty()) copyText(s->symbol, w[0]);
-                setLabel(*s, s->symbol, w.size() > 1 ? std::atol(w[1].c_str()) : 0);
+                long long number = 0;
+                const bool numbered = w.size() < 2 || parseWhole(w[1], number);
+                setLabel(*s, s->symbol, (long)number);
                 float* p = &s->x;
+                const std::string* damagedEsd = nullptr;
                 for (size_t k = 0; k < 3; ++k) {
                     if (4 + 2 * k < w.size()) wholeNumber(w[4 + 2 * k], p[k]);
-                    s->esd[k] = esdWord(w, 5 + 2 * k);
+                    if (!esdWord(w, 5 + 2 * k, s->esd[k]) && !damagedEsd)
+                        damagedEsd = &w[5 + 2 * k];
                 }
+                if (!numbered)
+                    skipSiteForField(*s, "site number", w[1], true);
+                else if (damagedEsd)
+                    skipSiteForField(*s, "esd", *damagedEsd, false);
                 last = s;
                 break;
             }
             case 1210: {
                 if (!last) break;  // no site yet
-                bool letter = std::strpbrk(rest, "AB") != nullptr;
+                // a letter code (A or B) may stand before the values
+                bool letter = !w.empty() && w[0].find_first_of("0123456789") == std::string::npos &&
+                              w[0].find_first_of("AB") != std::string::npos;
                 size_t k = letter ? 1 : 0;
                 if (w.size() > k) wholeNumber(w[k], last->biso);
                 if (w.size() > k + 2) wholeNumber(w[k + 2], last->occ);

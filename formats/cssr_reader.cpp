@@ -6,9 +6,8 @@
 // fixed columns do not hold them.
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
@@ -26,7 +25,7 @@ namespace {
 std::vector<std::string> numberWords(const std::string& text) {
     std::vector<std::string> out;
     for (const std::string& w : splitWords(text, " \t"))
-        if (beginsAsNumber(w)) out.push_back(w);
+        if (meantAsNumber(w)) out.push_back(w);
     return out;
 }
 
@@ -43,9 +42,20 @@ bool fixedTriple(const std::string& line, size_t column, float* const* v) {
     return true;
 }
 
+// A whole number of a field of line 2 into out; blank leaves out as it is. False,
+// after the message, when the field holds anything else.
+bool groupField(std::string_view text, const char* what, int& out) {
+    const std::string_view t = trimmedField(text);
+    if (t.empty()) return true;
+    if (parse_int(t, out)) return true;
+    refuseForField(what, t, true);
+    return false;
+}
+
 // Space group of line 2. After "SPGR =" stand an optional number and a symbol, and
-// after "OPT =" the setting; without the keyword the classic columns are read.
-void readSpaceGroup(const std::string& line, _CELLPARAM& cell) {
+// after "OPT =" the setting; without the keyword the classic columns are read. False,
+// after the message, when a number there is damaged.
+bool readSpaceGroup(const std::string& line, _CELLPARAM& cell) {
     cell.number = 0;
     cell.setting = 1;
     std::string symbol;
@@ -55,11 +65,12 @@ void readSpaceGroup(const std::string& line, _CELLPARAM& cell) {
         std::string rest = eq == std::string::npos ? std::string() : line.substr(eq + 1);
         size_t opt = rest.find("OPT");
         std::string field = rest.substr(0, opt);
-        const char* s = field.c_str();
-        char* end = nullptr;
-        long num = std::strtol(s, &end, 10);
-        if (end != s) cell.number = (int)num;
-        std::string tail = end;
+        std::string tail = field;
+        const std::string_view first = firstWord(field);
+        if (!first.empty() && std::isdigit((unsigned char)first[0])) {
+            if (!groupField(first, "space group number", cell.number)) return false;
+            tail = field.substr((size_t)(first.data() - field.data()) + first.size());
+        }
         size_t b = tail.find_first_not_of(" \t");
         if (b != std::string::npos) {
             size_t e = tail.find("  ", b);
@@ -67,28 +78,30 @@ void readSpaceGroup(const std::string& line, _CELLPARAM& cell) {
         }
         if (opt != std::string::npos) {
             size_t eq2 = rest.find('=', opt);
-            if (eq2 != std::string::npos) cell.setting = std::atoi(rest.c_str() + eq2 + 1);
+            if (eq2 != std::string::npos &&
+                !groupField(firstWord(std::string_view(rest).substr(eq2 + 1)), "setting",
+                            cell.setting))
+                return false;
         }
     } else {
-        std::string num = columnText(line, 56, 58);
-        size_t b = num.find_first_not_of(" \t");
-        if (b != std::string::npos) cell.number = std::atoi(num.c_str() + b);
+        if (!groupField(columnText(line, 56, 58), "space group number", cell.number)) return false;
         if (cell.number == 0 && line.size() >= 60) {
             std::string tail = line.substr(59);
             if (line.size() + 1 <= 76) {
-                char w[64] = "";
-                std::sscanf(tail.c_str(), "%63s", w);
-                symbol = w;
+                symbol = std::string(firstWord(tail));
             } else {
                 symbol = tail.substr(0, tail.find("  "));
             }
         }
-        if (line.size() + 1 > 76) cell.setting = std::atoi(line.c_str() + 76);
+        if (line.size() + 1 > 76 &&
+            !groupField(firstWord(std::string_view(line).substr(76)), "setting", cell.setting))
+            return false;
     }
     if (cell.number == 0) {
         if (symbol.find("P1") != std::string::npos) symbol = "P 1";
         copyText(cell.symbol, symbol);
     }
+    return true;
 }
 
 // The element of a CSSR label: the part before its first digit; a label of
@@ -151,14 +164,20 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         cell.number = 1;
         cell.setting = 1;
     } else {
-        readSpaceGroup(line2, cell);
+        if (!readSpaceGroup(line2, cell)) return -1;
     }
 
     // Atom count and coordinate flag (1: orthogonal A); a count the writer could not
     // fit ("****") reads to the end.
     long long n = -1;
     int flag = 0;
-    if (readLine(in.get(), line) && std::sscanf(line.c_str(), "%lld %d", &n, &flag) < 1) n = -1;
+    if (readLine(in.get(), line)) {
+        std::vector<std::string> w = splitWords(line, " \t");
+        if (!w.empty() && w[0].find_first_not_of('*') != std::string::npos && !parseWhole(w[0], n))
+            return refuseForField("atom count", w[0], true);
+        if (w.size() > 1 && beginsAsNumber(w[1]) && !parse_int(w[1], flag))
+            return refuseForField("coordinate flag", w[1], true);
+    }
     if (atomCountTooLarge(n)) return -1;
     bool orthogonal = flag == 1 && !molecule;
     double toFrac[3][3];

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,16 +22,16 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     if (!in) return -1;
     std::string line;
 
-    char title[70] = "";
-    if (readLine(in.get(), line)) std::sscanf(line.c_str(), "%69s", title);
-    scene.title = title;
+    if (readLine(in.get(), line)) scene.title = std::string(firstWord(line).substr(0, 69));
     readLine(in.get(), line);
 
     long long n = 0;
     float origin[3] = {0, 0, 0};
     // An origin that cannot be read is no point: the cell check refuses it.
-    if (!readLine(in.get(), line) || std::sscanf(line.c_str(), "%lld", &n) < 1 ||
-        wholeNumbers(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
+    const bool haveCount = readLine(in.get(), line) && !firstWord(line).empty();
+    if (haveCount && meantAsNumber(firstWord(line)) && !parseWhole(firstWord(line), n))
+        return refuseForField("atom count", firstWord(line), true);
+    if (!haveCount || wholeNumbers(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
         origin[0] = std::nanf("");
     // A negative count announces orbital data after the atoms (the most negative
     // number has no positive counterpart and announces nothing readable).
@@ -57,7 +58,13 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     long long read = 0;
     while (read < n && readLine(in.get(), line)) {
         int z = 0;
-        if (std::sscanf(line.c_str(), "%d", &z) < 1 || splitWords(line, " \t").size() < 5) break;
+        const std::vector<std::string> w = splitWords(line, " \t");
+        if (w.size() < 5) break;
+        if (!parse_int(w[0], z)) {
+            logSkippedForField("Atom " + std::to_string(read + 1), "atomic number", w[0], true);
+            ++read;
+            continue;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         // in the unit of the header, scaled with the cell below

@@ -2,11 +2,13 @@
 // integers with decimal counts, and the atoms three to a line in fixed fields.
 #include <cctype>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "formats/label_element.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
@@ -14,16 +16,32 @@
 #include "model/symmetry/symmetry_positions.h"
 
 namespace {
-// The integer of the first word (at most three characters) at or after a column.
-long countAt(const std::string& line, size_t column) {
-    if (line.size() < column) return 0;
-    char w[4] = "";
-    std::sscanf(line.c_str() + column - 1, "%3s", w);
-    return std::atol(w);
+// The first word (at most three characters) at or after a column: the word, for the
+// caller to read whole.
+std::string countAt(const std::string& line, size_t column, std::string& word) {
+    if (line.size() < column) return std::string();
+    word = std::string(firstWord(std::string_view(line).substr(column - 1)));
+    return word.substr(0, 3);
 }
 
-long intField(const std::string& line, size_t from, size_t to) {
-    return std::atol(columnText(line, from, to).c_str());
+// An integer field of fixed columns: blank is 0; false when it holds anything but a
+// whole number.
+bool intField(const std::string& line, size_t from, size_t to, long long& value) {
+    const std::string t(trimmedField(columnText(line, from, to)));
+    value = 0;
+    return t.empty() || parseWhole(t, value);
+}
+
+// A value of decimals given as an integer in fixed columns into out; a damaged one
+// leaves out no number, quoting the columns, for the check of the read to name.
+void scaledField(const std::string& line, size_t from, size_t to, double div, float& out) {
+    long long v = 0;
+    if (intField(line, from, to, v)) {
+        out = (float)((double)v / div);
+        return;
+    }
+    out = std::nanf("");
+    noteWrittenText(&out, std::string(trimmedField(columnText(line, from, to))));
 }
 
 bool hasCapital(const std::string& line) {
@@ -40,8 +58,15 @@ int readFDATfile(const std::string& path, Scene& scene) {
     if (!in) return -1;
     std::string line1, line;
     readLine(in.get(), line1);
-    long long n = (long long)countAt(line1, 45) + countAt(line1, 48);
-    if (n < 0) n = 0;
+    long long counts[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        std::string word;
+        const std::string w = countAt(line1, i == 0 ? 45 : 48, word);
+        if (!w.empty() && !parseWhole(w, counts[i]))
+            return refuseForField("atom count", word, true);
+        if (counts[i] < 0) counts[i] = 0;
+    }
+    long long n = counts[0] + counts[1];
     if (atomCountTooLarge(n)) return -1;
     bool cellFlag = columnText(line1, 57, 57) > "0" && columnText(line1, 57, 57) <= "9";
     bool coordFlag = columnText(line1, 59, 59) > "0" && columnText(line1, 59, 59) <= "9";
@@ -49,17 +74,31 @@ int readFDATfile(const std::string& path, Scene& scene) {
 
     if (!cellFlag) {
         readLine(in.get(), line);
-        cell.number = (int)intField(line1, 65, 67);
+        long long number = 0;
+        if (!intField(line1, 65, 67, number))
+            return refuseForField("space group number", trimmedField(columnText(line1, 65, 67)),
+                                  true);
+        cell.number = (int)number;
     } else {
         readLine(in.get(), line);
         float* v[6] = {&cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta, &cell.gamma};
         for (int i = 0; i < 6; ++i) {
-            int decimals = (int)intField(line, 37 + i, 37 + i);
-            double div = std::pow(10.0, decimals);
-            *v[i] = (float)(intField(line, 1 + 6 * i, 6 + 6 * i) / div);
-            cell.esd[i] = (float)(intField(line, 43 + 2 * i, 44 + 2 * i) / div);
+            long long decimals = 0;
+            if (!intField(line, 37 + i, 37 + i, decimals))
+                return refuseForField("count of decimals", columnText(line, 37 + i, 37 + i), true);
+            double div = std::pow(10.0, (double)decimals);
+            scaledField(line, 1 + 6 * i, 6 + 6 * i, div, *v[i]);
+            long long esd = 0;
+            if (!intField(line, 43 + 2 * i, 44 + 2 * i, esd))
+                return refuseForField("cell esd",
+                                      trimmedField(columnText(line, 43 + 2 * i, 44 + 2 * i)), true);
+            cell.esd[i] = (float)((double)esd / div);
         }
-        cell.number = (int)intField(line, 61, 63);
+        long long number = 0;
+        if (!intField(line, 61, 63, number))
+            return refuseForField("space group number", trimmedField(columnText(line, 61, 63)),
+                                  true);
+        cell.number = (int)number;
     }
     if (capital) {
         for (int i = 0; i < 3; ++i) readLine(in.get(), line);
@@ -81,13 +120,12 @@ int readFDATfile(const std::string& path, Scene& scene) {
                 size_t base = 27 * (size_t)k;
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
-                char label[8] = "";
-                std::sscanf(columnText(line, base + 1, base + 5).c_str(), "%7s", label);
+                const std::string label(firstWord(columnText(line, base + 1, base + 5)));
                 copyText(s->label, label);
-                elementFromLabel(*s, label);
-                s->x = intField(line, base + 6, base + 12) * 1e-5f;
-                s->y = intField(line, base + 13, base + 19) * 1e-5f;
-                s->z = intField(line, base + 20, base + 26) * 1e-5f;
+                elementFromLabel(*s, label.c_str());
+                scaledField(line, base + 6, base + 12, 1e5, s->x);
+                scaledField(line, base + 13, base + 19, 1e5, s->y);
+                scaledField(line, base + 20, base + 26, 1e5, s->z);
                 s->biso = row < full ? 1.0f : 0.0f;
                 ++read;
             }

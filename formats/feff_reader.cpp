@@ -1,7 +1,6 @@
 // FEFF inputs: the TITLE card and the cluster of the ATOMS card (x, y, z in
 // Angstrom, potential index, tag, distance, number).
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 
 #include "formats/inp_readers.h"
@@ -11,12 +10,6 @@
 #include "model/core/scene.h"
 
 namespace {
-std::string firstWord(const std::string& line) {
-    char word[11] = "";
-    std::sscanf(line.c_str(), "%10s", word);
-    return word;
-}
-
 // FEFF comment lines begin with '*' (column headers, rules of asterisks) or are blank.
 bool isFeffComment(const std::string& line) {
     size_t i = line.find_first_not_of(" \t");
@@ -30,7 +23,7 @@ int readFEFFfile(const std::string& path, Scene& scene) {
     if (!in) return -1;
     std::string line;
     while (readLine(in.get(), line)) {
-        std::string word = firstWord(line);
+        const std::string word(firstWord(line).substr(0, 10));
         if (word == "TITLE") {
             size_t at = line.find("TITLE") + 5;
             size_t from = line.find_first_not_of(" \t", at);
@@ -41,12 +34,17 @@ int readFEFFfile(const std::string& path, Scene& scene) {
             while (readLine(in.get(), line)) {
                 if (isFeffComment(line)) continue;
                 // x, y, z, potential index and tag at least; a damaged number stays in
-                // its site, which the check of the read then names and skips
+                // its site, which the check of the read then names and skips. A line of
+                // that shape is an atom also when its x is a word ("inf", "abc"): a card
+                // that ends the list (END, another keyword) has no index as its fourth.
                 std::vector<std::string> w = splitWords(line, " \t");
-                if (w.size() < 5 || !beginsAsNumber(w[0])) break;
+                if (w.size() < 5 || !meantAsNumber(w[3])) break;
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
                 wholeNumbers(line, {&s->x, &s->y, &s->z});
+                int potential = 0;
+                if (!parse_int(w[3], potential))
+                    skipSiteForField(*s, "potential index", w[3], true);
                 s->biso = 1.0f;
                 char tag[7] = "";
                 copyText(tag, w[4]);

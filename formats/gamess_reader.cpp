@@ -70,24 +70,23 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
             // The point group card; every group but C1 is followed by one more card
             // (blank, or the principal axis).
             readLine(in.get(), line);
-            char group[16] = "";
-            std::sscanf(line.c_str(), "%15s", group);
+            const std::string group(firstWord(line).substr(0, 15));
             if (upper(group) != "C1") readLine(in.get(), line);
             while (readLine(in.get(), line)) {
                 if (upper(line).find("END") != std::string::npos) break;
                 // A name and four numbers. Lines of inline basis sets and z-matrix lines
-                // are not atoms: they begin with a number or hold fewer words.
+                // are not atoms: they begin with a number or hold fewer words. A line of
+                // a name, a charge and three more words is an atom: a coordinate that is
+                // not wholly a number ("inf", "abc") leaves it none, for the check of the
+                // read to name, rather than passing the line for a basis-set line.
                 std::vector<std::string> w = splitWords(line, " \t");
                 if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
-                bool numbers = true;
-                for (size_t k = 1; k < 5; ++k) numbers = numbers && beginsAsNumber(w[k]);
-                if (!numbers) continue;
                 float charge = 0;
                 if (!parse_float(w[1], charge)) {
                     zkLog::Printf(
                         "The atom %s of the file gives no usable nuclear charge (%s) and was "
                         "skipped.\n",
-                        w[0].c_str(), w[1].c_str());
+                        shownWord(w[0]).c_str(), shownWord(w[1]).c_str());
                     continue;
                 }
                 const std::string name = w[0].substr(0, 31);

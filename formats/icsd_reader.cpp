@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
@@ -190,30 +191,37 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
              key.find("SGR") != std::string::npos || key.find("ITF") != std::string::npos)) {
             // a keyword line
         } else if (controlID == ATOMS && !is_blank_or_comment(line.c_str())) {
-            char sym[3] = "", wy[5] = "", x[32] = "", y[32] = "", z[32] = "", occ[32] = "";
+            // symbol, site number, oxidation state, Wyckoff letter, x, y, z, occupancy
+            const std::vector<std::string> w = splitWords(line, " \t");
             int n = 0;
-            float ox = 0;
-            int items = std::sscanf(line.c_str(), "%2s %d %f %4s %31s %31s %31s %31s", sym, &n, &ox,
-                                    wy, x, y, z, occ);
-            if (items >= 2) {
-                ATOMTYPE* s = appendSite(phase);
-                if (!s) return -1;
-                copyText(s->symbol, sym);
-                setLabel(*s, sym, n);
-                coordinates(*s, x, y, z);
-                occupancy(items >= 8 ? occ : "", s->occ);
+            if (w.size() >= 2) {
+                const std::string sym = w[0].substr(0, 2);
+                float ox = 0;
+                if (!parse_int(w[1], n)) {
+                    logSkippedForField("Site " + sym, "site number", w[1], true);
+                } else if (w.size() > 2 && !parse_float(w[2], ox)) {
+                    logSkippedForField("Site " + sym + std::to_string(n), "oxidation state", w[2],
+                                       false);
+                } else {
+                    ATOMTYPE* s = appendSite(phase);
+                    if (!s) return -1;
+                    copyText(s->symbol, sym);
+                    setLabel(*s, sym.c_str(), n);
+                    if (w.size() >= 7) coordinates(*s, w[4], w[5], w[6]);
+                    occupancy(w.size() >= 8 ? w[7] : "", s->occ);
+                }
             }
         } else if (controlID == TENSORS && !is_blank_or_comment(line.c_str())) {
-            char sym[3];
-            int n;
-            float u[6];
-            if (std::sscanf(line.c_str(), "%2s %d %f %f %f %f %f %f", sym, &n, &u[0], &u[1], &u[2],
-                            &u[3], &u[4], &u[5]) == 8) {
+            // symbol, site number and the six values
+            const std::vector<std::string> w = splitWords(line, " \t");
+            if (w.size() >= 8 && beginsAsNumber(w[1])) {
                 size_t k = tensorCount++;
                 tensors = true;
                 if (k < phase.sites.size()) {  // a tensor without its site is ignored
                     ATOMTYPE& s = *phase.sites[k];
-                    std::memcpy(s.aniso, u, sizeof u);
+                    for (size_t i = 0; i < 6; ++i) wholeNumber(w[2 + i], s.aniso[i]);
+                    int n = 0;
+                    if (!parse_int(w[1], n)) skipSiteForField(s, "site number", w[1], true);
                     s.biso = 0;
                     phase.use_aniso = 1;
                 }
@@ -260,7 +268,10 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
             cellFromWords(splitWords(after("Unit Cell", 10), " \t"), 0, cell);
             controlID = NONE;
         } else if (key.find("SG Number") != std::string::npos) {
-            std::sscanf(after("SG Number", 10).c_str(), "%d", &cell.number);
+            const std::string text = after("SG Number", 10);
+            const std::string_view number = firstWord(text);
+            if (!number.empty() && !parse_int(number, cell.number))
+                return refuseForField("space group number", number, true);
             controlID = NONE;
         } else if (key.find("Space Group") != std::string::npos) {
             symbolFromWords(splitWords(after("Space Group", 12), " \t"), cell, zMarker);
@@ -291,25 +302,30 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
             consumed = false;
         }
         if (!consumed && controlID == ATOMS) {
-            char sym[3] = "", ox[32], wy = ' ', x[32] = "", y[32] = "", z[32] = "", occ[32] = "",
-                 iso[32] = "";
+            // symbol, site number, oxidation state, multiplicity, Wyckoff letter, x, y, z,
+            // occupancy, hydrogens, displacement
+            const std::vector<std::string> w = splitWords(line, " \t");
             int n = 0, mult = 0, h = 0;
-            int items = std::sscanf(line.c_str(), "%2s %d %31s %d %c %31s %31s %31s %31s %d %31s",
-                                    sym, &n, ox, &mult, &wy, x, y, z, occ, &h, iso);
-            if (items >= 2) {
-                ATOMTYPE* s = appendSite(phase);
-                if (!s) return -1;
-                copyText(s->symbol, sym);
-                setLabel(*s, sym, n);
-                // the words as the line holds them: sscanf ends a word at a NUL
-                std::vector<std::string> w = splitWords(line, " \t");
-                if (items >= 8 && w.size() >= 8)
-                    coordinates(*s, w[5], w[6], w[7]);
-                else
-                    coordinates(*s, x, y, z);
-                occupancy(items >= 9 && w.size() >= 9 ? w[8] : "", s->occ);
-                s->biso = 0;
-                if (withIso && items >= 11 && w.size() >= 11) displacement(w[10], s->biso);
+            if (w.size() >= 2) {
+                const std::string sym = w[0].substr(0, 2);
+                if (!parse_int(w[1], n)) {
+                    logSkippedForField("Site " + sym, "site number", w[1], true);
+                } else if (w.size() > 3 && !parse_int(w[3], mult)) {
+                    logSkippedForField("Site " + sym + std::to_string(n), "multiplicity", w[3],
+                                       true);
+                } else if (w.size() > 9 && !parse_int(w[9], h)) {
+                    logSkippedForField("Site " + sym + std::to_string(n), "count of hydrogens",
+                                       w[9], true);
+                } else {
+                    ATOMTYPE* s = appendSite(phase);
+                    if (!s) return -1;
+                    copyText(s->symbol, sym);
+                    setLabel(*s, sym.c_str(), n);
+                    if (w.size() >= 8) coordinates(*s, w[5], w[6], w[7]);
+                    occupancy(w.size() >= 9 ? w[8] : "", s->occ);
+                    s->biso = 0;
+                    if (withIso && w.size() >= 11) displacement(w[10], s->biso);
+                }
             }
         } else if (!consumed && controlID == TENSORS) {
             std::vector<std::string> w = splitWords(line, " \t");
@@ -321,8 +337,10 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
             } else {
                 tensors = true;
                 phase.use_aniso = 1;
-                for (int k = 0; k < 6; ++k)
-                    s->aniso[k] = 2 + (size_t)k < w.size() ? (float)std::atof(w[2 + k].c_str()) : 0;
+                for (size_t k = 0; k < 6; ++k) {
+                    s->aniso[k] = 0;
+                    if (2 + k < w.size()) wholeNumber(w[2 + k], s->aniso[k]);
+                }
                 s->biso = 0;
             }
         }

@@ -1,8 +1,7 @@
-#include <cstdio>
-#include <cstring>
 
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
+#include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/scene.h"
 
@@ -14,9 +13,7 @@ int readINPfile(const std::string& path, Scene& scene) {
             if (!in) return -1;
             std::string line;
             while (!atoms && readLine(in.get(), line)) {
-                char word[11] = "";
-                std::sscanf(line.c_str(), "%10s", word);
-                atoms = !std::strcmp(word, "ATOMS");
+                atoms = firstWord(line).substr(0, 10) == "ATOMS";
             }
         }
         if (atoms) {

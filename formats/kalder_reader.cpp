@@ -59,7 +59,9 @@ struct PendingAtom {
 // which leaves the value no number), up to the first without.
 void takeValues(const std::vector<std::string>& t, size_t from, PendingAtom& atom) {
     for (size_t i = from; i < t.size(); ++i) {
-        if (t[i].find_first_of(".,") == std::string::npos) break;
+        // values carry a point; the flags after them are digits alone. A word of
+        // anything else is a value too, damaged, for the check of the read to name.
+        if (t[i].find_first_not_of("0123456789") == std::string::npos) break;
         if ((int)atom.values.size() < kMaxValues) atom.values.push_back(t[i]);
     }
 }
@@ -156,10 +158,24 @@ int readINSfile(const std::string& path, int, Scene& scene) {
         warn("Change the space group volume name from <I> to <A>.\n", 52);
         return -1;
     }
+    // 'A-number-setting', the setting optional
     int number = 0, setting = 1;
-    char sep;
-    int got = std::sscanf(vns.c_str() + a + 3, "%i%c%i", &number, &sep, &setting);
-    if (got < 3) setting = 1;
+    {
+        std::string text = vns.substr(a + 3);
+        text = text.substr(0, text.find('\''));
+        const size_t dash = text.find('-', 1);
+        const std::string numberText(trimmedField(text.substr(0, dash)));
+        if (!parse_int(numberText, number)) {
+            refuseForField("space group number", numberText, true);
+            return -1;
+        }
+        const std::string settingText(
+            trimmedField(dash == std::string::npos ? std::string() : text.substr(dash + 1)));
+        if (!settingText.empty() && !parse_int(settingText, setting)) {
+            refuseForField("setting", settingText, true);
+            return -1;
+        }
+    }
     cell.number = number;
     cell.setting = setting;
 
@@ -170,7 +186,7 @@ int readINSfile(const std::string& path, int, Scene& scene) {
         if (isComment(all[i])) continue;
         std::vector<std::string> t = words(all[i]);
         for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k)
-            if (beginsAsNumber(t[k])) cellValues.push_back(t[k]);
+            if (meantAsNumber(t[k])) cellValues.push_back(t[k]);
     }
     if (cellValues.size() < 6) {
         warn("Check unit cell parameters.\n", 52);

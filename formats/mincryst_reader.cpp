@@ -42,12 +42,14 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
         return -1;
     }
     {
-        char system[32] = "", lattice = 'P';
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%31s %c%n", system, &lattice, &used) >= 2) {
-            cell.lattice = lattice;
+        // the system's word, then the lattice letter and the symbol
+        const std::string_view system = firstWord(line);
+        size_t used = (size_t)(system.data() - line.data()) + system.size();
+        used = line.find_first_not_of(" \t\r\n", used);
+        if (!system.empty() && used != std::string::npos) {
+            cell.lattice = line[used++];
             // The symbol's parts may be written with blanks (F m3m): joined here.
-            std::string rest = line.substr((size_t)used);
+            std::string rest = line.substr(used);
             std::string joined;
             for (char c : rest)
                 if (c != ' ' && c != '\t') joined += c;
@@ -75,10 +77,12 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
         while (readLine(in.get(), line) && !is_blank_or_comment(line.c_str())) {
             // number, x, y, z, B and the element
             std::vector<std::string> w = splitWords(line, " \t");
-            if (w.size() < 5 || !beginsAsNumber(w[0])) break;
+            if (w.size() < 5 || !meantAsNumber(w[0])) break;
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             wholeNumbers(line, {nullptr, &s->x, &s->y, &s->z, &s->biso});
+            long long number = 0;
+            if (!parseWhole(w[0], number)) skipSiteForField(*s, "site number", w[0], true);
             if (w.size() > 5) copyText(s->symbol, w[5].substr(0, 15));
         }
     }

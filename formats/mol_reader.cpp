@@ -2,6 +2,8 @@
 // line, one line per atom and one per bond.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <string_view>
 #include <cstring>
 
 #include "formats/molecule_utils.h"
@@ -17,11 +19,17 @@ bool blankOrComment(const std::string& line) {
     return is_blank_or_comment(line.c_str()) != 0;
 }
 
-// A count of the counts or bond line: the number in the columns, truncated.
-long fieldCount(const std::string& line, size_t from) {
-    double v = leadingNumber(columnText(line, from, from + 2));
-    if (!(v > -1e18 && v < 1e18)) return 0;
-    return (long)v;
+// A count of the counts or bond line: the whole number in its three columns (blank is
+// 0); false when they hold anything else.
+bool fieldCount(const std::string& line, size_t from, long& out) {
+    const std::string t(trimmedField(columnText(line, from, from + 2)));
+    long long v = 0;
+    out = 0;
+    if (!t.empty() &&
+        (!parseWhole(t, v) || v > 1000000000000000000LL || v < -1000000000000000000LL))
+        return false;
+    out = (long)v;
+    return true;
 }
 }  // namespace
 
@@ -49,30 +57,46 @@ int readMDLfile(const std::string& path, Scene& scene) {
         if (contains(line, "V3000"))
             zkLog::Printf("The file (%s) holds a V3000 connection table, which is not read\n",
                           path.c_str());
-        long n = fieldCount(line, 1);
-        nBonds = fieldCount(line, 4);
+        long n = 0;
+        if (!fieldCount(line, 1, n))
+            return refuseForField("atom count", trimmedField(columnText(line, 1, 3)), true);
+        if (!fieldCount(line, 4, nBonds))
+            return refuseForField("bond count", trimmedField(columnText(line, 4, 6)), true);
         if (atomCountTooLarge(n)) return -1;
         long read = 0;
         while (read < n && readLine(in.get(), line)) {
-            // Coordinate columns are ten characters wide and may touch each other.
-            char w[3][11], sym[4] = "";
-            if (std::sscanf(line.c_str(), "%10s%10s%10s %3s", w[0], w[1], w[2], sym) < 3) break;
+            // Coordinate columns are ten characters wide and may touch each other: then
+            // the columns are read, else the words (hand-written files).
+            std::vector<std::string> w = splitWords(line, " \t");
+            if (w.size() < 3) break;
+            std::string sym = w.size() > 3 ? w[3] : std::string();
+            if (w[0].size() > 10 || w[1].size() > 10 || w[2].size() > 10) {
+                for (size_t k = 0; k < 3; ++k)
+                    w[k] = std::string(trimmedField(columnText(line, 1 + 10 * k, 10 + 10 * k)));
+                sym = std::string(firstWord(columnText(line, 32, 34)));
+            }
+            sym = sym.substr(0, 3);
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             // a field that is not wholly a number leaves no coordinate, and the check of
             // the read skips the site
             for (int k = 0; k < 3; ++k) {
                 float& c = (&s->x)[k];
-                if (parse_float(w[k], c)) continue;
+                if (parse_float(w[(size_t)k], c)) continue;
                 c = std::nanf("");
-                noteWrittenText(&c, w[k]);
+                noteWrittenText(&c, w[(size_t)k]);
             }
-            copyText(s->symbol, sym);
+            copyText(s->symbol, sym.c_str());
             ++read;
         }
         if (read < n) logShortAtomList(n, read);
         for (long k = 0; k < nBonds && readLine(in.get(), line); ++k) {
-            long a = fieldCount(line, 1), b = fieldCount(line, 4);
+            long a = 0, b = 0;
+            if (!fieldCount(line, 1, a) || !fieldCount(line, 4, b)) {
+                logSkippedForField("Bond " + std::to_string(k + 1), "atom number",
+                                   trimmedField(line.substr(0, 6)), true);
+                continue;
+            }
             addConnection(phase, a - 1, b - 1);
             bonded = true;
         }

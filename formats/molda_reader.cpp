@@ -1,7 +1,6 @@
 // MOLDA files: a title, the atom count, "x y z Z" per atom, the bond count and
 // one pair of 1-based atom numbers per bond.
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
@@ -29,7 +28,8 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
     scene.title = line;
 
     long long n = 0;
-    if (nextNonBlank(in.get(), line)) std::sscanf(line.c_str(), "%lld", &n);
+    if (nextNonBlank(in.get(), line) && !parseWhole(firstWord(line), n))
+        return refuseForField("atom count", firstWord(line), true);
     if (n < 0) n = 0;
     if (atomCountTooLarge(n)) return -1;
 
@@ -38,14 +38,19 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
     while (read < n && readLine(in.get(), line)) {
         std::vector<std::string> t = listWords(line);
         if (t.size() < 3) break;
+        if (t.size() > 3) {
+            if (!parse_int(t[3], z)) {
+                // its element unknown, the atom is none: no other element stands in
+                logSkippedForField("Atom " + std::to_string(read + 1), "atomic number", t[3], true);
+                ++read;
+                continue;
+            }
+            if (z == 0) z = 6;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         float* p = &s->x;
         for (size_t k = 0; k < 3; ++k) wholeNumber(t[k], p[k]);
-        if (t.size() > 3) {
-            z = std::atoi(t[3].c_str());
-            if (z == 0) z = 6;
-        }
         copyText(s->symbol, symbolOfAtomicNumber(z));
         copyText(s->label, s->symbol);
         ++read;
@@ -54,11 +59,18 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
 
     long long m = 0;
     bool bonded = false;
-    if (read == n && nextNonBlank(in.get(), line)) std::sscanf(line.c_str(), "%lld", &m);
+    if (read == n && nextNonBlank(in.get(), line) && !parseWhole(firstWord(line), m))
+        return refuseForField("bond count", firstWord(line), true);
     for (long long k = 0; k < m && readLine(in.get(), line); ++k) {
         std::vector<std::string> t = splitWords(line, ", \t");
         if (t.size() < 2) break;
-        addConnection(phase, std::atol(t[0].c_str()) - 1, std::atol(t[1].c_str()) - 1);
+        long long a = 0, b = 0;
+        if (!parseWhole(t[0], a) || !parseWhole(t[1], b)) {
+            logSkippedForField("Bond " + std::to_string(k + 1), "atom number",
+                               parseWhole(t[0], a) ? t[1] : t[0], true);
+            continue;
+        }
+        addConnection(phase, (long)(a - 1), (long)(b - 1));
         bonded = true;
     }
     in.close();

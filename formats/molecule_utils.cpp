@@ -1,7 +1,8 @@
 #include "formats/molecule_utils.h"
 
+#include <climits>
 #include <cmath>
-#include <cstdlib>
+#include <string_view>
 #include <cstring>
 #include <map>
 
@@ -69,7 +70,10 @@ void numberLabels(objVector<ATOMTYPE>& sites) {
             if (!std::strstr(sites[i]->symbol, sites[j]->symbol)) continue;
             const char* digit = std::strpbrk(sites[j]->label, "123456789");
             if (!digit) continue;
-            number = std::strtol(digit, nullptr, 10) + 1;
+            long long n = 0;
+            if (parseWhole(std::string_view(digit, std::strspn(digit, "0123456789")), n) &&
+                n < LONG_MAX)
+                number = (long)n + 1;
             break;
         }
         setLabel(*sites[i], sites[i]->symbol, number);
@@ -182,10 +186,6 @@ std::vector<std::string> listWords(const std::string& line) {
         out.push_back(std::move(w));
     }
     return out;
-}
-
-double leadingNumber(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
 }
 
 std::string columnText(const std::string& line, size_t from, size_t to) {

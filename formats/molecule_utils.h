@@ -91,8 +91,5 @@ std::vector<std::string> splitWords(const std::string& line, const char* separat
 // ("1.0, 2.0"). A comma within a word ("0,6960") is a decimal comma, which leaves the
 // word no number rather than two.
 std::vector<std::string> listWords(const std::string& line);
-// The number that a text begins with (after blanks), as strtod reads it; 0 when
-// it begins with none.
-double leadingNumber(const std::string& text);
 // The text of columns from..to (1-based, inclusive); shorter or empty at the line end.
 std::string columnText(const std::string& line, size_t from, size_t to);

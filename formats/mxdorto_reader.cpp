@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
@@ -14,25 +15,33 @@
 #include "model/core/scene.h"
 
 namespace {
-float esdOf(const char* word) {
-    float e = 0;
-    if (std::sscanf(word, "(+-%f)", &e) != 1) e = 0;
-    return e;
+// The number inside "(+-0.0012)" (cell) or "(0.0010)" (atoms); false when the word is
+// not so framed or what stands inside is not wholly a number.
+bool framedEsd(const std::string& word, const char* open, float& e) {
+    const size_t n = std::strlen(open);
+    if (word.size() < n + 1 || word.compare(0, n, open) != 0 || word.back() != ')') return false;
+    return parse_float(std::string_view(word).substr(n, word.size() - n - 1), e);
 }
 
-// sscanf ends a word at a NUL; a stand-in keeps a damaged number one word, and
-// restored() gives it back as the file wrote it.
-const char kNulStandIn = '\x01';
-std::string withStandIn(std::string line) {
-    for (char& c : line)
-        if (c == '\0') c = kNulStandIn;
-    return line;
+// The words of a listing line: blanks between them, and an esd in parentheses a word
+// of its own also where it touches its value ("0.5000(0.0010)").
+std::vector<std::string> listingWords(const std::string& line) {
+    std::vector<std::string> out;
+    for (const std::string& w : splitWords(line, " \t")) {
+        const size_t open = w.find('(');
+        if (open != std::string::npos && open > 0) {
+            out.push_back(w.substr(0, open));
+            out.push_back(w.substr(open));
+        } else {
+            out.push_back(w);
+        }
+    }
+    return out;
 }
-std::string restored(const char* word) {
-    std::string w = word;
-    for (char& c : w)
-        if (c == kNulStandIn) c = '\0';
-    return w;
+
+// Whether a listing word is an esd in parentheses, whole or damaged.
+bool isFramed(const std::string& w) {
+    return w.size() >= 2 && w.front() == '(' && w.back() == ')';
 }
 
 // The element of a listing label: first letter raised, second lowered, a digit
@@ -46,8 +55,9 @@ void listingSymbol(const char* label, char* symbol) {
     }
 }
 
-// The three cell lines of the listing: a with alpha, b with beta, c with gamma.
-void readListingCell(FILE* f, _CELLPARAM& cell) {
+// The three cell lines of the listing: a with alpha, b with beta, c with gamma. False,
+// after the message, when an esd is damaged.
+bool readListingCell(FILE* f, _CELLPARAM& cell) {
     std::string line;
     float* len[3] = {&cell.a, &cell.b, &cell.c};
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
@@ -58,9 +68,17 @@ void readListingCell(FILE* f, _CELLPARAM& cell) {
         if (w.size() <= angle || w[0] != "I") continue;
         wholeNumber(w[2], *len[i]);
         wholeNumber(w[angle], *ang[i]);
-        cell.esd[i] = esdOf(w[3].c_str());
-        cell.esd[i + 3] = angle + 1 < w.size() ? esdOf(w[angle + 1].c_str()) : 0;
+        cell.esd[i] = cell.esd[i + 3] = 0;
+        if (!framedEsd(w[3], "(+-", cell.esd[i])) {
+            refuseForField("cell esd", w[3], false);
+            return false;
+        }
+        if (angle + 1 < w.size() && !framedEsd(w[angle + 1], "(+-", cell.esd[i + 3])) {
+            refuseForField("cell esd", w[angle + 1], false);
+            return false;
+        }
     }
+    return true;
 }
 
 // One block of atoms: groups of three lines with up to four atoms each. A line
@@ -69,47 +87,44 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
     std::string l1, l2, l3;
     haveNext = false;
     while (readLine(f, l1)) {
-        char lab[4][6];
-        // the coordinates as words, read whole below
-        char x[4][32], y[4][32] = {"", "", "", ""}, z[4][32] = {"", "", "", ""};
-        float ex[4], dx[4], ey[4], dy[4], ez[4], dz[4];
-        l1 = withStandIn(l1);
-        int n = std::sscanf(l1.c_str(),
-                            "%5s %31[^ \t(] (%f) %f %5s %31[^ \t(] (%f) %f %5s %31[^ \t(] (%f) %f "
-                            "%5s %31[^ \t(] (%f) %f",
-                            lab[0], x[0], &ex[0], &dx[0], lab[1], x[1], &ex[1], &dx[1], lab[2],
-                            x[2], &ex[2], &dx[2], lab[3], x[3], &ex[3], &dx[3]);
-        if (n < 4) {
+        // per atom a label, x, its esd in parentheses and one more number; y and z
+        // below it without the label
+        const std::vector<std::string> w1 = listingWords(l1);
+        size_t atoms = 0;
+        while (atoms < 4 && 4 * atoms + 3 < w1.size() && isFramed(w1[4 * atoms + 2])) ++atoms;
+        if (atoms == 0) {
             next = l1;
             haveNext = true;
             break;
         }
         readLine(f, l2);
         readLine(f, l3);
-        l2 = withStandIn(l2);
-        l3 = withStandIn(l3);
-        int atoms = n / 4;
-        const char* fmt =
-            " %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f %31[^ \t(] (%f) %f";
-        for (int k = 0; k < 4; ++k) ey[k] = ez[k] = 0;
-        std::sscanf(l2.c_str(), fmt, y[0], &ey[0], &dy[0], y[1], &ey[1], &dy[1], y[2], &ey[2],
-                    &dy[2], y[3], &ey[3], &dy[3]);
-        std::sscanf(l3.c_str(), fmt, z[0], &ez[0], &dz[0], z[1], &ez[1], &dz[1], z[2], &ez[2],
-                    &dz[2], z[3], &ez[3], &dz[3]);
-        for (int k = 0; k < atoms; ++k) {
+        const std::vector<std::string> w2 = listingWords(l2), w3 = listingWords(l3);
+        for (size_t k = 0; k < atoms; ++k) {
+            const std::string& label = w1[4 * k];
+            // an esd that is no number leaves the site out, named
+            float e[3] = {0, 0, 0};
+            const std::string* esdWord[3] = {&w1[4 * k + 2],
+                                             3 * k + 1 < w2.size() ? &w2[3 * k + 1] : nullptr,
+                                             3 * k + 1 < w3.size() ? &w3[3 * k + 1] : nullptr};
+            const std::string* damaged = nullptr;
+            for (int i = 0; i < 3 && !damaged; ++i)
+                if (esdWord[i] && !framedEsd(*esdWord[i], "(", e[i])) damaged = esdWord[i];
+            if (damaged) {
+                logSkippedForField("Site " + label.substr(0, 5), "esd", *damaged, false);
+                continue;
+            }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            copyText(s->label, lab[k]);
-            listingSymbol(lab[k], s->symbol);
-            wholeNumber(restored(x[k]), s->x);
+            copyText(s->label, label.substr(0, 5));
+            listingSymbol(s->label, s->symbol);
+            wholeNumber(w1[4 * k + 1], s->x);
             // a line that ends early leaves its coordinates 0
             s->y = 0;
             s->z = 0;
-            if (y[k][0]) wholeNumber(restored(y[k]), s->y);
-            if (z[k][0]) wholeNumber(restored(z[k]), s->z);
-            s->esd[0] = ex[k];
-            s->esd[1] = ey[k];
-            s->esd[2] = ez[k];
+            if (3 * k < w2.size()) wholeNumber(w2[3 * k], s->y);
+            if (3 * k < w3.size()) wholeNumber(w3[3 * k], s->z);
+            for (int i = 0; i < 3; ++i) s->esd[i] = e[i];
             s->biso = 1.0f;
         }
     }
@@ -141,7 +156,7 @@ int readMXDORTOlisting(const std::string& path, Scene& scene) {
             skip_lines(in.get(), 1);
             if (readListingAtoms(in.get(), phase, line, pending) != 0) return -1;
         } else if (contains(line, "Cell dimensions (Angstrom, degree)")) {
-            readListingCell(in.get(), phase.cell);
+            if (!readListingCell(in.get(), phase.cell)) return -1;
         }
     }
     in.close();
@@ -161,7 +176,13 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
 
     readLine(in.get(), line);
     int first = 0, species = 0;
-    std::sscanf(line.c_str(), "%d %d", &first, &species);
+    {
+        const std::vector<std::string> w = splitWords(line, " \t");
+        if (!w.empty() && !parse_int(w[0], first))
+            return refuseForField("first number", w[0], true);
+        if (w.size() > 1 && !parse_int(w[1], species))
+            return refuseForField("count of species", w[1], true);
+    }
     if (species < 0) species = 0;
     if (species > MAX_ATOM_SPEC) species = MAX_ATOM_SPEC;  // a document holds 99 element specs
 
@@ -180,10 +201,17 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
     }
 
     readLine(in.get(), line);
-    std::vector<std::string> countWords = splitWords(line, ", \t\n");
+    // blanks between the counts, a comma after one: "1,000" is no count
+    std::vector<std::string> countWords = listWords(line);
     std::vector<long long> counts;
-    for (int i = 0; i < species; ++i)
-        counts.push_back(i < (int)countWords.size() ? std::atoll(countWords[i].c_str()) : 0);
+    for (int i = 0; i < species; ++i) {
+        long long c = 0;
+        if (i < (int)countWords.size() && !parseWhole(countWords[i], c))
+            return refuseForField("atom count", countWords[i], true);
+        // each count within the limit, so that their sum cannot overflow
+        if (atomCountTooLarge(c)) return -1;
+        counts.push_back(c);
+    }
 
     skip_lines(in.get(), 3);
     readLine(in.get(), line);

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "formats/reader_utils.h"
 #include "model/core/crystal.h"
@@ -26,6 +28,24 @@ class Listing {
   private:
     FILE* f_;
 };
+
+// The words of a listing line, split at blanks and at the parentheses, commas and
+// semicolons that frame its numbers, read as `shape` gives them: 'd' a whole number
+// into the next of ints, 'f' a number into the next of values, 's' any word, 'l' a
+// label of at most six characters. False
+// when the line has fewer words or one of them is not wholly its number.
+bool lineOfShape(const char* line, const char* shape, int* ints, float* values) {
+    std::vector<std::string_view> w;
+    split_views(line, " \t\r\n(),;", w);
+    const size_t n = std::strlen(shape);
+    if (w.size() < n) return false;
+    for (size_t k = 0; k < n; ++k) {
+        if (shape[k] == 'd' && !parse_int(w[k], *ints++)) return false;
+        if (shape[k] == 'f' && !parse_float(w[k], *values++)) return false;
+        if (shape[k] == 'l' && w[k].size() > 6) return false;
+    }
+    return true;
+}
 
 bool blankOrDashes(const char* line) {
     return line[std::strspn(line, " -\n")] == '\0';
@@ -52,7 +72,10 @@ void addEntry(AtomsList* e, Listing& in, objVector<AtomsList>& list) {
     char line[kLineSize];
     in.next(line);
     if (!e) return;
-    if (std::sscanf(line, "%f +OR- %f", &e->value, &e->esd) == 2) {
+    std::vector<std::string_view> w;
+    split_views(line, " \t\r\n", w);
+    if (w.size() >= 3 && w[1] == "+OR-" && parse_float(w[0], e->value) &&
+        parse_float(w[2], e->esd)) {
         list.push_back(e);
     } else {
         delete e;
@@ -69,16 +92,14 @@ OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<Ato
     distances.clear();
     angles.clear();
 
-    char line[kLineSize], label[3][7], word[3][25];
+    char line[kLineSize];
     float x[9];
     int i[7], state = 0, atomLines = 0, operatorLines = 0;
     bool outside = false;
     for (;;) {
         if (!in.next(line)) break;
         if (state == 1) {
-            if (std::sscanf(line, "%d %6s %f %d %f %d %f %d %f %d %f %d %f %d", &i[0], label[0],
-                            &x[0], &i[1], &x[1], &i[2], &x[2], &i[3], &x[3], &i[4], &x[4], &i[5],
-                            &x[5], &i[6]) == 14) {
+            if (lineOfShape(line, "dlfdfdfdfdfdfd", i, x)) {
                 ++atomLines;
                 continue;
             }
@@ -90,7 +111,7 @@ OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<Ato
             continue;
         }
         if (state == 3) {
-            if (std::sscanf(line, "%d %24s %24s %24s", &i[0], word[0], word[1], word[2]) == 4) {
+            if (lineOfShape(line, "dsss", i, x)) {
                 ++operatorLines;
                 continue;
             }
@@ -98,9 +119,7 @@ OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<Ato
             continue;
         }
         if (state == 4) {
-            if (std::sscanf(line, "%d (%d, %d ) (%d, %d ) %6s (%f,%f,%f );%6s (%f,%f,%f )", &i[0],
-                            &i[1], &i[2], &i[3], &i[4], label[0], &x[0], &x[1], &x[2], label[1],
-                            &x[3], &x[4], &x[5]) == 13) {
+            if (lineOfShape(line, "dddddlffflfff", i, x)) {
                 addEntry(makeEntry(i[0], &i[1], 2, phase, outside), in, distances);
                 continue;
             }
@@ -108,13 +127,7 @@ OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<Ato
             state = 0;  // and the line is looked at again for a marker
         }
         if (state == 5) {
-            if (std::sscanf(line,
-                            "%d (%d, %d ) (%d, %d ) (%d, %d ) %6s (%f,%f,%f );%6s (%f,%f,%f );%6s "
-                            "(%f,%f,%f )",
-                            &i[0], &i[1], &i[2], &i[3], &i[4], &i[5], &i[6], label[0], &x[0], &x[1],
-                            &x[2], label[1], &x[3], &x[4], &x[5], label[2], &x[6], &x[7],
-                            &x[8]) != 19)
-                break;
+            if (!lineOfShape(line, "dddddddlffflffflfff", i, x)) break;
             addEntry(makeEntry(i[0], &i[1], 3, phase, outside), in, angles);
             continue;
         }

@@ -47,15 +47,9 @@ std::string columns(const std::string& line, size_t from, size_t to) {
 }
 
 // A number that fills a fixed field; false when the field is blank or holds more.
-bool fieldNumber(const std::string& field, float& value) {
-    const char* s = field.c_str();
-    char* end = nullptr;
-    double v = std::strtod(s, &end);
-    if (end == s) return false;
-    while (*end == ' ') ++end;
-    if (*end) return false;
-    value = (float)v;
-    return true;
+bool wholeField(const std::string& field, float& value) {
+    const std::string_view t = trimmedField(field);
+    return !t.empty() && parse_float(t, value);
 }
 
 // Coordinates and occupancy: the fixed columns 31-38, 39-46, 47-54 and 55-60 of
@@ -63,11 +57,14 @@ bool fieldNumber(const std::string& field, float& value) {
 // free-format numbers from column 31 for writers that ignore the columns. Without
 // three whole numbers there the coordinates are none, and the check of the read skips
 // the site.
-void readPosition(const std::string& line, float* v) {
+void readPosition(const std::string& line, float* v, std::string& damagedOccupancy) {
     float f[4] = {0, 0, 0, 0};
-    if (fieldNumber(columns(line, 31, 38), f[0]) && fieldNumber(columns(line, 39, 46), f[1]) &&
-        fieldNumber(columns(line, 47, 54), f[2])) {
-        if (!fieldNumber(columns(line, 55, 60), f[3])) f[3] = 0;
+    if (wholeField(columns(line, 31, 38), f[0]) && wholeField(columns(line, 39, 46), f[1]) &&
+        wholeField(columns(line, 47, 54), f[2])) {
+        // a blank occupancy is none written (1); one that is not wholly a number
+        // ("0,50") is no occupancy, for the check of the read to name
+        const std::string occ = columns(line, 55, 60);
+        if (!fieldNumber(occ, f[3])) damagedOccupancy = std::string(trimmedField(occ));
     } else {
         const std::string rest = line.size() > 30 ? line.substr(30) : std::string();
         double d[4] = {0, 0, 0, 0};
@@ -132,23 +129,19 @@ std::vector<long> conectSerials(const std::string& line) {
         buf.push_back('\0');
         for (char* t = strtok_r(buf.data(), ", \t", &save); t;
              t = strtok_r(nullptr, ", \t", &save)) {
-            char* end = nullptr;
-            long v = std::strtol(t, &end, 10);
-            if (*end || std::strlen(t) > 5) {
+            long long v = 0;
+            if (!parseWhole(t, v) || std::strlen(t) > 5) {
                 words = false;
                 break;
             }
-            serials.push_back(v);
+            serials.push_back((long)v);
         }
     }
     if (words) return serials;
     serials.clear();
     for (size_t from = 7; from <= line.size(); from += 5) {
-        std::string f = columns(line, from, from + 4);
-        const char* s = f.c_str();
-        char* end = nullptr;
-        long v = std::strtol(s, &end, 10);
-        if (end != s) serials.push_back(v);
+        long long v = 0;
+        if (parseWhole(trimmedField(columns(line, from, from + 4)), v)) serials.push_back((long)v);
     }
     return serials;
 }
@@ -175,11 +168,13 @@ int readPDBfile(const std::string& path, Scene& scene) {
             if (!s) return -1;
             standard.push_back(isRecord(line, "ATOM"));
             char name[64] = "";
-            if (line.size() > 12) std::sscanf(line.c_str() + 12, "%63s", name);
+            if (line.size() > 12)
+                copyText(name, std::string(firstWord(std::string_view(line).substr(12))).c_str());
             if (!name[0]) std::strcpy(name, "A");
             copyText(s->label, name);
             float v[4];
-            readPosition(line, v);
+            std::string damagedOccupancy;
+            readPosition(line, v, damagedOccupancy);
             s->x = v[0];
             s->y = v[1];
             s->z = v[2];
@@ -192,19 +187,19 @@ int readPDBfile(const std::string& path, Scene& scene) {
                                 b == std::string::npos ? std::string() : trimRight(text.substr(b)));
             }
             s->occ = v[3] == 0 ? 1.0f : v[3];
+            if (!damagedOccupancy.empty()) noteWrittenText(&s->occ, damagedOccupancy);
             elementOf(line, name, s->symbol);
-            char* end = nullptr;
-            std::string serialText = columns(line, 7, 11);
-            long serial = std::strtol(serialText.c_str(), &end, 10);
-            if (end != serialText.c_str())
-                serialIndex.emplace(serial, (long)phase.sites.size() - 1);
+            // a serial that is no number names no atom for CONECT records
+            long long serial = 0;
+            if (parseWhole(trimmedField(columns(line, 7, 11)), serial))
+                serialIndex.emplace((long)serial, (long)phase.sites.size() - 1);
         } else if (isRecord(line, "CONECT")) {
             std::vector<long> serials = conectSerials(line);
             for (size_t k = 1; k < serials.size(); ++k) pairs.push_back({serials[0], serials[k]});
         } else if (isRecord(line, "TER")) {
             // A TER record without a serial number takes none from the atoms.
             int serial;
-            if (line.size() > 6 && std::sscanf(line.c_str() + 6, "%d", &serial) == 1) {
+            if (line.size() > 6 && parse_int(firstWord(std::string_view(line).substr(6)), serial)) {
                 terSerials.push_back(serial);
                 num_shift = (int)terSerials.size();
             }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formats/reader_utils.h"
 #include "formats/skipped_lines.h"
 #include "model/build/build_crystal.h"
 #include "model/core/crystal.h"
@@ -60,11 +61,23 @@ void noteWrittenText(const float* field, const std::string& text) {
     if (innermostTexts) innermostTexts->texts_.emplace_back(field, text);
 }
 
+void noteSkipReason(float* coordinate, const std::string& why) {
+    *coordinate = std::nanf("");
+    if (innermostTexts) innermostTexts->reasons_.emplace_back(coordinate, why);
+}
+
+std::string skipReason(const float* coordinate) {
+    if (innermostTexts && !std::isfinite(*coordinate))
+        for (auto t = innermostTexts->reasons_.rbegin(); t != innermostTexts->reasons_.rend(); ++t)
+            if (t->first == coordinate) return t->second;
+    return std::string();
+}
+
 std::string writtenText(const float* field) {
     // The latest note wins: a field's address may serve a later site.
     if (innermostTexts)
         for (auto t = innermostTexts->texts_.rbegin(); t != innermostTexts->texts_.rend(); ++t)
-            if (t->first == field) return t->second;
+            if (t->first == field) return shownWord(t->second);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", (double)*field);
     return buf;
@@ -155,7 +168,12 @@ int check_read_structure(Scene& scene, int kind) {
             c.sites[kept++] = s;
             continue;
         }
-        if (skipped.name()) {
+        const std::string reason = skipReason(&s->x);
+        if (!reason.empty()) {
+            if (skipped.name())
+                zkLog::Printf("Site %zu (%.7s) was skipped: %s.\n", i + 1, s->label,
+                              reason.c_str());
+        } else if (skipped.name()) {
             std::string values =
                 quoted ? writtenText(quoted)
                        : writtenText(&s->x) + ", " + writtenText(&s->y) + ", " + writtenText(&s->z);

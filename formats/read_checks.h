@@ -51,13 +51,22 @@ class WrittenTextScope {
   private:
     friend void noteWrittenText(const float* field, const std::string& text);
     friend std::string writtenText(const float* field);
+    friend void noteSkipReason(float* coordinate, const std::string& why);
+    friend std::string skipReason(const float* coordinate);
     WrittenTextScope* outer_;
     std::vector<std::pair<const float*, std::string>> texts_;
+    std::vector<std::pair<const float*, std::string>> reasons_;
 };
 // Keeps text for field in the innermost scope; nothing outside a scope.
 void noteWrittenText(const float* field, const std::string& text);
 // The text kept for field, else the value printed with %g.
 std::string writtenText(const float* field);
+// Leaves the site whose x is coordinate with no coordinate, for the check of the read
+// to skip it in its place in the list (tensor and later cards still find theirs), and
+// keeps why ("its site number is not a whole number (+-1)") for its message.
+void noteSkipReason(float* coordinate, const std::string& why);
+// The reason kept for a coordinate; empty when there is none.
+std::string skipReason(const float* coordinate);
 
 // Checks phase 0 of a Scene a reader has filled. kind is the format code the
 // document is built as (molecule codes keep Cartesian coordinates and get their cell

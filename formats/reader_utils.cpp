@@ -15,6 +15,7 @@
 #include "model/core/crystal.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
+#include "model/core/shown_text.h"
 #include "model/core/text_io.h"
 #include "model/symmetry/operator_text.h"
 
@@ -121,30 +122,29 @@ bool scan_float(const char* text, float& value) {
     return std::sscanf(text, "%f", &value) == 1;
 }
 
-bool parse_int(std::string_view token, int& value) {
-    if (token.empty()) return false;
-    {
-        const char* s = token.data();
-        const char* lim = s + token.size();
-        bool negative = *s == '-';
-        if (*s == '-' || *s == '+') ++s;
-        long v = 0;
-        int digits = 0;
-        for (; s < lim && is_digit(*s) && digits < 10; ++s, ++digits) v = v * 10 + (*s - '0');
-        if (digits > 0 && s == lim) {
-            if (negative) v = -v;
-            if (v < INT_MIN || v > INT_MAX) return false;
-            value = (int)v;
-            return true;
-        }
+bool parseWhole(std::string_view token, long long& value) {
+    const char* s = token.data();
+    const char* lim = s + token.size();
+    while (s < lim && (*s == ' ' || *s == '\t')) ++s;
+    const bool negative = s < lim && *s == '-';
+    if (s < lim && (*s == '-' || *s == '+')) ++s;
+    if (s == lim) return false;
+    unsigned long long v = 0;
+    const unsigned long long limit = negative ? (unsigned long long)LLONG_MAX + 1 : LLONG_MAX;
+    for (; s < lim; ++s) {
+        // the whole token, also when it holds a NUL: digits only
+        if (!is_digit(*s)) return false;
+        const unsigned d = (unsigned)(*s - '0');
+        if (v > (limit - d) / 10) return false;
+        v = v * 10 + d;
     }
-    std::string text(token);
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(text.c_str(), &end, 10);
-    // the whole token, also when it holds a NUL
-    if (end != text.c_str() + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-        return false;
+    value = negative ? (long long)(0 - v) : (long long)v;
+    return true;
+}
+
+bool parse_int(std::string_view token, int& value) {
+    long long v;
+    if (!parseWhole(token, v) || v < INT_MIN || v > INT_MAX) return false;
     value = (int)v;
     return true;
 }
@@ -173,6 +173,8 @@ bool parseDouble(std::string_view token, double& value) {
     double v = std::strtod(text.c_str(), &end);
     // the whole token, also when it holds a NUL
     if (end == text.c_str() || end != text.c_str() + text.size()) return false;
+    // inf, nan and a number beyond the range of a double are no number a file means
+    if (!std::isfinite(v)) return false;
     value = v;
     return true;
 }
@@ -194,6 +196,72 @@ int wholeNumbers(std::string_view text, std::initializer_list<float*> fields) {
         ++n;
     }
     return (int)n;
+}
+
+std::string shownWord(std::string_view word) {
+    return shownText(word);
+}
+
+bool readsAsNonFinite(std::string_view word) {
+    if (word.empty() || isHexNumber(std::string(word).c_str())) return false;
+    std::string text(word);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && end == text.c_str() + text.size() && !std::isfinite(v);
+}
+
+int refuseForField(const char* what, std::string_view word, bool whole) {
+    zkLog::Printf("The file is not read: its %s is not %s (%s).\n", what,
+                  whole ? "a whole number" : "a number", shownWord(word).c_str());
+    return -1;
+}
+
+void logSkippedForField(const std::string& which, const char* what, std::string_view word,
+                        bool whole) {
+    zkLog::Printf("%s was skipped: its %s is not %s (%s).\n", which.c_str(), what,
+                  whole ? "a whole number" : "a number", shownWord(word).c_str());
+}
+
+void skipSiteForField(ATOMTYPE& site, const char* what, std::string_view word, bool whole) {
+    noteSkipReason(&site.x, std::string("its ") + what + " is not " +
+                                (whole ? "a whole number" : "a number") + " (" + shownWord(word) +
+                                ")");
+}
+
+std::string_view trimmedField(std::string_view text) {
+    const size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return std::string_view();
+    const size_t e = text.find_last_not_of(" \t\r\n");
+    return text.substr(b, e - b + 1);
+}
+
+bool fieldNumber(std::string_view text, float& field) {
+    const std::string_view t = trimmedField(text);
+    if (t.empty()) {
+        field = 0;
+        return true;
+    }
+    return wholeNumber(t, field);
+}
+
+std::string_view firstWord(std::string_view text) {
+    const size_t b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return std::string_view();
+    const size_t e = text.find_first_of(" \t\r\n", b);
+    return text.substr(b, e == std::string_view::npos ? std::string_view::npos : e - b);
+}
+
+bool meantAsNumber(std::string_view word) {
+    if (beginsAsNumber(word)) return true;
+    std::string lower;
+    for (char c : word.substr(0, 8)) lower += (char)std::tolower((unsigned char)c);
+    if (lower.rfind("inf", 0) == 0 || lower.rfind("nan", 0) == 0) return true;
+    // U+FF10..U+FF19 in UTF-8
+    for (size_t i = 0; i + 2 < word.size(); ++i)
+        if (word[i] == '\xEF' && word[i + 1] == '\xBC' && (unsigned char)word[i + 2] >= 0x90 &&
+            (unsigned char)word[i + 2] <= 0x99)
+            return true;
+    return false;
 }
 
 bool beginsAsNumber(std::string_view word) {

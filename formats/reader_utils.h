@@ -30,12 +30,18 @@ void close_win_stream();
 // Reads one whole line, of any length, without its line end (LF, CR or CR LF).
 // False at the end of the file.
 bool read_whole_line(FILE* f, std::string& line);
-// Parses a whole token as an integer (decimal); false when it is not one.
+// The one way the readers take a number: the whole word, or none. Hexadecimal, inf,
+// nan, digit groups ("1_000", "1,000"), full-width digits, "1e", "1e+", "+-3", ".",
+// "12abc", "1.2.3", a NUL inside and a number beyond the range are none.
+//
+// Parses a whole token as a decimal integer (blanks may lead); false when it is not
+// one or lies beyond the range of a long long.
+bool parseWhole(std::string_view token, long long& value);
+// The same within the range of an int.
 bool parse_int(std::string_view token, int& value);
 // Parses a whole token as a number; false when it is not one.
 bool parse_float(std::string_view token, float& value);
-// The same in double precision; infinities and NaN as strtod reads them (a caller
-// that keeps them lets the checks of the read name them).
+// The same in double precision; a number beyond the range of a double is none.
 bool parseDouble(std::string_view token, double& value);
 // Reads the first count words of text (blanks between them) as whole numbers into
 // out; false when there are fewer words or one of them is not wholly a number. Words
@@ -50,6 +56,31 @@ bool wholeNumber(std::string_view word, float& field);
 // reads them; a null field passes its word over, a field without a word is left as it
 // is. The count of words there were for the fields.
 int wholeNumbers(std::string_view text, std::initializer_list<float*> fields);
+// A fixed-column field: blank reads as 0, anything else as wholeNumber reads it
+// (blanks around it dropped). False when it is no number.
+bool fieldNumber(std::string_view text, float& field);
+// text without the blanks around it: a view into text, which must outlive it.
+std::string_view trimmedField(std::string_view text);
+// The first word of text (blanks before and after it); empty when there is none. A
+// view into text, which must outlive it (not a column string made for the call).
+std::string_view firstWord(std::string_view text);
+// A word as a message quotes it (shownText: a NUL shown as "<NUL>").
+std::string shownWord(std::string_view word);
+// Whether word is wholly a number that no float holds: inf, nan, 1e400. A reader that
+// keeps such a site (as NaN) lets the check of the read name it by its label.
+bool readsAsNonFinite(std::string_view word);
+// Logs that the file is not read because its field `what` ("atom count") is not a
+// (whole) number, quoting word as written; -1.
+int refuseForField(const char* what, std::string_view word, bool whole);
+// Logs "<which> was skipped: its <what> is not a (whole) number (<word>)."
+void logSkippedForField(const std::string& which, const char* what, std::string_view word,
+                        bool whole);
+// Leaves the site to be skipped by the check of the read, in its place, because its
+// field `what` is not a (whole) number, quoting word.
+void skipSiteForField(ATOMTYPE& site, const char* what, std::string_view word, bool whole);
+// Whether word is meant as a number, whole or damaged: it begins as one, or it is
+// inf or nan, or it holds full-width digits.
+bool meantAsNumber(std::string_view word);
 // Whether word begins as a number does (a digit, a sign or a point): a word meant as
 // a number, whole or damaged, rather than a name.
 bool beginsAsNumber(std::string_view word);

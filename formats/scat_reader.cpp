@@ -1,8 +1,8 @@
 // SCAT "f01" atom lists (DV-Xalpha cluster program). The cell comes from the
 // companion file "C04D" beside it; without it the cluster is built as a molecule.
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
@@ -56,10 +56,19 @@ int readSCATfile(const std::string& path, Scene& scene) {
     scene.title = "SCAT f01 file";
     std::string line;
     readLine(in.get(), line);
+    long atom = 0;
     while (readLine(in.get(), line)) {
         if (!line.empty() && line[0] == '-') break;
         int z = 0;
-        if (std::sscanf(line.c_str(), "%d", &z) < 1) continue;
+        // atomic number, a second number, x, y, z: a line of five words or more is an
+        // atom, whole or damaged
+        if (splitWords(line, " \t").size() < 5) continue;
+        const std::string_view first = firstWord(line);
+        ++atom;
+        if (!parse_int(first, z)) {
+            logSkippedForField("Atom " + std::to_string(atom), "atomic number", first, true);
+            continue;
+        }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         // atomic number, a second number, x, y, z
@@ -72,7 +81,9 @@ int readSCATfile(const std::string& path, Scene& scene) {
     int unit = 0;
     while (readLine(in.get(), line)) {
         if (contains(line, "Unit")) {
-            if (std::sscanf(line.c_str(), "%d", &unit) != 1) unit = 0;
+            const std::string_view first = firstWord(line);
+            if (first != "Unit" && !parse_int(first, unit))
+                return refuseForField("unit code", first, true);
             break;
         }
     }

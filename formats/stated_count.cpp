@@ -41,8 +41,8 @@ class Header {
 thread_local std::string largestDigits;
 thread_local double largestCount = -1;
 
-// The leading whole number of text (after blanks), as the readers read it with
-// sscanf: -1 when the text starts with none.
+// The whole number that is the first word of text (after blanks), as the readers read
+// it: -1 when the word is none ("7<NUL>5", "1e400", "12abc"), for the reader to refuse.
 double leadingCount(const std::string& text, bool dropSign) {
     const char* s = text.c_str();
     while (*s == ' ' || *s == '\t') ++s;
@@ -53,6 +53,9 @@ double leadingCount(const std::string& text, bool dropSign) {
     const char* first = digits;
     double n = 0;
     for (; std::isdigit((unsigned char)*digits); ++digits) n = n * 10 + (*digits - '0');
+    const char* end = text.c_str() + text.size();
+    if (digits != end && *digits != ' ' && *digits != '\t' && *digits != '\r' && *digits != '\n')
+        return -1;
     if (negative && !dropSign) return -1;
     if (n > largestCount) {
         largestCount = n;

@@ -65,10 +65,7 @@ std::vector<std::string> titleElements(const std::string& title) {
 }
 
 bool startsWithNumber(const std::string& word) {
-    const char* s = word.c_str();
-    char* end = nullptr;
-    std::strtod(s, &end);
-    return end != s;
+    return beginsAsNumber(word);
 }
 
 // The element of a name on the names line: VASP 6 writes Fe_pv or Si/hash.
@@ -91,14 +88,19 @@ int readVASPfile(const std::string& path, Scene& scene) {
     double scale[3] = {1, 1, 1};
     int nScale = 0;
     {
+        // words that begin as numbers are factors, whole or damaged; a comment may follow
         std::vector<std::string> w = splitWords(line, " \t");
-        while (nScale < 3 && nScale < (int)w.size() &&
-               parseDouble(w[(size_t)nScale], scale[nScale]))
+        while (nScale < 3 && nScale < (int)w.size() && meantAsNumber(w[(size_t)nScale])) {
+            if (!parseDouble(w[(size_t)nScale], scale[nScale])) {
+                nScale = 0;
+                break;
+            }
             ++nScale;
+        }
     }
     if (nScale < 1) {
         zkLog::Printf("Line 2 of the file (%s) is not a scale factor: %s\n", path.c_str(),
-                      line.c_str());
+                      shownWord(line).c_str());
         return -1;
     }
     if (nScale < 3) scale[1] = scale[2] = scale[0];
@@ -108,7 +110,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
         readLine(in.get(), line);
         if (!readNumbers(line, 3, v[i])) {
             zkLog::Printf("Line %d of the file (%s) is not a lattice vector (three numbers): %s\n",
-                          3 + i, path.c_str(), line.c_str());
+                          3 + i, path.c_str(), shownWord(line).c_str());
             return -1;
         }
     }
@@ -159,19 +161,20 @@ int readVASPfile(const std::string& path, Scene& scene) {
     long long total = 0;
     bool countsEnded = false;
     while (haveLine && counts.size() < names.size() && !countsEnded) {
+        bool countOnLine = false;
         for (const std::string& w : splitWords(line, " \t")) {
             if (counts.size() >= names.size()) break;
-            char* end = nullptr;
-            long long c = std::strtoll(w.c_str(), &end, 10);
-            if (end == w.c_str()) {
+            long long c = 0;
+            // a word after a count on its line is a count too, whole or damaged ("inf")
+            if (!meantAsNumber(w) && !countOnLine) {
                 countsEnded = true;
                 break;
             }
-            if (*end != '\0') {
+            if (!parseWhole(w, c)) {
                 zkLog::Printf(
                     "Line %ld of the file (%s), the atom counts, gives the atom count %s for %s: a "
                     "count is a whole number, and the file is not read.\n",
-                    lineNo, path.c_str(), w.c_str(), names[counts.size()].c_str());
+                    lineNo, path.c_str(), shownWord(w).c_str(), names[counts.size()].c_str());
                 return -1;
             }
             // Taken as none, it would hand its coordinate lines to the next species.
@@ -187,6 +190,7 @@ int readVASPfile(const std::string& path, Scene& scene) {
             const long long cap = (long long)MAX_ATOMS_IN_ASYMM + 1;
             c = std::clamp(c, 0LL, cap);
             counts.push_back(c);
+            countOnLine = true;
             total = std::min(total + c, cap);
         }
         if (counts.size() < names.size() && !countsEnded) {

@@ -45,23 +45,36 @@ void field(const std::string& line, size_t from, size_t width, float& out) {
 // Line 2 after the lattice type: the count in columns 28-30, then the group
 // number and the symbol, written "225_Fm-3m", " 225 Fm-3m", "1225_Fm-3m" (count
 // and number run together), or without a symbol.
-void groupOfLine2(const std::string& line, long& count, int& number, std::string& symbol) {
-    count = std::atol(columnText(line, 28, 30).c_str());
+bool groupOfLine2(const std::string& line, long& count, int& number, std::string& symbol) {
+    long long c = 0;
+    const std::string countText(trimmedField(columnText(line, 28, 30)));
+    if (!countText.empty() && !parseWhole(countText, c)) {
+        refuseForField("count of atoms", countText, true);
+        return false;
+    }
+    count = (long)c;
     std::string rest = line.size() > 30 ? line.substr(30) : std::string();
-    const char* s = rest.c_str();
-    char* end = nullptr;
-    long n = std::strtol(s, &end, 10);
-    number = end != s && n >= 1 && n <= 230 ? (int)n : 0;
-    std::string tail = end;
+    // the group number: the digits that lead the rest, before the symbol's '_' or blank
+    const size_t b = rest.find_first_not_of(" \t");
+    size_t e = b == std::string::npos ? b : rest.find_first_of(" \t_", b);
+    std::string numberText =
+        b == std::string::npos ? std::string() : rest.substr(b, e == std::string::npos ? e : e - b);
+    long long n = 0;
+    const bool numbered = !numberText.empty() && std::isdigit((unsigned char)numberText[0]);
+    if (numbered && !parseWhole(numberText, n)) {
+        refuseForField("space group number", numberText, true);
+        return false;
+    }
+    number = numbered && n >= 1 && n <= 230 ? (int)n : 0;
+    std::string tail = numbered ? rest.substr(e == std::string::npos ? rest.size() : e) : rest;
     size_t under = line.find('_', 28);
     if (under != std::string::npos) {
         symbol = trimRight(line.substr(under + 1));
     } else {
-        char w[32] = "";
-        std::sscanf(tail.c_str(), "%31s", w);
-        symbol = w;
+        symbol = std::string(firstWord(tail).substr(0, 31));
     }
     symbol = symbol.substr(0, symbol.find_first_of(" \t"));
+    return true;
 }
 }  // namespace
 
@@ -88,7 +101,7 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
     long nat = 0;
     int number = 0;
     std::string symbol;
-    groupOfLine2(line, nat, number, symbol);
+    if (!groupOfLine2(line, nat, number, symbol)) return -1;
     bool haveSymbol = false;
     if (!symbol.empty() && symbol.find_first_not_of("PFIBCAHR") != std::string::npos) {
         std::vector<char> buf(symbol.begin(), symbol.end());
@@ -121,7 +134,9 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
         if (!readLine(in.get(), line)) break;
         const std::string position = line;
         if (!readLine(in.get(), line)) break;
-        long long mult = std::strtoll(columnText(line, 16, 40).c_str(), nullptr, 10);
+        long long mult = 0;
+        const std::string multText(firstWord(columnText(line, 16, 40)));
+        if (!parseWhole(multText, mult)) return refuseForField("multiplicity", multText, true);
         if (mult < 1) mult = 1;
         // the running total stays within the limit, so only the new term can overflow
         total = mult > LLONG_MAX - total ? LLONG_MAX : total + mult;
@@ -129,12 +144,18 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
         bool ended = false;
         for (long long k = 1; k < mult && !ended; ++k) ended = !readLine(in.get(), line);
         if (ended || !readLine(in.get(), line)) break;
-        int zn = std::atoi(columnText(line, 56, 80).c_str());
+        // "Z: 11.0": the nuclear charge as a number, whole
+        float charge = 0;
+        const std::string chargeText(firstWord(columnText(line, 56, 80)));
+        const bool charged =
+            chargeText.empty() || (parse_float(chargeText, charge) && std::fabs(charge) < 1000);
+        const int zn = charged ? (int)charge : 0;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
         field(position, 13, 13, s->x);
         field(position, 26, 13, s->y);
         field(position, 39, 13, s->z);
+        if (!charged) skipSiteForField(*s, "nuclear charge", chargeText, false);
         s->biso = 1.0f;
         copyText(s->symbol, symbolOfAtomicNumber(zn));
         for (int k = 0; k < 3; ++k) readLine(in.get(), line);

@@ -41,12 +41,11 @@ bool gatherLines(const std::string& path, KeptLines& kept) {
     std::string line;
     while (readLine(in.get(), line)) {
         if (isComment(line)) continue;
-        char word[21] = "";
-        std::sscanf(line.c_str(), "%20s", word);
-        if (std::strstr(word, "BEGIN_BLOCK_DATAGRID") || !std::strcmp(word, "ANIMSTEPS")) break;
+        const std::string word(firstWord(line).substr(0, 20));
+        if (word.find("BEGIN_BLOCK_DATAGRID") != std::string::npos || word == "ANIMSTEPS") break;
         kept.lines.push_back(line);
         for (int s = 0; s < N_SECTIONS; ++s) {
-            if (std::strcmp(word, kSectionNames[s])) continue;
+            if (word != kSectionNames[s]) continue;
             kept.has[s] = true;
             kept.next[s] = kept.lines.size();
         }
@@ -66,9 +65,20 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
     for (int k = 0; k < 3; ++k)
         if (!parseDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
     if (symbols) {
+        // an atomic number damaged past reading as one ("inf", full-width digits) is
+        // no element symbol either
+        std::string lower;
+        for (char c : word) {
+            if ((unsigned char)c >= 0x80) return AtomLine::Damaged;
+            lower += (char)std::tolower((unsigned char)c);
+        }
+        if (lower == "inf" || lower == "nan" || lower == "infinity") return AtomLine::Damaged;
         copyText(symbol, 4, word.c_str());
     } else {
-        copyText(symbol, 4, symbolOfAtomicNumber(std::atoi(word.c_str())));
+        // an atomic number that is not whole names no element
+        int z = 0;
+        if (!parse_int(word, z)) return AtomLine::Damaged;
+        copyText(symbol, 4, symbolOfAtomicNumber(z));
     }
     return AtomLine::Atom;
 }
@@ -80,7 +90,7 @@ void logDamagedAtomLine(SkippedLines& skipped, const std::string& line) {
     if (skipped.name())
         zkLog::Printf(
             "An atom line of the file is not a name and three numbers and is not read: %s\n",
-            line.c_str());
+            shownWord(line).c_str());
 }
 
 bool hasNonzeroDigit(const char* word) {
@@ -92,16 +102,16 @@ bool hasNonzeroDigit(const char* word) {
 int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Crystal& phase) {
     if (from >= kept.lines.size()) return 0;
     long long n = 0;
-    std::sscanf(kept.lines[from].c_str(), "%lld", &n);
+    const std::string_view count = firstWord(kept.lines[from]);
+    if (!parseWhole(count, n)) return refuseForField("atom count", count, true);
     if (atomCountTooLarge(n)) return -1;
     long long read = 0;
     SkippedLines skipped(kDamagedSummary);
     for (size_t i = from + 1; read < n && i < kept.lines.size(); ++i) {
-        char word[21] = "";
-        std::sscanf(kept.lines[i].c_str(), "%20s", word);
+        const std::string_view word = firstWord(kept.lines[i]);
         double p[3];
         char symbol[4];
-        AtomLine kind = atomLine(kept.lines[i], !std::isdigit((unsigned char)word[0]), symbol, p);
+        AtomLine kind = atomLine(kept.lines[i], !beginsAsNumber(word), symbol, p);
         if (kind == AtomLine::None) break;
         ++read;
         if (kind == AtomLine::Damaged) {
@@ -208,9 +218,8 @@ int readXSFfile(const std::string& path, Scene& scene) {
         bool symbols = false;
         SkippedLines skipped(kDamagedSummary);
         for (size_t i = kept.next[ATOMS]; i < end; ++i) {
-            char word[21] = "";
-            std::sscanf(kept.lines[i].c_str(), "%20s", word);
-            if (!hasNonzeroDigit(word)) symbols = true;
+            const std::string word(firstWord(kept.lines[i]).substr(0, 20));
+            if (!hasNonzeroDigit(word.c_str())) symbols = true;
             double p[3];
             char symbol[4];
             AtomLine kind = atomLine(kept.lines[i], symbols, symbol, p);

@@ -1,6 +1,5 @@
 // XYZ files: an atom count, a title line, then one "name x y z" line per atom.
 #include <cctype>
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -20,12 +19,8 @@
 namespace {
 // A count is a whole integer: "1e400" or "12x" states none.
 bool wholeCount(const std::string& word, long& n) {
-    char* end = nullptr;
-    errno = 0;
-    long long v = std::strtoll(word.c_str(), &end, 10);
-    if (end == word.c_str() || end != word.c_str() + word.size() || errno == ERANGE ||
-        v > LONG_MAX || v < LONG_MIN)
-        return false;
+    long long v = 0;
+    if (!parseWhole(word, v) || v > LONG_MAX || v < LONG_MIN) return false;
     n = (long)v;
     return true;
 }
@@ -73,7 +68,15 @@ int readXYZfile(const std::string& path, Scene& scene) {
         ++read;
         double p[3];
         std::string after = line.substr(line.find(words[0]) + words[0].size());
-        if (!readNumbers(after, 3, p)) {
+        const bool numbers = readNumbers(after, 3, p);
+        // inf, nan or 1e400: an atom whose coordinates are no usable numbers, which the
+        // check of the read names by its label
+        bool nonFinite = !numbers && words.size() >= 4;
+        for (size_t k = 1; nonFinite && k < 4; ++k) {
+            double v;
+            nonFinite = parseDouble(words[k], v) || readsAsNonFinite(words[k]);
+        }
+        if (!numbers && !nonFinite) {
             if (skipped.name())
                 zkLog::Printf(
                     "Line %ld of the file (%s) is not an atom (a name and three numbers) and is "
@@ -86,6 +89,10 @@ int readXYZfile(const std::string& path, Scene& scene) {
         char name[20];
         copyText(name, words[0]);
         symbolFromName(name, s->symbol);
+        if (nonFinite) {
+            wholeNumbers(after, {&s->x, &s->y, &s->z});
+            continue;
+        }
         s->x = (float)p[0];
         s->y = (float)p[1];
         s->z = (float)p[2];

@@ -327,6 +327,12 @@ struct ReaderFiles {
     int width;                         // of a fixed-column field of the cell value (or 0)
 };
 
+std::string trimmedText(const std::string& text) {
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    return text.substr(b, text.find_last_not_of(" \t") - b + 1);
+}
+
 std::string filled(std::string text, const std::string& slot, const std::string& value) {
     for (size_t at; (at = text.find(slot)) != std::string::npos;)
         text.replace(at, slot.size(), value);
@@ -346,6 +352,24 @@ const std::vector<Damage> kDamages = {
     {"second point", [](const std::string& v) { return v + ".3"; }, true},
     {"two signs", [](const std::string& v) { return "+-" + v; }, true},
     {"lone point", [](const std::string&) { return std::string("."); }, false},
+    {"bare exponent", [](const std::string& v) { return v + "e"; }, true},
+    {"exponent without digits", [](const std::string& v) { return v + "e+"; }, true},
+    {"hexadecimal", [](const std::string&) { return std::string("0x1A"); }, true},
+    {"inf", [](const std::string&) { return std::string("inf"); }, true},
+    {"-nan", [](const std::string&) { return std::string("-nan"); }, true},
+    {"overflow", [](const std::string&) { return std::string("1e400"); }, true},
+    {"full-width digit",
+     [](const std::string& v) {
+         // the first digit as its full-width form (U+FF10 and on)
+         std::string t = v;
+         size_t at = t.find_first_of("0123456789");
+         if (at != std::string::npos)
+             t.replace(at, 1, std::string("\xEF\xBC") + (char)('\x90' + (t[at] - '0')));
+         return t;
+     },
+     true},
+    {"digit group", [](const std::string&) { return std::string("1_000"); }, true},
+    {"group comma", [](const std::string&) { return std::string("1,000"); }, true},
 };
 
 const std::vector<ReaderFiles> kReaders = {
@@ -560,6 +584,586 @@ TEST_F(DamagedInputs, EveryReaderReadsANumberWholeOrNotAtAll) {
                 const std::string& text = c.cellDamaged ? c.cell : c.site;
                 EXPECT_NE(said.find(text), std::string::npos) << text << ": " << said;
             }
+        }
+    }
+}
+
+// Every other kind of numeric field of the readers: counts, atomic, site and card
+// numbers, esd columns, occupancies, B and U, the cell values the table above leaves
+// out, header vectors. A damaged one refuses the file or skips the site it belongs to,
+// with a message that quotes it; none changes the crystal in silence.
+enum class Effect { File, Site };
+
+struct FieldFile {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // "{F}" stands for the field
+    std::string value;                                       // as the sound file writes it
+    size_t sites;                                            // of the sound file
+    Effect effect;
+    int width;  // of a fixed-column field (or 0)
+};
+
+const std::string kCssrHead = std::string(38, ' ') + "  5.6400  5.6400  5.6400\n" +
+                              std::string(22, ' ') + "{A}  {B}  {G}    SPGR =  1 P 1\n";
+const std::string kCssrAtoms =
+    "skipped\n   1 Na1    0.00000   0.00000   0.00000\n"
+    "   2 Cl1    0.50000   0.50000   0.50000\n   3 Cl2    0.50000   0.00000   0.00000\n";
+
+std::string cssr(const std::string& a, const std::string& b, const std::string& g,
+                 const std::string& count) {
+    return filled(filled(filled(kCssrHead, "{A}", a), "{B}", b), "{G}", g) + "   " + count +
+           "   0 NaCl\n" + kCssrAtoms;
+}
+
+const std::string kIcsd =
+    "*data for ICSD #0\nStructured  Na Cl\nUnit Cell 5.640(1) 5.640(1) 5.640(1) 90. "
+    "90. 90.\nSG Number {N}\nSpace Group P 1\n"
+    "Atom  (site)  OxStat  Mult Wyck  X  Y  Z  SOF  H  ITF(B)\n"
+    " Na  {I}  +1  1  a  0  0  0  1.  0  1.20\n Cl  1  -1  1  a  1/2  1/2  1/2  {O}  0  1.00\n"
+    " Cl  2  -1  1  a  1/2  0  0  1.  0  1.00\n*end\n";
+
+std::string icsd(const std::string& number, const std::string& site, const std::string& occ) {
+    return filled(filled(filled(kIcsd, "{N}", number), "{I}", site), "{O}", occ);
+}
+
+const std::string kFdat =
+    "NACLXX                                      {F}  1        1 1\n"
+    "054310054310054310090000090000090000444333121212000000      225\n"
+    "skip 1\nskip 2\nskip 3\n"
+    "Na1        0      0      0 Na2    50000  50000      0 Cl1    50000      0      0 \n"
+    "Cl2        0      0  50000 \n";
+
+const std::vector<FieldFile> kFields = {
+    {"CSSR alpha",
+     {{"x.cssr", cssr("{F}", "90.000", "90.000", "3")}},
+     "90.000",
+     3,
+     Effect::File,
+     0},
+    {"CSSR beta", {{"x.cssr", cssr("90.000", "{F}", "90.000", "3")}}, "90.000", 3, Effect::File, 0},
+    {"CSSR gamma",
+     {{"x.cssr", cssr("90.000", "90.000", "{F}", "3")}},
+     "90.000",
+     3,
+     Effect::File,
+     0},
+    {"CSSR count",
+     {{"x.cssr", cssr("90.000", "90.000", "90.000", "{F}")}},
+     "3",
+     3,
+     Effect::File,
+     0},
+    {"Chem3D count",
+     {{"x.cc1", "{F}\nNa 1 0.0 0.0 0.0 1\nCl 2 2.82 0.0 0.0 1\nCl 3 0.0 2.82 0.0 1\n"}},
+     "3",
+     3,
+     Effect::File,
+     0},
+    {"MOLDA count",
+     {{"x.mld", "NaCl\n{F}\n0.0 0.0 0.0 11\n2.82 0.0 0.0 17\n0.0 2.82 0.0 17\n0\n"}},
+     "3",
+     3,
+     Effect::File,
+     0},
+    {"MOLDA atomic number",
+     {{"x.mld", "NaCl\n3\n0.0 0.0 0.0 11\n2.82 0.0 0.0 {F}\n0.0 2.82 0.0 17\n0\n"}},
+     "17",
+     3,
+     Effect::Site,
+     0},
+    {"XSF PRIMCOORD count",
+     {{"x.xsf",
+       "CRYSTAL\nPRIMVEC\n5.64 0 0\n0 5.64 0\n0 0 5.64\nPRIMCOORD\n{F} 1\n11 0 0 0\n"
+       "17 2.82 2.82 2.82\n17 2.82 0 0\n"}},
+     "3",
+     3,
+     Effect::File,
+     0},
+    {"XSF atomic number",
+     {{"x.xsf",
+       "CRYSTAL\nPRIMVEC\n5.64 0 0\n0 5.64 0\n0 0 5.64\nPRIMCOORD\n3 1\n11 0 0 0\n"
+       "{F} 2.82 2.82 2.82\n17 2.82 0 0\n"}},
+     "17",
+     3,
+     Effect::Site,
+     0},
+    {"XSF lattice vector",
+     {{"x.xsf",
+       "CRYSTAL\nPRIMVEC\n5.64 0 0\n0 {F} 0\n0 0 5.64\nPRIMCOORD\n3 1\n11 0 0 0\n"
+       "17 2.82 2.82 2.82\n17 2.82 0 0\n"}},
+     "5.64",
+     3,
+     Effect::File,
+     0},
+    {"cube atomic number",
+     {{"x.cube",
+       "t\nx\n 3 -5.0 0.0 -5.0\n 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n"
+       " 11 11.0 0 0 0\n {F} 17.0 3.0 0 0\n 17 17.0 0 3.0 0\n"}},
+     "17",
+     3,
+     Effect::Site,
+     0},
+    {"cube count",
+     {{"x.cube",
+       "t\nx\n {F} -5.0 0.0 -5.0\n 20 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n"
+       " 11 11.0 0 0 0\n 17 17.0 3.0 0 0\n 17 17.0 0 3.0 0\n"}},
+     "3",
+     3,
+     Effect::File,
+     0},
+    {"cube grid count",
+     {{"x.cube",
+       "t\nx\n 3 -5.0 0.0 -5.0\n {F} 0.4 0 0\n 20 0 0.4 0\n 20 0 0 0.4\n"
+       " 11 11.0 0 0 0\n 17 17.0 3.0 0 0\n 17 17.0 0 3.0 0\n"}},
+     "20",
+     3,
+     Effect::File,
+     0},
+    {"SCAT atomic number",
+     {{"f01",
+       "header\n 11 0 0.0 0.0 0.0\n {F} 0 2.0 0.0 0.0\n 17 0 0.0 2.0 0.0\n---------\n"
+       " 1 Unit\n"},
+      {"C04D", "cell\n 10.0 10.0 10.0\n 0.0 0.0 0.0\n"}},
+     "17",
+     3,
+     Effect::Site,
+     0},
+    {"SCAT unit",
+     {{"f01",
+       "header\n 11 0 0.0 0.0 0.0\n 17 0 2.0 0.0 0.0\n 17 0 0.0 2.0 0.0\n---------\n"
+       " {F} Unit\n"},
+      {"C04D", "cell\n 10.0 10.0 10.0\n 0.0 0.0 0.0\n"}},
+     "1",
+     3,
+     Effect::File,
+     0},
+    {"ICSD site number", {{"x.ics", icsd("1", "{F}", "1.")}}, "1", 3, Effect::Site, 0},
+    {"ICSD occupancy", {{"x.ics", icsd("1", "1", "{F}")}}, "1.", 3, Effect::Site, 0},
+    {"ICSD space group number", {{"x.ics", icsd("{F}", "1", "1.")}}, "1", 3, Effect::File, 0},
+    {"CRYSTIN card",
+     {{"x.cry",
+       "300 NaCl\n800      5.64    0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+       "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+       "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n{F} Cl 2 0 X 0.5 0.001 0.5 0.001 0.5 0\n"
+       "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n"}},
+     "1200",
+     3,
+     Effect::File,
+     0},
+    {"CRYSTIN site number",
+     {{"x.cry",
+       "300 NaCl\n800      5.64    0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+       "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+       "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl {F} 0 X 0.5 0.001 0.5 0.001 0.5 0\n"
+       "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n"}},
+     "2",
+     3,
+     Effect::Site,
+     0},
+    {"CRYSTIN esd",
+     {{"x.cry",
+       "300 NaCl\n800      5.64    0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+       "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+       "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl 2 0 X 0.5 {F} 0.5 0.001 0.5 0\n"
+       "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n"}},
+     "0.001",
+     3,
+     Effect::Site,
+     0},
+    {"CRYSTIN B",
+     {{"x.cry",
+       "300 NaCl\n800      5.64    0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+       "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+       "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl 2 0 X 0.5 0.001 0.5 0.001 0.5 0\n"
+       "1210 {F} 0.0 1.0\n1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n"}},
+     "0.8",
+     3,
+     Effect::Site,
+     0},
+    {"MXDORTO count",
+     {{"run05.dat",
+       "NaCl, generated\n1 2\nNa Cl\n1 {F}\nl5\nl6\nl7\n0 5.64 5.64 5.64 0.0 0.0 0.0\n"
+       "l9\n0.00 0.00 0.00\n0.50 0.50 0.50\n0.50 0.00 0.00\n"}},
+     "2",
+     3,
+     Effect::File,
+     0},
+    {"MXDORTO species",
+     {{"run05.dat",
+       "NaCl, generated\n1 {F}\nNa Cl\n1 2\nl5\nl6\nl7\n0 5.64 5.64 5.64 0.0 0.0 0.0\n"
+       "l9\n0.00 0.00 0.00\n0.50 0.50 0.50\n0.50 0.00 0.00\n"}},
+     "2",
+     3,
+     Effect::File,
+     0},
+    {"MXDORTO listing esd",
+     {{"file06.dat",
+       " Cell dimensions (Angstrom, degree)\n"
+       "I a 5.6400 (+-0.0012) alpha 90.000 (+-0.010)\n"
+       "I b 5.6400 (+-0.0012) x beta 90.000 (+-0.010)\n"
+       "I c 5.6400 (+-0.0012) gamma 90.000 (+-0.010)\n"
+       " MD-derived average atomic coordinates in unit cell(s)\n h1\n h2\n"
+       "NA1  0.0000 (0.0010) 0.0 CL1  0.5000 ({F}) 0.0 CL2  0.5000 (0.0010) 0.0\n"
+       "     0.0000 (0.0011) 0.0      0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n"
+       "     0.0000 (0.0012) 0.0      0.5000 (0.0022) 0.0      0.0000 (0.0012) 0.0\n"}},
+     "0.0020",
+     3,
+     Effect::Site,
+     0},
+    {"MXDORTO listing cell esd",
+     {{"file06.dat",
+       " Cell dimensions (Angstrom, degree)\n"
+       "I a 5.6400 (+-0.0012) alpha 90.000 (+-{F})\n"
+       "I b 5.6400 (+-0.0012) x beta 90.000 (+-0.010)\n"
+       "I c 5.6400 (+-0.0012) gamma 90.000 (+-0.010)\n"
+       " MD-derived average atomic coordinates in unit cell(s)\n h1\n h2\n"
+       "NA1  0.0000 (0.0010) 0.0 CL1  0.5000 (0.0020) 0.0 CL2  0.5000 (0.0010) 0.0\n"
+       "     0.0000 (0.0011) 0.0      0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n"
+       "     0.0000 (0.0012) 0.0      0.5000 (0.0022) 0.0      0.0000 (0.0012) 0.0\n"}},
+     "0.010",
+     3,
+     Effect::File,
+     0},
+    {"FDAT count", {{"x.fdt", kFdat}}, "3", 4, Effect::File, 0},
+    {"AMCSD c",
+     {{"x.amc",
+       "NaCl\n 5.64 5.64 {F} 90 90 90 P1\n atom x y z Uiso\n Na 0 0 0 0.01\n Cl .5 .5 .5 0.01\n"}},
+     "5.64",
+     2,
+     Effect::File,
+     0},
+    {"AMCSD Uiso",
+     {{"x.amc",
+       "NaCl\n 5.64 5.64 5.64 90 90 90 P1\n atom x y z Uiso\n Na 0 0 0 0.01\n Cl .5 .5 .5 {F}\n"}},
+     "0.01",
+     2,
+     Effect::Site,
+     0},
+    {"AMCSD origin shift",
+     {{"x.amc",
+       "NaCl\n 5.64 5.64 5.64 90 90 90 P1\n 0 {F} 0\n atom x y z Uiso\n Na 0 0 0 0.01\n"
+       " Cl .5 .5 .5 0.01\n"}},
+     "0.25",
+     2,
+     Effect::File,
+     0},
+    {"PDB x",
+     {{"x.pdb",
+       "ATOM      1 NA   NA      1       0.000   0.000   0.000  1.00  0.00          NA\n"
+       "ATOM      2 CL   CL      2    {F}   0.000   0.000  1.00  0.00          CL\n"}},
+     "2.820",
+     2,
+     Effect::Site,
+     8},
+    {"PDB occupancy",
+     {{"x.pdb",
+       "ATOM      1 NA   NA      1       0.000   0.000   0.000  1.00  0.00          NA\n"
+       "ATOM      2 CL   CL      2       2.820   0.000   0.000{F}  0.00          CL\n"}},
+     "  0.50",
+     2,
+     Effect::Site,
+     6},
+    {"MOL count",
+     {{"x.mol",
+       "NaCl\n  test\n\n{F}  0  0  0  0  0  0  0  0  0999 V2000\n"
+       "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+       "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"}},
+     "  2",
+     2,
+     Effect::File,
+     3},
+    {"MOL x",
+     {{"x.mol",
+       "NaCl\n  test\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
+       "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+       "{F}    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n"}},
+     "    2.8200",
+     2,
+     Effect::Site,
+     10},
+    {"WIEN2k multiplicity",
+     {{"x.struct",
+       "NaCl\nP   LATTICE,NONEQUIV.ATOMS:  2   1_P1\nMODE OF CALC=RELA unit=bohr\n"
+       " 10.660000 10.660000 10.660000 90.000000 90.000000 90.000000\n"
+       "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Na         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 11.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"
+       "ATOM  -2: X=0.50000000 Y=0.50000000 Z=0.50000000\n"
+       "          MULT= {F}          ISPLIT= 2\n"
+       "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 17.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"}},
+     "1",
+     2,
+     Effect::File,
+     0},
+    {"WIEN2k nuclear charge",
+     {{"x.struct",
+       "NaCl\nP   LATTICE,NONEQUIV.ATOMS:  2   1_P1\nMODE OF CALC=RELA unit=bohr\n"
+       " 10.660000 10.660000 10.660000 90.000000 90.000000 90.000000\n"
+       "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Na         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 11.0\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"
+       "ATOM  -2: X=0.50000000 Y=0.50000000 Z=0.50000000\n"
+       "          MULT= 1          ISPLIT= 2\n"
+       "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: {F}\n"
+       "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+       "                     0.0000000 1.0000000 0.0000000\n"
+       "                     0.0000000 0.0000000 1.0000000\n"}},
+     "17.0",
+     2,
+     Effect::Site,
+     0},
+    {"CIF beta",
+     {{"x.cif", replaced(cif({}), "_cell_angle_beta 90", "_cell_angle_beta {F}")}},
+     "90.0",
+     2,
+     Effect::File,
+     0},
+    {"CIF c",
+     {{"x.cif", replaced(cif({}), "_cell_length_c 5.64", "_cell_length_c {F}")}},
+     "5.64",
+     2,
+     Effect::File,
+     0},
+    {"CIF occupancy", {{"x.cif", cif(with(&CifParts::occ, "{F}"))}}, "1.0", 2, Effect::Site, 0},
+    {"CIF U11", {{"x.cif", cif(with(&CifParts::u11, "{F}"))}}, "0.01", 2, Effect::Site, 0},
+    {"CrystalMaker gamma",
+     {{"x.cmt",
+       "TITL NaCl\nCELL 5.64 5.64 5.64 90 90 {F}\nSPGR P 1\nATOM\nNa Na1 0 0 0\n"
+       "Cl Cl1 0.5 0.5 0.5\n\nMODL 2\n"}},
+     "90.0",
+     2,
+     Effect::File,
+     0},
+    {"CrystalMaker esd",
+     {{"x.cmt",
+       "TITL NaCl\nCELL 5.64 5.64 5.64 90 90 90\nSPGR P 1\nATOM\nNa Na1 0 0 0\n"
+       "Cl Cl1 0.5 0.5 0.5\n\nERRS\nNa1 0.001 0.001 0.001\nCl1 {F} 0.001 0.001\n\nMODL 2\n"}},
+     "0.001",
+     2,
+     Effect::Site,
+     0},
+    {"MINCRYST site number",
+     {{"x.min", std::string("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nNaCl\nx\nx\nx\nx\nx\nx\n") +
+                    "Cubic P m3m\nLattice parameters\nskipped\na , A 5.6400 alpha = 90.00\n"
+                    "b , A 5.6400 beta = 90.00\nc , A 5.6400 gamma = 90.00\nCo-ordinates, x y z\n"
+                    "s1\ns2\ns3\n1 0.0000 0.0000 0.0000 1.00 Na\n{F} 0.5000 0.5000 0.5000 1.00 Cl\n"
+                    "3 0.5000 0.0000 0.0000 1.00 Cl\n\n"}},
+     "2",
+     3,
+     Effect::Site,
+     0},
+    {"MINCRYST B",
+     {{"x.min", std::string("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nNaCl\nx\nx\nx\nx\nx\nx\n") +
+                    "Cubic P m3m\nLattice parameters\nskipped\na , A 5.6400 alpha = 90.00\n"
+                    "b , A 5.6400 beta = 90.00\nc , A 5.6400 gamma = 90.00\nCo-ordinates, x y z\n"
+                    "s1\ns2\ns3\n1 0.0000 0.0000 0.0000 1.00 Na\n2 0.5000 0.5000 0.5000 {F} Cl\n"
+                    "3 0.5000 0.0000 0.0000 1.00 Cl\n\n"}},
+     "1.00",
+     3,
+     Effect::Site,
+     0},
+    {"GAMESS nuclear charge",
+     {{"x.inp",
+       " $CONTRL SCFTYP=RHF $END\n $DATA\nNaCl\nC1\nNA 11.0 0.0 0.0 0.0\n"
+       "CL {F} 2.82 0.0 0.0\nCL 17.0 0.0 2.82 0.0\n $END\n"}},
+     "17.0",
+     3,
+     Effect::Site,
+     0},
+    {"FEFF potential index",
+     {{"feff.inp",
+       "TITLE NaCl\nATOMS\n 0.0 0.0 0.0 0 Na 0.0 0\n 2.82 0.0 0.0 {F} Cl 2.82 1\n"
+       " 0.0 2.82 0.0 1 Cl 2.82 2\nEND\n"}},
+     "1",
+     3,
+     Effect::Site,
+     0},
+    {"Chem3D x",
+     {{"x.cc1", "3\nNa 1 0.0 0.0 0.0 1\nCl 2 {F} 0.0 0.0 1\nCl 3 0.0 2.82 0.0 1\n"}},
+     "2.82",
+     3,
+     Effect::Site,
+     0},
+    {"VASP count",
+     {{"x.vasp", kVaspHead + "1 {F}\nDirect\n0 0 0\n0.5 0.5 0.5\n"}},
+     "1",
+     2,
+     Effect::File,
+     0},
+};
+
+// The damaged copy of a field's sound text, cut or filled to its columns; empty when
+// the damage leaves the text as it is (a decimal comma in a whole number).
+std::string damagedField(const FieldFile& f, const Damage* d) {
+    const std::string sound = trimmedText(f.value);
+    std::string v = d ? d->of(sound) : sound;
+    if (f.width > 0) {
+        if ((int)v.size() < f.width) v.insert(0, (size_t)f.width - v.size(), ' ');
+    }
+    return v;
+}
+
+TEST_F(DamagedInputs, EveryFieldKindOfEveryReaderIsReadWholeOrNotAtAll) {
+    int serial = 0;
+    for (const FieldFile& f : kFields) {
+        const std::string sound = damagedField(f, nullptr);
+        std::vector<std::pair<std::string, const Damage*>> cases = {{sound, nullptr}};
+        for (const Damage& d : kDamages) {
+            // In a CIF "." is a value left out on purpose, and a comma splits a loop's
+            // row, which is then not read, with its own message.
+            const std::string damage = d.name;
+            if (std::string(f.name).rfind("CIF", 0) == 0 &&
+                (damage == "lone point" || damage.find("comma") != std::string::npos))
+                continue;
+            const std::string v = damagedField(f, &d);
+            if (v != sound) cases.push_back({v, &d});
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(f.name) + ", " + (c.second ? c.second->name : "sound"));
+            const std::string sub = "f" + std::to_string(serial++);
+            ASSERT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+            std::string path;
+            for (const auto& file : f.files) {
+                std::string p = write(sub + "/" + file.first, filled(file.second, "{F}", c.first));
+                if (path.empty()) path = p;
+            }
+            const int result = open(path);
+            if (!c.second) {
+                ASSERT_EQ(result, 0) << reason << log.log;
+                EXPECT_EQ(phase().sites.size(), f.sites) << log.log;
+                continue;
+            }
+            // the text as the messages quote it: a NUL shown as <NUL>
+            std::string quoted =
+                trimmedText(f.width > 0 ? c.first.substr(0, (size_t)f.width) : c.first);
+            for (size_t at; (at = quoted.find('\0')) != std::string::npos;)
+                quoted.replace(at, 1, "<NUL>");
+            if (f.effect == Effect::File) {
+                EXPECT_EQ(result, -1) << log.log;
+                if (c.second->quoted) {
+                    EXPECT_NE(reason.find(quoted), std::string::npos) << reason;
+                }
+            } else {
+                ASSERT_EQ(result, 0) << reason << log.log;
+                EXPECT_EQ(phase().sites.size(), f.sites - 1) << log.log;
+                EXPECT_TRUE(log.log.find("skipped") != std::string::npos ||
+                            log.log.find("not read") != std::string::npos)
+                    << log.log;
+                if (c.second->quoted) {
+                    EXPECT_NE(log.log.find(quoted), std::string::npos) << log.log;
+                }
+            }
+        }
+    }
+}
+
+// Numbers written in every form a number may take are read as the plain ones: a sign,
+// a point without digits on one side, an exponent, a tab before them.
+TEST_F(DamagedInputs, EveryValidFormOfANumberReadsAsThePlainOne) {
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        forms = {
+            {"plus sign", [](const std::string& v) { return "+" + v; }},
+            {"exponent", [](const std::string& v) { return v + "E0"; }},
+            {"signed exponent", [](const std::string& v) { return v + "e+0"; }},
+            {"tab before", [](const std::string& v) { return "\t" + v; }},
+            {"no leading zero",
+             [](const std::string& v) { return v.rfind("0.", 0) == 0 ? v.substr(1) : v; }},
+            {"no trailing digits",
+             [](const std::string& v) {
+                 return v.size() > 2 && v.substr(v.size() - 2) == ".0" ? v.substr(0, v.size() - 1)
+                                                                       : v;
+             }},
+        };
+    int serial = 0;
+    for (const ReaderFiles& r : kReaders) {
+        if (r.width > 0) continue;  // fixed columns hold the forms of their width only
+        auto read = [&](const std::string& cellText, const std::string& siteText,
+                        std::vector<float>& values) {
+            const std::string sub = "v" + std::to_string(serial++);
+            EXPECT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+            std::string path;
+            for (const auto& f : r.files) {
+                std::string p = write(sub + "/" + f.first,
+                                      filled(filled(f.second, "{C}", cellText), "{S}", siteText));
+                if (path.empty()) path = p;
+            }
+            if (open(path) != 0) return false;
+            values.assign(phase().cell.params(), phase().cell.params() + 6);
+            for (const ATOMTYPE* s : phase().sites) values.insert(values.end(), {s->x, s->y, s->z});
+            return true;
+        };
+        std::vector<float> plain;
+        ASSERT_TRUE(read(r.cellValue, r.siteValue, plain)) << r.name << log.log;
+        for (const auto& form : forms) {
+            const std::string cellText = r.cellValue.empty() ? "" : form.second(r.cellValue);
+            const std::string siteText = form.second(r.siteValue);
+            if (cellText == r.cellValue && siteText == r.siteValue) continue;
+            SCOPED_TRACE(std::string(r.name) + ", " + form.first + ": " + siteText);
+            std::vector<float> values;
+            ASSERT_TRUE(read(cellText, siteText, values)) << reason << log.log;
+            ASSERT_EQ(values.size(), plain.size()) << log.log;
+            for (size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], plain[i]) << i;
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
+        }
+    }
+}
+
+// The same forms in every other kind of field: a whole number with a sign or leading
+// zeros, a number with an exponent, a tab before either, read as the plain one.
+TEST_F(DamagedInputs, EveryFieldKindReadsEveryValidFormAsThePlainOne) {
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        forms = {
+            {"plus sign", [](const std::string& v) { return "+" + v; }},
+            {"leading zero", [](const std::string& v) { return "0" + v; }},
+            {"tab before", [](const std::string& v) { return "\t" + v; }},
+            {"exponent",
+             [](const std::string& v) { return v.find('.') == std::string::npos ? v : v + "E-0"; }},
+            {"no leading zero",
+             [](const std::string& v) { return v.rfind("0.", 0) == 0 ? v.substr(1) : v; }},
+        };
+    int serial = 0;
+    for (const FieldFile& f : kFields) {
+        // fixed columns hold the forms of their width only (FDAT's flags follow its counts)
+        if (f.width > 0 || std::string(f.name).rfind("FDAT", 0) == 0) continue;
+        auto read = [&](const std::string& text, std::vector<float>& values) {
+            const std::string sub = "w" + std::to_string(serial++);
+            EXPECT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+            std::string path;
+            for (const auto& file : f.files) {
+                std::string p = write(sub + "/" + file.first, filled(file.second, "{F}", text));
+                if (path.empty()) path = p;
+            }
+            if (open(path) != 0) return false;
+            values.assign(phase().cell.params(), phase().cell.params() + 6);
+            for (const ATOMTYPE* s : phase().sites)
+                values.insert(values.end(), {s->x, s->y, s->z, s->occ, s->biso});
+            return true;
+        };
+        std::vector<float> plain;
+        ASSERT_TRUE(read(f.value, plain)) << f.name << log.log;
+        for (const auto& form : forms) {
+            const std::string text = form.second(f.value);
+            if (text == f.value) continue;
+            // a blank inside an esd's parentheses splits the word
+            if (std::string(form.first) == "tab before" &&
+                (f.files[0].second.find("({F}") != std::string::npos ||
+                 f.files[0].second.find("+-{F}") != std::string::npos))
+                continue;
+            SCOPED_TRACE(std::string(f.name) + ", " + form.first + ": " + text);
+            std::vector<float> values;
+            ASSERT_TRUE(read(text, values)) << reason << log.log;
+            ASSERT_EQ(values.size(), plain.size()) << log.log;
+            for (size_t i = 0; i < values.size(); ++i) EXPECT_FLOAT_EQ(values[i], plain[i]) << i;
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
         }
     }
 }
