@@ -207,6 +207,28 @@ def type_over(s, wid, where, text):
     run(["xdotool", "type", "--delay", "40", "--", text], s.z.env)
 
 
+def type_bad(s, wid, where, text, n):
+    """Types the value to be refused, once the dialog holds the focus after it: on a loaded
+    machine the window manager now and then hands the focus to the main window a moment
+    after a dialog is shown, and the field then refuses its text before the route is taken
+    (rightly: the focus left it). The text is then typed again."""
+    z = s.z
+    for attempt in range(3):
+        type_over(s, wid, where, text)
+        try:
+            z.handled(timeout=2)
+            active = run(["xdotool", "getactivewindow"], z.env, check_rc=False).strip()
+        except Failure:
+            active = None
+        if active == wid and not z.shown(WARNING):
+            return
+        print("row %d: the focus left the dialog before the route, typed again" % n)
+        if z.shown(WARNING):
+            refusal(s, "row%02d_early%d" % (n, attempt))
+        s.activate(wid)
+    raise Failure("row %d: the dialog keeps losing the focus" % n)
+
+
 def refusal(s, name):
     """The box of a refusal: waited for, kept as a picture, and closed with Return."""
     z = s.z
@@ -226,7 +248,7 @@ def play(s, row, n):
     """Plays one row; returns once the dialog has closed."""
     z, d = s.z, row.dialog
     wid = s.open_dialog(d)
-    type_over(s, wid, field_place(s, row, wid), row.bad)
+    type_bad(s, wid, field_place(s, row, wid), row.bad, n)
     if row.route in ABANDONING:
         key(z, "Escape" if row.route == ESCAPE else "alt+F4")
         z.wait_gone(d.pattern)
