@@ -11,10 +11,11 @@ import difflib
 import os
 import re
 import sys
+import time
 
 from dialog_e2e import STATS, ProjectSession
 from editor_keys import activate
-from zelk_e2e import Failure, Zelk, check, main, run
+from zelk_e2e import Failure, Zelk, check, limit, main, run
 
 WARNING = "^Warning !$"
 OK, APPLY, ENTER, TAB, PAGE, ESCAPE, CLOSE_BOX = (
@@ -229,6 +230,17 @@ def type_bad(s, wid, where, text, n):
     raise Failure("row %d: the dialog keeps losing the focus" % n)
 
 
+def closed_or_refused(z, pattern):
+    deadline = time.time() + limit(20)
+    while time.time() < deadline:
+        if not z.shown(pattern):
+            return "closed"
+        if z.shown(WARNING):
+            return "refused"
+        time.sleep(0.1)
+    raise Failure("window %r still open" % pattern)
+
+
 def refusal(s, name):
     """The box of a refusal: waited for, kept as a picture, and closed with Return."""
     z = s.z
@@ -250,7 +262,16 @@ def play(s, row, n):
     wid = s.open_dialog(d)
     type_bad(s, wid, field_place(s, row, wid), row.bad, n)
     if row.route in ABANDONING:
-        key(z, "Escape" if row.route == ESCAPE else "alt+F4")
+        for attempt in range(3):
+            key(z, "Escape" if row.route == ESCAPE else "alt+F4")
+            if closed_or_refused(z, d.pattern) == "closed":
+                break
+            # The focus left the dialog before the key came (as type_bad tells), and the
+            # field refused its text then: the key never reached the dialog.
+            print("row %d: the focus left the dialog before %s, typed again" % (n, row.route))
+            refusal(s, "row%02d_late%d" % (n, attempt))
+            s.activate(wid)
+            type_bad(s, wid, field_place(s, row, wid), row.bad, n)
         z.wait_gone(d.pattern)
         # Once the program has handled a key after the closing, any word it had to say about
         # the abandoned text would be up: there is none.
