@@ -9,7 +9,9 @@
 #include "editor/dlg_edit_page.h"
 #include "mainwin/window/build_feedback.h"
 #include "mainwin/view/canvas_hooks.h"
+#include "mainwin/window/controls.h"
 #include "mainwin/window/dialog_parts.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
@@ -67,6 +69,8 @@ bool DlgEdit::apply(int kind) {
             page->restoreCell();
             zkLog::StatusTxt("The lattice parameters are back as the document has them.");
         }
+        // Either answer goes on editing where the edit was made.
+        if (edit.first >= 0) focusToRetype(page->cell_text[edit.first]);
         return false;
     }
     // Under way before the edit is written: the view is painted first, from lists that

@@ -104,7 +104,7 @@ bool DlgEditPage::CommitTyped() {
     zkTextCtrl* t = dynamic_cast<zkTextCtrl*>(FindFocus());
     if (t && t->GetParent() == this) {
         t->GetValue();
-        if (t->GetId() == 5) Update_lattice_param(true);  // a cell field
+        if (t->GetId() == 5) Update_lattice_param(true, t);  // a cell field
     }
     wxWindow* f = FindFocus();
     if (f && (f == number_spin || f->GetParent() == number_spin)) {
@@ -199,6 +199,13 @@ void DlgEditPage::buildControls() {
                                       field, wxTE_PROCESS_ENTER);
         cell_esd_text[j] = new zkTextCtrl(this, ID_CELL, &cell_esd[j], decimals, wxDefaultPosition,
                                           field, wxTE_PROCESS_ENTER);
+        // Enter moves on from a cell taken; a cell refused keeps the focus, to be typed
+        // again (the field alone would take -5 and move on before the cell is weighed).
+        for (zkTextCtrl* f : {cell_text[j], cell_esd_text[j]})
+            f->Bind(wxEVT_TEXT_ENTER, [this, f](wxCommandEvent& e) {
+                if (!f->commitTypedText() || !Update_lattice_param(true, f)) return;
+                e.Skip();
+            });
         latGrid->Add(latLabels[j][0], 0, labelFlags, 5);
         latGrid->Add(cell_text[j], 0, wxLEFT, 1);
         latGrid->Add(latLabels[j][1], 0, labelFlags, 5);

@@ -86,7 +86,9 @@ class DlgEditPage : public wxPanel {
     void UpdateSymbol(int type, int number);
     void UpdateSetting();
     void make_lattice_constrains();
-    void Update_lattice_param(bool commit);
+    // With commit, takes the typed cell (false when it is refused; `typedIn`, the field it
+    // was typed in, then gets the focus back to type it again).
+    bool Update_lattice_param(bool commit, wxWindow* typedIn = nullptr);
     void UpdateListParam();
 
     // handlers (public so that tests can drive them)
@@ -117,7 +119,7 @@ class DlgEditPage : public wxPanel {
     void groupChosen(int number);
     void showGroupNumber(int number);
     void refuseGroupNumber(const wxString& text);
-    void refuse(const std::string& msg);
+    void refuse(const std::string& msg, wxWindow* typedIn);
     bool siteRefused(const ATOMTYPE& site);
     void enableCell(int index, bool on);
     void setIsoColumn();

@@ -6,11 +6,13 @@
 #include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "editor/dlg_edit_page.h"
 #include "editor/dlg_transform.h"
 #include "editor/threshold_prompt.h"
 #include "mainwin/window/controls.h"
+#include "mainwin/window/typed_values.h"
 #include "model/symmetry/cell_constraints.h"
 #include "model/symmetry/cell_setting.h"
 #include "model/symmetry/cell_transform.h"
@@ -105,12 +107,19 @@ void DlgEditPage::OnStdSymb(wxCommandEvent&) {
     groupChosen(row + kFirstOfSystem[system_index]);
 }
 
-void DlgEditPage::refuse(const std::string& msg) {
+void DlgEditPage::refuse(const std::string& msg, wxWindow* typedIn) {
     // Shown once the focus change that brought it is over; until then OK and Apply wait.
+    // The field typed in then takes the focus back, its text selected, to be typed again.
+    // A dialog closed meanwhile (Escape, Cancel, the close box) abandoned the edit: nothing
+    // is said of it.
     ++refusals_pending;
-    CallAfter([this, msg] {
-        warn(msg.c_str());
+    wxWeakRef<wxWindow> field(typedIn);
+    CallAfter([this, msg, field] {
+        wxWindow* top = wxGetTopLevelParent(this);
+        const bool open = top && top->IsShown() && !top->IsBeingDeleted();
+        if (open) warn(msg.c_str());
         --refusals_pending;
+        if (open && field && top->IsShown()) focusToRetype(field);
     });
 }
 
@@ -122,7 +131,7 @@ void DlgEditPage::showGroupNumber(int number) {
 
 void DlgEditPage::refuseGroupNumber(const wxString& text) {
     showGroupNumber(crystal->cell.number);
-    refuse(group_number_message(std::string(text.utf8_str())));
+    refuse(group_number_message(std::string(text.utf8_str())), number_spin);
 }
 
 void DlgEditPage::OnSpgNum(wxSpinEvent&) {
@@ -185,8 +194,9 @@ void DlgEditPage::restoreCell() {
     Update_lattice_param(false);
 }
 
-void DlgEditPage::Update_lattice_param(bool commit) {
+bool DlgEditPage::Update_lattice_param(bool commit, wxWindow* typedIn) {
     _CELLPARAM& cell = crystal->cell;
+    bool taken = true;
     CellConstraints k = make_cell_constraints(cell);
     if (commit) {
         _CELLPARAM wanted = cell;
@@ -198,7 +208,8 @@ void DlgEditPage::Update_lattice_param(bool commit) {
         if (!msg.empty()) {
             // The fields show the cell as it was again.
             commit = false;
-            refuse(msg);
+            taken = false;
+            refuse(msg, typedIn);
         }
     }
     apply_cell_ties(k, cell, commit ? cell_value : nullptr, commit ? cell_esd : nullptr);
@@ -206,11 +217,12 @@ void DlgEditPage::Update_lattice_param(bool commit) {
         cell_text[i]->SetValue(cell.params()[i]);
         cell_esd_text[i]->SetValue(cell.esd[i]);
     }
+    return taken;
 }
 
 void DlgEditPage::OnKillFocus(wxFocusEvent& event) {
     if (event.GetId() == 5) {
-        Update_lattice_param(true);
+        Update_lattice_param(true, dynamic_cast<wxWindow*>(event.GetEventObject()));
     } else if (event.GetId() == 2) {
         // The typed number counts only when it differs from the group in force.
         int n = 0;

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 
 #include "mainwin/window/controls.h"
+#include "mainwin/window/typed_values.h"
 
 bool AskMergeThreshold(wxWindow* parent, float* t) {
     float value = *t;
@@ -14,7 +15,9 @@ bool AskMergeThreshold(wxWindow* parent, float* t) {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(&dlg, wxID_ANY, "Merge sites closer than "), 0,
              wxALIGN_CENTER_VERTICAL | wxLEFT, 10);
-    zkTextCtrl* field = new zkTextCtrl(&dlg, wxID_ANY, &value, -1, wxDefaultPosition,
+    // Six decimals, as the threshold is held (0.000001, not 1e-06); more where a value set
+    // elsewhere has them.
+    zkTextCtrl* field = new zkTextCtrl(&dlg, wxID_ANY, &value, 6, wxDefaultPosition,
                                        wxSize(100, -1), wxTE_PROCESS_ENTER);
     row->Add(field, 0, wxALIGN_CENTER | wxALL, 5);
     row->Add(new wxStaticText(&dlg, wxID_ANY, "(fractional coordinates, per axis)"), 0,
@@ -23,17 +26,18 @@ bool AskMergeThreshold(wxWindow* parent, float* t) {
     row->Add(ok, 0, wxALIGN_CENTER | wxALL, 5);
     row->Add(new wxButton(&dlg, wxID_CANCEL, "Cancel"), 0, wxALIGN_CENTER | wxALL, 5);
     ok->SetDefault();
-    // Enter in the field takes the value, as OK does (the field would otherwise only
-    // move the focus on).
-    field->Bind(wxEVT_TEXT_ENTER, [&](wxCommandEvent&) {
-        field->GetValue();
-        dlg.EndModal(wxID_OK);
-    });
+    // OK, and Enter in the field, take the value; a refused text keeps the prompt open with
+    // the field selected to be typed again: nothing is merged with a threshold not given.
+    auto take = [&](wxCommandEvent&) {
+        if (commitTypedValues(&dlg)) dlg.EndModal(wxID_OK);
+    };
+    field->Bind(wxEVT_TEXT_ENTER, take);
+    ok->Bind(wxEVT_BUTTON, take);
     dlg.SetSizerAndFit(row);
     field->SetFocus();
+    field->SelectAll();
     // The close box and Escape press the Cancel button.
     if (dlg.ShowModal() != wxID_OK) return false;
-    field->GetValue();  // the text typed last, also when OK took the focus without a commit
     *t = value;
     return true;
 }

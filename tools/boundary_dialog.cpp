@@ -10,6 +10,7 @@
 #include "mainwin/window/dialog_commands.h"
 #include "mainwin/window/dialog_parts.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/build/build_crystal.h"
 #include "model/core/log.h"
@@ -62,11 +63,9 @@ bool DlgPlotRange::CheckImput() {
 
 bool DlgPlotRange::Apply() {
     // Commit what is being typed; a refused text is typed again.
-    bool taken = true;
-    for (zkTextCtrl* f : fields)
-        if (!f->commitTypedText()) taken = false;
+    if (!commitTypedValues(this)) return false;
     Scene* s = GetScene();
-    if (!s || !taken) return false;
+    if (!s) return false;
     if (!CheckImput()) {
         zkLog::Error("%s The drawing range is left as it was.", boundaryRefusal(range).c_str());
         return false;

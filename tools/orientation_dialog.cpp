@@ -9,6 +9,7 @@
 #include "mainwin/window/dialog_commands.h"
 #include "mainwin/window/dialog_parts.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -110,9 +111,7 @@ void DlgOrient::calc_vectors(const double* rotation) {
 
 bool DlgOrient::storeVectors() {
     // Commit what is being typed, as a focus change would.
-    bool taken = true;
-    for (zkTextCtrl* f : fields)
-        if (!f->commitTypedText()) taken = false;
+    const bool taken = commitTypedValues(this);
     if (Scene* s = GetScene()) {
         s->dialogs.projVector = projection;
         s->dialogs.upVector = upward;

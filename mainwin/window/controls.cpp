@@ -1,6 +1,7 @@
 #include "mainwin/window/controls.h"
 
 #include "mainwin/window/gtk_spin_input.h"
+#include "mainwin/window/typed_values.h"
 #include "model/edit/whole_number_text.h"
 #include "model/symmetry/cell_transform.h"
 
@@ -10,6 +11,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -121,32 +123,41 @@ void showRefusal(const wxString& message) {
     wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
 }
 
-void selectText(zkSpinCtrl* box) {
-    box->SetSelection(-1, -1);
-}
-
-void selectText(zkTextCtrl* field) {
-    field->SelectAll();
+// True when the window the focus leaves for is its dialog's Cancel button, or the dialog
+// is closing: a text typed there is being abandoned, and is neither judged nor spoken of.
+bool abandoning(wxWindow* self, wxWindow* next) {
+    wxWindow* top = wxGetTopLevelParent(self);
+    if (!top || top->IsBeingDeleted() || !top->IsShown()) return true;
+    return next && next->GetId() == wxID_CANCEL && dynamic_cast<wxButton*>(next) &&
+           wxGetTopLevelParent(next) == top;
 }
 
 // The message of a refusal, shown once the focus change that brought it is over. Until it
 // is read the box's `pending` flag is set, so that a click that took the focus from it
-// does nothing; a box to be typed again then gets the focus back, with its text selected,
-// which the message took.
+// does nothing. Then the box gets the focus back, on its page brought to front, with its
+// text selected (the message took it, or Tab, Enter or a click gave it to another
+// control): the next keys type the value again, and go nowhere else. A dialog closed
+// meanwhile (Escape, Cancel, the close box) has abandoned the text: nothing is said.
 template <class Box>
 void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) {
     box->*pending = true;
     wxWeakRef<Box> self(box);
     wxTheApp->CallAfter([self, pending, message] {
-        showRefusal(message);
         Box* b = self.get();
         if (!b) return;
-        b->*pending = false;
-        if (b->retypeAfterRefusal) {
+        // A press on Cancel took the focus on its way to closing the dialog.
+        wxWindow* now = wxWindow::FindFocus();
+        if (abandoning(b, wxGetMouseState().LeftIsDown() ? now : nullptr)) {
+            b->*pending = false;
             b->retypeAfterRefusal = false;
-            b->SetFocus();
-            selectText(b);
+            return;
         }
+        showRefusal(message);
+        b = self.get();
+        if (!b) return;
+        b->*pending = false;
+        b->retypeAfterRefusal = false;
+        if (!abandoning(b, nullptr)) focusToRetype(b);
     });
 }
 
@@ -235,6 +246,10 @@ void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
 }
 
 void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
+    if (abandoning(this, event.GetWindow())) {
+        event.Skip();
+        return;
+    }
     commitTypedText();
     int v = wxSpinCtrl::GetValue();
     if (v < GetMin()) v = GetMin();
@@ -391,6 +406,10 @@ bool zkTextCtrl::commitTypedText() {
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
+    if (abandoning(this, event.GetWindow())) {
+        event.Skip();
+        return;
+    }
     GetValue();
     forwardFocusLoss(this, event);
     event.Skip();

@@ -238,6 +238,7 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     wxGenericMessageDialog box(frame, shownWx(boxText(text)), "Save changes to a file?",
                                wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
     zkBusyPause question;  // asked when a newly built document replaces this one
+    zkDrawHeldPictures(frame);
     switch (box.ShowModal()) {
         case wxID_YES: {
             bool saveAs =

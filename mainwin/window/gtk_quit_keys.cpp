@@ -200,3 +200,11 @@ bool zkTakeQuitKeys(wxWindow* inWindow) {
 bool zkQuitWaiting(wxWindow* inWindow) {
     return waiting(mainWindowOf(inWindow));
 }
+
+void zkDrawHeldPictures(wxWindow* inWindow) {
+    wxFrame* frame = mainWindowOf(inWindow);
+    if (!waiting(frame)) return;
+    holdPictures(frame, false);
+    frame->Refresh();
+    frame->Update();
+}

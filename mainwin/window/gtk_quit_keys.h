@@ -15,3 +15,7 @@ bool zkTakeQuitKeys(wxWindow* inWindow);
 // Whether the main window of `inWindow` is to quit and has not answered yet: what is left
 // of the work that asked nothing (a picture, a box that says all went well) is skipped.
 bool zkQuitWaiting(wxWindow* inWindow);
+// A quit that asks a question first (a document to save) shows the window as it is behind
+// the question: the picture skipped for the quit is drawn, over what a dialog closed
+// meanwhile left on the view.
+void zkDrawHeldPictures(wxWindow* inWindow);

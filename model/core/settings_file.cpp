@@ -153,12 +153,12 @@ std::string oneLine(const std::string& s) {
 // A step of 0 (written by a program that took 0.04) would leave the arrow keys and the
 // animation turning nothing after every start.
 void keepRotationSteps() {
-    const char* names[2] = {"rotation step", "animation step"};
+    const char* names[2] = {"a rotation step", "an animation step"};
     for (int k = 0; k < 2; ++k) {
         const float step = def_stepwise[k];
         if (step >= kLeastRotationStep && step <= kMostRotationStep) continue;
         zkLog::Printf(
-            "The settings file holds a %s of %g deg., outside %g to %g deg.; it is %g "
+            "The settings file holds %s of %g deg., outside %g to %g deg.; it is %g "
             "deg. again.\n",
             names[k], (double)step, (double)kLeastRotationStep, (double)kMostRotationStep,
             (double)kBuiltInSteps[k]);

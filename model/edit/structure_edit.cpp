@@ -96,6 +96,7 @@ CellEdit cellEdit(const Scene& scene, const Crystal& edited) {
     for (int i = 0; i < 6; ++i) {
         const float a = (&was.a)[i], b = (&now.a)[i];
         if (a == b) continue;
+        if (e.first < 0) e.first = i;
         named.push_back(std::string(kCellNames[i]) + " = " + cellValueText(i, b));
         back.push_back(std::string(kCellNames[i]) + " back to " + cellValueText(i, a));
     }

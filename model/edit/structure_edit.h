@@ -39,6 +39,7 @@ std::string structureEditRefusal(const Scene& scene, const Crystal& edited);
 struct CellEdit {
     std::string named;
     std::string back;
+    int first = -1;  // the first parameter changed (0 a .. 5 gamma), -1 when none is named
 };
 CellEdit cellEdit(const Scene& scene, const Crystal& edited);
 

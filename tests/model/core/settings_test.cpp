@@ -150,12 +150,12 @@ TEST_F(Settings, StepsTheKeysCannotTurnByTakeTheirBuiltInValues) {
     const struct {
         const char* line;
         float key, frame;
-        bool reported;
+        const char* said;  // how the log names the step, or nullptr when it says nothing
     } cases[] = {
-        {" 0.0  2.0 50", kBuiltInSteps[0], 2.0f, true},
-        {" 7.5 -5.0 50", 7.5f, kBuiltInSteps[1], true},
-        {" 0.1 360.0 50", 0.1f, 360.0f, false},
-        {"720.0  0.3 50", kBuiltInSteps[0], 0.3f, true},
+        {" 0.0  2.0 50", kBuiltInSteps[0], 2.0f, "holds a rotation step of 0 deg."},
+        {" 7.5 -5.0 50", 7.5f, kBuiltInSteps[1], "holds an animation step of -5 deg."},
+        {" 0.1 360.0 50", 0.1f, 360.0f, nullptr},
+        {"720.0  0.3 50", kBuiltInSteps[0], 0.3f, "holds a rotation step of 720 deg."},
     };
     for (const auto& c : cases) {
         setUnusualValues("elsewhere");
@@ -167,7 +167,11 @@ TEST_F(Settings, StepsTheKeysCannotTurnByTakeTheirBuiltInValues) {
         ASSERT_EQ(load_default_pref(), 1);
         EXPECT_EQ(def_stepwise[0], c.key) << c.line;
         EXPECT_EQ(def_stepwise[1], c.frame) << c.line;
-        EXPECT_EQ(sink.log.find("step of") != std::string::npos, c.reported) << c.line << sink.log;
+        EXPECT_EQ(sink.log.find("step of") != std::string::npos, c.said != nullptr)
+            << c.line << sink.log;
+        if (c.said) {
+            EXPECT_NE(sink.log.find(c.said), std::string::npos) << sink.log;
+        }
     }
 }
 
