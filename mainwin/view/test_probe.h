@@ -26,5 +26,8 @@ void probeBusyShown();
 // "stage WHAT" when the work goes on to its next stage (the build after the reading).
 void probeBusyStage(const std::string& what);
 void probeBusyEnd();
+// "chooser FIELD: TEXT" each time the text of a field of a file chooser changes ("name" for
+// the name or location field, "search" for the search field): what the chooser will take.
+void probeChooserText(const char* field, const std::string& text);
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

@@ -238,7 +238,8 @@ class Zelk:
         "busy WHAT" and "done" around work that holds it (a build, a long export), with
         "shown" once the window shows the work (busy cursor, status line, window painted)
         and "stage WHAT" at each of its later stages (the build after the reading), "cells
-        NAME ROW: ..." for each row of a filled list."""
+        NAME ROW: ..." for each row of a filled list, "chooser FIELD: TEXT" for each change
+        of a field of the toolkit's file chooser."""
         try:
             with open(self.probe_path, encoding="utf-8", errors="replace") as f:
                 return f.read().splitlines()
@@ -275,7 +276,7 @@ class Zelk:
     def wait_frames(self, since=None, timeout=30):
         """Waits until a frame has finished after `since` frames (when given) and the
         program has gone idle after its last frame, with no work under way; returns the
-        number of frames."""
+        number of frames. Each frame asks for the "idle" line that follows it."""
         deadline = time.time() + limit(timeout)
         while True:
             lines = self.probe_lines()
@@ -286,7 +287,8 @@ class Zelk:
             if time.time() > deadline:
                 if since is not None and n <= since:
                     raise Failure("no frame drawn after frame %d; log:\n%s" % (since, self.log()))
-                raise Failure("the view keeps drawing new frames")
+                raise Failure("waited for an idle line after the last frame, with no work under "
+                              "way; the last probe lines: %r" % lines[-12:])
             time.sleep(0.05)
 
     def settled_screenshot(self, name="shot", since=None, timeout=30):
@@ -394,15 +396,54 @@ class Zelk:
                 raise Failure("window %r still open" % pattern)
             time.sleep(0.2)
 
+    def chooser_texts(self, since=0):
+        """What the fields of the toolkit's file chooser held, from the probe lines after the
+        first `since` ones: (field, text) pairs, "name" or "search", in their order."""
+        found = []
+        for line in self.probe_lines()[since:]:
+            m = re.match(r"^chooser (name|search): (.*)$", line)
+            if m:
+                found.append((m.group(1), m.group(2)))
+        return found
+
     def answer_file_dialog(self, title, path):
-        """Types path into the file chooser titled title and confirms it."""
+        """Types path into the file chooser titled title and confirms it. The chooser takes
+        keys as soon as it has the focus, but what it does with them depends on what it was
+        doing (listing its folder, completing a name in a list that pops up over it): Return
+        is pressed only once its name field is seen to hold the whole path, and the chooser
+        must then close or ask a question."""
         wid = self.wait_window("^%s$" % title, timeout=30)
+        # Away from the chooser: a completion list popped up under the pointer would take
+        # the row under it for the Return.
+        run(["xdotool", "mousemove", "0", "0"], self.env)
         run(["xdotool", "windowfocus", "--sync", wid], self.env, check_rc=False)
-        self.drawn(wid)  # the chooser lists its folder before it takes a name
+        self.drawn(wid)
+        since = len(self.probe_lines())
+        # ctrl+a: a name field of a save chooser holds a proposed name; in an open chooser
+        # the first "/" typed opens its location field
         run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], self.env)
         run(["xdotool", "type", "--delay", "20", path], self.env)
-        self.drawn(wid)  # the name field completes what was typed
+        deadline = time.time() + limit(30)
+        while True:
+            texts = self.chooser_texts(since)
+            if texts and texts[-1] == ("name", path):
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            if time.time() > deadline:
+                raise Failure("typed %r into the chooser %r; its fields then held %r" %
+                              (path, title, texts[-5:]))
+            time.sleep(0.05)
+        before = set(self.popups())
         run(["xdotool", "key", "Return"], self.env)
+        # the chooser closes, or asks a question in a window of its own
+        deadline = time.time() + limit(30)
+        while wid in self.shown("^%s$" % title) and not set(self.popups()) - before:
+            check(self.alive(), "program ended: " + self.stderr_text())
+            if time.time() > deadline:
+                raise Failure("Return in the chooser %r holding %r: it neither closed nor "
+                              "asked anything; its fields held %r" %
+                              (title, path, self.chooser_texts(since)[-5:]))
+            time.sleep(0.1)
 
     def title(self, wid=None):
         return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()
