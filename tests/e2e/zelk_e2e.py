@@ -303,7 +303,8 @@ class Zelk:
             if ppm == last and m == n:
                 return self.keep(name, ppm)
             last, n = ppm, self.wait_frames(timeout=max(1, deadline - time.time()))
-        raise Failure("the picture did not settle for %s" % name)
+        raise Failure("the picture did not settle for %s: waited for two shots alike with no "
+                      "frame between; the frames went on to %d" % (name, self.frames()))
 
     def hold_in_work(self, what, count=1, timeout=60):
         """Stops the program in the middle of the count-th work named `what`, once its window
