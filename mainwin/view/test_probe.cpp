@@ -11,7 +11,7 @@
 namespace {
 
 void probe(const std::string& line) {
-    static const char* path = std::getenv("ZELK_PROBE_LOG");
+    const char* path = std::getenv("ZELK_PROBE_LOG");
     if (!path || !*path) return;
     FILE* f = std::fopen(path, "a");
     if (!f) return;
