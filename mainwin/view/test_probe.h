@@ -27,7 +27,9 @@ void probeBusyShown();
 void probeBusyStage(const std::string& what);
 void probeBusyEnd();
 // "chooser FIELD: TEXT" each time the text of a field of a file chooser changes ("name" for
-// the name or location field, "search" for the search field): what the chooser will take.
+// the name or location field, "search" for the search field): what the chooser will take;
+// "chooser accepts: yes" or "no" when its Open or Save button changes whether it can be
+// pressed (Return does nothing while it cannot).
 void probeChooserText(const char* field, const std::string& text);
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

@@ -20,6 +20,27 @@ gboolean noteText(GSignalInvocationHint*, guint count, const GValue* values, gpo
     return TRUE;  // stays for the next change
 }
 
+// The chooser's accept button (Open, Save) is insensitive while the chooser holds no file,
+// and Return then does nothing; it is set again only a while after the last change of the
+// name field. Its changes are written as "chooser accepts: yes" or "no".
+gboolean noteAccepting(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 2 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_BUTTON(object)) return TRUE;
+    GtkWidget* button = GTK_WIDGET(object);
+    GtkWidget* top = gtk_widget_get_toplevel(button);
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(top)) return TRUE;
+    const gint response = gtk_dialog_get_response_for_widget(GTK_DIALOG(top), button);
+    if (response != GTK_RESPONSE_ACCEPT && response != GTK_RESPONSE_OK &&
+        response != GTK_RESPONSE_YES && response != GTK_RESPONSE_APPLY)
+        return TRUE;
+    const guint before = g_value_get_flags(&values[1]);
+    const bool was = !(before & GTK_STATE_FLAG_INSENSITIVE);
+    const bool is = gtk_widget_is_sensitive(button);
+    if (was != is) probeChooserText("accepts", is ? "yes" : "no");
+    return TRUE;
+}
+
 }  // namespace
 
 void zkProbeChooserFields() {
@@ -31,4 +52,8 @@ void zkProbeChooserFields() {
     const guint changed = g_signal_lookup("changed", GTK_TYPE_EDITABLE);
     if (changed) g_signal_add_emission_hook(changed, 0, noteText, nullptr, nullptr);
     g_type_class_unref(entryClass);
+    gpointer buttonClass = g_type_class_ref(GTK_TYPE_BUTTON);
+    const guint state = g_signal_lookup("state-flags-changed", GTK_TYPE_WIDGET);
+    if (state) g_signal_add_emission_hook(state, 0, noteAccepting, nullptr, nullptr);
+    g_type_class_unref(buttonClass);
 }

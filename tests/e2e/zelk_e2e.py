@@ -399,20 +399,21 @@ class Zelk:
 
     def chooser_texts(self, since=0):
         """What the fields of the toolkit's file chooser held, from the probe lines after the
-        first `since` ones: (field, text) pairs, "name" or "search", in their order."""
+        first `since` ones: (field, text) pairs, "name", "search" or "accepts", in their order."""
         found = []
         for line in self.probe_lines()[since:]:
-            m = re.match(r"^chooser (name|search): (.*)$", line)
+            m = re.match(r"^chooser (name|search|accepts): (.*)$", line)
             if m:
                 found.append((m.group(1), m.group(2)))
         return found
 
     def answer_file_dialog(self, title, path):
         """Types path into the file chooser titled title and confirms it. The chooser takes
-        keys as soon as it has the focus, but what it does with them depends on what it was
-        doing (listing its folder, completing a name in a list that pops up over it): Return
-        is pressed only once its name field is seen to hold the whole path, and the chooser
-        must then close or ask a question."""
+        keys as soon as it has the focus, but Return does nothing until its Open button is
+        set again, some time after the last key typed (an open chooser starts with it off),
+        and a name may be completed meanwhile: Return is pressed only once the name field is
+        seen to hold the whole path and the button to take it, and the chooser must then
+        close or ask a question."""
         wid = self.wait_window("^%s$" % title, timeout=30)
         # Away from the chooser: a completion list popped up under the pointer would take
         # the row under it for the Return.
@@ -424,15 +425,19 @@ class Zelk:
         # the first "/" typed opens its location field
         run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], self.env)
         run(["xdotool", "type", "--delay", "20", path], self.env)
+        # Its Open or Save button, without which Return does nothing, is set anew only a
+        # while after the last change of the name field: the button's last change (none
+        # while it stays as it came) must say it takes the name.
         deadline = time.time() + limit(30)
         while True:
-            texts = self.chooser_texts(since)
-            if texts and texts[-1] == ("name", path):
+            texts = [t for t in self.chooser_texts(since) if t[0] != "accepts"]
+            accepts = [t[1] for t in self.chooser_texts() if t[0] == "accepts"]
+            if texts and texts[-1] == ("name", path) and accepts[-1:] in ([], ["yes"]):
                 break
             check(self.alive(), "program ended: " + self.stderr_text())
             if time.time() > deadline:
-                raise Failure("typed %r into the chooser %r; its fields then held %r" %
-                              (path, title, texts[-5:]))
+                raise Failure("typed %r into the chooser %r; its fields then held %r, and its "
+                              "button took a name: %r" % (path, title, texts[-5:], accepts[-1:]))
             time.sleep(0.05)
         before = set(self.popups())
         run(["xdotool", "key", "Return"], self.env)
