@@ -325,6 +325,45 @@ class Zelk:
             self.resume()
             raise Failure("the work %r ended before it could be held: give it more to do" % what)
 
+    # xdotool's names of modifier keys, as keysyms
+    KEYSYMS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+
+    def keys_down(self, keys):
+        """Of the keys `keys` (as "ctrl+q"), those the X server holds down."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        d = ctypes.c_void_p(x11.XOpenDisplay(self.display.name.encode()))
+        check(d.value, "cannot open display " + self.display.name)
+        try:
+            bits = (ctypes.c_ubyte * 32)()
+            x11.XQueryKeymap(d, bits)
+            down = []
+            for k in keys.split("+"):
+                sym = x11.XStringToKeysym(self.KEYSYMS.get(k, k).encode())
+                code = x11.XKeysymToKeycode(d, ctypes.c_ulong(sym))
+                if code and bits[code // 8] >> (code % 8) & 1:
+                    down.append(k)
+            return down
+        finally:
+            x11.XCloseDisplay(d)
+
+    def press_held(self, keys, wid=None, timeout=20):
+        """Presses keys (as "ctrl+q") in window wid (the main window by default) while the
+        program is held (hold_in_work), and returns once the X server has taken them: the
+        program then finds them waiting when it goes on. xdotool ends once it has sent them,
+        and the server may take them only after the program went on and looked."""
+        run(["xdotool", "windowfocus", "--sync", wid or self.wid], self.env, check_rc=False)
+        run(["xdotool", "keydown", keys], self.env)
+        deadline = time.time() + limit(timeout)
+        while len(self.keys_down(keys)) < len(keys.split("+")):
+            if time.time() > deadline:
+                run(["xdotool", "keyup", keys], self.env, check_rc=False)
+                raise Failure("waited for the server to hold %s down; it holds %r" %
+                              (keys, self.keys_down(keys)))
+            time.sleep(0.05)
+        run(["xdotool", "keyup", keys], self.env)
+
     def resume(self):
         os.kill(self.proc.pid, signal.SIGCONT)
 
