@@ -438,10 +438,12 @@ class Zelk:
 
     def chooser_texts(self, since=0):
         """What the fields of the toolkit's file chooser held, from the probe lines after the
-        first `since` ones: (field, text) pairs, "name", "search" or "accepts", in their order."""
+        first `since` ones: (field, text) pairs in their order: "name", "search", "accepts"
+        (its Open or Save button, "yes" or "no"), "shown" (a chooser came on the screen),
+        "selection" (it took in its name field)."""
         found = []
         for line in self.probe_lines()[since:]:
-            m = re.match(r"^chooser (name|search|accepts): (.*)$", line)
+            m = re.match(r"^chooser (name|search|accepts|shown|selection): (.*)$", line)
             if m:
                 found.append((m.group(1), m.group(2)))
         return found
@@ -464,27 +466,47 @@ class Zelk:
         # the first "/" typed opens its location field
         run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], self.env)
         run(["xdotool", "type", "--delay", "20", path], self.env)
-        # Its Open or Save button, without which Return does nothing, is set anew only a
-        # while after the last change of the name field: the button's last change (none
-        # while it stays as it came) must say it takes the name.
+        # The chooser takes in the name a while after its last change (its "selection"
+        # line), its completion list then shown for that name alone; its Open or Save
+        # button, without which Return does nothing, is set anew only then: its last state
+        # since the chooser came on the screen must say it takes the name.
         deadline = time.time() + limit(30)
         while True:
-            texts = [t for t in self.chooser_texts(since) if t[0] != "accepts"]
-            accepts = [t[1] for t in self.chooser_texts() if t[0] == "accepts"]
-            if texts and texts[-1] == ("name", path) and accepts[-1:] in ([], ["yes"]):
+            mine = self.chooser_texts(since)
+            texts = [t for t in mine if t[0] in ("name", "search")]
+            last = max((i for i, t in enumerate(mine) if t[0] in ("name", "search")), default=-1)
+            taken = any(t[0] == "selection" for t in mine[last + 1:])
+            lines = self.chooser_texts()
+            shown = max((i for i, t in enumerate(lines) if t[0] == "shown"), default=-1)
+            accepts = [t[1] for t in lines[shown + 1:] if t[0] == "accepts"]
+            if texts and texts[-1] == ("name", path) and taken and \
+                    accepts[-1:] in ([], ["yes"]):
                 break
             check(self.alive(), "program ended: " + self.stderr_text())
             if time.time() > deadline:
-                raise Failure("typed %r into the chooser %r; its fields then held %r, and its "
-                              "button took a name: %r" % (path, title, texts[-5:], accepts[-1:]))
+                raise Failure("typed %r into the chooser %r; its fields then held %r, it took "
+                              "them in: %r, and its button took a name: %r" %
+                              (path, title, texts[-5:], taken, accepts[-1:]))
             time.sleep(0.05)
         before = set(self.popups())
+        pressed = len(self.probe_lines())
         run(["xdotool", "key", "Return"], self.env)
-        # the chooser closes, or asks a question in a window of its own
+        # The chooser closes, or asks a question in a window of its own. A list of names
+        # that completes the field may be up and have its first row selected (the toolkit
+        # selects it as the list takes the focus): it then takes the Return for itself and
+        # puts the row's name in the field anew, emptied first, and goes away; Return is
+        # pressed again once that is seen, the list then down.
         deadline = time.time() + limit(30)
+        again = False
         while wid in self.shown("^%s$" % title) and not set(self.popups()) - before:
             check(self.alive(), "program ended: " + self.stderr_text())
+            after = self.chooser_texts(pressed)
+            if not again and ("name", "") in after and after[-1] == ("name", path):
+                again = True
+                run(["xdotool", "key", "Return"], self.env)
             if time.time() > deadline:
+                run(["import", "-window", "root", os.path.join(self.tmp, "chooser_stays.png")],
+                    self.env, check_rc=False)
                 raise Failure("Return in the chooser %r holding %r: it neither closed nor "
                               "asked anything; its fields held %r" %
                               (title, path, self.chooser_texts(since)[-5:]))
