@@ -11,7 +11,7 @@
 namespace {
 
 void probe(const std::string& line) {
-    static const char* path = std::getenv("ZELK_PROBE_LOG");
+    const char* path = std::getenv("ZELK_PROBE_LOG");
     if (!path || !*path) return;
     FILE* f = std::fopen(path, "a");
     if (!f) return;
@@ -24,7 +24,8 @@ bool g_frameSinceIdle = false;  // a frame was finished since the last "idle" li
 
 // Sees every released key before it is handled and writes its line only after the events
 // already queued, the handling of the key itself included. Sees the idle events too: the
-// toolkit sends them once it has handled its events and painted what waited to be painted.
+// toolkit sends them once it has handled its events and painted what waited to be painted,
+// as long as something asked for them since the last ones (see probeFrameFinished).
 class KeyProbe : public wxEventFilter {
   public:
     int FilterEvent(wxEvent& event) override {
@@ -62,6 +63,10 @@ void probeKeysEnd() {
 void probeFrameFinished(const char* line) {
     probe(line);
     g_frameSinceIdle = true;
+    // A paint alone does not bring the toolkit's idle events back once they have stopped
+    // (only input and queued events do): without this the last frame of a picture may stay
+    // without its "idle" line for good.
+    if (keyProbe()) wxWakeUpIdle();
 }
 
 void probeBusy(const std::string& what) {
@@ -78,6 +83,10 @@ void probeBusyStage(const std::string& what) {
 
 void probeBusyEnd() {
     probe("done");
+}
+
+void probeChooserText(const char* field, const std::string& text) {
+    probe(std::string("chooser ") + field + ": " + text);
 }
 
 void probeListCells(const char* name, const wxListCtrl& list) {

@@ -26,5 +26,12 @@ void probeBusyShown();
 // "stage WHAT" when the work goes on to its next stage (the build after the reading).
 void probeBusyStage(const std::string& what);
 void probeBusyEnd();
+// "chooser FIELD: TEXT" each time the text of a field of a file chooser changes ("name" for
+// the name or location field, "search" for the search field): what the chooser will take;
+// "chooser accepts: yes" or "no" when its Open or Save button changes whether it can be
+// pressed (Return does nothing while it cannot), and "chooser shown: " with the button as it
+// is when a chooser comes on the screen, "chooser selection: " once it has taken in what its
+// name field holds (a while after the last change).
+void probeChooserText(const char* field, const std::string& text);
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

@@ -15,6 +15,7 @@
 #include "mainwin/window/dialog_parts.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/gtk_chooser_probe.h"
 #include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/log_panel.h"
@@ -62,6 +63,7 @@ bool ZELK::OnInit() {
     wxImage::AddHandler(new wxTIFFHandler);
     ReadStaticImage();
     probeKeysStart();
+    zkProbeChooserFields();
     zkLogPanel::attach(nullptr, nullptr);
 
     zkFrame* frame = new zkFrame(nullptr, "ZELK-II", wxPoint(window_x, window_y),

@@ -8,24 +8,15 @@
 #include "mainwin/window/gtk_busy_cursor.h"
 #include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/window/log_panel.h"
+#include "mainwin/window/main_window_of.h"
+#include "mainwin/window/work_depth.h"
 
-int zkBusyWork::depth = 0;
 zkBusyWork* zkBusyWork::innermost = nullptr;
-
-wxFrame* mainWindowOf(wxWindow* window) {
-    while (window) {
-        wxWindow* top = wxGetTopLevelParent(window);
-        if (!top) return nullptr;
-        if (wxFrame* frame = wxDynamicCast(top, wxFrame)) return frame;
-        window = top->GetParent();
-    }
-    return nullptr;
-}
 
 zkBusyWork::zkBusyWork(wxWindow* inWindow, const wxString& what)
     : window(mainWindowOf(inWindow)), outer(innermost) {
     innermost = this;
-    const bool outermost = depth++ == 0;
+    const bool outermost = zkWorkBegins();
     if (outermost) {
         probeBusy(std::string(what.utf8_str()));
         wxBeginBusyCursor();
@@ -44,7 +35,7 @@ zkBusyWork::~zkBusyWork() {
         show(outer->shown);
     else
         show(left ? after : wxString());
-    if (--depth == 0) {
+    if (zkWorkEnds()) {
         // a Ctrl+Q pressed meanwhile is taken now: a box the command shows next would get it
         zkTakeQuitKeys(window);
         zkClearCursorEverywhere();

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "mainwin/window/work_depth.h"
+
 class wxFrame;
 class wxWindow;
 
@@ -28,7 +30,7 @@ class zkBusyWork {
     // The main window that shows the work; null when there is none.
     wxFrame* frame() const { return window; }
     // True while some work is under way.
-    static bool busy() { return depth > 0; }
+    static bool busy() { return zkWorkUnderWay(); }
 
   private:
     void show(const wxString& text);
@@ -37,7 +39,6 @@ class zkBusyWork {
     zkBusyWork* outer = nullptr;  // the work this one is part of
     wxString shown, after;
     bool left = false;
-    static int depth;
     static zkBusyWork* innermost;
 };
 
@@ -53,6 +54,3 @@ class zkBusyPause {
   private:
     bool paused = false;
 };
-
-// The main window a window belongs to (a dialog belongs to the window of its parent).
-wxFrame* mainWindowOf(wxWindow* window);

@@ -9,7 +9,8 @@
 
 #include <vector>
 
-#include "mainwin/window/busy_work.h"
+#include "mainwin/window/main_window_of.h"
+#include "mainwin/window/work_depth.h"
 
 #ifdef GDK_WINDOWING_X11
 #include <X11/XKBlib.h>
@@ -81,7 +82,7 @@ void holdPictures(wxWindow* window, bool hold) {
 void answer(wxIdleEvent& event) {
     event.Skip();
     wxFrame* frame = wxDynamicCast(event.GetEventObject(), wxFrame);
-    if (!waiting(frame) || zkBusyWork::busy() || boxUp()) return;
+    if (!waiting(frame) || zkWorkUnderWay() || boxUp()) return;
     frame->Unbind(wxEVT_IDLE, answer);
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
     quit.SetEventObject(frame);

@@ -116,8 +116,10 @@ def test_open_and_export(exe):
         what = "Reading %s..." % os.path.basename(path)
         z.hold_in_work(what, count=2)
         frames = work(z.probe_lines(), what).count("frame")
-        z.key("ctrl+q")
-        z.resume()
+        try:
+            z.press_held("ctrl+q")
+        finally:
+            z.resume()
         check(z.proc.wait(limit(120)) == 0, "exit status: " + z.stderr_text())
         done = work(z.probe_lines(), what)
         check(done.count("frame") == frames and "stage Drawing the model..." not in done,
@@ -153,8 +155,7 @@ def test_boundary_and_export(exe):
         try:
             check(z.cursor_at(*dialog) != idle, "the busy cursor over the dialog")
             # in the dialog, which had the focus when Apply was clicked
-            run(["xdotool", "windowfocus", "--sync", rng], z.env, check_rc=False)
-            run(["xdotool", "key", "--clearmodifiers", "ctrl+q"], z.env)
+            z.press_held("ctrl+q", wid=rng)
         finally:
             z.resume()
         answer_question(z, "Escape")  # called off
@@ -166,7 +167,7 @@ def test_boundary_and_export(exe):
         target = os.path.join(z.tmp, "range.eps")
         export(z, target, 1)
         try:
-            z.key("ctrl+q")
+            z.press_held("ctrl+q")
         finally:
             z.resume()
         answer_question(z, "alt+n")

@@ -238,7 +238,8 @@ class Zelk:
         "busy WHAT" and "done" around work that holds it (a build, a long export), with
         "shown" once the window shows the work (busy cursor, status line, window painted)
         and "stage WHAT" at each of its later stages (the build after the reading), "cells
-        NAME ROW: ..." for each row of a filled list."""
+        NAME ROW: ..." for each row of a filled list, "chooser FIELD: TEXT" for each change
+        of a field of the toolkit's file chooser."""
         try:
             with open(self.probe_path, encoding="utf-8", errors="replace") as f:
                 return f.read().splitlines()
@@ -275,7 +276,7 @@ class Zelk:
     def wait_frames(self, since=None, timeout=30):
         """Waits until a frame has finished after `since` frames (when given) and the
         program has gone idle after its last frame, with no work under way; returns the
-        number of frames."""
+        number of frames. Each frame asks for the "idle" line that follows it."""
         deadline = time.time() + limit(timeout)
         while True:
             lines = self.probe_lines()
@@ -286,7 +287,8 @@ class Zelk:
             if time.time() > deadline:
                 if since is not None and n <= since:
                     raise Failure("no frame drawn after frame %d; log:\n%s" % (since, self.log()))
-                raise Failure("the view keeps drawing new frames")
+                raise Failure("waited for an idle line after the last frame, with no work under "
+                              "way; the last probe lines: %r" % lines[-12:])
             time.sleep(0.05)
 
     def settled_screenshot(self, name="shot", since=None, timeout=30):
@@ -301,7 +303,8 @@ class Zelk:
             if ppm == last and m == n:
                 return self.keep(name, ppm)
             last, n = ppm, self.wait_frames(timeout=max(1, deadline - time.time()))
-        raise Failure("the picture did not settle for %s" % name)
+        raise Failure("the picture did not settle for %s: waited for two shots alike with no "
+                      "frame between; the frames went on to %d" % (name, self.frames()))
 
     def hold_in_work(self, what, count=1, timeout=60):
         """Stops the program in the middle of the count-th work named `what`, once its window
@@ -321,6 +324,45 @@ class Zelk:
         if "done" in self.probe_lines()[starts[count - 1]:]:
             self.resume()
             raise Failure("the work %r ended before it could be held: give it more to do" % what)
+
+    # xdotool's names of modifier keys, as keysyms
+    KEYSYMS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+
+    def keys_down(self, keys):
+        """Of the keys `keys` (as "ctrl+q"), those the X server holds down."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XStringToKeysym.restype = ctypes.c_ulong
+        d = ctypes.c_void_p(x11.XOpenDisplay(self.display.name.encode()))
+        check(d.value, "cannot open display " + self.display.name)
+        try:
+            bits = (ctypes.c_ubyte * 32)()
+            x11.XQueryKeymap(d, bits)
+            down = []
+            for k in keys.split("+"):
+                sym = x11.XStringToKeysym(self.KEYSYMS.get(k, k).encode())
+                code = x11.XKeysymToKeycode(d, ctypes.c_ulong(sym))
+                if code and bits[code // 8] >> (code % 8) & 1:
+                    down.append(k)
+            return down
+        finally:
+            x11.XCloseDisplay(d)
+
+    def press_held(self, keys, wid=None, timeout=20):
+        """Presses keys (as "ctrl+q") in window wid (the main window by default) while the
+        program is held (hold_in_work), and returns once the X server has taken them: the
+        program then finds them waiting when it goes on. xdotool ends once it has sent them,
+        and the server may take them only after the program went on and looked."""
+        run(["xdotool", "windowfocus", "--sync", wid or self.wid], self.env, check_rc=False)
+        run(["xdotool", "keydown", keys], self.env)
+        deadline = time.time() + limit(timeout)
+        while len(self.keys_down(keys)) < len(keys.split("+")):
+            if time.time() > deadline:
+                run(["xdotool", "keyup", keys], self.env, check_rc=False)
+                raise Failure("waited for the server to hold %s down; it holds %r" %
+                              (keys, self.keys_down(keys)))
+            time.sleep(0.05)
+        run(["xdotool", "keyup", keys], self.env)
 
     def resume(self):
         os.kill(self.proc.pid, signal.SIGCONT)
@@ -394,15 +436,81 @@ class Zelk:
                 raise Failure("window %r still open" % pattern)
             time.sleep(0.2)
 
+    def chooser_texts(self, since=0):
+        """What the fields of the toolkit's file chooser held, from the probe lines after the
+        first `since` ones: (field, text) pairs in their order: "name", "search", "accepts"
+        (its Open or Save button, "yes" or "no"), "shown" (a chooser came on the screen),
+        "selection" (it took in its name field)."""
+        found = []
+        for line in self.probe_lines()[since:]:
+            m = re.match(r"^chooser (name|search|accepts|shown|selection): (.*)$", line)
+            if m:
+                found.append((m.group(1), m.group(2)))
+        return found
+
     def answer_file_dialog(self, title, path):
-        """Types path into the file chooser titled title and confirms it."""
+        """Types path into the file chooser titled title and confirms it. The chooser takes
+        keys as soon as it has the focus, but Return does nothing until its Open button is
+        set again, some time after the last key typed (an open chooser starts with it off),
+        and a name may be completed meanwhile: Return is pressed only once the name field is
+        seen to hold the whole path and the button to take it, and the chooser must then
+        close or ask a question."""
         wid = self.wait_window("^%s$" % title, timeout=30)
+        # Away from the chooser: a completion list popped up under the pointer would take
+        # the row under it for the Return.
+        run(["xdotool", "mousemove", "0", "0"], self.env)
         run(["xdotool", "windowfocus", "--sync", wid], self.env, check_rc=False)
-        self.drawn(wid)  # the chooser lists its folder before it takes a name
+        self.drawn(wid)
+        since = len(self.probe_lines())
+        # ctrl+a: a name field of a save chooser holds a proposed name; in an open chooser
+        # the first "/" typed opens its location field
         run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], self.env)
         run(["xdotool", "type", "--delay", "20", path], self.env)
-        self.drawn(wid)  # the name field completes what was typed
+        # The chooser takes in the name a while after its last change (its "selection"
+        # line), its completion list then shown for that name alone; its Open or Save
+        # button, without which Return does nothing, is set anew only then: its last state
+        # since the chooser came on the screen must say it takes the name.
+        deadline = time.time() + limit(30)
+        while True:
+            mine = self.chooser_texts(since)
+            texts = [t for t in mine if t[0] in ("name", "search")]
+            last = max((i for i, t in enumerate(mine) if t[0] in ("name", "search")), default=-1)
+            taken = any(t[0] == "selection" for t in mine[last + 1:])
+            lines = self.chooser_texts()
+            shown = max((i for i, t in enumerate(lines) if t[0] == "shown"), default=-1)
+            accepts = [t[1] for t in lines[shown + 1:] if t[0] == "accepts"]
+            if texts and texts[-1] == ("name", path) and taken and \
+                    accepts[-1:] in ([], ["yes"]):
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            if time.time() > deadline:
+                raise Failure("typed %r into the chooser %r; its fields then held %r, it took "
+                              "them in: %r, and its button took a name: %r" %
+                              (path, title, texts[-5:], taken, accepts[-1:]))
+            time.sleep(0.05)
+        before = set(self.popups())
+        pressed = len(self.probe_lines())
         run(["xdotool", "key", "Return"], self.env)
+        # The chooser closes, or asks a question in a window of its own. A list of names
+        # that completes the field may be up and have its first row selected (the toolkit
+        # selects it as the list takes the focus): it then takes the Return for itself and
+        # puts the row's name in the field anew, emptied first, and goes away; Return is
+        # pressed again once that is seen, the list then down.
+        deadline = time.time() + limit(30)
+        again = False
+        while wid in self.shown("^%s$" % title) and not set(self.popups()) - before:
+            check(self.alive(), "program ended: " + self.stderr_text())
+            after = self.chooser_texts(pressed)
+            if not again and ("name", "") in after and after[-1] == ("name", path):
+                again = True
+                run(["xdotool", "key", "Return"], self.env)
+            if time.time() > deadline:
+                run(["import", "-window", "root", os.path.join(self.tmp, "chooser_stays.png")],
+                    self.env, check_rc=False)
+                raise Failure("Return in the chooser %r holding %r: it neither closed nor "
+                              "asked anything; its fields held %r" %
+                              (title, path, self.chooser_texts(since)[-5:]))
+            time.sleep(0.1)
 
     def title(self, wid=None):
         return run(["xdotool", "getwindowname", wid or self.wid], self.env).strip()

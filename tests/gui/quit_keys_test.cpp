@@ -7,6 +7,9 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 
 #include <utility>
 #include <vector>
@@ -16,6 +19,12 @@
 #include "mainwin/window/gtk_quit_keys.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
+
+#ifdef GDK_WINDOWING_X11
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#endif
 
 namespace {
 
@@ -132,26 +141,151 @@ TEST_F(QuitKeys, AKeyPressedInADialogQuitsItsMainWindowOnceNoWorkIsUnderWay) {
     dialog->Destroy();
 }
 
+// Runs the toolkit's input and painting, with idle work when `idle` (idle work answers a
+// waiting quit), until `done` or a minute has gone; returns `done()`.
+template <class Done>
+bool runUntil(Done done, bool idle) {
+    wxGUIEventLoop loop;
+    for (int i = 0; i < 6000 && !done(); ++i) {
+        loop.YieldFor(idle ? wxEVT_CATEGORY_ALL : wxEVT_CATEGORY_UI);
+        if (!done()) wxMilliSleep(10);
+    }
+    return done();
+}
+
+#ifdef GDK_WINDOWING_X11
+// A key pressed in the top-level window `top` as the server sends it: an X event that the
+// toolkit reads from the server only when it next reads, with the server time `time`.
+void pressOnServer(wxWindow* top, unsigned keysym, unsigned state, Time time) {
+    GdkWindow* g = gtk_widget_get_window(top->GetHandle());
+    Display* d = GDK_WINDOW_XDISPLAY(g);
+    XEvent x{};
+    x.xkey.type = KeyPress;
+    x.xkey.display = d;
+    x.xkey.window = GDK_WINDOW_XID(g);
+    x.xkey.root = DefaultRootWindow(d);
+    x.xkey.time = time;
+    x.xkey.state = state;
+    x.xkey.keycode = XKeysymToKeycode(d, keysym);
+    x.xkey.same_screen = True;
+    XSendEvent(d, x.xkey.window, False, 0, &x);  // to the window's own client: the program
+    XSync(d, False);
+}
+
+// Whether the toolkit has read the key `keysym` from the server (any window's).
+GdkFilterReturn noteKey(GdkXEvent* raw, GdkEvent*, gpointer seen) {
+    const XEvent* x = static_cast<const XEvent*>(raw);
+    if (x->type == KeyPress && *static_cast<unsigned*>(seen) != 0 &&
+        XkbKeycodeToKeysym(x->xkey.display, (KeyCode)x->xkey.keycode, 0, 0) ==
+            *static_cast<unsigned*>(seen))
+        *static_cast<unsigned*>(seen) = 0;
+    return GDK_FILTER_CONTINUE;
+}
+
+// Work started while the toolkit dispatches events it has already read (a click's release
+// dispatched in a frame, after the frame's motion): it reads nothing new from the server
+// until the frame ends, so a Ctrl+Q pressed during the work is not in the queue when the
+// work ends. It is taken as the toolkit reads it, and its main window is asked to quit.
+TEST_F(QuitKeys, AKeyReadOnlyAfterTheWorkIsTakenAsTheToolkitReadsIt) {
+    zkFrame* frame = w->frame;
+    wxDialog* dialog = new wxDialog(frame->canvas, wxID_ANY, "Boundary");
+    dialog->Show();
+    GdkWindow* g = gtk_widget_get_window(dialog->GetHandle());
+    ASSERT_TRUE(g && GDK_IS_X11_WINDOW(g));
+    struct Work {
+        wxDialog* dialog;
+        Time pressed;
+        bool done = false, found = false;
+        gulong handler = 0;
+    } work{dialog, gdk_x11_get_server_time(g)};
+    GdkFrameClock* clock = gdk_window_get_frame_clock(g);
+    ASSERT_TRUE(clock);
+    // connected after the toolkit's own, which stops reading from the server
+    work.handler = g_signal_connect(
+        clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, Work* work) {
+            g_signal_handler_disconnect(c, work->handler);
+            {
+                zkBusyWork busy(work->dialog, "Building the model in the new range...");
+                pressOnServer(work->dialog, XK_q, ControlMask, work->pressed);
+            }
+            work->found = zkQuitWaiting(work->dialog);
+            work->done = true;
+        }),
+        &work);
+    unsigned marker = XK_x;  // a key pressed after it: once read, so is the Ctrl+Q
+    gdk_window_add_filter(nullptr, noteKey, &marker);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+    ASSERT_TRUE(runUntil([&work] { return work.done; }, false))
+        << "waited a minute for the toolkit to flush its events: it did not";
+    EXPECT_FALSE(work.found) << "the key was found when the work ended: this case is not the "
+                                "one of a key read after the work";
+    pressOnServer(dialog, XK_x, 0, gdk_x11_get_server_time(g));
+    const bool read = runUntil([&marker] { return marker == 0; }, false);
+    gdk_window_remove_filter(nullptr, noteKey, &marker);
+    ASSERT_TRUE(read) << "waited a minute for the toolkit to read the keys pressed: it did not";
+    EXPECT_TRUE(zkQuitWaiting(dialog)) << "the Ctrl+Q read after the work asks to quit";
+    EXPECT_EQ(exits, 0) << "answered only once the program is idle";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(exits, 1);
+    dialog->Destroy();
+}
+#endif
+
+// Counts the paint events the toolkit sends the window `of`, before any handler sees them.
+class PaintsSent : public wxEventFilter {
+  public:
+    explicit PaintsSent(wxWindow* of) : of(of) { wxEvtHandler::AddFilter(this); }
+    ~PaintsSent() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_PAINT && event.GetEventObject() == of) ++count;
+        return Event_Skip;
+    }
+    int count = 0;
+
+  private:
+    wxWindow* of;
+};
+
+// Whether the server has mapped the window: before that (under a window manager, some time
+// after it is shown) the toolkit paints nothing of it.
+bool viewable(wxWindow* window) {
+    GdkWindow* g = gtk_widget_get_window(window->GetHandle());
+    return g && gdk_window_is_viewable(g);
+}
+
 TEST_F(QuitKeys, TheViewIsNotPaintedUntilTheQuitIsCalledOff) {
     zkFrame* frame = w->frame;
+    wxWindow* view = frame->canvas;
+    ASSERT_TRUE(runUntil([view] { return viewable(view); }, true))
+        << "waited a minute for the server to map the view: it is still not mapped";
     int paints = 0;
     // bound before the quit's own handler, so reached only when that one lets it through
-    frame->canvas->Bind(wxEVT_PAINT, [&paints](wxPaintEvent&) { ++paints; });
+    view->Bind(wxEVT_PAINT, [&paints](wxPaintEvent&) { ++paints; });
     {
         zkBusyWork work(frame, "Building the model...");
         press(frame, {GDK_KEY_q, kCtrl});
     }
-    const auto paint = [frame] {
-        frame->canvas->Refresh(false);
-        frame->canvas->Update();
+    ASSERT_TRUE(zkQuitWaiting(frame));
+    PaintsSent sent(view);
+    const auto paint = [view] {
+        view->Refresh(false);
+        view->Update();
     };
-    paint();
+    const auto paintsSent = [&sent, paint](int n) {
+        paint();
+        return runUntil([&sent, n] { return sent.count >= n; }, false);
+    };
+    ASSERT_TRUE(paintsSent(1)) << "waited a minute for the toolkit to paint the mapped view: "
+                               << sent.count << " paint events";
     EXPECT_EQ(paints, 0) << "a window about to close draws no picture";
+    EXPECT_TRUE(zkQuitWaiting(frame));
     wxTheApp->ProcessIdle();
     ASSERT_EQ(exits, 1);
     // the exit did not close the window: it shows its picture again
-    paint();
-    EXPECT_GE(paints, 1);
+    ASSERT_TRUE(paintsSent(sent.count + 1))
+        << "waited a minute for the toolkit to paint the view once the quit was called off: "
+        << sent.count << " paint events";
+    EXPECT_GE(paints, 1) << "of " << sent.count << " paint events";
 }
 
 }  // namespace
