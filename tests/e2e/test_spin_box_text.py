@@ -106,8 +106,7 @@ def test(exe):
             replace_field(z, typed)
             run(["xdotool", "key", "--clearmodifiers", "Tab"], z.env)
             s.refusal(name)
-            s.activate(ed)
-            tabs(z, 1, back=True)
+            s.activate(ed)  # the refused field has the focus back, its text selected
         run(["xdotool", "key", "--clearmodifiers", "alt+o"], z.env)
         z.wait_gone(EDITOR)
         z.wait_log(STATS, count=2)
