@@ -394,7 +394,11 @@ bool zkTextCtrl::commitTypedText() {
         return !refusalPending;
     }
     show(shownText);
-    const std::string kept = exactNumberText(current(), kind());
+    // Named as the field shows it (0.000001, not 1e-06) where the shortest text is no
+    // plain decimal.
+    std::string kept = exactNumberText(current(), kind());
+    if (kept.find_first_of("eE") != std::string::npos)
+        kept = shownNumberText(current(), kind(), precision);
     const wxString message = wxString::FromUTF8(
         typedNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict, rule, kept));
     if (onRefused) {

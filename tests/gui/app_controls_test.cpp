@@ -71,6 +71,20 @@ TEST_F(AppBoundControls, IntFieldTakesWholeNumbersAndRefusesTheRest) {
     }
 }
 
+// The refusal names the value kept as the field shows it, not in exponent form.
+TEST_F(AppBoundControls, RefusalNamesTheKeptValueAsShown) {
+    float t = 1e-6f;
+    zkTextCtrl field(frame, wxID_ANY, &t, 6);
+    std::vector<std::string> refused;
+    field.onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
+    EXPECT_EQ(field.wxTextCtrl::GetValue(), "0.000001");
+    field.ChangeValue("abc");
+    EXPECT_FALSE(field.commitTypedText());
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("the value stays 0.000001."), std::string::npos) << refused[0];
+    EXPECT_EQ(t, 1e-6f);
+}
+
 TEST_F(AppBoundControls, FloatFieldShowsItsDecimals) {
     float f = 0.5f;
     zkTextCtrl two(frame, wxID_ANY, &f, 2);
