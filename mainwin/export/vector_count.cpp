@@ -45,6 +45,19 @@ struct PageSolid {
     double facets;
 };
 
+// The unit normal of the triangle pqu; false for a triangle of no area.
+bool unitNormal(const IsoVertex* p, const IsoVertex* q, const IsoVertex* u, double n[3]) {
+    const double e1[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
+    const double e2[3] = {u->x - p->x, u->y - p->y, u->z - p->z};
+    n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+    n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+    n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+    const double len = std::hypot(n[0], n[1], n[2]);
+    if (!(len > 0)) return false;
+    for (int k = 0; k < 3; ++k) n[k] /= len;
+    return true;
+}
+
 // What the planes of the isosurface's triangles cut: a triangle cuts a ball or stick
 // whose middle lies near it when its plane passes through the solid. Each cut counts the
 // solid's facets along it (the square root of its facets: a line across it), for the
@@ -80,13 +93,8 @@ double surfaceCrossings(const objVector<IsoTriangle>& triangles,
         double reach = 0;
         for (const IsoVertex* v : {p, q, u})
             reach = std::max(reach, std::hypot(v->x - m[0], v->y - m[1], v->z - m[2]));
-        const double e1[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
-        const double e2[3] = {u->x - p->x, u->y - p->y, u->z - p->z};
-        double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                       e1[0] * e2[1] - e1[1] * e2[0]};
-        const double len = std::hypot(n[0], n[1], n[2]);
-        if (!(len > 0)) continue;
-        for (double& x : n) x /= len;
+        double n[3];
+        if (!unitNormal(p, q, u, n)) continue;
         auto side = [&](const float* x) {
             return (x[0] - m[0]) * n[0] + (x[1] - m[1]) * n[1] + (x[2] - m[2]) * n[2];
         };
@@ -125,13 +133,8 @@ double surfacePlaneCuts(const objVector<IsoTriangle>& triangles,
         const IsoTriangle* t = triangles[k];
         if (!t->v[0] || !t->v[1] || !t->v[2]) continue;
         const IsoVertex *p = t->v[0], *q = t->v[1], *u = t->v[2];
-        const double e1[3] = {q->x - p->x, q->y - p->y, q->z - p->z};
-        const double e2[3] = {u->x - p->x, u->y - p->y, u->z - p->z};
-        double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                       e1[0] * e2[1] - e1[1] * e2[0]};
-        const double len = std::hypot(n[0], n[1], n[2]);
-        if (!(len > 0)) continue;
-        for (double& x : n) x /= len;
+        double n[3];
+        if (!unitNormal(p, q, u, n)) continue;
         const double d = n[0] * p->x + n[1] * p->y + n[2] * p->z;
         for (const PageSolid& o : solids) {
             const double sa = n[0] * o.a[0] + n[1] * o.a[1] + n[2] * o.a[2] - d;
