@@ -4,6 +4,7 @@
 #include <wx/event.h>
 #include <wx/listctrl.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,26 @@ void probe(const std::string& line) {
     std::fputs(line.c_str(), f);
     std::fputc('\n', f);
     std::fclose(f);
+}
+
+std::string g_busy;  // what the work under way does, as its "busy" line says
+
+// Whether the file named by ZELK_PROBE_LOG with ".hold" after it names the work `what`: it
+// is then deleted, once for every such request.
+bool holdAsked(const std::string& what) {
+    const char* path = std::getenv("ZELK_PROBE_LOG");
+    if (!path || !*path) return false;
+    const std::string hold = std::string(path) + ".hold";
+    FILE* f = std::fopen(hold.c_str(), "r");
+    if (!f) return false;
+    char line[1024] = "";
+    const bool read = std::fgets(line, sizeof line, f) != nullptr;
+    std::fclose(f);
+    std::string asked = read ? line : "";
+    while (!asked.empty() && (asked.back() == '\n' || asked.back() == '\r')) asked.pop_back();
+    if (asked != what) return false;
+    std::remove(hold.c_str());
+    return true;
 }
 
 bool g_frameSinceIdle = false;  // a frame was finished since the last "idle" line
@@ -70,11 +91,15 @@ void probeFrameFinished(const char* line) {
 }
 
 void probeBusy(const std::string& what) {
+    g_busy = what;
     probe("busy " + what);
 }
 
 void probeBusyShown() {
     probe("shown");
+    // stopped as the work shows itself, before any of it is done: what a script does to the
+    // program while it is held comes before the work's next stage, however loaded the machine
+    if (holdAsked(g_busy)) std::raise(SIGSTOP);
 }
 
 void probeBusyStage(const std::string& what) {

@@ -21,7 +21,9 @@ void probeKeysEnd();
 // "busy WHAT" when work that holds the program starts (a build, a long export), "done" when
 // it ends: a frame drawn in between is not yet the work's picture.
 void probeBusy(const std::string& what);
-// "shown" once the window shows the work: busy cursor, status line, window painted.
+// "shown" once the window shows the work: busy cursor, status line, window painted. When the
+// file named by ZELK_PROBE_LOG with ".hold" after it holds the work's WHAT, the program
+// deletes it and stops itself there (SIGSTOP) until a script lets it go on (SIGCONT).
 void probeBusyShown();
 // "stage WHAT" when the work goes on to its next stage (the build after the reading).
 void probeBusyStage(const std::string& what);

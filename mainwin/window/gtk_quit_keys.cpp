@@ -107,9 +107,11 @@ void ask(wxFrame* frame) {
 
 #ifdef GDK_WINDOWING_X11
 // While the toolkit dispatches input it has already read (a click's release may start the
-// work), it reads no more from the server, and the scan below finds nothing new. A Ctrl+Q
-// the scan did not find is then read after the work: one pressed before the scan (its
-// server time says so) is taken here, as the toolkit reads it.
+// work), it reads no more from the server: the scan below finds the keys pressed meanwhile
+// in Xlib's queue (takeQueuedQuitKeys). A Ctrl+Q that still escaped it (one the server sent
+// between the scan's round trip and the server time noted after it) is read after the
+// work: one pressed before the scan (its server time says so) is taken here, as the
+// toolkit reads it.
 guint32 g_scanTime = 0;  // server time of the last scan; 0 before the first
 
 bool isQuitKey(Display* display, unsigned keycode, unsigned mods) {
@@ -167,8 +169,66 @@ void noteScanTime() {
         }
     }
 }
+
+// A Ctrl+Q in a window of the program, by its key code (`quitCodes`) and modifiers, as
+// Xlib holds it: a core key press or an XInput2 one (what GTK reads).
+struct QueuedQuit {
+    GdkDisplay* display;
+    int xi;
+    bool quitCodes[256];
+};
+
+Bool isQueuedQuitKey(Display*, XEvent* x, XPointer arg) {
+    const QueuedQuit& q = *reinterpret_cast<const QueuedQuit*>(arg);
+    Window window = 0;
+    unsigned code = 0, mods = 0;
+    if (x->type == GenericEvent && q.xi > 0 && x->xcookie.extension == q.xi &&
+        x->xcookie.evtype == XI_KeyPress && x->xcookie.data) {
+        const XIDeviceEvent* key = static_cast<const XIDeviceEvent*>(x->xcookie.data);
+        window = key->event;
+        code = (unsigned)key->detail;
+        mods = (unsigned)key->mods.effective;
+    } else if (x->type == KeyPress) {
+        window = x->xkey.window;
+        code = x->xkey.keycode;
+        mods = x->xkey.state;
+    } else {
+        return False;
+    }
+    // no request to the server here: Xlib calls this with the display locked
+    const unsigned kept = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;
+    if ((mods & kept) != ControlMask || code > 255 || !q.quitCodes[code]) return False;
+    return frameOf(gdk_x11_window_lookup_for_display(q.display, window)) ? True : False;
+}
+
+// Between the frame clock's flush and its paint, the toolkit reads nothing from the server:
+// work started then (a click's release, a paint) finds the keys pressed meanwhile in Xlib's
+// queue only. The Ctrl+Q presses are taken from there; every other event stays in its place.
+void takeQueuedQuitKeys(GdkDisplay* display) {
+    if (!GDK_IS_X11_DISPLAY(display)) return;
+    Display* x = gdk_x11_display_get_xdisplay(display);
+    QueuedQuit q{display, 0, {}};
+    int event = 0, error = 0;
+    if (!XQueryExtension(x, "XInputExtension", &q.xi, &event, &error)) q.xi = 0;
+    int low = 0, high = 0;
+    XDisplayKeycodes(x, &low, &high);
+    for (int code = low; code <= high && code < 256; ++code)
+        q.quitCodes[code] = XkbKeycodeToKeysym(x, (KeyCode)code, 0, 0) == XK_q;
+    XEvent key;
+    while (XCheckIfEvent(x, &key, isQueuedQuitKey, reinterpret_cast<XPointer>(&q))) {
+        Window window = 0;
+        if (key.type == KeyPress) {
+            window = key.xkey.window;
+        } else if (XGetEventData(x, &key.xcookie)) {
+            window = static_cast<const XIDeviceEvent*>(key.xcookie.data)->event;
+            XFreeEventData(x, &key.xcookie);
+        }
+        ask(frameOf(gdk_x11_window_lookup_for_display(display, window)));
+    }
+}
 #else
 void noteScanTime() {}
+void takeQueuedQuitKeys(GdkDisplay*) {}
 #endif
 
 }  // namespace
@@ -193,6 +253,7 @@ bool zkTakeQuitKeys(wxWindow* inWindow) {
             gdk_display_put_event(display, event);
             gdk_event_free(event);
         }
+        takeQueuedQuitKeys(display);
         noteScanTime();
     }
     return zkQuitWaiting(inWindow);

@@ -1,9 +1,9 @@
 // Ctrl+Q pressed while work holds the program's one thread (a build, an export). The toolkit
 // reads the key only once the work is over, and by then a box may be up (an export's outcome)
 // or the focus in a dialog (Boundary's Apply), where it would be lost. So the key is taken
-// from the input queue when the work ends (or, when the toolkit had stopped reading from the
-// server, as soon as it reads it), and the main window it was pressed in is asked to quit, as
-// File > Exit asks, as soon as no work is under way and no box is up.
+// from the input queue when the work ends (Xlib's, when the toolkit had stopped reading from
+// the server), and the main window it was pressed in is asked to quit, as File > Exit asks,
+// as soon as no work is under way and no box is up.
 #pragma once
 
 class wxWindow;

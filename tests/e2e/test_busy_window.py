@@ -63,9 +63,11 @@ def check_open(z, path):
 
 def export(z, target, count):
     """File > Export Vector Image to target, held in the middle of its work."""
+    what = "Writing %s..." % os.path.basename(target)
+    z.hold_next(what)
     z.menu("alt+f", "v")
     z.answer_file_dialog("Export Vector Image", target)
-    z.hold_in_work("Writing %s..." % os.path.basename(target), count=count)
+    z.hold_in_work(what, count=count)
 
 
 def answer_question(z, key):
@@ -111,9 +113,10 @@ def test_open_and_export(exe):
 
         # Ctrl+Q in the middle of a new open: the program ends once the build is done,
         # without drawing its picture.
+        what = "Reading %s..." % os.path.basename(path)
+        z.hold_next(what)
         z.key("ctrl+o")
         z.answer_file_dialog("Open", path)
-        what = "Reading %s..." % os.path.basename(path)
         z.hold_in_work(what, count=2)
         frames = work(z.probe_lines(), what).count("frame")
         try:
@@ -149,8 +152,9 @@ def test_boundary_and_export(exe):
             z.handled()
         dialog = centre(z, rng)
         idle = z.cursor_at(*dialog)
-        z.click(*RANGE_APPLY, wid=rng)
         what = "Building the model in the new range..."
+        z.hold_next(what)
+        z.click(*RANGE_APPLY, wid=rng)
         z.hold_in_work(what)
         try:
             check(z.cursor_at(*dialog) != idle, "the busy cursor over the dialog")

@@ -306,24 +306,39 @@ class Zelk:
         raise Failure("the picture did not settle for %s: waited for two shots alike with no "
                       "frame between; the frames went on to %d" % (name, self.frames()))
 
+    def hold_next(self, what):
+        """Asks the program to stop itself in the next work named `what`, as soon as its
+        window shows it (the "shown" line), before any of the work is done: keys sent while
+        it is held wait for it as they wait for one busy at its work. Asked before the work
+        is started; hold_in_work() then waits for the program to be held."""
+        with open(self.probe_path + ".hold", "w") as f:
+            f.write(what + "\n")
+
+    def stopped(self):
+        """Whether the program is stopped (by a signal), from its state in /proc."""
+        try:
+            with open("/proc/%d/stat" % self.proc.pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] in ("T", "t")
+        except OSError:
+            return False
+
     def hold_in_work(self, what, count=1, timeout=60):
-        """Stops the program in the middle of the count-th work named `what`, once its window
-        shows it (the "shown" line) and before it ends: keys sent meanwhile wait for the
-        program as they wait for one busy at its work, and the window stays as the work
-        shows it. resume() lets it go on."""
+        """Waits until the program is held in the count-th work named `what` (asked with
+        hold_next), once its window shows it (the "shown" line) and before the work goes on:
+        the window stays as the work shows it. resume() lets it go on."""
         deadline = time.time() + limit(timeout)
         while True:
             lines = self.probe_lines()
             starts = [i for i, l in enumerate(lines) if l == "busy " + what]
-            if len(starts) >= count and "shown" in lines[starts[count - 1]:]:
+            if len(starts) >= count and "shown" in lines[starts[count - 1]:] and self.stopped():
                 break
             check(self.alive(), "program ended: " + self.stderr_text())
-            check(time.time() < deadline, "no work %r; log:\n%s" % (what, self.log()))
+            check(time.time() < deadline, "not held in work %r; log:\n%s" % (what, self.log()))
             time.sleep(0.01)
-        os.kill(self.proc.pid, signal.SIGSTOP)
-        if "done" in self.probe_lines()[starts[count - 1]:]:
+        held = lines[starts[count - 1]:]
+        if held[-1] != "shown":
             self.resume()
-            raise Failure("the work %r ended before it could be held: give it more to do" % what)
+            raise Failure("held in the work %r after it went on: %r" % (what, held))
 
     # xdotool's names of modifier keys, as keysyms
     KEYSYMS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}

@@ -172,21 +172,21 @@ void pressOnServer(wxWindow* top, unsigned keysym, unsigned state, Time time) {
     XSync(d, False);
 }
 
-// Whether the toolkit has read the key `keysym` from the server (any window's).
-GdkFilterReturn noteKey(GdkXEvent* raw, GdkEvent*, gpointer seen) {
+// Notes the keys the toolkit reads from the server (any window's), by their keysyms.
+GdkFilterReturn noteKeys(GdkXEvent* raw, GdkEvent*, gpointer seen) {
     const XEvent* x = static_cast<const XEvent*>(raw);
-    if (x->type == KeyPress && *static_cast<unsigned*>(seen) != 0 &&
-        XkbKeycodeToKeysym(x->xkey.display, (KeyCode)x->xkey.keycode, 0, 0) ==
-            *static_cast<unsigned*>(seen))
-        *static_cast<unsigned*>(seen) = 0;
+    if (x->type == KeyPress)
+        static_cast<std::vector<unsigned>*>(seen)->push_back(
+            (unsigned)XkbKeycodeToKeysym(x->xkey.display, (KeyCode)x->xkey.keycode, 0, 0));
     return GDK_FILTER_CONTINUE;
 }
 
 // Work started while the toolkit dispatches events it has already read (a click's release
 // dispatched in a frame, after the frame's motion): it reads nothing new from the server
-// until the frame ends, so a Ctrl+Q pressed during the work is not in the queue when the
-// work ends. It is taken as the toolkit reads it, and its main window is asked to quit.
-TEST_F(QuitKeys, AKeyReadOnlyAfterTheWorkIsTakenAsTheToolkitReadsIt) {
+// until the frame ends, so keys pressed during the work wait in Xlib's queue, not the
+// toolkit's. The Ctrl+Q among them is still taken when the work ends, before the work goes
+// on to draw; the toolkit reads the other keys, in their order, and never the Ctrl+Q.
+TEST_F(QuitKeys, AKeyTheToolkitHasNotReadIsTakenWhenTheWorkEnds) {
     zkFrame* frame = w->frame;
     wxDialog* dialog = new wxDialog(frame->canvas, wxID_ANY, "Boundary");
     dialog->Show();
@@ -206,24 +206,24 @@ TEST_F(QuitKeys, AKeyReadOnlyAfterTheWorkIsTakenAsTheToolkitReadsIt) {
             g_signal_handler_disconnect(c, work->handler);
             {
                 zkBusyWork busy(work->dialog, "Building the model in the new range...");
+                pressOnServer(work->dialog, XK_a, 0, work->pressed);
                 pressOnServer(work->dialog, XK_q, ControlMask, work->pressed);
+                pressOnServer(work->dialog, XK_b, 0, work->pressed);
             }
             work->found = zkQuitWaiting(work->dialog);
             work->done = true;
         }),
         &work);
-    unsigned marker = XK_x;  // a key pressed after it: once read, so is the Ctrl+Q
-    gdk_window_add_filter(nullptr, noteKey, &marker);
+    std::vector<unsigned> read;
+    gdk_window_add_filter(nullptr, noteKeys, &read);
     gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
     ASSERT_TRUE(runUntil([&work] { return work.done; }, false))
         << "waited a minute for the toolkit to flush its events: it did not";
-    EXPECT_FALSE(work.found) << "the key was found when the work ended: this case is not the "
-                                "one of a key read after the work";
-    pressOnServer(dialog, XK_x, 0, gdk_x11_get_server_time(g));
-    const bool read = runUntil([&marker] { return marker == 0; }, false);
-    gdk_window_remove_filter(nullptr, noteKey, &marker);
-    ASSERT_TRUE(read) << "waited a minute for the toolkit to read the keys pressed: it did not";
-    EXPECT_TRUE(zkQuitWaiting(dialog)) << "the Ctrl+Q read after the work asks to quit";
+    EXPECT_TRUE(work.found) << "the Ctrl+Q pressed during the work asks to quit when it ends";
+    const bool all = runUntil([&read] { return read.size() >= 2; }, false);
+    gdk_window_remove_filter(nullptr, noteKeys, &read);
+    ASSERT_TRUE(all) << "waited a minute for the toolkit to read the keys pressed: it did not";
+    EXPECT_EQ(read, (std::vector<unsigned>{XK_a, XK_b})) << "the other keys, in their order";
     EXPECT_EQ(exits, 0) << "answered only once the program is idle";
     wxTheApp->ProcessIdle();
     EXPECT_EQ(exits, 1);
