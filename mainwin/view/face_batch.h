@@ -72,7 +72,7 @@ class FaceBatch {
     bool isSorted() const { return sorted; }
 
     // The most planes the translucent faces can be parted by.
-    static const size_t kMostSidePlanes = 8;
+    static constexpr size_t kMostSidePlanes = 8;
     // Parts the translucent faces by planes (a x + b y + c z + d, the first
     // kMostSidePlanes): each sort then puts them in order once for each region of
     // space the planes bound, a face that crosses a plane in each region it reaches,
