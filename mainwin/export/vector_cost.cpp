@@ -34,14 +34,16 @@ void priceVectorCost(VectorCost& cost, bool pdf) {
                               cost.lastDots * kPdfSecondsPerLastDot +
                               (cost.lastDots > 0 ? kPdfSecondsToFindLastDots : 0)
                         : others * kVectorSecondsPerFacet + cost.dots * kVectorSecondsPerDot);
-    // a surface's triangles and the facets about them cut one another; a section's plane
-    // cuts the other facets
+    // a surface's triangles and the facets about them cut one another; in a PDF a
+    // section's plane cuts the other facets
     const double surface =
         cost.surface * (pdf ? kPdfSecondsPerSurfaceTriangle : kVectorSecondsPerSurfaceTriangle) +
         cost.surfaceCrossings *
             (pdf ? kPdfSecondsPerSurfaceCrossing : kVectorSecondsPerSurfaceCrossing) +
         cost.surfaceCuts * (pdf ? kPdfSecondsPerSurfaceCut : kVectorSecondsPerSurfaceCut);
-    const double sections = cost.sections * (cost.facets - cost.sections) * kSecondsPerSectionCut;
+    const double sections =
+        pdf ? cost.sections * (cost.facets - cost.sections) * kPdfSecondsPerSectionCut
+            : cost.sections * kVectorSecondsPerSection;
     // the GL draws the model again for each region between lattice planes
     const double passes =
         std::max(cost.passes - 1, 0.0) * (cost.facets * kSecondsPerPassFacet + kSecondsPerPass);

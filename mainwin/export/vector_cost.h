@@ -53,8 +53,12 @@ struct VectorCost {
 //   large balls) and, less, those they pass anywhere on the page (a surface that winds
 //   in every direction, not a flat sheet), and a PDF joins the translucent pieces
 //   again: priced by the triangles and by the facets along the cuts of the balls and
-//   sticks (vector_count.cpp); its memory grows with its time;
-// - a section polygon: its plane cuts the other facets of the page.
+//   sticks (vector_count.cpp); its memory grows with its time; an EPS, which keeps
+//   the pieces apart, hardly feels the cuts across the page;
+// - a section polygon: in a PDF its plane cuts the other facets of the page; an EPS
+//   writes it at a price of its own.
+// Surfaces and sections cost most seen from the side: their prices are those of the
+// costliest of three sides, and stay within about twice it.
 const double kVectorSecondsPerPage = 1.0;
 const double kVectorSecondsPerFacet = 3.5e-6;
 const double kPdfSecondsPerFacet = 4.5e-6;
@@ -76,17 +80,18 @@ const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 250;
 const double kPdfFileBytesPerFacet = 8;
 const double kEpsFileBytesPerFacet = 40;
-const double kPdfSecondsPerSurfaceTriangle = 0.22e-3;
-const double kVectorSecondsPerSurfaceTriangle = 0.15e-3;
-const double kPdfSecondsPerSurfaceCrossing = 0.29e-3;
+const double kPdfSecondsPerSurfaceTriangle = 0.1e-3;
+const double kVectorSecondsPerSurfaceTriangle = 0.12e-3;
+const double kPdfSecondsPerSurfaceCrossing = 0.08e-3;
 const double kVectorSecondsPerSurfaceCrossing = 0.04e-3;
-const double kPdfSecondsPerSurfaceCut = 0.25e-6;
-const double kVectorSecondsPerSurfaceCut = 0.05e-6;
-const double kPdfBytesPerSurfaceSecond = 40e6;
+const double kPdfSecondsPerSurfaceCut = 1.45e-6;
+const double kVectorSecondsPerSurfaceCut = 0;
+const double kPdfBytesPerSurfaceSecond = 55e6;
 const double kVectorBytesPerSurfaceSecond = 50e6;
 const double kFileBytesPerSurfaceTriangle = 1300;
-const double kSecondsPerSectionCut = 3.5e-10;  // per section polygon and other facet
-const double kBytesPerSection = 2e3;
+const double kPdfSecondsPerSectionCut = 4.5e-10;  // per section polygon and other facet
+const double kVectorSecondsPerSection = 0.09e-3;
+const double kBytesPerSection = 4e3;
 // a facet drawn again into the feedback for another region between lattice planes, and
 // each region's own sort and the pieces of planes about it
 const double kSecondsPerPassFacet = 0.35e-6;

@@ -101,6 +101,8 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
         {"a surface of 7,000 triangles through large balls", surface(7000, 51000, 20000, 1e6), true,
          false},
         {"a surface of 10,000 triangles through large balls", surface(10000, 51000, 35000, 2e6),
+         true, false},
+        {"a surface of 20,000 triangles through large balls", surface(20000, 100000, 75000, 6e6),
          true, true},
         {"a flat sheet of 30,000 triangles clear of the balls", surface(30000, 48000, 0, 3e6), true,
          false},
@@ -147,41 +149,6 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"forsterite ball-and-stick, EPS", counted(164144, 0, 0), false, 1.3, 34},
         {"forsterite space-filling", counted(199648, 0, 0), true, 1.73, 42},
         {"forsterite space-filling, EPS", counted(199648, 0, 0), false, 1.51, 41},
-        // the surfaces counted again by what their planes cut (balls, sticks and the
-        // sections among the others); the graphene density of
-        // tests/bench/make_graphene_chgcar.py, whose sheet over 3 x 3 and 2 x 2 cells was
-        // measured on an idle machine (PDF 4.5 s and 2.0 s, EPS 4.4 s), 0..3 cells on a
-        // loaded one (load 30: 10.1 s)
-        {"Si Wannier function, one cell", surfaceSections(1224, 130, 7872, 4436, 50633), true, 1.24,
-         38},
-        {"Si Wannier function at 0.3", surfaceSections(3376, 296, 7872, 7465, 163801), true, 2.55,
-         67},
-        {"Si Wannier function, 0..2", surfaceSections(9792, 520, 50176, 37806, 1719512), true, 9.58,
-         253},
-        {"Si Wannier function, 0..2, EPS", surfaceSections(9792, 520, 50176, 37806, 1719512), false,
-         3.66, 82},
-        {"Si Wannier function, 0..3", surfaceSections(33048, 1170, 168288, 129571, 12949546), true,
-         23.74, 872},
-        {"Si Wannier function, 0..3, EPS", surfaceSections(33048, 1170, 168288, 129571, 12949546),
-         false, 9.08, 211},
-        {"Si Wannier function at 3, 0..3", surface(4428, 168288, 11224, 1717640), true, 3.97, 120},
-        {"AlN density, 0..2", surface(13568, 24960, 3547, 1167236), true, 5.6, 185},
-        {"AlN density, 0..2, EPS", surface(13568, 24960, 3547, 1167236), false, 2.3, 58},
-        {"AlN density, 0..3", surface(45792, 83328, 11972, 9426375), true, 17.67, 636},
-        {"AlN density, 0..3, EPS", surface(45792, 83328, 11972, 9426375), false, 6.71, 140},
-        {"AlN density at 0.02, 0..2", surfaceSections(77568, 13328, 24960, 78704, 6571345), true,
-         16.10, 407},
-        {"graphene density, 0..3", surfaceSections(86832, 14004, 25984, 0, 5340928), true, 10.06,
-         284},
-        {"graphene density, 3 x 3 cells", surfaceSections(28944, 9588, 38784, 0, 2774551), true,
-         4.5, 210},
-        {"graphene density, 3 x 3 cells, EPS", surfaceSections(28944, 9588, 38784, 0, 2774551),
-         false, 4.4, 190},
-        {"graphene density, 2 x 2 cells", surfaceSections(12864, 4752, 20352, 0, 816142), true, 2.0,
-         120},
-        {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 4.65, 90},
-        {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 3.53, 86},
-        {"graphene sections, 0..6", sectioned(56592, 104720), true, 3.13, 108},
         // drawn in passes between lattice planes, each region sorted on its own; thin
         // sticks in few facets; from the side (--tilt 20,30), which the count cannot tell
         // from a view down an axis; large pages not culled (load 9-15)
@@ -273,6 +240,68 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         EXPECT_GE(c.cost.seconds, c.seconds) << c.what;
         EXPECT_GE(c.cost.bytes, c.megabytes * 1e6) << c.what;
         if (c.seconds > 10) {
+            EXPECT_NE(vectorCostRefusal(c.cost), "") << c.what;
+        }
+    }
+}
+
+// Isosurfaces and sections are priced by what their planes cut: the balls and sticks a
+// surface crosses and, in a PDF, the facets across the page. Each row holds the CPU time of
+// the costliest of three sides (--tilt 0,0, 20,30 and 45,45) on an idle machine and the
+// most memory beyond the first picture measured: tests/corpus/cube/si2_00001.cube (a
+// Wannier function: lobes about large balls), AlN.tden.cube (a density) and the graphene
+// density of tests/bench/make_graphene_chgcar.py. The estimate covers each and stays
+// within about twice it, so that no surface is refused for a price far above its work;
+// below 1.5 s the page's own price is most of the estimate.
+TEST(VectorCost, SurfacesArePricedAtTheirCostliestSideAndWithinAboutTwiceIt) {
+    struct Case {
+        const char* what;
+        VectorCost cost;
+        bool pdf;
+        double seconds, megabytes;
+    } cases[] = {
+        {"Si Wannier function, one cell", surfaceSections(1224, 130, 7872, 4436, 50633), true, 0.99,
+         42},
+        {"Si Wannier function at 0.3", surfaceSections(3376, 296, 7872, 7465, 163801), true, 1.37,
+         67},
+        {"Si Wannier function, 0..2", surfaceSections(9792, 520, 50176, 37806, 1719512), true, 6.20,
+         253},
+        {"Si Wannier function, 0..2, EPS", surfaceSections(9792, 520, 50176, 37806, 1719512), false,
+         3.50, 121},
+        {"Si Wannier function, 0..3", surfaceSections(33048, 1170, 168288, 129571, 12949546), true,
+         22.72, 872},
+        {"Si Wannier function, 0..3, EPS", surfaceSections(33048, 1170, 168288, 129571, 12949546),
+         false, 5.89, 211},
+        {"Si Wannier function at 3, 0..3", surface(4428, 168288, 11224, 1717640), true, 5.12, 207},
+        {"AlN density, 0..2", surface(13568, 24960, 3547, 1167236), true, 3.52, 185},
+        {"AlN density, 0..2, EPS", surface(13568, 24960, 3547, 1167236), false, 2.32, 88},
+        {"AlN density, 0..3", surface(45792, 83328, 11972, 9426375), true, 11.47, 636},
+        {"AlN density, 0..3, EPS", surface(45792, 83328, 11972, 9426375), false, 6.62, 243},
+        {"AlN density at 0.02, 0..2", surfaceSections(77568, 13328, 24960, 78704, 6571345), true,
+         15.36, 407},
+        {"AlN sections at 0.02, 0..4", sectioned(53312, 196608), true, 6.13, 247},
+        {"AlN sections at 0.02, 0..4, EPS", sectioned(53312, 196608), false, 5.28, 146},
+        {"graphene density, 0..3", surfaceSections(86832, 14004, 25984, 0, 5340928), true, 8.66,
+         340},
+        {"graphene density, 3 x 3 cells", surfaceSections(28944, 9588, 38784, 0, 2774551), true,
+         4.67, 215},
+        {"graphene density, 3 x 3 cells, EPS", surfaceSections(28944, 9588, 38784, 0, 2774551),
+         false, 5.07, 204},
+        {"graphene density, 2 x 2 cells", surfaceSections(12864, 4752, 20352, 0, 816142), true,
+         3.48, 120},
+        {"graphene density, 2 x 2 cells, EPS", surfaceSections(12864, 4752, 20352, 0, 816142),
+         false, 2.54, 106},
+        {"graphene sections, 0..6", sectioned(56016, 105104), true, 2.96, 176},
+        {"graphene sections, 0..6, EPS", sectioned(56016, 105104), false, 5.80, 212},
+    };
+    for (Case& c : cases) {
+        priceVectorCost(c.cost, c.pdf);
+        EXPECT_GE(c.cost.seconds, c.seconds) << c.what;
+        if (c.seconds > 1.5) {
+            EXPECT_LE(c.cost.seconds, 2.3 * c.seconds) << c.what;
+        }
+        EXPECT_GE(c.cost.bytes, c.megabytes * 1e6) << c.what;
+        if (c.seconds > kVectorSecondsLimit) {
             EXPECT_NE(vectorCostRefusal(c.cost), "") << c.what;
         }
     }

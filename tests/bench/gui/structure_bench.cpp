@@ -87,6 +87,11 @@
 //   graphene --cells 6 --no-surface     0/56,592 161,312    4.0 s  2.3-3.1 s     108 MB  2.1 MB
 // The graphene surface (about small balls) takes a fraction of its price: surfaces that
 // keep off the balls finish well below it.
+// Since then these surfaces and sections were measured on an idle machine from three
+// sides (--tilt 0,0, 20,30 and 45,45; from the side they take up to twice as long, and
+// sections as EPS from the side twice as long as down an axis) and priced by the costliest:
+// VectorCost.SurfacesArePricedAtTheirCostliestSideAndWithinAboutTwiceIt holds the figures,
+// each estimate between one and 2.3 times them.
 // Since then lattice planes are drawn in passes, region by region, thin sticks take few
 // facets, and pages of more than 200,000 facets are not culled (the culling took four
 // fifths of a large view's time from the side): tests/bench/gui/vector_views.sh runs the
