@@ -234,6 +234,9 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
          6.16, 346},
         {"forsterite sticks 0..3 from 60/-35, dot surfaces, EPS", dotted(2092376, 1864368), false,
          6.80, 364},
+        // the same from 20/30 on a machine that ran one test beside it (load 2 of 8)
+        {"forsterite sticks 0..3 tilted, dot surfaces, EPS, again", dotted(1985226, 1864368), false,
+         7.57, 359},
     };
     for (Case& c : cases) {
         priceVectorCost(c.cost, c.pdf);
