@@ -1,5 +1,6 @@
 #include "mainwin/window/controls.h"
 
+#include "mainwin/window/gtk_focus_kept.h"
 #include "mainwin/window/gtk_spin_input.h"
 #include "mainwin/window/typed_values.h"
 #include "model/edit/whole_number_text.h"
@@ -410,7 +411,10 @@ bool zkTextCtrl::commitTypedText() {
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
-    if (abandoning(this, event.GetWindow())) {
+    // Still the window's focused field while the server keeps the focus in the window:
+    // the window manager grabbed the keyboard (Alt+F4) or focused the window again. The
+    // text is judged when the focus really leaves, or by OK and Apply.
+    if (abandoning(this, event.GetWindow()) || zkFocusInWindowOf(this)) {
         event.Skip();
         return;
     }
