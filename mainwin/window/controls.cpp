@@ -120,8 +120,11 @@ wxString rowLabel(const wxWindow* box) {
     return wxString();
 }
 
-void showRefusal(const wxString& message) {
-    wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+// Over the control's own window: left to the toolkit, a box asked for while the focus is
+// in none of the program's windows goes over the main window, which it raises and activates.
+void showRefusal(wxWindow* about, const wxString& message) {
+    wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION,
+                 wxGetTopLevelParent(about));
 }
 
 // True when the window the focus leaves for is its dialog's Cancel button, or the dialog
@@ -153,7 +156,7 @@ void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) 
             b->retypeAfterRefusal = false;
             return;
         }
-        showRefusal(message);
+        showRefusal(b, message);
         b = self.get();
         if (!b) return;
         b->*pending = false;
