@@ -1,5 +1,6 @@
 #include "mainwin/window/controls.h"
 
+#include "mainwin/window/gtk_focus_kept.h"
 #include "mainwin/window/gtk_spin_input.h"
 #include "mainwin/window/typed_values.h"
 #include "model/edit/whole_number_text.h"
@@ -119,8 +120,11 @@ wxString rowLabel(const wxWindow* box) {
     return wxString();
 }
 
-void showRefusal(const wxString& message) {
-    wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+// Over the control's own window: left to the toolkit, a box asked for while the focus is
+// in none of the program's windows goes over the main window, which it raises and activates.
+void showRefusal(wxWindow* about, const wxString& message) {
+    wxMessageBox(message, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION,
+                 wxGetTopLevelParent(about));
 }
 
 // True when the window the focus leaves for is its dialog's Cancel button, or the dialog
@@ -152,7 +156,7 @@ void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) 
             b->retypeAfterRefusal = false;
             return;
         }
-        showRefusal(message);
+        showRefusal(b, message);
         b = self.get();
         if (!b) return;
         b->*pending = false;
@@ -410,7 +414,10 @@ bool zkTextCtrl::commitTypedText() {
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
-    if (abandoning(this, event.GetWindow())) {
+    // Still the window's focused field while the server keeps the focus in the window:
+    // the window manager grabbed the keyboard (Alt+F4) or focused the window again. The
+    // text is judged when the focus really leaves, or by OK and Apply.
+    if (abandoning(this, event.GetWindow()) || zkFocusInWindowOf(this)) {
         event.Skip();
         return;
     }

@@ -65,7 +65,9 @@ void refuseAndFocus(wxWindow* control, const std::string& message) {
     const wxString text = wxString::FromUTF8(message);
     wxWeakRef<wxWindow> target(control);
     wxTheApp->CallAfter([text, target] {
-        wxMessageBox(text, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION);
+        // Over the control's window, not the main window the toolkit would otherwise raise.
+        wxMessageBox(text, wxString::FromUTF8(MSG_WARNING_CAPTION), wxOK | wxICON_INFORMATION,
+                     target ? wxGetTopLevelParent(target) : nullptr);
         // The box took the focus, and the selection with it.
         if (target) focusToRetype(target);
     });

@@ -116,9 +116,7 @@ ROWS = [
     Row(BOUNDARY, X_MAX, APPLY, "abc", "2", x_max("2")),
     Row(BOUNDARY, X_MAX, OK, "abc", "1", x_max("1")),
     Row(BOUNDARY, X_MAX, ESCAPE, "abc"),
-    # The close box of Boundary is left out: right after the Boundary builds of the rows
-    # above, the window manager sometimes gives the focus to the main window, and the
-    # close box then meets a dialog that is not active. Escape covers its cancel route.
+    Row(BOUNDARY, X_MAX, CLOSE_BOX, "abc"),
     # The structure editor: a; esd(a) beside it must stay 0.
     Row(EDITOR, CELL_A, TAB, "-5", "10.3", cell_a("10.300000")),
     Row(EDITOR, CELL_A, ENTER, "-5", "10.207", cell_a("10.207000")),
