@@ -209,10 +209,10 @@ def type_over(s, wid, where, text):
 
 
 def type_bad(s, wid, where, text, n):
-    """Types the value to be refused, once the dialog holds the focus after it: on a loaded
-    machine the window manager now and then hands the focus to the main window a moment
-    after a dialog is shown, and the field then refuses its text before the route is taken
-    (rightly: the focus left it). The text is then typed again."""
+    """Types the value to be refused, once the dialog holds the focus after it. Should the
+    focus really leave the dialog before the route is taken, the field refuses its text then
+    (rightly), and the text is typed again; the program itself no longer takes the focus to
+    the main window (a refusal's box came up over it), and a run prints each retry."""
     z = s.z
     for attempt in range(3):
         type_over(s, wid, where, text)
