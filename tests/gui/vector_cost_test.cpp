@@ -73,6 +73,15 @@ VectorCost dottedLast(double facets, double dots) {
     return c;
 }
 
+// An export measured: what the estimate counted, its CPU time and the memory beyond the
+// first picture.
+struct Measured {
+    const char* what;
+    VectorCost cost;
+    bool pdf;
+    double seconds, megabytes;
+};
+
 TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
     struct Case {
         const char* what;
@@ -130,12 +139,7 @@ TEST(VectorCost, RefusesWhatWouldTakeLongOrMuchMemory) {
 // a loaded machine. Each estimate covers what was measured, and what took longer than
 // 10 s is refused.
 TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
-    struct Case {
-        const char* what;
-        VectorCost cost;
-        bool pdf;
-        double seconds, megabytes;
-    } cases[] = {
+    Measured cases[] = {
         {"forsterite polyhedral 0..1", polyhedra(164816, 168), true, 1.24, 33},
         {"forsterite polyhedral 0..2", polyhedra(497728, 904), true, 2.81, 63},
         {"forsterite polyhedral 0..3", polyhedra(973712, 2696), true, 5.15, 150},
@@ -238,7 +242,7 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
         {"forsterite sticks 0..3 tilted, dot surfaces, EPS, again", dotted(1985226, 1864368), false,
          7.57, 359},
     };
-    for (Case& c : cases) {
+    for (Measured& c : cases) {
         priceVectorCost(c.cost, c.pdf);
         EXPECT_GE(c.cost.seconds, c.seconds) << c.what;
         EXPECT_GE(c.cost.bytes, c.megabytes * 1e6) << c.what;
@@ -257,12 +261,7 @@ TEST(VectorCost, EstimatesCoverTheMeasuredExports) {
 // within about twice it, so that no surface is refused for a price far above its work;
 // below 1.5 s the page's own price is most of the estimate.
 TEST(VectorCost, SurfacesArePricedAtTheirCostliestSideAndWithinAboutTwiceIt) {
-    struct Case {
-        const char* what;
-        VectorCost cost;
-        bool pdf;
-        double seconds, megabytes;
-    } cases[] = {
+    Measured cases[] = {
         {"Si Wannier function, one cell", surfaceSections(1224, 130, 7872, 4436, 50633), true, 0.99,
          42},
         {"Si Wannier function at 0.3", surfaceSections(3376, 296, 7872, 7465, 163801), true, 1.37,
@@ -297,7 +296,7 @@ TEST(VectorCost, SurfacesArePricedAtTheirCostliestSideAndWithinAboutTwiceIt) {
         {"graphene sections, 0..6", sectioned(56016, 105104), true, 2.96, 176},
         {"graphene sections, 0..6, EPS", sectioned(56016, 105104), false, 5.80, 212},
     };
-    for (Case& c : cases) {
+    for (Measured& c : cases) {
         priceVectorCost(c.cost, c.pdf);
         EXPECT_GE(c.cost.seconds, c.seconds) << c.what;
         if (c.seconds > 1.5) {
