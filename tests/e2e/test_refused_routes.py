@@ -209,25 +209,31 @@ def type_over(s, wid, where, text):
 
 
 def type_bad(s, wid, where, text, n):
-    """Types the value to be refused, once the dialog holds the focus after it. Should the
-    focus really leave the dialog before the route is taken, the field refuses its text then
-    (rightly), and the text is typed again; the program itself no longer takes the focus to
-    the main window (a refusal's box came up over it), and a run prints each retry."""
+    """Types the value to be refused and waits until the program has handled it. The dialog
+    must still be active with no box up: its field judges the text only when the focus goes
+    to another window of the program, and nothing here sends it there before the route."""
     z = s.z
-    for attempt in range(3):
-        type_over(s, wid, where, text)
-        try:
-            z.handled(timeout=2)
-            active = run(["xdotool", "getactivewindow"], z.env, check_rc=False).strip()
-        except Failure:
-            active = None
-        if active == wid and not z.shown(WARNING):
-            return
-        print("row %d: the focus left the dialog before the route, typed again" % n)
-        if z.shown(WARNING):
-            refusal(s, "row%02d_early%d" % (n, attempt))
-        s.activate(wid)
-    raise Failure("row %d: the dialog keeps losing the focus" % n)
+    type_over(s, wid, where, text)
+    try:
+        z.handled()
+    except Failure as e:
+        raise Failure("row %d: %s\n%s" % (n, focus_left(s, wid, "row%02d_typed" % n), e))
+    if run(["xdotool", "getactivewindow"], z.env, check_rc=False).strip() != wid or \
+            z.shown(WARNING):
+        raise Failure("row %d: %s" % (n, focus_left(s, wid, "row%02d_typed" % n)))
+
+
+def focus_left(s, wid, name):
+    """What took the focus from dialog wid: the active window, and whether a refusal's box is
+    up; the screen is kept as a picture."""
+    z = s.z
+    run(["import", "-window", "root", os.path.join(z.tmp, name + "_focus.png")], z.env,
+        check_rc=False)
+    active = run(["xdotool", "getactivewindow"], z.env, check_rc=False).strip()
+    title = run(["xdotool", "getwindowname", active], z.env, check_rc=False).strip() \
+        if active else ""
+    return "the dialog %s lost the focus to window %s %r%s" % (
+        wid, active or "(none)", title, ", and a refusal's box is up" if z.shown(WARNING) else "")
 
 
 def closed_or_refused(z, pattern):
@@ -262,16 +268,10 @@ def play(s, row, n):
     wid = s.open_dialog(d)
     type_bad(s, wid, field_place(s, row, wid), row.bad, n)
     if row.route in ABANDONING:
-        for attempt in range(3):
-            key(z, "Escape" if row.route == ESCAPE else "alt+F4")
-            if closed_or_refused(z, d.pattern) == "closed":
-                break
-            # The focus left the dialog before the key came (as type_bad tells), and the
-            # field refused its text then: the key never reached the dialog.
-            print("row %d: the focus left the dialog before %s, typed again" % (n, row.route))
-            refusal(s, "row%02d_late%d" % (n, attempt))
-            s.activate(wid)
-            type_bad(s, wid, field_place(s, row, wid), row.bad, n)
+        key(z, "Escape" if row.route == ESCAPE else "alt+F4")
+        if closed_or_refused(z, d.pattern) == "refused":
+            raise Failure("%s: the abandoned value was refused: %s" % (
+                row, focus_left(s, wid, "row%02d_abandoned" % n)))
         z.wait_gone(d.pattern)
         # Once the program has handled a key after the closing, any word it had to say about
         # the abandoned text would be up: there is none.
