@@ -19,11 +19,14 @@
 // face filled as one shape, every stream deflated and the file laid out anew. The
 // result is read back and every stream decoded before it is given out. False, with
 // out empty and the reason in why, when the file cannot be read or the result does
-// not read back cleanly.
-bool finishPdf(const std::string& pdf, std::string& out, std::string& why);
+// not read back cleanly. With go, the work asks it now and then whether to go on, and
+// stops (false) when it says no.
+bool finishPdf(const std::string& pdf, std::string& out, std::string& why,
+               const std::function<bool()>& go = nullptr);
 // The same of a PDF in a file open for reading, read where it lies: the page is held
 // in memory once, while it is finished.
-bool finishPdf(FILE* pdf, std::string& out, std::string& why);
+bool finishPdf(FILE* pdf, std::string& out, std::string& why,
+               const std::function<bool()>& go = nullptr);
 
 // A number as PDF writes it: fixed point, at most six decimals, no trailing zeros
 // ("0.000094" for 9.42349e-05, "0" for 1e-9).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/page_marks.h"
 #include "model/core/scene.h"
 
 void zkGLCanvas::create_Isosurface(Scene& s) {
@@ -41,6 +42,7 @@ void zkGLCanvas::drawSections(Scene& s) {
     }
     if (ramp.empty()) glEnable(GL_TEXTURE_1D);
     const int texels = (int)(ramp.size() / 3);
+    markPage(PAGE_HARD);
     for (auto& list : c.sections) {
         for (POLYGON* p : list) {
             glBegin(GL_POLYGON);
@@ -56,6 +58,7 @@ void zkGLCanvas::drawSections(Scene& s) {
             glEnd();
         }
     }
+    markPage(PAGE_PLAIN);
     glDisable(GL_TEXTURE_1D);
     glEnable(GL_LIGHTING);
 }
@@ -90,6 +93,7 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     const bool feedback = renderMode == GL_FEEDBACK;
+    markPage(PAGE_SOFT);
     glBegin(GL_TRIANGLES);
     for (IsoTriangle* t : s.tri_sort) {
         if (!t->v[0] || !t->v[1] || !t->v[2]) continue;
@@ -110,6 +114,7 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
         }
     }
     glEnd();
+    markPage(PAGE_PLAIN);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
