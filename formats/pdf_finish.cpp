@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -447,9 +448,17 @@ class FinishedPage : public QPDFObjectHandle::StreamDataProvider {
 };
 
 // The document read by load, finished and written to out (not yet read back).
-// go, when given, is asked now and then, and stays false once it has said to stop.
+// The CPU seconds of the process so far.
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
 bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::string& why,
-            const std::function<bool()>& go) {
+            const FinishBound& bound) {
+    const double start = cpuSeconds();
+    const std::function<bool()>& go = bound.go;
     auto stop = [&] {
         if (!go || go()) return false;
         why = "stopped";
@@ -515,6 +524,10 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         }
     }
     if (stop()) return false;
+    if (bound.mayWrite && !bound.mayWrite(cpuSeconds() - start)) {
+        why = "stopped";
+        return false;
+    }
     // shadings that fills stand for everywhere they were painted are left out of the
     // file: a page of translucent faces otherwise carries each face twice
     QPDFObjectHandle shadings =
@@ -533,17 +546,17 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     // the same page gives the same file
     writer.setStaticID(true);
     writer.write();
-    return !stop();
+    return true;
 }
 
 // The document read by load, finished, written to out and read back.
 bool finishAndCheck(const std::function<void(QPDF&)>& load, std::string& out, std::string& why,
-                    const std::function<bool()>& go) {
+                    const FinishBound& bound) {
     out.clear();
     why.clear();
     try {
         // the document and the page's words are let go before the file is read back
-        if (finish(load, out, why, go) && readsBack(out, why)) return true;
+        if (finish(load, out, why, bound) && readsBack(out, why)) return true;
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -599,13 +612,13 @@ std::string finishContent(const std::string& content, const ShadingFills& fills,
 }
 
 bool finishPdf(const std::string& pdf, std::string& out, std::string& why,
-               const std::function<bool()>& go) {
+               const FinishBound& bound) {
     return finishAndCheck(
         [&pdf](QPDF& doc) { doc.processMemoryFile("gl2ps", pdf.data(), pdf.size()); }, out, why,
-        go);
+        bound);
 }
 
-bool finishPdf(FILE* pdf, std::string& out, std::string& why, const std::function<bool()>& go) {
+bool finishPdf(FILE* pdf, std::string& out, std::string& why, const FinishBound& bound) {
     return finishAndCheck([pdf](QPDF& doc) { doc.processInputSource(pdfFileSource(pdf, "gl2ps")); },
-                          out, why, go);
+                          out, why, bound);
 }

@@ -57,5 +57,10 @@ bool ExportBudget::look() {
 
 bool ExportBudget::fits(double seconds, double bytes) {
     if (!look()) return false;
-    return this->seconds() + seconds <= seconds_ && std::max(most_, held_) + bytes <= bytes_;
+    if (this->seconds() + seconds > seconds_)
+        stop_ = BudgetStop::Time;
+    else if (std::max(most_, held_) + bytes > bytes_)
+        stop_ = BudgetStop::Memory;
+    foreseen_ = stop_ != BudgetStop::None;
+    return !foreseen_;
 }

@@ -32,10 +32,13 @@ class ExportBudget {
     }
     // The same, the clocks read now.
     bool look();
-    // Whether work of so many more seconds and bytes still fits (false when stopped).
+    // Whether work of so many more seconds and bytes still fits; when it does not, the
+    // work is stopped now, as foreseen.
     bool fits(double seconds, double bytes);
 
     BudgetStop stopped() const { return stop_; }
+    // Whether it stopped for what was still to come rather than what was done.
+    bool foreseen() const { return foreseen_; }
     // CPU seconds taken since the start.
     double seconds() const;
     // The most memory found held: counted, or grown in the resident set.
@@ -49,6 +52,7 @@ class ExportBudget {
     double lastResident_ = 0;  // CPU time of the last read of the resident set
     int calls_ = 0;
     BudgetStop stop_ = BudgetStop::None;
+    bool foreseen_ = false;
 };
 
 // CPU seconds of the process so far (all its threads).

@@ -45,8 +45,12 @@ const GLint kCompassFloats = 1 << 20;
 // A viewport of a pass not culled takes at most so many primitives (see exportVectorImage).
 const size_t kPrimitivesPerViewport = 100000;
 // What gl2ps holds for each primitive handed to it (its record and three vertices, with
-// the allocator's share; a PDF copies it once more until the page ends).
+// the allocator's share; a PDF copies it once more until the page ends), and the most
+// time it takes to sort, cull and write one (measured: up to 2.3 us in a PDF, 4.5 us in an
+// EPS, 12 us where an EPS is culled).
 const double kEpsBytesPerHanded = 180, kPdfBytesPerHanded = 360;
+const double kPdfSecondsPerHanded = 3e-6, kEpsSecondsPerHanded = 6e-6,
+             kEpsCulledSecondsPerHanded = 15e-6;
 
 struct PageFormat {
     GLint format;
@@ -67,14 +71,35 @@ const PageFormat kPages[VECTOR_FORMATS] = {
 static_assert(sizeof(GL2PSvertex) == sizeof(PagePoint), "a page point is a gl2ps vertex");
 static_assert(sizeof(WrittenPrim::p) == 3 * sizeof(GL2PSvertex), "three vertices");
 
+// The writing and reading back of a finished PDF, which cannot be stopped once begun, take
+// at most about this many times the reading and joining before them (1.0 to 2.4 times,
+// measured on pages of isosurfaces, sections, polyhedra and balls of 1 to 60 MB).
+const double kFinishWriteShare = 2.5;
+// What a finishing holds takes up to this share of the time it took to make to let go.
+const double kFinishLetGoShare = 0.3;
+
 // The page gl2ps wrote to page, into the target: a PDF finished first, read from the
 // page where it lies, so that only the finished file is held in memory whole.
 bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
               ExportBudget& budget, std::string& error) {
+    std::fseek(page, 0, SEEK_END);
+    const double pageBytes = (double)std::max(0L, std::ftell(page));
     std::rewind(page);
     if (index == VECTOR_PDF) {
         std::string finished, why;
-        if (!finishPdf(page, finished, why, [&budget] { return budget.go(); })) {
+        // what the finishing holds is let go when it stops, in about a quarter of the time
+        // it took to make
+        const double start = budget.seconds();
+        FinishBound bound;
+        bound.go = [&budget, start] {
+            return budget.look() && budget.fits(kFinishLetGoShare * (budget.seconds() - start), 0);
+        };
+        // the file written holds about what the page did, and the reading back as much
+        // again
+        bound.mayWrite = [&budget, pageBytes](double took) {
+            return budget.fits(kFinishWriteShare * took, 2 * pageBytes);
+        };
+        if (!finishPdf(page, finished, why, bound)) {
             if (budget.stopped() == BudgetStop::None)
                 error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
                                       path.c_str(), why.c_str());
@@ -120,16 +145,19 @@ void handToGl2ps(DrawnPass& pass, size_t from, size_t to) {
 
 // The bound is kept this much within the limits shown, for what a stop still does (the
 // view's lists made again, the memory let go).
-const double kStopReserveSeconds = 0.5, kStopReserveShare = 0.03;
+const double kStopReserveSeconds = 0.5, kStopReserveShare = 0.03, kStopReserveMemory = 0.05;
 
 // Why an export stopped itself at the bound of limits, and what to change.
 std::string stopMessage(const ExportBudget& budget, const VectorLimits& limits,
                         const VectorCost& cost) {
     std::string why = "This view is too large for a vector image: writing it ";
+    const char* would = budget.foreseen() ? "would " : "";
     if (budget.stopped() == BudgetStop::Time)
-        why += "took more than " + secondsText(kVectorMargin * limits.seconds) + " of CPU time";
+        why += std::string(budget.foreseen() ? "would take" : "took") + " more than " +
+               secondsText(kVectorMargin * limits.seconds) + " of CPU time";
     else
-        why += "needed more than " + megabytesText(kVectorMargin * limits.bytes) + " of memory";
+        why += std::string(would) + "need" + (budget.foreseen() ? "" : "ed") + " more than " +
+               megabytesText(kVectorMargin * limits.bytes) + " of memory";
     why += ", and it was stopped with nothing written.\n" + vectorCostShapes(cost) +
            "\nExport a raster image instead (File > Export Raster Image), which can be of any "
            "size, or show fewer cells, no lattice planes or a simpler model.";
@@ -156,7 +184,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     // The work is bounded from here on: the CPU time and the memory it holds.
     const double seconds = kVectorMargin * limits.seconds, bytes = kVectorMargin * limits.bytes;
     ExportBudget budget(std::max(seconds * (1 - kStopReserveShare), seconds - kStopReserveSeconds),
-                        bytes * (1 - kStopReserveShare));
+                        bytes * (1 - kStopReserveMemory));
     const bool pdf = index == VECTOR_PDF;
     VectorCost cost = countVectorShapes(s, index);
     auto refuse = [&](const VectorCost& c) {
@@ -245,20 +273,27 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         }
         return stopped();
     }
-    // what the search found, priced as the estimate prices it: a page it shows cannot be
-    // written within the bound is left now
+    // What the search found, priced as the estimate prices it: the estimate would refuse
+    // such a page, and so does the export, before it writes anything.
     if (way.ordered) {
         takePageCount(cost, page);
         priceVectorCost(cost, pdf);
+        if (limits.refuseBeforehand && refuse(cost)) {
+            restoreCanvas();
+            return r;
+        }
     }
-    // gl2ps holds a copy of each primitive handed to it (in a PDF, two) until it writes it,
-    // and cannot be stopped meanwhile: what it will hold must fit
-    const double handed =
-        page.written * (pdf ? kPdfBytesPerHanded : kEpsBytesPerHanded) *
-        (pdf ? 1 : std::min(1.0, kPrimitivesPerViewport / std::max(page.written, 1.0)));
-    if (!budget.fits(cost.writeSeconds / kVectorEstimateSpread,
-                     std::max(cost.writeBytes / kVectorEstimateSpread, handed)))
-        return stopped();
+    // gl2ps cannot be stopped while it sorts and writes what it was handed, in a viewport
+    // (an EPS) or at the end of the page (a PDF, which holds a second copy of each
+    // primitive until then): that must fit in the time and memory left.
+    const bool culled = !pdf && page.written <= kMostCulledPrimitives;
+    const double atOnce =
+        pdf || culled ? page.written : std::min(page.written, (double)kPrimitivesPerViewport);
+    const double handedSeconds = atOnce * (pdf      ? kPdfSecondsPerHanded
+                                           : culled ? kEpsCulledSecondsPerHanded
+                                                    : kEpsSecondsPerHanded);
+    const double handedBytes = atOnce * (pdf ? kPdfBytesPerHanded : kEpsBytesPerHanded);
+    if (!budget.fits(handedSeconds, handedBytes)) return stopped();
 
     // The page goes to a scratch file first: the PDF is finished in memory, and only
     // a complete file takes the place of the target (with its links, mode and owner).
@@ -318,6 +353,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             }
             for (size_t from = 0; from < n || from == 0; from += kPrimitivesPerViewport) {
                 const size_t to = parts ? std::min(n, from + kPrimitivesPerViewport) : n;
+                if (parts && !budget.fits((double)(to - from) * kEpsSecondsPerHanded, 0)) break;
                 gl2psBeginViewport(viewport);
                 gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
                 handToGl2ps(pass, from, to);

@@ -268,8 +268,7 @@ TEST_F(VectorPdf, AnExportPastItsBoundStopsItselfWithNothingWritten) {
         const char* what;
         double seconds, bytes;
         const char* says;
-    } bounds[] = {{"no time", 1e-6, 1e9, "took more than"},
-                  {"no memory", 10, 1e4, "needed more than"}};
+    } bounds[] = {{"no time", 1e-6, 1e9, "of CPU time"}, {"no memory", 10, 1e4, "of memory"}};
     const std::string folder = scratchDir() + "/bounded";
     mkdir(folder.c_str(), 0700);
     for (const Page& page : pages) {
@@ -296,8 +295,8 @@ TEST_F(VectorPdf, AnExportPastItsBoundStopsItselfWithNothingWritten) {
                         exportVectorImage(*View::get().canvas, *s, path, index, limits);
                     EXPECT_FALSE(r.ok) << what;
                     for (const char* word :
-                         {"too large for a vector image", b.says, "stopped with nothing written",
-                          "Export a raster image", "fewer cells"})
+                         {"too large for a vector image", "more than", b.says,
+                          "stopped with nothing written", "Export a raster image", "fewer cells"})
                         EXPECT_NE(r.error.find(word), std::string::npos)
                             << what << ": " << word << " in:\n"
                             << r.error;

@@ -23,9 +23,12 @@
 // bonds, 41,911 polyhedra). Frames: after a rotation key (translucent parts sorted again), during a
 // drag or the animation (order kept), and the frame that ends the drag (sorted again).
 // --vector exports the first picture as a vector file (the format by its extension)
-// and prints the estimate, the time and the size of the file; --unlimited exports
-// views beyond the limits too (to calibrate the estimate); --estimate-only prints the
-// estimate and writes nothing.
+// and prints the estimate (for a page cut where its faces cross, with what the search
+// that orders it counted, and the CPU time the count took), the time, the size of the
+// file and the outcome (written, stopped by the export's bound, refused beforehand);
+// --unlimited exports views beyond the limits too (to calibrate the estimate);
+// --estimate-only prints the estimate and writes nothing. The views of isosurfaces and
+// sections the search's prices were checked on: tests/bench/gui/vector_surfaces.sh.
 // The prices of mainwin/export/vector_cost.h come from these runs (1024x768, llvmpipe,
 // release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
 // user+sys, which stands for the wall time of an idle machine for this single-threaded

@@ -42,7 +42,7 @@ view() {
                 /^vector estimate/ { split($0, a, ": "); split(a[2], b, ", ");
                                      est = b[1] ", " b[2] }
                 /^vector export cpu/ { cpu = $4 " s" }
-                /^vector export / && !/cpu/ { for (i = 1; i <= NF; ++i)
+                /^vector export +[0-9]/ { for (i = 1; i <= NF; ++i)
                                                   if ($i == "peak") peak = $(i + 1) }
                 /^vector result/ { outcome = $3 }
                 /^peak RSS after the first picture/ { base = $(NF - 1) }
@@ -58,7 +58,7 @@ view "AlN density, space-filling, 33/-12" "$aln" --density "$aln" --model 1 --ce
     --tilt 33,-12
 for g in rocksalt40 rocksalt80 wurtzite40 wurtzite80; do
     for t in 33,-12 60,-50 75,40; do
-        view "$g, one cell, $t" "$out/$g.cube" --density "$out/$g.cube" --cells 1 --tilt $t
+        view "$g, one cell, $(echo $t | tr , /)" "$out/$g.cube" --density "$out/$g.cube" --cells 1 --tilt $t
     done
     view "$g, one cell, (100), 33/-12" "$out/$g.cube" --density "$out/$g.cube" --cells 1 \
         --plane 1,0,0,0.5 --tilt 33,-12
