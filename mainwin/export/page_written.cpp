@@ -29,11 +29,33 @@ Box boxOf(const WrittenPrim& w) {
     return {b.x0 - reach, b.y0 - reach, b.x1 + reach, b.y1 + reach};
 }
 
-// Boxes of primitives, filed by the squares of the page they reach.
+// Whether two triangles cover some of the same page, more than a hair along an edge they
+// share or touch along: no line parts them (the sides of either), as far as it goes.
+bool trianglesOverlap(const WrittenPrim& a, const WrittenPrim& b) {
+    const float hair = 0.3f;  // pixels
+    for (const WrittenPrim* t : {&a, &b})
+        for (int k = 0; k < 3; ++k) {
+            const float* p = t->p[k].xyz;
+            const float* q = t->p[(k + 1) % 3].xyz;
+            const double nx = q[1] - p[1], ny = p[0] - q[0];
+            const double len = std::hypot(nx, ny);
+            if (!(len > 0)) continue;
+            double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+            for (int s = 0; s < 2; ++s)
+                for (const PagePoint& v : (s ? b : a).p) {
+                    const double d = (v.xyz[0] * nx + v.xyz[1] * ny) / len;
+                    lo[s] = std::min(lo[s], d), hi[s] = std::max(hi[s], d);
+                }
+            if (hi[0] <= lo[1] + hair || hi[1] <= lo[0] + hair) return false;
+        }
+    return true;
+}
+
+// Boxes of primitives (each with a number), filed by the squares of the page they reach.
 class PendingBoxes {
   public:
-    void add(const Box& b) {
-        boxes_.push_back(b);
+    void add(const Box& b, uint32_t id) {
+        boxes_.push_back({b, id});
         const uint32_t i = (uint32_t)boxes_.size() - 1;
         visit(b, [&](uint64_t key) {
             auto& list = cells_[key];
@@ -42,14 +64,18 @@ class PendingBoxes {
             return true;
         });
     }
-    bool meets(const Box& b) {
+    // Whether a box filed meets b, and the primitive it holds meets it as closely as
+    // near says.
+    template <class Near>
+    bool meets(const Box& b, Near near) {
         bool met = false;
         visit(b, [&](uint64_t key) {
             auto it = cells_.find(key);
             if (it == cells_.end()) return true;
             for (uint32_t i : it->second) {
-                const Box& o = boxes_[i];
-                if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1) {
+                const Box& o = boxes_[i].first;
+                if (o.x0 <= b.x1 && b.x0 <= o.x1 && o.y0 <= b.y1 && b.y0 <= o.y1 &&
+                    near(boxes_[i].second)) {
                     met = true;
                     return false;
                 }
@@ -57,6 +83,9 @@ class PendingBoxes {
             return true;
         });
         return met;
+    }
+    bool meets(const Box& b) {
+        return meets(b, [](uint32_t) { return true; });
     }
     void clear() {
         for (uint64_t key : keys_) cells_.erase(key);
@@ -75,15 +104,27 @@ class PendingBoxes {
             for (long x = x0; x <= x1; ++x)
                 if (!f((uint64_t)(uint32_t)x << 32 | (uint32_t)y)) return;
     }
-    std::vector<Box> boxes_;
+    std::vector<std::pair<Box, uint32_t>> boxes_;
     std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
     std::vector<uint64_t> keys_;
 };
 
+// A line of no length: gl2ps writes it as a stroke that paints nothing (butt caps), and
+// it parts the runs of triangles on either side of it.
+WrittenPrim parting(const WrittenPrim& near) {
+    WrittenPrim w;
+    w.count = 2;
+    w.p[0] = w.p[1] = near.p[0];
+    w.p[0].rgba[3] = w.p[1].rgba[3] = 1;
+    return w;
+}
+
 // Moves each translucent triangle back to the run of translucent triangles before it when
 // nothing painted since that run comes near it on the page, and what comes near neither
 // the run nor what was painted since it in front of the run: the picture is the same,
-// and the runs are longer.
+// and the runs are longer. gl2ps paints a run as one shading, each point of it in the
+// colour and alpha of the last triangle there: triangles that cover one another are kept
+// in runs apart, so that their colours blend.
 void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     std::vector<WrittenPrim> out;
     out.reserve(list.size());
@@ -101,14 +142,21 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
         const WrittenPrim& w = list[i];
         const Box box = boxOf(w);
         if (translucent(w)) {
-            if (run.empty() || pendingBoxes.meets(box)) flush();
+            const bool covers = !run.empty() && runBoxes.meets(box, [&](uint32_t j) {
+                return trianglesOverlap(list[j], w);
+            });
+            if (run.empty() || covers || pendingBoxes.meets(box)) {
+                const bool touching = covers && pending.empty();
+                flush();
+                if (touching) out.push_back(parting(w));
+            }
             run.push_back(i);
-            runBoxes.add(box);
+            runBoxes.add(box, (uint32_t)i);
         } else if (run.empty() || (!runBoxes.meets(box) && !pendingBoxes.meets(box))) {
             out.push_back(w);
         } else {
             pending.push_back(i);
-            pendingBoxes.add(box);
+            pendingBoxes.add(box, (uint32_t)i);
         }
     }
     flush();

@@ -356,6 +356,14 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
                 if (parts && !budget.fits((double)(to - from) * kEpsSecondsPerHanded, 0)) break;
                 gl2psBeginViewport(viewport);
                 gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
+                // gl2ps writes a run of translucent triangles as one shading, each point of
+                // it painted by the last triangle there: the runs of two passes, one over
+                // the other, are kept apart by a stroke that paints nothing
+                if (pdf && from == 0) {
+                    GL2PSvertex dot[2] = {};
+                    dot[0].rgba[3] = dot[1].rgba[3] = 1;
+                    gl2psAddPolyPrimitive(GL2PS_LINE, 2, dot, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+                }
                 handToGl2ps(pass, from, to);
                 gl2psEndViewport();
                 if (!budget.look() || to >= n) break;

@@ -66,6 +66,16 @@ bool drawPagePasses(zkGLCanvas& canvas, Scene& s, const std::vector<PagePass>& p
             page.count.sorted += count.sorted;
             page.count.bytes = std::max(page.count.bytes, count.bytes);
             if (done) writtenInOrder(set, order, writing, made.written);
+        } else if (pass.plane >= 0) {
+            // A plane drawn alone: its face, then its outline over it. Sorted by depth, the
+            // outline's far side came between the face's triangles, which a PDF then painted
+            // apart, a seam along the edge they share.
+            std::vector<uint32_t> order;
+            for (int lines = 0; lines < 2; ++lines)
+                for (uint32_t i = 0; i < (uint32_t)set.prims.size(); ++i)
+                    if ((set.prims[i].count < 3) == (lines == 1)) order.push_back(i);
+            made.ordered = true;
+            writtenInOrder(set, order, WrittenWay(), made.written);
         } else {
             writtenAsGiven(set, made.written);
         }

@@ -81,6 +81,38 @@ TEST(PageWritten, TranslucentTrianglesJoinTheRunBeforeThemPastWhatTheyDoNotCover
     EXPECT_EQ(got, (std::vector<int>{1, 0, 2, 3, 4}));
 }
 
+// gl2ps paints a run of translucent triangles as one shading, each point in the colour and
+// alpha of the last triangle there: a triangle that covers one of the run before it starts
+// a run of its own, parted from that one by a stroke of no length; one that only shares an
+// edge with the run joins it (so that no seam shows along the edge).
+TEST(PageWritten, TranslucentTrianglesThatCoverOneAnotherArePaintedInRunsApart) {
+    struct Case {
+        const char* what;
+        float second[3][2];
+        bool parted;
+    } cases[] = {{"over the first", {{5, 5}, {25, 5}, {5, 25}}, true},
+                 {"beside it, along their common edge", {{20, 0}, {20, 20}, {0, 20}}, false}};
+    for (const Case& c : cases) {
+        PageSet set;
+        triangle(set, at(0, 0, 60, 0.5f), at(20, 0, 60, 0.5f), at(0, 20, 60, 0.5f));
+        triangle(set, at(c.second[0][0], c.second[0][1], 50, 0.5f),
+                 at(c.second[1][0], c.second[1][1], 50, 0.5f),
+                 at(c.second[2][0], c.second[2][1], 50, 0.5f));
+        const std::vector<uint32_t> order{0, 1};
+        std::vector<WrittenPrim> list;
+        WrittenWay way;
+        way.joinTranslucent = true;
+        writtenInOrder(set, order, way, list);
+        ASSERT_EQ(list.size(), c.parted ? 3u : 2u) << c.what;
+        EXPECT_EQ(list[0].count, 3) << c.what;
+        if (c.parted) {
+            EXPECT_EQ(list[1].count, 2) << c.what;
+            EXPECT_TRUE(same(list[1].p[0], list[1].p[1])) << c.what << ": a stroke of no length";
+        }
+        EXPECT_EQ(list.back().count, 3) << c.what;
+    }
+}
+
 // A page sorted by depth alone as gl2ps sorts it: the mean depth over the page rescaled,
 // the faces pushed back by the polygon offset, equals in the order given.
 TEST(PageWritten, APageSortsAsGl2psSortsIt) {

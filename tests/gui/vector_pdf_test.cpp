@@ -142,6 +142,34 @@ TEST_F(VectorPdf, PlanesAndIsosurfacesStayTranslucent) {
     }
 }
 
+// A translucent isosurface behind a translucent lattice plane, written in the passes of the
+// regions and the plane one after the other: where the plane lies over the surface, the
+// file shows both, not the plane alone (gl2ps paints a run of
+// translucent triangles as one shading, each point by the last triangle there, and a run
+// went on from the surface's region into the plane's pass).
+TEST_F(VectorPdf, TranslucentFacesOfTwoPassesBlendWhereTheyOverlap) {
+    auto s = emptyCellScene();
+    dull(*s);
+    s->hkl_tran = 0.5f;
+    s->hkl_edges = 0;
+    addSurface(*s, -0.5f, 2, 0.75f);
+    s->crystals[0]->planes.push_back(square(1.5f, -0.5f, 4.5f, 60, 60, 220));
+    s->n_planes = 1;
+    Shot screen = draw(*s);
+    int ox, oy, px, py;
+    project(*s, 1, 2, 1.5f, ox, oy);  // the plane over the surface
+    project(*s, 3, 2, 1.5f, px, py);  // the plane alone
+    const std::string path = exportPdf(*s, "two-passes.pdf");
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(path, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        int apart = 0;
+        for (int k = 0; k < 3; ++k)
+            apart = std::max(apart, std::abs(pic.at(ox, oy)[k] - pic.at(px, py)[k]));
+        EXPECT_GT(apart, 30) << readerName(reader) << colours(pic, screen, ox, oy);
+    }
+}
+
 // A closed isosurface: a sphere of radius r about (x, y, z) in latitude bands, each
 // corner lit by its own outward normal, so that every triangle is smoothly shaded;
 // listed back to front as seen down the z axis.
@@ -317,8 +345,9 @@ TEST_F(VectorPdf, AnExportPastItsBoundStopsItselfWithNothingWritten) {
 }
 
 // AlN's density (tests/corpus/cube/AlN.tden.cube): two shells of isosurface about each
-// nitrogen ball, cut by the translucent (001) halfway, seen from 33/-12: where the pieces of
-// the surfaces, of the balls and of the plane meet, every reader shows them as one, without
+// nitrogen ball, cut by the translucent (001) halfway with its outline, seen from 33/-12:
+// where the pieces of the surfaces, of the balls and of the plane meet, every reader shows
+// them as one, without
 // the hairlines a reader's smoothing leaves where shapes painted apart share an edge (the
 // balls' facets painted between the surfaces' triangles left a web of them across each
 // ball). A seam is a line a pixel or two wide: a pixel unlike the two on either side of it
@@ -336,6 +365,7 @@ TEST_F(VectorPdf, PiecesOfASurfaceCutByAPlaneMeetWithoutSeams) {
     ASSERT_FALSE(s->tri_sort.empty());
     ASSERT_TRUE(addLatticePlane(*s, 0, 0, 1, 120, 150, 200));
     s->hkl_tran = 0.5f;
+    s->hkl_edges = 1;  // the plane's outline is painted over its face, not between its halves
     s->rotation.RotateX(33 * M_PI / 180);
     s->rotation.RotateY(-12 * M_PI / 180);
     const Shot screen = draw(*s);
