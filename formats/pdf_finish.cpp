@@ -524,7 +524,7 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         }
     }
     if (stop()) return false;
-    if (bound.mayWrite && !bound.mayWrite(cpuSeconds() - start)) {
+    if (bound.mayWrite && !bound.mayWrite(cpuSeconds() - start, doc.getObjectCount())) {
         why = "stopped";
         return false;
     }

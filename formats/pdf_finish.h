@@ -16,12 +16,12 @@
 
 // How the work of finishing a PDF is bounded: go is asked now and then while the page is
 // read and joined, and stays false once it has said to stop; mayWrite, once the page is
-// joined, with the CPU seconds the reading and joining took, says whether the writing and
-// the reading back may begin (they cannot be stopped once begun, and take up to about two
-// and a half times as long).
+// joined, with the CPU seconds the reading and joining took and the objects the file will
+// hold, says whether the writing and the reading back may begin (they cannot be stopped
+// once begun, and take about as long for each object).
 struct FinishBound {
     std::function<bool()> go;
-    std::function<bool(double seconds)> mayWrite;
+    std::function<bool(double seconds, size_t objects)> mayWrite;
 };
 
 // A whole PDF in pdf, finished: every number in fixed point, soft masks taken by

@@ -74,7 +74,7 @@ VectorCost countVectorShapes(Scene& s, int index) {
             }
         }
     // planes drawn in passes make the GL draw the model once for each region; else
-    // the page is split where its facets cross
+    // the page is cut where its faces cross (see page_order.h)
     const std::vector<PagePass> passes = vectorPagePasses(s);
     cost.passes = (double)regionCount(passes);
     // a plane's triangles and edges; in passes, a piece of it in each region of the

@@ -72,9 +72,10 @@ static_assert(sizeof(GL2PSvertex) == sizeof(PagePoint), "a page point is a gl2ps
 static_assert(sizeof(WrittenPrim::p) == 3 * sizeof(GL2PSvertex), "three vertices");
 
 // The writing and reading back of a finished PDF, which cannot be stopped once begun, take
-// at most about this many times the reading and joining before them (1.0 to 2.4 times,
-// measured on pages of isosurfaces, sections, polyhedra and balls of 1 to 60 MB).
-const double kFinishWriteShare = 2.5;
+// about 55 to 70 us for each object of the file and 0.02 s for each MB of the page
+// (measured on pages of isosurfaces, sections, polyhedra and balls of 1 to 60 MB, of 300
+// to 160,000 objects).
+const double kFinishSecondsPerObject = 90e-6, kFinishSecondsPerByte = 0.03e-6;
 // What a finishing holds takes up to this share of the time it took to make to let go.
 const double kFinishLetGoShare = 0.3;
 
@@ -96,8 +97,10 @@ bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
         };
         // the file written holds about what the page did, and the reading back as much
         // again
-        bound.mayWrite = [&budget, pageBytes](double took) {
-            return budget.fits(kFinishWriteShare * took, 2 * pageBytes);
+        bound.mayWrite = [&budget, pageBytes](double, size_t objects) {
+            return budget.fits(
+                kFinishSecondsPerObject * (double)objects + kFinishSecondsPerByte * pageBytes,
+                2 * pageBytes);
         };
         if (!finishPdf(page, finished, why, bound)) {
             if (budget.stopped() == BudgetStop::None)

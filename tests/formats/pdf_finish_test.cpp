@@ -517,7 +517,8 @@ TEST(PdfFinish, PolygonsCutAroundOthersKeepTheirArea) {
 }
 
 // A finishing told to stop does: asked while the page is read and joined, or before the
-// file is written (which cannot be stopped once begun), with the time taken so far; out
+// file is written (which cannot be stopped once begun), with the time taken so far and the
+// objects to write; out
 // is then empty and why says it stopped. Told to go on, it finishes the same file.
 TEST(PdfFinish, ABoundStopsTheFinishing) {
     std::string content;
@@ -539,8 +540,9 @@ TEST(PdfFinish, ABoundStopsTheFinishing) {
         double took = -1;
         FinishBound bound;
         bound.go = [&] { return c.goAnswers < 0 || asked++ < c.goAnswers; };
-        bound.mayWrite = [&](double seconds) {
+        bound.mayWrite = [&](double seconds, size_t objects) {
             took = seconds;
+            EXPECT_GT(objects, 3u) << c.what;
             return c.mayWrite;
         };
         std::string out;
