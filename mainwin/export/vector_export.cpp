@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -125,8 +124,9 @@ bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
     return true;
 }
 
-// A pass handed to gl2ps, and let go. A page sorted by depth alone goes as the feedback gave
-// it, for gl2ps to sort (and cull); a page put in order goes in the order it is to be
+// The primitives from to to of a pass, handed to gl2ps. A page sorted by depth alone goes as
+// the feedback gave it, for gl2ps to sort (and cull); a page put in order goes in the order
+// it is to be
 // painted in (page_written.h), each primitive given its place as its depth, so that
 // gl2ps's sort keeps it (and culls by it).
 void handToGl2ps(DrawnPass& pass, size_t from, size_t to) {
