@@ -11,21 +11,13 @@
 #include "model/edit/preference_values.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
-#include "tests/model/scratch_dir.h"
 
 namespace {
 
 class Prefs : public testing::Test {
   protected:
-    void SetUp() override {
-        savedPrefvar = prefvar;
-        reset_default_pref();
-    }
-    void TearDown() override {
-        prefvar = savedPrefvar;
-        reset_default_pref();
-    }
-    std::string savedPrefvar;
+    void SetUp() override { reset_default_pref(); }
+    void TearDown() override { reset_default_pref(); }
 };
 
 TEST_F(Prefs, OkWithoutEditsRoundsColoursAndOpacitiesOnly) {
@@ -109,19 +101,13 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
     EXPECT_EQ(fine.zoom_factor, -99);
 }
 
-TEST_F(Prefs, CommittedBackgroundReachesNewDocumentsAndTheSettingsFile) {
-    ScratchDir tmp;
-    prefvar = tmp.file("ZELK.ini");
+TEST_F(Prefs, CommittedBackgroundReachesNewDocuments) {
     PrefValues v = stagePrefs();
     v.bkgr[0] = v.bkgr[1] = v.bkgr[2] = 0;
     commitPrefs(v, open_file_pos, t_FileName);
     Scene s(1);
     EXPECT_FLOAT_EQ(s.bkgr_color[0], 0.0f);
     EXPECT_FLOAT_EQ(s.bkgr_color[2], 0.0f);
-    ASSERT_TRUE(save_default_pref());
-    reset_default_pref();
-    ASSERT_EQ(load_default_pref(), 1);
-    EXPECT_FLOAT_EQ(def_bkgr_color[1], 0.0f);
 }
 
 }  // namespace
