@@ -227,6 +227,7 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
 void DlgPrefs::GetDefaultParam() {
     if (logText) font = logText->GetFont();
     staged = stagePrefs();
+    opened = staged;
 }
 
 void DlgPrefs::SetDefaultParam() {
@@ -235,7 +236,7 @@ void DlgPrefs::SetDefaultParam() {
     // chosen, that file's bytes are kept; a name typed into it is taken as typed.
     const wxString typed = pathField->GetLineText(0);
     std::string path = typed == shownWx(templatePath) ? templatePath : pathBytes(typed);
-    commitPrefs(staged, openPosBox->GetSelection() == 1 ? 1 : 0, path);
+    commitPrefs(staged, opened, openPosBox->GetSelection() == 1 ? 1 : 0, path);
 }
 
 void DlgPrefs::showFont() {

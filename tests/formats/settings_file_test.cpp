@@ -13,6 +13,7 @@
 
 #include "model/core/log_capture.h"
 #include "model/core/settings.h"
+#include "model/edit/preference_values.h"
 #include "tests/file_size_limit.h"
 #include "tests/model/scratch_dir.h"
 
@@ -487,6 +488,31 @@ TEST_F(Settings, ValuesAreWrittenBackAsTheyWereRead) {
     const float again[] = {def_ucel_line_width, def_hkl_line_width, def_poly_color[0],
                            def_poly_color[2], def_mol_bond};
     for (size_t i = 0; i < sizeof read / sizeof *read; ++i) EXPECT_EQ(again[i], read[i]) << i;
+    EXPECT_EQ(sink.log, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Preferences opened and closed with OK, nothing changed, rewrite nothing: colours that
+// are no whole byte, opacities that are no whole percent and widths of more decimals than
+// the fields show stay in the file as they were.
+TEST_F(Settings, PreferencesLeftAsTheyWereRewriteNothing) {
+    std::vector<std::string> file = lines(readAll(progvar + "ZELK_def.ini"));
+    file[3] = "1.2345  1.000  1.000  2.000";
+    file[5] = " 0.333  0.505";
+    file[8] = " 0.300  0.300  0.300";
+    file[10] = " 0.500  0.500  0.500";
+    file[13] = "1.65432 1";
+    file[14] = tmp.write("KALDER.ins", "Title x\n");
+    const std::string text = joinLines(file);
+    tmp.write("ZELK.ini", text);
+    ASSERT_EQ(load_default_pref(), 1);
+    const PrefValues opened = stagePrefs();
+    commitPrefs(opened, opened, open_file_pos, t_FileName);
+    ASSERT_TRUE(save_default_pref());
+    EXPECT_EQ(readAll(prefvar), text);
     EXPECT_EQ(sink.log, "");
 }
 
