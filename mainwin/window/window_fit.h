@@ -21,8 +21,8 @@ const int kLeastWindowHeight = 240;
 // The stored place fitted to a work area: a size below the least or beyond the area, or
 // a log panel lower than leastLog or leaving the rest of the window less than twice that,
 // comes up at its built-in value (cut to an area smaller than that); the window is moved
-// to lie wholly in the area. What is wrong with the stored place, for the log ("" when only its
-// place was moved, or nothing).
+// to lie wholly in the area. `said` receives what the log says of a size or height that
+// was not kept ("" when the window was only moved, or not at all).
 WindowPlace fittedWindowPlace(const WindowPlace& stored, const ScreenArea& area, int leastLog,
                               std::string* said = nullptr);
 
