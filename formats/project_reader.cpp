@@ -435,7 +435,7 @@ class ProjectReader {
         static const char* const part[3] = {"red", "green", "blue"};
         for (int i = 0; i < 3; ++i) {
             std::string name = std::string(what) + " (" + part[i] + ")";
-            keep(record, name.c_str(), c[i], 0, 1, fresh[i]);
+            keep(record, name.c_str(), c[i], kColourRange.min, kColourRange.max, fresh[i]);
         }
     }
     void keepDrawable() {
@@ -454,13 +454,17 @@ class ProjectReader {
             keepColour("ATOMT", (std::string("the polyhedron colour of ") + a.symbol).c_str(),
                        a.poly_color, table.poly_color);
         }
-        keep("ATOMP", "the stacks", s.atom_stacks, 1, 10000, fresh.atom_stacks);
-        keep("ATOMP", "the slices", s.atom_slices, 1, 10000, fresh.atom_slices);
+        keep("ATOMP", "the stacks", s.atom_stacks, kTessellationRange.min, kTessellationRange.max,
+             fresh.atom_stacks);
+        keep("ATOMP", "the slices", s.atom_slices, kTessellationRange.min, kTessellationRange.max,
+             fresh.atom_slices);
         keep("ATOMP", "the probability", s.probability, 1, 99, fresh.probability);
         keep("ATOMP", "the outline width", s.outline_width, kLineWidthRange.min,
              kLineWidthRange.max, fresh.outline_width);
-        keep("BONDP", "the stacks", s.bond_stacks, 1, 10000, fresh.bond_stacks);
-        keep("BONDP", "the slices", s.bond_slices, 1, 10000, fresh.bond_slices);
+        keep("BONDP", "the stacks", s.bond_stacks, kTessellationRange.min, kTessellationRange.max,
+             fresh.bond_stacks);
+        keep("BONDP", "the slices", s.bond_slices, kTessellationRange.min, kTessellationRange.max,
+             fresh.bond_slices);
         keep("BONDP", "the radius", s.bond_radius, kBondRadiusRange.min, kBondRadiusRange.max,
              fresh.bond_radius);
         keep("BONDP", "the second radius", s.bond_radius2, kBondRadiusRange.min,
@@ -468,11 +472,13 @@ class ProjectReader {
         keep("BONDP", "the line width", s.bond_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.bond_line_width);
         keepColour("BONDP", "the colour", s.bond_color, fresh.bond_color);
-        keep("POLYP", "the transparency", s.poly_tran, 0, 1, fresh.poly_tran);
+        keep("POLYP", "the transparency", s.poly_tran, kOpacityRange.min, kOpacityRange.max,
+             fresh.poly_tran);
         keep("POLYP", "the line width", s.poly_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.poly_line_width);
         keepColour("POLYP", "the colour", s.poly_color, fresh.poly_color);
-        keep("HKLPP", "the transparency", s.hkl_tran, 0, 1, fresh.hkl_tran);
+        keep("HKLPP", "the transparency", s.hkl_tran, kOpacityRange.min, kOpacityRange.max,
+             fresh.hkl_tran);
         keep("HKLPP", "the line width", s.hkl_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.hkl_line_width);
         keep("UCOLP", "the line width", s.ucel_line_width, kLineWidthRange.min, kLineWidthRange.max,

@@ -67,6 +67,9 @@ const char* const kExportFilter =
     "|VRML file(*.wrl)|*.wrl";
 
 const char* const kExportExtensions[] = {"cif", "pdb", "ins", "xyz", "cc1", "wrl"};
+// The settings file keeps the index of a format below the count it holds.
+static_assert(sizeof kExportExtensions / sizeof *kExportExtensions == kExportFilterCounts[0],
+              "the settings file's count of formats");
 
 void setTitleFor(zkFrame* frame, const std::string& tabName) {
     frame->SetTitle(shownWx(tabName) + " - ZELK-II");

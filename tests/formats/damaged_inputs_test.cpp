@@ -4,12 +4,16 @@
 // optional item) keeps its default.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/open_structure.h"
+#include "formats/reader_utils.h"
+#include "formats/settings_file.h"
 #include "model/build/load_pipeline.h"
 #include "tests/formats/reader_test_support.h"
 
@@ -1063,6 +1067,167 @@ TEST_F(DamagedInputs, EveryFieldKindOfEveryReaderIsReadWholeOrNotAtAll) {
                 }
             }
         }
+    }
+}
+
+// The settings file's numbers are read as the readers' are. A sound file whose every value
+// differs from its default, with the lines of text left out (15 and 20): numbers only.
+std::vector<std::string> soundSettings() {
+    std::vector<std::string> l = {"#ZELK_INI_VER 7",
+                                  " 20  30   2",
+                                  "  2  20",
+                                  " 1.500  2.500  3.500  4.500",
+                                  " 1",
+                                  " 0.700  0.400",
+                                  " 0.900  0.800  0.700",
+                                  " 0.100  0.200  0.300",
+                                  " 0.400  0.500  0.600",
+                                  " 0.700  0.600  0.500",
+                                  " 0.250  0.350  0.450",
+                                  " 0.750",
+                                  " 2 20",
+                                  " 2.500 0",
+                                  "",
+                                  "1 2 1",
+                                  "10 20 800 600 150",
+                                  "1 1",
+                                  " 7.5  3.5 40",
+                                  "Sans",
+                                  "12"};
+    for (int k = 0; k < 20; ++k) l.push_back(std::to_string(5 + k) + " " + std::to_string(30 + k));
+    return l;
+}
+
+std::string settingsText(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\n";
+    return t;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> w;
+    split_tokens(line, " \t", w);
+    return w;
+}
+
+// Loads the settings file text and writes it back; the lines written.
+std::vector<std::string> settingsWrittenBack(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(load_default_pref(), 1);
+    EXPECT_TRUE(save_default_pref());
+    std::ifstream in(path);
+    std::vector<std::string> back;
+    for (std::string l; std::getline(in, l);) back.push_back(l);
+    return back;
+}
+
+class DamagedSettings : public DamagedInputs {
+  protected:
+    void SetUp() override {
+        DamagedInputs::SetUp();
+        savedPref = prefvar;
+        // Each save ends with an fsync, and these tests save a thousand times: in memory
+        // where the system keeps a folder there.
+        char tmpl[] = "/dev/shm/zelksettingsXXXXXX";
+        if (mkdtemp(tmpl)) memoryDir = tmpl;
+        prefvar = (memoryDir.empty() ? dir : memoryDir) + "/ZELK.ini";
+    }
+    void TearDown() override {
+        std::remove(prefvar.c_str());
+        if (!memoryDir.empty()) ::rmdir(memoryDir.c_str());
+        prefvar = savedPref;
+        reset_default_pref();
+        DamagedInputs::TearDown();
+    }
+    std::string savedPref, memoryDir;
+};
+
+// Every damage of the table in any value of any line of the settings file keeps that
+// value's default (what "ZELK_def.ini" holds, and what is written back), with a line that
+// names the file and the line and quotes the text; the values beside it are read.
+TEST_F(DamagedSettings, EverySettingsValueIsReadWholeOrKeepsItsDefault) {
+    std::ifstream shippedFile(std::string(ZELK_DATA_DIR) + "/ZELK_def.ini");
+    std::vector<std::string> defaults;
+    for (std::string l; std::getline(shippedFile, l);) defaults.push_back(l);
+    const std::vector<std::string> sound = soundSettings();
+    ASSERT_EQ(defaults.size(), sound.size());
+    std::vector<std::string> soundBack = settingsWrittenBack(prefvar, settingsText(sound));
+    ASSERT_EQ(soundBack.size(), sound.size());
+    for (size_t i = 0; i < sound.size(); ++i)
+        if (i != 14 && i != 19) {
+            ASSERT_EQ(soundBack[i], sound[i]) << "line " << i + 1;
+        }
+    ASSERT_EQ(log.log, "");
+
+    for (size_t line = 1; line < sound.size(); ++line) {
+        if (line == 14 || line == 19) continue;  // lines of text
+        const std::vector<std::string> words = wordsOf(sound[line]);
+        const std::vector<std::string> own = wordsOf(defaults[line]);
+        for (size_t k = 0; k < words.size(); ++k) {
+            for (const Damage& d : kDamages) {
+                const std::string damaged = d.of(words[k]);
+                if (damaged == words[k]) continue;
+                SCOPED_TRACE("line " + std::to_string(line + 1) + ", value " +
+                             std::to_string(k + 1) + ", " + d.name);
+                std::vector<std::string> file = sound;
+                std::vector<std::string> w = words;
+                w[k] = damaged;
+                file[line].clear();
+                for (const std::string& x : w) file[line] += " " + x;
+                log.log.clear();
+                const std::vector<std::string> back =
+                    settingsWrittenBack(prefvar, settingsText(file));
+                ASSERT_EQ(back.size(), sound.size());
+                std::vector<std::string> expected = words;
+                expected[k] = own[k];
+                EXPECT_EQ(wordsOf(back[line]), expected);
+                for (size_t other = 1; other < sound.size(); ++other)
+                    if (other != line && other != 14 && other != 19) {
+                        EXPECT_EQ(back[other], sound[other]) << "line " << other + 1;
+                    }
+                const std::string named = "The settings file (" + prefvar + "), line " +
+                                          std::to_string(line + 1) + ": \"";
+                EXPECT_NE(log.log.find(named), std::string::npos) << log.log;
+                EXPECT_EQ(std::count(log.log.begin(), log.log.end(), '\n'), 1) << log.log;
+                if (d.quoted) {
+                    EXPECT_NE(log.log.find(named + damaged + "\" for the "), std::string::npos)
+                        << log.log;
+                }
+            }
+        }
+    }
+}
+
+// Every valid form of a settings value reads as the plain one, without a word.
+TEST_F(DamagedSettings, EverySettingsValueReadsEveryValidFormAsThePlainOne) {
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        forms = {
+            {"plus sign", [](const std::string& v) { return "+" + v; }},
+            {"leading zero", [](const std::string& v) { return "0" + v; }},
+            {"tab before", [](const std::string& v) { return "\t" + v; }},
+            {"exponent",
+             [](const std::string& v) { return v.find('.') == std::string::npos ? v : v + "E-0"; }},
+            {"no leading zero",
+             [](const std::string& v) { return v.rfind("0.", 0) == 0 ? v.substr(1) : v; }},
+            {"no trailing digits",
+             [](const std::string& v) {
+                 return v.size() > 2 && v.substr(v.size() - 2) == ".0" ? v.substr(0, v.size() - 1)
+                                                                       : v;
+             }},
+        };
+    const std::vector<std::string> sound = soundSettings();
+    const std::vector<std::string> soundBack = settingsWrittenBack(prefvar, settingsText(sound));
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.first);
+        std::vector<std::string> file = sound;
+        for (size_t line = 1; line < sound.size(); ++line) {
+            if (line == 14 || line == 19) continue;
+            file[line].clear();
+            for (const std::string& w : wordsOf(sound[line])) file[line] += " " + form.second(w);
+        }
+        log.log.clear();
+        EXPECT_EQ(settingsWrittenBack(prefvar, settingsText(file)), soundBack);
+        EXPECT_EQ(log.log, "");
     }
 }
 

@@ -46,11 +46,13 @@ TEST(OneNumberParser, NoReaderParsesANumberItsOwnWay) {
         R"(\b(atof|atoi|atol|atoll|strtod|strtof|strtold|strtol|strtoll|strtoul|strtoull|stoi|stol|stoll|stof|stod)\s*\()");
     const std::regex scan(R"(\bsscanf\s*\([^;]*"[^"]*%[0-9]*(l|ll|h)?[dieEfgGuxo][^;]*;)");
     int readers = 0;
+    std::set<std::string> scanned;
     for (dirent* e; (e = readdir(d));) {
         const std::string name = e->d_name;
         if (name.size() < 5 || name.substr(name.size() - 4) != ".cpp") continue;
         if (kNotReaders.count(name)) continue;
         ++readers;
+        scanned.insert(name);
         std::ifstream in(dirPath + "/" + name);
         std::stringstream text;
         text << in.rdbuf();
@@ -64,6 +66,8 @@ TEST(OneNumberParser, NoReaderParsesANumberItsOwnWay) {
     }
     closedir(d);
     EXPECT_GT(readers, 20);
+    // The settings file a user edits by hand is read as the structure files are.
+    EXPECT_EQ(scanned.count("settings_file.cpp"), 1u);
 }
 
 }  // namespace
