@@ -28,7 +28,6 @@
 #include "model/symmetry/hall_symbol.h"
 #include "model/symmetry/operator_check.h"
 #include "model/symmetry/operator_group.h"
-#include "model/symmetry/operator_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/spacegroup_hall_names.h"

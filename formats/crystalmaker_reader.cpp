@@ -116,12 +116,17 @@ void positionsOfSymbol(Crystal& phase) {
     }
 }
 
-// The group the SPGR symbol names, in the axes of the cell, as positionsOfSymbol builds it.
+// The group the SPGR symbol names, in the axes of the cell, as positionsOfSymbol builds it;
+// none when neither lookup understands the symbol.
 NamedGroup namedGroup(const Crystal& phase) {
     NamedGroup out;
     Crystal trial;
     trial.cell = phase.cell;
-    positionsOfSymbol(trial);
+    origID = 0;
+    if (!positionsFromSymbol(trial)) {
+        if (get_non_standart_ortho(trial.cell) != 0) return out;
+        positionsFromNumber(trial);
+    }
     objVector<Matrix4d> ops;
     Matrix4d P;
     Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,

@@ -1151,12 +1151,9 @@ void projectSymmetry(Crystal& c, const ListedOperators& records) {
     const ListVerdict verdict = judgeListedOperators(list, named, cell.lattice);
     c.n_symmpos = 0;
     if (verdict.use == ListUse::Listed) {
-        // Without a group number (a group of its own, number 0) the project's symbol is
-        // the one the phase was saved with.
         const FileSymbol symbol{std::strpbrk(cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != nullptr,
                                 false};
-        if (buildFromOperators(c, verdict.ops, named.ops.empty() || verdict.keepSymbol, symbol))
-            return;
+        if (buildFromOperators(c, verdict.ops, verdict.keepSymbol, symbol)) return;
     }
     if (!named.ops.empty()) {
         tablePositions(c);

@@ -127,34 +127,65 @@ Closure groupClosure(const std::vector<_SYMMPOS>& ops) {
     // an origin off the 24ths (-y+0.3,x+0.1,z) a rotation that mixes the axes carries
     // each rounding into another axis, where it no longer matches the product's own.
     const std::vector<const _SYMMPOS*> distinct = eachOperationOnce(ops);
-    std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
-    for (const _SYMMPOS* p : distinct) byRotation[rotationOf(*p)].push_back(p->t);
-    Closure out = Closure::Closed;
-    for (const _SYMMPOS* a : distinct)
-        for (const _SYMMPOS* b : distinct) {
-            // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta); W is stored column by column.
+    // Each rotation once, with the translations it comes with; the product of two
+    // rotations is looked up once per pair of rotations, not per pair of operations
+    // (192 operations of F m -3 m are 48 rotations).
+    std::map<std::array<int, 9>, size_t> index;
+    std::vector<std::array<int, 9>> rotations;
+    std::vector<std::vector<const double*>> translations;
+    std::vector<size_t> rotationOfOp;
+    for (const _SYMMPOS* p : distinct) {
+        auto at = index.emplace(rotationOf(*p), rotations.size());
+        if (at.second) {
+            rotations.push_back(at.first->first);
+            translations.emplace_back();
+        }
+        translations[at.first->second].push_back(p->t);
+        rotationOfOp.push_back(at.first->second);
+    }
+    const size_t nr = rotations.size();
+    std::vector<long> product(nr * nr, -1);
+    for (size_t i = 0; i < nr; ++i)
+        for (size_t j = 0; j < nr; ++j) {
+            // W is stored column by column.
             std::array<int, 9> W;
-            double t[3], allowed[3];
-            for (int r = 0; r < 3; ++r) {
-                double carried = 0;
+            for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) {
                     int s = 0;
-                    for (int k = 0; k < 3; ++k) s += a->W[r + 3 * k] * b->W[k + 3 * c];
+                    for (int k = 0; k < 3; ++k)
+                        s += rotations[i][r + 3 * k] * rotations[j][k + 3 * c];
                     W[r + 3 * c] = s;
                 }
+            auto at = index.find(W);
+            if (at == index.end()) return Closure::Open;
+            product[i * nr + j] = (long)at->second;
+        }
+    Closure out = Closure::Closed;
+    for (size_t ia = 0; ia < distinct.size(); ++ia) {
+        const _SYMMPOS* a = distinct[ia];
+        // ta, tb through Wa, and the listed translation compared with.
+        double allowed[3];
+        for (int r = 0; r < 3; ++r) {
+            double carried = 0;
+            for (int k = 0; k < 3; ++k) carried += std::abs(a->W[r + 3 * k]);
+            allowed[r] = (2 + carried) * kSameTranslation;
+        }
+        for (size_t ib = 0; ib < distinct.size(); ++ib) {
+            const _SYMMPOS* b = distinct[ib];
+            // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta).
+            double t[3];
+            for (int r = 0; r < 3; ++r) {
                 t[r] = a->t[r];
-                for (int k = 0; k < 3; ++k) {
-                    t[r] += a->W[r + 3 * k] * b->t[k];
-                    carried += std::abs(a->W[r + 3 * k]);
-                }
-                // ta, tb through Wa, and the listed translation compared with.
-                allowed[r] = (2 + carried) * kSameTranslation;
+                for (int k = 0; k < 3; ++k) t[r] += a->W[r + 3 * k] * b->t[k];
             }
-            auto at = byRotation.find(W);
-            if (at == byRotation.end()) return Closure::Open;
+            const std::vector<const double*>& candidates =
+                translations[(size_t)product[rotationOfOp[ia] * nr + rotationOfOp[ib]]];
             bool asWritten = false, rounded = false;
-            for (const double* u : at->second) {
-                asWritten = asWritten || sameTranslation(u, t);
+            for (const double* u : candidates) {
+                if (sameTranslation(u, t)) {
+                    asWritten = true;
+                    break;
+                }
                 bool within = true;
                 for (int r = 0; r < 3; ++r) within = within && apart(u[r], t[r]) <= allowed[r];
                 rounded = rounded || within;
@@ -162,6 +193,7 @@ Closure groupClosure(const std::vector<_SYMMPOS>& ops) {
             if (!asWritten && !rounded) return Closure::Open;
             if (!asWritten) out = Closure::Rounded;
         }
+    }
     return out;
 }
 

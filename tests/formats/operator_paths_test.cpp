@@ -181,6 +181,17 @@ std::vector<Row> rows() {
          3,
          nullptr,
          "rounding"});
+    // A name no table holds names nothing: the list decides, and names the group.
+    add({"a name no table holds",
+         {"x,y,z", "-x,-y,-z"},
+         {},
+         "Q 9",
+         0,
+         {},
+         2,
+         2,
+         nullptr,
+         "form no space group"});
     // A cell the four-fold axis does not keep is said, whichever path gives the axis.
     const std::vector<std::string> p4 = {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"};
     add({"P 4 in a cell of two edges",
@@ -210,6 +221,13 @@ std::vector<Row> rows() {
 }
 
 const float kSite[3] = {0.1234f, 0.2345f, 0.3456f};
+
+std::string withoutBlanks(const char* text) {
+    std::string out;
+    for (const char* c = text; *c; ++c)
+        if (*c != ' ') out += *c;
+    return out;
+}
 
 std::string cellWords(const Row& row) {
     char buf[128];
@@ -317,6 +335,12 @@ class OperatorPaths : public ReaderTest {
         SCOPED_TRACE(path);
         const Crystal& c = phase();
         EXPECT_EQ(c.cell.number, row.built) << log.log;
+        // The name shown is the table's name of the group built.
+        Crystal named;
+        named.cell.number = row.built;
+        named.cell.setting = 1;
+        update_symmetry(named.cell, named.symmpos, named.n_symmpos);
+        EXPECT_EQ(withoutBlanks(c.cell.symbol), withoutBlanks(named.cell.symbol));
         const auto got = images(c);
         EXPECT_EQ(got.size(), row.images) << log.log;
         // The same images as the table's group at the number built, to 1e-4.
