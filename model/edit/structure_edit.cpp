@@ -9,6 +9,7 @@
 #include "model/edit/typed_number.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_check.h"
 
 Crystal* take_working_copy(const Scene& scene) {
     Crystal* copy = new Crystal;
@@ -48,6 +49,8 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
     scene.title = title;
 
     takeEditedStructure(phase, edited);
+    // Checked as a file's symmetry is: a cell the group's rotations do not keep is said.
+    checkPhaseSymmetry(phase, "the edited structure");
 
     scene.reset_all_selected_objects();
     return withVector;

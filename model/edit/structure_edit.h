@@ -21,7 +21,8 @@ void drop_working_copy(Crystal* copy);
 // OK and Apply: writes title, the cell block (cell, esds, group, setting, additional
 // lattice setting), the displacement kinds and the sites of `edited` into the Scene's
 // first phase (made when there is none) and reloads its symmetry positions from the
-// space-group table. Rules, planes, boundary, grid and the vector list stay; the
+// space-group table, checked as a file's symmetry is (symmetry_check.h). Rules,
+// planes, boundary, grid and the vector list stay; the
 // picks go; the version byte and the modified flag become 1. Returns the number of
 // built atoms that carried a vector: the rebuild that follows drops these
 // assignments (log_dropped_vectors says so).
