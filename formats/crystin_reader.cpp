@@ -5,6 +5,7 @@
 #include <string_view>
 #include <cstring>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
@@ -167,6 +168,10 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                     skipSiteForField(*s, "site number", w[1], true);
                 else if (damagedEsd)
                     skipSiteForField(*s, "esd", *damagedEsd, false);
+                else if (!w.empty() && !isElementSymbol(w[0]))
+                    // the whole word names an element: "C0abc" is no carbon
+                    noteSkipReason(
+                        &s->x, "its element symbol is not an element (" + shownWord(w[0]) + ")");
                 last = s;
                 break;
             }

@@ -73,7 +73,10 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
             const std::string group(firstWord(line).substr(0, 15));
             if (upper(group) != "C1") readLine(in.get(), line);
             while (readLine(in.get(), line)) {
-                if (upper(line).find("END") != std::string::npos) break;
+                // the group ends at $END (or END), the line's first word: an atom whose
+                // name holds END ("BEND1") is an atom
+                const std::string first = upper(std::string(firstWord(line)));
+                if (first.compare(0, 4, "$END") == 0 || first == "END") break;
                 // A name and four numbers. Lines of inline basis sets and z-matrix lines
                 // are not atoms: they begin with a number or hold fewer words. A line of
                 // a name, a charge and three more words is an atom: a coordinate that is

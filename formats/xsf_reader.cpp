@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/left_handed_basis.h"
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/skipped_lines.h"
@@ -63,7 +64,7 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
     if (w.size() < 4) return AtomLine::None;
     const std::string& word = w[0];
     for (int k = 0; k < 3; ++k)
-        if (!parseDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
+        if (!parseFloatDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
     if (symbols) {
         // an atomic number damaged past reading as one ("inf", full-width digits) is
         // no element symbol either
@@ -73,6 +74,10 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
             lower += (char)std::tolower((unsigned char)c);
         }
         if (lower == "inf" || lower == "nan" || lower == "infinity") return AtomLine::Damaged;
+        // the whole word names an element: "C0abc" is no carbon (an atomic number after
+        // symbol lines stays as the file wrote it, as ever)
+        int z;
+        if (!isElementSymbol(word) && !parse_int(word, z)) return AtomLine::Damaged;
         copyText(symbol, 4, word.c_str());
     } else {
         // an atomic number that is not whole names no element
