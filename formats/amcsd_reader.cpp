@@ -102,6 +102,15 @@ void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
     int present = 0;
     for (int c = 0; c < AMCSDcolumns::N; ++c) present += columns.present[c];
     const bool full = (int)w.size() >= present;
+    // the label and coordinates come first: a line that lacks one of them would leave
+    // a coordinate 0
+    int leading = 0;
+    for (int c = C_ATOM; c <= C_Z; ++c) leading += columns.present[c];
+    if ((int)w.size() < leading) {
+        noteSkipReason(&site.x, "its line gives no label and three coordinates (" +
+                                    shownWord(trimRight(l)) + ")");
+        return;
+    }
     size_t next = 0;
     for (int c = 0; c < AMCSDcolumns::N && next < w.size(); ++c) {
         if (!columns.present[c]) continue;

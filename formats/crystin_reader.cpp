@@ -164,7 +164,10 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                     if (!esdWord(w, 5 + 2 * k, s->esd[k]) && !damagedEsd)
                         damagedEsd = &w[5 + 2 * k];
                 }
-                if (!numbered)
+                if (w.size() < 9)
+                    // a coordinate left out would be 0
+                    noteSkipReason(&s->x, "its card gives no three coordinates");
+                else if (!numbered)
                     skipSiteForField(*s, "site number", w[1], true);
                 else if (damagedEsd)
                     skipSiteForField(*s, "esd", *damagedEsd, false);

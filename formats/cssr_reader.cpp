@@ -13,6 +13,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/math/matrix3d.h"
@@ -202,7 +203,10 @@ int readCSSRfile(const std::string& path, Scene& scene) {
     }
     readLine(in.get(), line);
     long long read = 0;
+    long lineNo = 4;
+    SkippedLines skipped("lines that are not atoms were not read");
     while ((n < 0 || read < n) && readLine(in.get(), line)) {
+        ++lineNo;
         // Open Babel writes blank lines before the atoms.
         if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         std::vector<std::string> w = splitWords(line, " \t");
@@ -214,7 +218,13 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         } else if (w.size() >= 5) {
             label = w[1];
         } else {
-            break;
+            // a line that ended the list here would leave the atoms after it unread
+            if (skipped.name())
+                zkLog::Printf(
+                    "Line %ld of the file (%s) is not an atom (a number, a label and three "
+                    "coordinates) and is not read: %s\n",
+                    lineNo, path.c_str(), shownWord(line).c_str());
+            continue;
         }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;

@@ -83,6 +83,16 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 // not wholly a number ("inf", "abc") leaves it none, for the check of the
                 // read to name, rather than passing the line for a basis-set line.
                 std::vector<std::string> w = splitWords(line, " \t");
+                if (w.size() == 4 && std::isalpha((unsigned char)w[0][0]) && meantAsNumber(w[1]) &&
+                    meantAsNumber(w[2]) && meantAsNumber(w[3])) {
+                    // a name, a charge and two numbers: an atom that lost a coordinate,
+                    // which no basis-set line looks like
+                    zkLog::Printf(
+                        "The atom %s of the file gives no three coordinates and was "
+                        "skipped: %s\n",
+                        shownWord(w[0]).c_str(), shownWord(line).c_str());
+                    continue;
+                }
                 if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
                 float charge = 0;
                 if (!parse_float(w[1], charge)) {

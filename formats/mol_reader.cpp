@@ -79,7 +79,16 @@ int readMDLfile(const std::string& path, Scene& scene) {
             // Coordinate columns are ten characters wide and may touch each other: then
             // the columns are read, else the words (hand-written files).
             std::vector<std::string> w = splitWords(line, " \t");
-            if (w.size() < 3) break;
+            if (w.size() < 3) {
+                // the atom of this line, named and left out: the atoms after it and the
+                // bonds keep their lines and numbers
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                noteSkipReason(&s->x, "its line is not three coordinates and a symbol (" +
+                                          shownWord(trimRight(line)) + ")");
+                ++read;
+                continue;
+            }
             std::string sym = w.size() > 3 ? w[3] : std::string();
             if (w[0].size() > 10 || w[1].size() > 10 || w[2].size() > 10) {
                 for (size_t k = 0; k < 3; ++k)

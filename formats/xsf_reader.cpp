@@ -98,6 +98,18 @@ void logDamagedAtomLine(SkippedLines& skipped, const std::string& line) {
             shownWord(line).c_str());
 }
 
+// Whether a short line is a keyword of the format (PRIMVEC, CONVCOORD, DIM-GROUP), which
+// ends a list of atoms: a word of four capitals or more. A short line of another word is
+// an atom line that lost a word, named, and the list goes on.
+bool isKeywordLine(const std::string& line) {
+    const std::string_view w = firstWord(line);
+    if (w.size() < 4 || w[0] < 'A' || w[0] > 'Z') return false;
+    for (char c : w)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
 bool hasNonzeroDigit(const char* word) {
     return std::strpbrk(word, "123456789") != nullptr;
 }
@@ -117,8 +129,9 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         double p[3];
         char symbol[4];
         AtomLine kind = atomLine(kept.lines[i], !beginsAsNumber(word), symbol, p);
-        if (kind == AtomLine::None) break;
+        if (kind == AtomLine::None && isKeywordLine(kept.lines[i])) break;
         ++read;
+        if (kind == AtomLine::None) kind = AtomLine::Damaged;
         if (kind == AtomLine::Damaged) {
             logDamagedAtomLine(skipped, kept.lines[i]);
             continue;
@@ -228,8 +241,8 @@ int readXSFfile(const std::string& path, Scene& scene) {
             double p[3];
             char symbol[4];
             AtomLine kind = atomLine(kept.lines[i], symbols, symbol, p);
-            if (kind == AtomLine::None) break;
-            if (kind == AtomLine::Damaged) {
+            if (kind == AtomLine::None && isKeywordLine(kept.lines[i])) break;
+            if (kind != AtomLine::Atom) {
                 logDamagedAtomLine(skipped, kept.lines[i]);
                 continue;
             }

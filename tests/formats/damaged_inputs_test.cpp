@@ -552,6 +552,167 @@ TEST_F(DamagedInputs, EveryWordIsReadToItsEdges) {
     }
 }
 
+// A list of atoms (or bonds) ends where its format says it ends, not at the first line
+// that does not parse: a line that is no atom, or an atom line that lost a word, is named
+// and left out, and the lines after it are read; a cell line that lost a value refuses
+// the file. Keywords begin their lines, so that a comment, a label or a name holding one
+// is read as what it is.
+TEST_F(DamagedInputs, EveryLineOfAListIsReadOrNamed) {
+    const std::string minus = "\xE2\x88\x92";
+    const std::string cssrFixed =
+        std::string(40, ' ') + "5.6400  5.6400  5.6400\n" + std::string(22, ' ') +
+        "90.000  90.000  90.000    SPGR =  1 P 1\n   3   0 NaCl\nskipped\n"
+        "   1 Na1    0.00000   0.00000   0.00000\n   2 Cl1    0.50000   0.50000   0.50000\n"
+        "   3 Cl2    0.50000   0.00000   0.00000\n";
+    const std::string mol3 =
+        "NaCl\n  test\n\n  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "    0.0000    2.8200    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "  1  3  1  0\nM  END\n";
+    const std::string listing =
+        " Cell dimensions (Angstrom, degree)\n"
+        "I a 5.6400 (+-0.0012) alpha 90.000 (+-0.010)\n"
+        "I b 5.6400 (+-0.0012) x beta 90.000 (+-0.010)\n"
+        "I c 5.6400 (+-0.0012) gamma 90.000 (+-0.010)\n"
+        " MD-derived average atomic coordinates in unit cell(s)\n h1\n h2\n"
+        "NA1  0.0000 (0.0010) 0.0 CL1  0.5000 (0.0020) 0.0 CL2  0.5000 (0.0010) 0.0\n"
+        "     0.0000 (0.0011) 0.0      0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n"
+        "     0.0000 (0.0012) 0.0      0.5000 (0.0022) 0.0      0.0000 (0.0012) 0.0\n";
+    const std::string mxdorto =
+        "NaCl, generated\n1 2\nNa Cl\n1 2\nl5\nl6\nl7\n0 5.64 5.64 5.64 0.0 0.0 0.0\n"
+        "l9\n0.00 0.00 0.00\n0.50 0.50 0.50\n0.50 0.00 0.00\n";
+    const std::string asse =
+        "# the atoms and the lattice of rock salt\nlattice\n  type P\n  alat 10.0 10.0 10.0\n"
+        "  angle 90 90 90\nend\natoms\n  na1end xyz 0.0 0.0 0.0\n  cl1 xyz 5.0 5.0 5.0\n"
+        "  cl2 xyz 5.0 0.0 0.0\nend\n";
+    const std::string kalder =
+        "PHNAME1 = 'NaCl CELLQ': Phase name\nVNS1 = 'A-1-1': Space group\n"
+        "CELLQ 5.64 5.64 5.64 90.0 90.0 90.0 0.0 0000000\n"
+        "Na1/Na+ 1.0 0.0 0.0 0.0 0.50 00000\nCl1/Cl- 1.0 0.5 0.5 0.5 0.80 00000\n"
+        "Cl2/Cl- 1.0 0.5 0.0 0.0 0.80 00000\n}\n";
+    const std::string wien2k =
+        "NaCl\nP   LATTICE,NONEQUIV.ATOMS:  2   1_P1\nMODE OF CALC=RELA unit=bohr\n"
+        " 10.660000 10.660000 10.660000 90.000000 90.000000 90.000000\n"
+        "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n"
+        "          MULT= 1          ISPLIT= 2\n"
+        "Na         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 11.0\n"
+        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+        "                     0.0000000 1.0000000 0.0000000\n"
+        "                     0.0000000 0.0000000 1.0000000\n"
+        "ATOM  -2: X=0.50000000 Y=0.50000000 Z=0.50000000\n"
+        "          MULT= 1          ISPLIT= 2\n"
+        "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 17.0\n"
+        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+        "                     0.0000000 1.0000000 0.0000000\n"
+        "                     0.0000000 0.0000000 1.0000000\n";
+    const std::string notAtom = "is not an atom";
+    const std::vector<Edge> cases = {
+        {"CSSR sound", "ok.cssr", cssrFixed, 0, "", 3, ""},
+        {"CSSR line that is no atom", "l.cssr",
+         replaced(cssrFixed, "   2 Cl1", "   9 Cl9    0.5\n   2 Cl1"), 0, "Line 6 of the file", 3,
+         ""},
+        {"MOL sound", "ok.mol", mol3, 0, "", 3, ""},
+        {"MOL atom line without its numbers", "l.mol",
+         replaced(mol3, "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n",
+                  "    2.8200\n"),
+         0, "Site 2 (1) was skipped: its line is not three coordinates and a symbol (    2.8200)",
+         2, ""},
+        {"XSF atoms after a short line", "l.xsf", "ATOMS\nNa 0 0 0\nCl 2.82 2.82\nCl 2.82 0 0\n", 0,
+         "is not a name and three numbers and is not read: Cl 2.82 2.82", 2, ""},
+        {"XSF atoms end at a keyword", "k.xsf", "ATOMS\nNa 0 0 0\nCl 2.82 0 0\nCRYSTAL\n", 0, "", 2,
+         ""},
+        {"GAMESS atom without z", "g.inp",
+         replaced(replaced(kGamess, "{Z}", "17.0"), "CL 17.0 2.82 0.0 0.0", "CL 17.0 2.82 0.0"), 0,
+         "The atom CL of the file gives no three coordinates and was skipped", 2, ""},
+        {"GAMESS atom named BEND1", "g.inp",
+         replaced(replaced(kGamess, "{Z}", "17.0"), "NA 11.0", "BEND1 11.0"), 0, "", 3, ""},
+        {"CRYSTIN card without z", "l.cry",
+         replaced(kCrystin, "0.5 0.001 0.5 0.001 0.5 0\n", "0.5 0.001 0.5 0.001\n"), 0,
+         "its card gives no three coordinates", 2, ""},
+        {"AMCSD atom without z", "l.amc", replaced(kAmcsd, " Cl .5 .5 .5 1.0", " Cl .5 .5"), 0,
+         "its line gives no label and three coordinates ( Cl .5 .5)", 1, ""},
+        {"WIEN2k position without z", "l.struct",
+         replaced(wien2k, "Y=0.50000000 Z=0.50000000", "Y=0.50000000 Z="), 0,
+         "its coordinates are not usable numbers (0.5, 0.5, (blank))", 1, ""},
+        {"MXDORTO listing sound", "file06.dat", listing, 0, "", 3, ""},
+        {"MXDORTO listing y line short", "file06.dat",
+         replaced(listing, "0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n",
+                  "0.5000 (0.0021) 0.0\n"),
+         0, "Site 3 (CL2) was skipped: its y or z line ends before it", 2, ""},
+        {"MXDORTO listing esd unclosed", "file06.dat",
+         replaced(listing, "(0.0020) 0.0", "(0.0020 0.0"), 0,
+         "holds words after its atom NA1 that make no atom", 1, ""},
+        {"MXDORTO listing cell line of another shape", "file06.dat",
+         replaced(listing, "I b 5.6400", "  b 5.6400"), -1,
+         "Line 2 of the cell dimensions of the file is not a length and an angle", 0, ""},
+        {"MXDORTO cell line short", "run05.dat",
+         replaced(mxdorto, "5.64 0.0 0.0 0.0\n", "5.64 0.0 0.0\n"), -1,
+         "Line 8 of the file is not the cell", 0, ""},
+        {"MXDORTO atom line short", "run05.dat", replaced(mxdorto, "0.50 0.50 0.50", "0.50 0.50"),
+         0, "its line is not three coordinates (0.50 0.50)", 2, ""},
+        {"SCAT line that is no atom, and a text holding Unit", "f01",
+         "header\n 11 0 0.0 0.0 0.0\n 17 0 2.0 0.0\n 17 0 0.0 2.0 0.0\n---------\n"
+         " Units of energy\n 1 Unit\n",
+         0, "Line 3 of the file", 2, ""},
+        {"ASSE sound, a comment holding atoms and a label holding end", "x.asse", asse, 0, "", 3,
+         "", 5.29177f},
+        {"ASSE atom line without z", "x.asse",
+         replaced(asse, "cl1 xyz 5.0 5.0 5.0", "cl1 xyz 5.0 5.0"), 0,
+         "is not a label, a kind and three coordinates and is not read", 2, ""},
+        {"ASSE alat of two edges", "x.asse",
+         replaced(asse, "alat 10.0 10.0 10.0", "alat 10.0 10.0"), -1,
+         "The alat line of the file gives no three edges", 0, ""},
+        {"KALDER phase name holding CELLQ", "x.ins", kalder, 0, "", 3, "NaCl CELLQ", 5.64f},
+        {"VASP scale with a Unicode minus", "s.vasp",
+         replaced(kVasp, "\n1.0\n", "\n1.0 " + minus + "1.0 1.0\n"), -1, "Line 2 of the file", 0,
+         ""},
+        {"VASP two scale factors", "s.vasp", replaced(kVasp, "\n1.0\n", "\n1.0 2.0\n"), -1,
+         "is not a scale factor", 0, ""},
+        {"MINCRYST without lattice parameters", "m.min",
+         replaced(mincryst("1"), "Lattice parameters", "Lattice"), -1,
+         "gives no lattice parameters", 0, ""},
+        {"MINCRYST cell line short", "m.min",
+         replaced(mincryst("2"), "b , A 5.6400 beta = 90.00", "b , A 5.6400 beta=90.00"), -1,
+         "Line 2 of the lattice parameters of the file", 0, ""},
+        {"MOLDA bonds short", "b.mld",
+         "NaCl\n3\n0.0 0.0 0.0 11\n2.82 0.0 0.0 17\n0.0 2.82 0.0 17\n2\n1 2\n\n", 0,
+         "The file gives 1 of the 2 bonds it announces", 3, ""},
+        {"Chem3D line short", "s.cc1",
+         "3\nNa 1 0.0 0.0 0.0 1\nCl 2 2.82 0.0\nCl 3 0.0 2.82 0.0 1\n", 0,
+         "its line is not a symbol, a number and three coordinates (Cl 2 2.82 0.0)", 2, ""},
+        {"ICSD atom line without z", "z.ics",
+         replaced(icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"),
+                  " Cl  2  -1  1  a  1/2  0  0  1.  0  1.00", " Cl  2  -1  1  a  1/2  0"),
+         0, "Site 3 (Cl2) was skipped: its line gives no three coordinates", 2, ""},
+    };
+    int serial = 0;
+    for (const Edge& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "l" + std::to_string(serial++);
+        ASSERT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+        const int result = open(write(sub + "/" + c.file, c.content));
+        EXPECT_EQ(result, c.result) << reason << log.log;
+        if (result != c.result) continue;
+        if (c.result != 0) {
+            EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_NE(log.log.find(c.said), std::string::npos) << log.log;
+        EXPECT_EQ(phase().sites.size(), c.sites) << log.log;
+        if (!c.title.empty()) {
+            EXPECT_EQ(scene->title, c.title);
+        }
+        if (c.a != 0) {
+            EXPECT_FLOAT_EQ(phase().cell.a, c.a);
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
+            EXPECT_EQ(log.log.find("not read"), std::string::npos) << log.log;
+        }
+    }
+}
+
 // The readers of the other formats, each given its sound file with one cell value and
 // one site value damaged as copies of files get damaged. The number is the whole word or
 // none: a damaged cell value refuses the file, a damaged site is named and left out,
