@@ -30,6 +30,7 @@
 #include "model/symmetry/operator_group.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/core/shown_text.h"
 #include "model/symmetry/spacegroup_hall_names.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/spacegroup_table.h"
@@ -51,6 +52,21 @@ std::string trim(const std::string& s) {
 std::string first_word(const std::string& s) {
     auto w = split_tokens(s, " \t\r\n");
     return w.empty() ? std::string() : w[0];
+}
+
+// The value of a single-valued item: its first word, or, when more than a comment or the
+// next data name follows it on the line ("5<TAB>.64", "5.64 (2)"), the whole text up to a
+// comment, which is then no number: a word without a data name makes no CIF.
+std::string single_value(const std::string& v) {
+    const std::vector<std::string> w = split_tokens(v, " \t\r\n");
+    if (w.size() < 2 || w[1][0] == '#' || w[1][0] == '_') return w.empty() ? std::string() : w[0];
+    size_t end = v.size();
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] == '#' && (v[i - 1] == ' ' || v[i - 1] == '\t')) {
+            end = i;
+            break;
+        }
+    return trim(v.substr(0, end));
 }
 
 // Tokens of a CIF line, quoted values ('...' or "...") kept whole without quotes.
@@ -141,7 +157,7 @@ bool is_atom_site_header(const std::string& l) {
 
 // A coordinate that is no finite number ("?", ".", a word, NaN) is not read as 0: it
 // stays no number, and the check of the read skips the site.
-void coordinate(const char* text, float& value, float& esd) {
+void coordinate(const std::string& text, float& value, float& esd) {
     if (!read_coordinate(text, value, esd)) value = std::nanf("");
     if (!std::isfinite(value)) noteWrittenText(&value, text);
 }
@@ -150,9 +166,9 @@ void coordinate(const char* text, float& value, float& esd) {
 // (unknown or the default, as the CIF rules have it), which leave the default. Any
 // other text that is not wholly a number ("0,5", a word, a NaN) is kept as no number,
 // so that the check of the read skips the site instead of reading the default.
-bool read_optional(const char* text, float& value, float& esd) {
+bool read_optional(const std::string& text, float& value, float& esd) {
     if (read_value_esd(text, value, esd)) return true;
-    if (std::strcmp(text, "?") == 0 || std::strcmp(text, ".") == 0) return false;
+    if (text == "?" || text == ".") return false;
     value = std::nanf("");
     esd = 0;
     return true;
@@ -474,12 +490,12 @@ class CifReader {
                     // A cell value is never optional: one that is no number ("?", a
                     // word, NaN) makes no cell, which the check of the read refuses.
                     // An angle of "." is the dictionary's default, 90 degrees.
-                    const std::string w = first_word(v);
+                    const std::string w = single_value(v);
                     if (w == "." || w == "?") unknown_cell_[n] = w;
                     if (n >= N_ALPHA && w == ".") {
                         *dst[n] = 90;
                         cell.esd[n] = 0;
-                    } else if (!read_value_esd(w.c_str(), *dst[n], cell.esd[n])) {
+                    } else if (!read_value_esd(w, *dst[n], cell.esd[n])) {
                         *dst[n] = std::nanf("");
                     }
                     // A refusal of the cell quotes what the file wrote.
@@ -488,9 +504,15 @@ class CifReader {
                 }
                 case N_NUMBER: {
                     int num;
-                    if (parse_int(first_word(v), num)) {
+                    const std::string w = single_value(v);
+                    if (parse_int(w, num)) {
                         cell.number = num;
                         number_read_ = true;
+                    } else if (!w.empty() && w != "?" && w != ".") {
+                        zkLog::Printf(
+                            "The space group number of the file (%s) is not a whole number (%s) "
+                            "and is not used.\n",
+                            path_.c_str(), shownText(w).c_str());
                     }
                     break;
                 }
@@ -725,7 +747,8 @@ class CifReader {
             a->occ = 1.0f;
             c_.sites.push_back(a);
             for (size_t k = 0; k < row.size() && k < cols.size(); ++k) {
-                const char* t = row[k].c_str();
+                const std::string& word = row[k];
+                const char* t = word.c_str();
                 float v, e;
                 switch (cols[k]) {
                     case C_LABEL:
@@ -736,23 +759,23 @@ class CifReader {
                         copyText(a->symbol, symbol_from_label(t));
                         break;
                     case C_OCC:
-                        if (read_optional(t, v, e)) keep(a->occ, v, t);
+                        if (read_optional(word, v, e)) keep(a->occ, v, word);
                         break;
                     case C_X:
-                        coordinate(t, a->x, a->esd[0]);
+                        coordinate(word, a->x, a->esd[0]);
                         break;
                     case C_Y:
-                        coordinate(t, a->y, a->esd[1]);
+                        coordinate(word, a->y, a->esd[1]);
                         break;
                     case C_Z:
-                        coordinate(t, a->z, a->esd[2]);
+                        coordinate(word, a->z, a->esd[2]);
                         break;
                     case C_DISPLACE:
                         if (std::strstr(t, "Uani")) c_.aniso_type = 0;
                         if (std::strstr(t, "Bani")) c_.aniso_type = 1;
                         break;
                     case C_ISO:
-                        if (read_optional(t, v, e)) keep(a->biso, v, t);
+                        if (read_optional(word, v, e)) keep(a->biso, v, word);
                         break;
                     default:
                         break;
@@ -815,7 +838,7 @@ class CifReader {
                 ATOMTYPE* a = c_.sites[it->second];
                 for (size_t k = 0; k < row.size() && k < loop.comp.size(); ++k) {
                     float v, e;
-                    if (loop.comp[k] >= 0 && read_optional(row[k].c_str(), v, e)) {
+                    if (loop.comp[k] >= 0 && read_optional(row[k], v, e)) {
                         keep(a->aniso[loop.comp[k]], v * loop.factor[k], row[k]);
                     }
                 }

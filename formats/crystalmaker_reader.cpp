@@ -11,6 +11,7 @@
 
 #include "formats/listed_symmetry.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
@@ -27,8 +28,10 @@
 namespace {
 enum Block { NONE = 0, ATOMS = 1, ESDS = 2, SPECS = 3 };
 
+// A keyword is the first word of its line: one inside a title ("NaCl CELL from 1970")
+// or a label is none.
 bool has(const std::string& line, const char* key) {
-    return line.find(key) != std::string::npos;
+    return firstWord(line) == key;
 }
 
 void logSymmetryLimit(int n) {
@@ -235,8 +238,15 @@ int readCMfile(const std::string& path, Scene& scene) {
             } else if (has(line, "BRAD")) {
                 if (!keywordNumbers(line, 0, {&scene.bond_radius, &scene.bond_radius2})) return -1;
             } else if (has(line, "CELL")) {
-                wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
-                                    &cell.gamma});
+                // six values, each where it stands: one left out would leave its default
+                if (wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
+                                        &cell.gamma}) < 7) {
+                    zkLog::Printf(
+                        "The CELL line of the file is not six cell values (a, b, c, alpha, "
+                        "beta, gamma): %s\n",
+                        shownWord(trimRight(line)).c_str());
+                    return -1;
+                }
             } else if (has(line, "ERRC")) {
                 float* e = cell.esd;
                 if (!keywordNumbers(line, 0, {&e[0], &e[1], &e[2], &e[3], &e[4], &e[5]})) return -1;
@@ -285,7 +295,11 @@ int readCMfile(const std::string& path, Scene& scene) {
                     listed.ops.push_back(read);
                 }
             } else if (has(line, "TITL")) {
-                scene.title = line.size() > 6 ? line.substr(6) : std::string();
+                // the text after the keyword and its blanks: one blank or two
+                const std::string_view key = firstWord(line);
+                const size_t from =
+                    line.find_first_not_of(" \t", (size_t)(key.data() - line.data()) + key.size());
+                scene.title = from == std::string::npos ? std::string() : line.substr(from);
             } else if (has(line, "XYZR")) {
                 float* b = phase.boundary;
                 if (!keywordNumbers(line, 0, {&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]})) return -1;
@@ -309,7 +323,13 @@ int readCMfile(const std::string& path, Scene& scene) {
                 if (!s) return -1;
                 copyText(s->symbol, 3, words[0].c_str());
                 if (words.size() > 1) copyText(s->label, 7, words[1].c_str());
-                wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+                // a coordinate left out would be 0: the site is named and skipped in its
+                // place, so that the esd lines still find theirs
+                if (wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z}) < 5)
+                    noteSkipReason(&s->x,
+                                   "its atom line is not an element, a label and three "
+                                   "coordinates (" +
+                                       shownWord(trimRight(line)) + ")");
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.

@@ -39,13 +39,17 @@ bool read_whole_line(FILE* f, std::string& line);
 bool parseWhole(std::string_view token, long long& value);
 // The same within the range of an int.
 bool parse_int(std::string_view token, int& value);
-// Parses a whole token as a number; false when it is not one.
+// Parses a whole token as a number; false when it is not one, or is one no float
+// holds ("1e39").
 bool parse_float(std::string_view token, float& value);
 // The same in double precision; a number beyond the range of a double is none.
 bool parseDouble(std::string_view token, double& value);
-// Reads the first count words of text (blanks between them) as whole numbers into
-// out; false when there are fewer words or one of them is not wholly a number. Words
-// after them are left to the caller.
+// The same for a number a float holds, in double precision: for a value that is
+// worked on in double before it is kept as a float (a coordinate turned fractional).
+bool parseFloatDouble(std::string_view token, double& value);
+// Reads the first count words of text (blanks between them) as whole numbers, each one
+// a float holds, into out; false when there are fewer words or one of them is not
+// wholly such a number. Words after them are left to the caller.
 bool readNumbers(std::string_view text, int count, double* out);
 // The whole word as a number in field. A word that is not wholly one ("5,64", "1.2.3",
 // "12abc", "+-3", ".", one holding a NUL) leaves field NaN, its text kept for the
@@ -84,8 +88,6 @@ bool meantAsNumber(std::string_view word);
 // Whether word begins as a number does (a digit, a sign or a point): a word meant as
 // a number, whole or damaged, rather than a name.
 bool beginsAsNumber(std::string_view word);
-// sscanf(text, "%f", &value) == 1, quicker.
-bool scan_float(const char* text, float& value);
 
 // strcspn, except that a one-character set absent from str gives 0.
 int strcspns(const char* str, const char* set);
@@ -102,11 +104,13 @@ float minf(float a, float b, float c);
 
 // Reads value(esd): "5.4307(2)" gives 5.4307 and 0.0002; "120(1)" gives 120 and 1;
 // "1.25e-1(2)" gives 0.125 and 0.002; a value without parentheses has esd 0. The
-// number is the whole text (blanks may follow): false for "5,980", "5.6x", "1e400" or
-// "nan" (value and esd are then left unchanged).
-bool read_value_esd(const char* text, float& value, float& esd);
+// number is the whole text (blanks may stand around it) and the esd the digits alone
+// in the parentheses that end it: false for "5,980", "5.6x", "1e400", "nan",
+// "5.64(3abc)", "5.64(-5)" or an esd of more digits than a long long holds (value and
+// esd are then left unchanged).
+bool read_value_esd(std::string_view text, float& value, float& esd);
 // A coordinate: a fraction n/d (esd 0) or value(esd), again the whole text.
-bool read_coordinate(const char* text, float& value, float& esd);
+bool read_coordinate(std::string_view text, float& value, float& esd);
 // The element symbol of a label or type symbol: the part before its first digit,
 // '+', '-' or '(', cut to three characters.
 std::string symbol_from_label(const char* token);
