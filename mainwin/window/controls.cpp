@@ -93,10 +93,13 @@ void boxLeaving(wxSpinCtrl* box) {
     if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->commitTypedText();
 }
 
-// The text of a label: without the blanks around it and the ": " or " = " that ends it.
+// The text of a label: without the blanks around it and the ": " or " = " that ends it, and
+// with one blank where it spaces words wider ("Scale  x").
 wxString labelText(const wxWindow* w) {
     wxString t = w->GetLabel();
     t.Trim().Trim(false);
+    while (t.Replace("  ", " ")) {
+    }
     if (t.EndsWith(":") || t.EndsWith("=")) t.RemoveLast();
     return t.Trim();
 }
