@@ -72,7 +72,7 @@ void ExportRasterImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork drawing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        zkBusyWork drawing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         r = exportRasterImage(*frame->canvas, *s, path, index, n);
     }
     frame->canvas->Refresh(false);

@@ -149,7 +149,7 @@ def test_save_and_export(exe):
         z.args = [os.fsdecode(doc)]
         z.start()
         z.wait_log(STATS)
-        z.wait_title("na\\xEFve.cif - ZELK-II")
+        z.wait_title("na\u00efve.cif - ZELK-II")  # readable, as the choosers show it
         z.focus()
         z.handled()
 
@@ -237,7 +237,7 @@ def test_template_chooser(exe):
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Open$")
         z.drawn(d)
-        z.keep("template", run_grab(z, d))  # the field shows the name escaped
+        z.keep("template", run_grab(z, d))  # the field shows the name readable
         press(z, d, ok=True)
         z.quit()
         with open(os.path.join(z.tmp, "ZELK.ini"), "rb") as f:
