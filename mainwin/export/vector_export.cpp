@@ -36,6 +36,8 @@ const char* const kVectorFilter =
 
 namespace {
 
+// The settings file keeps the index of a format below the count it holds.
+static_assert(VECTOR_FORMATS == kExportFilterCounts[2], "the settings file's count of formats");
 const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
 
 // The feedback gl2ps reads itself: the compass and its labels, a few thousand floats.
@@ -441,7 +443,7 @@ void ExportVectorImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork writing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        zkBusyWork writing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         wxStopWatch watch;
         r = exportVectorImage(*frame->canvas, *s, path, index);
         writing.leave(

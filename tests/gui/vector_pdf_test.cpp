@@ -550,8 +550,8 @@ namespace {
 
 // Where a rasterised figure departs from the screen: pixels whose 5 x 5 neighbourhood
 // on screen is of one colour (so that smoothed outlines do not count) and whose
-// colour in the file is more than 40 levels off, per thousand of such pixels.
-int offPerMille(const Picture& pic, const Shot& screen) {
+// colour in the file is more than 40 levels off, per ten thousand of such pixels.
+int offPerTenThousand(const Picture& pic, const Shot& screen) {
     long inner = 0, off = 0;
     for (int y = 2; y < kHeight - 2; ++y)
         for (int x = 2; x < kWidth - 2; ++x) {
@@ -564,7 +564,7 @@ int offPerMille(const Picture& pic, const Shot& screen) {
             ++inner;
             off += !pic.near(x, y, c, 40);
         }
-    return inner ? (int)(off * 1000 / inner) : 1000;
+    return inner ? (int)(off * 10000 / inner) : 10000;
 }
 
 // Pixels of the red corner balls on screen, away from their outlines, that the
@@ -781,6 +781,36 @@ const Figure kFigures[] = {
          addSurface(*s, -0.5f, 2, 0.75f);
          return s;
      }},
+    // an isosurface cut by a translucent plane, the part behind the plane tinted on
+    // screen as in the file (ViewTranslucency checks that order pixel by pixel), the
+    // file's depth-cueing off as files have none
+    {"graphene's density over 2 x 2 cells cut by a translucent (100), from 60/-50",
+     [] {
+         auto s = grapheneDensityScene(2, 2);
+         if (!s || !addLatticePlane(*s, 1, 0, 0, 120, 150, 200)) return decltype(s)();
+         s->flags &= ~0x02;
+         s->hkl_tran = 0.5f;
+         s->rotation.RotateX(60 * M_PI / 180);
+         s->rotation.RotateY(-50 * M_PI / 180);
+         return s;
+     },
+     false, 2},
+    // more planes than the window once drew the regions between (four): the faces
+    // between them each with the tint of the planes behind it (the planes' pieces sorted
+    // among the faces, 1 % of the picture was off), depth-cueing off
+    {"forsterite's translucent polyhedra under six parallel translucent (010), from 75/40",
+     [] {
+         auto s = exampleScene("forsterite.zlk", 2, 1);
+         if (!s) return s;
+         s->flags &= ~0x02;
+         for (int k = 1; k <= 6; ++k)
+             if (!addLatticePlane(*s, 0, 1, 0, 120, 150, 200, k / 7.0f)) return decltype(s)();
+         s->hkl_tran = 0.5f;
+         s->rotation.RotateX(75 * M_PI / 180);
+         s->rotation.RotateY(40 * M_PI / 180);
+         return s;
+     },
+     false, 2},
 };
 
 }  // namespace
@@ -799,12 +829,12 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
             Picture pic = rasterise(path, reader);
             ASSERT_EQ(pic.w, kWidth) << f.what << ", " << readerName(reader);
             ASSERT_EQ(pic.h, kHeight) << f.what << ", " << readerName(reader);
-            const int off = offPerMille(pic, screen);
+            const int offed = offPerTenThousand(pic, screen);
+            const int off = offed / 10;  // per mille, as the limits are
             const int lost = ballsLostPerMille(pic, screen);
             std::printf(
-                "figure %-42s %-12s %3d.%d %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
-                f.what, readerName(reader), off / 10, off % 10, lost / 10, lost % 10,
-                fileSize(path));
+                "figure %-42s %-12s %5.2f %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
+                f.what, readerName(reader), offed / 100.0, lost / 10, lost % 10, fileSize(path));
             // corner balls sit where the faces and edges of a polyhedron meet: every
             // one keeps the pixels the screen shows of it
             int worst = -1;
