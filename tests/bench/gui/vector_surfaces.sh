@@ -11,6 +11,11 @@
 # as a table, with the machine's load before and after:
 #   tests/bench/gui/vector_surfaces.sh BUILD_DIR [FILTER]
 # (under Xvfb; FILTER, a pattern, runs only the views whose names match it).
+# A run at load 10-30 (RelWithDebInfo, llvmpipe): all 74 exports ended within 14.6 s of CPU
+# and 1.5 GB; 71 were written, each estimate 0.96 to 4.7 times its CPU time (1.0 to 1.9
+# times above 1.5 s); three PDFs were stopped by the bound (rocksalt40 0..4 with (001),
+# rocksalt80 and wurtzite80 0..3 with two planes), which written with --unlimited take
+# 20.1, 27.6 and 18.9 s and up to 2.1 GB, their estimates 1.8, 1.2 and 1.1 times that.
 set -u
 build=${1:?usage: vector_surfaces.sh BUILD_DIR [FILTER]}
 filter=${2:-.}
