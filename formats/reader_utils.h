@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/core/number_words.h"
 #include "model/core/records.h"
 
 class Crystal;
@@ -30,23 +31,6 @@ void close_win_stream();
 // Reads one whole line, of any length, without its line end (LF, CR or CR LF).
 // False at the end of the file.
 bool read_whole_line(FILE* f, std::string& line);
-// The one way the readers take a number: the whole word, or none. Hexadecimal, inf,
-// nan, digit groups ("1_000", "1,000"), full-width digits, "1e", "1e+", "+-3", ".",
-// "12abc", "1.2.3", a NUL inside and a number beyond the range are none.
-//
-// Parses a whole token as a decimal integer (blanks may lead); false when it is not
-// one or lies beyond the range of a long long.
-bool parseWhole(std::string_view token, long long& value);
-// The same within the range of an int.
-bool parse_int(std::string_view token, int& value);
-// Parses a whole token as a number; false when it is not one, or is one no float
-// holds ("1e39").
-bool parse_float(std::string_view token, float& value);
-// The same in double precision; a number beyond the range of a double is none.
-bool parseDouble(std::string_view token, double& value);
-// The same for a number a float holds, in double precision: for a value that is
-// worked on in double before it is kept as a float (a coordinate turned fractional).
-bool parseFloatDouble(std::string_view token, double& value);
 // Reads the first count words of text (blanks between them) as whole numbers, each one
 // a float holds, into out; false when there are fewer words or one of them is not
 // wholly such a number. Words after them are left to the caller.
@@ -70,9 +54,6 @@ std::string_view trimmedField(std::string_view text);
 std::string_view firstWord(std::string_view text);
 // A word as a message quotes it (shownText: a NUL shown as "<NUL>").
 std::string shownWord(std::string_view word);
-// Whether word is wholly a number that no float holds: inf, nan, 1e400. A reader that
-// keeps such a site (as NaN) lets the check of the read name it by its label.
-bool readsAsNonFinite(std::string_view word);
 // Logs that the file is not read because its field `what` ("atom count") is not a
 // (whole) number, quoting word as written; -1.
 int refuseForField(const char* what, std::string_view word, bool whole);

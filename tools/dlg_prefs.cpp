@@ -106,7 +106,7 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     wxStaticBoxSizer* templ = new wxStaticBoxSizer(wxHORIZONTAL, this, "Template file for *.ins");
     templ->Add(new wxStaticText(this, wxID_ANY, "File: "), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     templatePath = t_FileName;
-    pathField = new wxTextCtrl(this, wxID_ANY, shownWx(templatePath));
+    pathField = new wxTextCtrl(this, wxID_ANY, shownName(templatePath));
     templ->Add(pathField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     templ->Add(new wxButton(this, ID_BROWSE, "Browse"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     left->Add(templ, 0, wxEXPAND | wxALL, 5);
@@ -235,7 +235,7 @@ void DlgPrefs::SetDefaultParam() {
     // The field shows a name that is no UTF-8 escaped: as long as it shows the file
     // chosen, that file's bytes are kept; a name typed into it is taken as typed.
     const wxString typed = pathField->GetLineText(0);
-    std::string path = typed == shownWx(templatePath) ? templatePath : pathBytes(typed);
+    std::string path = typed == shownName(templatePath) ? templatePath : pathBytes(typed);
     commitPrefs(staged, opened, openPosBox->GetSelection() == 1 ? 1 : 0, path);
 }
 
@@ -263,7 +263,7 @@ void DlgPrefs::OnBrowseFile(wxCommandEvent&) {
     if (!f) return;
     close_text_file(f);
     templatePath = path;
-    pathField->SetValue(shownWx(templatePath));
+    pathField->SetValue(shownName(templatePath));
 }
 
 void DlgPrefs::OnSelectFont(wxCommandEvent&) {

@@ -283,7 +283,7 @@ void ExportVectorImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork writing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        zkBusyWork writing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         wxStopWatch watch;
         r = exportVectorImage(*frame->canvas, *s, path, index);
         writing.leave(

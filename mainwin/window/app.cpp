@@ -17,7 +17,7 @@
 #include "mainwin/window/frame.h"
 #include "mainwin/window/gtk_chooser_probe.h"
 #include "mainwin/window/gtk_quit_keys.h"
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/log_panel.h"
 #include "mainwin/window/window_fit.h"

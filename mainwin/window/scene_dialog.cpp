@@ -146,7 +146,7 @@ bool zkSceneDialog::FocusOpen(const Scene& scene, int slot) {
 }
 
 wxString zkSceneDialog::TitleFor(const char* kind, const Scene& scene) {
-    return wxString::FromUTF8(kind) + " - (" + shownWx(scene.tab_name) + ")";
+    return wxString::FromUTF8(kind) + " - (" + shownName(scene.tab_name) + ")";
 }
 
 wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
 

@@ -59,5 +59,5 @@ extern std::string prefvar;
 extern std::string progvar;
 
 // Restores every settings global to its built-in default. The settings file itself is
-// read and written by formats/settings_file.h.
+// read and written by model/edit/settings_file.h.
 void reset_default_pref();

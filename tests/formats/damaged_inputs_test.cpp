@@ -13,7 +13,7 @@
 
 #include "formats/open_structure.h"
 #include "formats/reader_utils.h"
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/shown_text.h"
 #include "tests/formats/reader_test_support.h"

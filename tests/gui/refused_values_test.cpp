@@ -149,6 +149,8 @@ TEST_F(RefusedValues, BondsRefusesLengthsThatFindNoBondAndStaysOpen) {
         {"-5", "2", min, "Min. length: -5 Å is shorter than any bond"},
         {"3", "1", min, "Min. length: 3 Å is above the Max. length of 1 Å"},
         {"0", "0", max, "Max. length: 0 Å leaves no length for a bond"},
+        // named as the fields show them, not as the shortest number
+        {"3.0", "1.50", min, "Min. length: 3.0 Å is above the Max. length of 1.50 Å"},
     };
     for (const auto& c : cases) {
         boxes.messages.clear();
@@ -223,7 +225,8 @@ TEST_F(RefusedValues, EditorTakesTrailingZerosAndOffersARefusedCellBack) {
     flush();
     press(d, wxID_OK);
     ASSERT_EQ(offers.size(), 1u);
-    EXPECT_EQ(offers[0].rfind("With a = 0.01 Å, the structure would build about ", 0), 0u)
+    // named as the field showed it once taken, to its five decimals
+    EXPECT_EQ(offers[0].rfind("With a = 0.01000 Å, the structure would build about ", 0), 0u)
         << offers[0];
     EXPECT_TRUE(contains(offers[0], "Change a back to ")) << offers[0];
     ASSERT_EQ(openDialog<DlgEdit>(*s, SLOT_EDIT), d) << "the refused edit closed the editor";

@@ -217,7 +217,7 @@
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
 #include "model/core/view_interface.h"

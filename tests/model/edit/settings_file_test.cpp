@@ -1,7 +1,7 @@
 // The settings file: every global survives a save and a load; a line or a value the
 // program cannot take keeps its default, is named with its file and line, and is not
 // written back; a value is written back as it was read.
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "formats/settings_file.h"
+#include "model/edit/settings_file.h"
 
 #include <climits>
 #include <cmath>
@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/reader_utils.h"
+#include "model/core/number_words.h"
 #include "model/core/log.h"
 #include "model/core/safe_file.h"
 #include "model/core/settings.h"
+#include "model/core/shown_text.h"
 #include "model/core/text_io.h"
 #include "model/edit/quantity_ranges.h"
 #include "model/edit/typed_number.h"
@@ -164,9 +165,18 @@ std::string judge(const Value& v, std::string_view word, int* i, float* f) {
     return "";
 }
 
+// The words of a line, between blanks and tabs.
 std::vector<std::string_view> wordsOf(const std::string& line) {
     std::vector<std::string_view> words;
-    split_views(line, " \t", words);
+    const std::string_view text(line);
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
+        if (j > i) words.push_back(text.substr(i, j - i));
+        i = j;
+    }
     return words;
 }
 
@@ -207,7 +217,7 @@ void readValues(FILE* f, const std::string& path) {
             const size_t n = def.values.size();
             zkLog::Printf(
                 "The settings file (%s), line %d: \"%s\" is not %zu number%s; %s used: %s.\n", file,
-                lineNumber, shownWord(line).c_str(), n, n == 1 ? "" : "s",
+                lineNumber, shownText(line).c_str(), n, n == 1 ? "" : "s",
                 n == 1 ? "its default is" : "their defaults are", kept.c_str());
             continue;
         }
@@ -224,7 +234,7 @@ void readValues(FILE* f, const std::string& path) {
                 continue;
             }
             zkLog::Printf("The settings file (%s), line %d: \"%s\" for the %s %s; %s is used.\n",
-                          file, lineNumber, shownWord(words[k]).c_str(), v.name.c_str(),
+                          file, lineNumber, shownText(words[k]).c_str(), v.name.c_str(),
                           why.c_str(), plain(v).c_str());
         }
     }
