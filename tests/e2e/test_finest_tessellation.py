@@ -69,7 +69,6 @@ def test(exe):
         z.wait_log(STATS, timeout=60)
         z.wait_log(BALLS)
         z.wait_log(STICKS)
-        check(len(re.findall(BALLS, z.log(), re.M)) == 1, "the note is said once")
 
         x, y, w, h = z.geometry()
         z.click(w - 20, 80)  # the view takes the keyboard focus on a click
@@ -106,6 +105,9 @@ def test(exe):
         z.key("Right")  # the window answers: the key turns the model
         z.wait_frames(timeout=60)
 
+        # the lists were compiled again for the raster image and after it
+        check(len(re.findall(BALLS, z.log(), re.M)) == 1, "the note is said once")
+        check(len(re.findall(STICKS, z.log(), re.M)) == 1, "the sticks' note is said once")
         peak = peak_kb(z.proc.pid)
         check(0 < peak < 1500 * 1024, "a modest peak of memory: %d kB" % peak)
         z.quit(timeout=60)

@@ -145,6 +145,38 @@ TEST(Tessellation, ListsOfManyShapesStayWithinTheirVertices) {
     EXPECT_EQ(dotResolution(1000, 10000, 10000), Res(24, 16));
 }
 
+// The balls a frame draws as meshes: as asked while they fit its vertices, else fewer
+// in the asked proportion until about they do, never below the defaults nor above
+// what is asked.
+TEST(Tessellation, AFramesMeshBallsStayWithinItsVertices) {
+    struct Case {
+        double balls;
+        Res asked;
+    };
+    const Case cases[] = {{1, {160, 160}},  {30, {160, 160}},  {97, {160, 160}},
+                          {97, {256, 160}}, {1000, {160, 80}}, {1e5, {160, 160}},
+                          {1e6, {24, 16}},  {1e6, {50, 50}},   {10, {24, 16}}};
+    for (const Case& k : cases) {
+        const double vertices = k.balls * ballMeshVertices(k.asked);
+        const Res r = frameMeshResolution(vertices, k.asked);
+        const Res kept = {std::min(k.asked.first, kKeptBallResolution.first),
+                          std::min(k.asked.second, kKeptBallResolution.second)};
+        EXPECT_LE(r.first, k.asked.first) << k.balls;
+        EXPECT_LE(r.second, k.asked.second) << k.balls;
+        EXPECT_GE(r.first, kept.first) << k.balls;
+        EXPECT_GE(r.second, kept.second) << k.balls;
+        if (vertices <= kMostFrameMeshVertices) {
+            EXPECT_EQ(r, k.asked) << k.balls;
+        } else if (r != kept) {
+            EXPECT_LE(k.balls * ballMeshVertices(r), kMostFrameMeshVertices) << k.balls;
+        }
+    }
+    // a cell of forsterite at the finest settings: fewer, still finer than the defaults
+    const Res forsterite = frameMeshResolution(97 * ballMeshVertices({160, 160}), {160, 160});
+    EXPECT_LT(forsterite.first, 160);
+    EXPECT_GT(forsterite.first, 2 * kKeptBallResolution.first);
+}
+
 TEST(Tessellation, TheLogSaysWhyFewerAreDrawnThanAsked) {
     EXPECT_EQ(fewerThanAskedNote("Balls", 24, 16, 24, 16, "why"), "");
     EXPECT_EQ(fewerThanAskedNote("Balls", 3000, 10000, 160, 160, "finer show nothing"),
