@@ -201,8 +201,8 @@ double mappedBytes() {
 // slices is drawn (balls and sticks as meshes, zoomed in far), picked, drawn with
 // the selection, exported as a raster image twice the window's size and as a vector
 // image, then drawn with dot surfaces, a partial occupancy and a vector arrow, and
-// exported again. The exit code tells the step that failed; the unbounded meshes
-// (two hundred million vertices for one ball) exhaust the limit in the first.
+// exported again, the settings kept as asked. The exit code tells the step that failed; the
+// unbounded meshes (two hundred million vertices for one ball) exhaust the limit in the first.
 int finestUnderALimit() {
     View& view = View::get();
     auto s = cubicScene();
@@ -253,6 +253,10 @@ int finestUnderALimit() {
             return 44;
         c.atoms[0]->spin = nullptr;
         delete spin;
+        // the settings stay as asked, for the project and Preferences to keep
+        if (s->atom_slices != 10000 || s->atom_stacks != 10000 || s->bond_slices != 10000 ||
+            s->bond_stacks != 10000)
+            return 45;
     } catch (const std::bad_alloc&) {
         return step;
     }
