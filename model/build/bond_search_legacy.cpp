@@ -15,8 +15,12 @@
 #include "model/build/bond_search_rules.h"
 #include "model/math/matrix3d.h"
 #include "model/build/polyhedra.h"
+#include "model/core/log.h"
 
 namespace {
+
+// Atoms are heard for a stop this often.
+const size_t kAtomsBetweenStopChecks = 2048;
 
 // Position and site of an atom, copied once from the atom records, which may lie
 // anywhere in memory, for the passes that need nothing else.
@@ -297,13 +301,13 @@ bool PullFromList(objVector<ATOMX>& list, const char* symA, const char* symB, AT
 }
 }  // namespace
 
-void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
+bool SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
                  objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
                  objVector<POLYHEDRON>& polyhedra, int hbond) {
     bonds.clear();
     polyhedra.clear();
-    if (rules.empty()) return;
+    if (rules.empty()) return true;
 
     const size_t nSites = sites.size();
     const size_t N = atoms.size();
@@ -330,7 +334,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     const double tests = useCells ? cells.PairTests() : 0.5 * (double)N * (double)N;
     if (SearchTooDense(tests, (double)N)) {
         ReportSearchTooDense(tests);
-        return;
+        return true;
     }
     const bool gathered = useCells && cells.GatherAll(32 * N + 4096);
     // The element symbols, read once per tested pair, kept side by side.
@@ -340,12 +344,14 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     PartnerRecords records(atoms, symbols, cells, N);
     std::vector<uint32_t> partners;
     int scratch = 0;
+    size_t visited = 0;
 
     // Pass 1: the pairs among the given atoms, and per atom the candidates it pulls in.
     for (size_t i = 0; i < nSites; ++i) {
         const char* symI = sites[i]->symbol;
         if (!concerned[i]) continue;
         for (size_t a = start[i]; a < end[i]; ++a) {
+            if (++visited % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return false;
             ATOMX* A = atoms[a];
             if (gathered) {
                 const PartnerRecords::Partner *p, *pEnd;
@@ -380,6 +386,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     // Pass 2: the atoms pulled in (also those pulled in here) complete molecules.
     if (near) {
         for (size_t c = N; c < atoms.size(); ++c) {
+            if (++visited % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return false;
             ATOMX* C = atoms[c];
             const char* symC = sites[C->site]->symbol;
             float p[3] = {C->x, C->y, C->z}, f[3];
@@ -401,5 +408,5 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     }
     ReportLeftOut(cells.leftOut(), cells.leftOutAt());
     ReportBondLimit(bonds);
-    MakePolyhedra(sites, atoms, rules, polyhedra);
+    return MakePolyhedra(sites, atoms, rules, polyhedra);
 }
