@@ -342,9 +342,12 @@ BuildLimits currentBuildLimits() {
     else
         limits = buildLimitsFor(HUGE_VAL);  // nothing known: the time alone limits the build
     // Under a limit on its address space (shared login machines set one) the process
-    // may map far less than the machine has: what the limit leaves, and the part of the
-    // record pool's range that records may still take.
-    const double mappable = addressSpaceLeft() + (double)recordPool::spareBytes();
+    // may map far less than the machine has: what the limit leaves beyond the room the GL
+    // driver keeps for its drawing, and the part of the record pool's range that records
+    // may still take.
+    const double left = addressSpaceLeft();
+    const double mappable = (std::isfinite(left) ? std::max(0.0, left - drawingRoom()) : left) +
+                            (double)recordPool::spareBytes();
     if (mappable < limits.available) {
         const double seconds = limits.seconds;
         limits = buildLimitsFor(mappable);
