@@ -156,7 +156,7 @@ void SameImageReach(const double (*c_to_xyz)[3], double reach[3]) {
 // Sites are heard for a stop this often.
 const size_t kSitesBetweenStopChecks = 256;
 // Up to this many images of one site, a new one is compared with each.
-const size_t kImagesComparedOneByOne = 24;
+const size_t kImagesComparedOneByOne = 16;
 
 }  // namespace
 
@@ -215,7 +215,17 @@ ImagesMade MakeImages(const objVector<ATOMTYPE>& sites, objVector<Matrix4d>& sym
                 fold.x, fold.y, fold.z, (uint32_t)j, {fold.t[0], fold.t[1], fold.t[2]}};
             const float q[3] = {image.x, image.y, image.z};
             // A site's first images are few: compared one by one, cheaper than by position.
-            auto same = [&](uint32_t k) { return SameImage(image, mine[k], plan.c_to_xyz); };
+            // The fractional reach of a hundredth of an A passes over most of them at once.
+            auto same = [&](uint32_t k) {
+                const SiteImage& o = mine[k];
+                const float d[3] = {image.x - o.x, image.y - o.y, image.z - o.z};
+                for (int ax = 0; ax < 3; ++ax) {
+                    const float a = std::fabs(d[ax]);
+                    if (std::fmin(a, 1.0f - a) > (float)imageReach[ax] * 1.001f + 1e-6f)
+                        return false;
+                }
+                return SameImage(image, o, plan.c_to_xyz);
+            };
             bool again = false;
             if (mine.size() <= kImagesComparedOneByOne)
                 for (uint32_t k = 0; k < mine.size() && !again; ++k) again = same(k);

@@ -53,19 +53,20 @@ const double kBytesPerFaceVertex = 140;
 //   whether or not it has faces (ligands that coincide give a flat hull of none);
 // - a face vertex: faces and edges drawn, blended and sorted;
 // - a view covered: a ball as large as the view drawn over others (a frame of atoms
-//   at one point, a cell far smaller than an atom), marked in the map of hidden pixels
-//   and shaded pixel by pixel (1 to 4 ms of CPU in a window of 1280 x 1024, the more
-//   the larger the ball is beyond the view).
+//   at one point, a cell far smaller than an atom, sites a hundredth of an A apart by the
+//   thousand), marked in the map of hidden pixels and shaded pixel by pixel (1.6 to 3.2 ms
+//   of CPU in a window of 1280 x 1024; the most for ten thousand sites on a grid in one
+//   plane of forsterite's cell).
 const double kSecondsPerBuild = 0.5;
 const double kSecondsPerAtom = 4.8e-6;
 const double kSecondsPerBond = 1.45e-6;
 const double kSecondsPerPolyhedron = 7.2e-6;
 const double kSecondsPerLigandSquare = 0.3e-6;
 const double kSecondsPerFaceVertex = 0.95e-6;
-const double kSecondsPerViewCovered = 1.0e-3;
+const double kSecondsPerViewCovered = 3.2e-3;
 // - an image: a site mapped by an operation, folded and held against the site's other
 //   images and the sites before it (tests/bench/coinciding_sites_bench.cpp).
-const double kSecondsPerImage = 0.3e-6;
+const double kSecondsPerImage = 0.4e-6;
 
 // Sets the bytes and seconds of a cost from its counts, at the prices above.
 void priceBuildCost(BuildCost& cost);
@@ -121,10 +122,10 @@ const double kProcessLimitShare = 0.75;
 // estimate. A window that answers nothing for longer looks dead, and the one thing the
 // user can do then, killing the program, loses the work of every open document.
 const double kBuildSecondsLimit = 8;
-// The estimate sorts at most the images of this many seconds of the build's work; beyond,
-// the build is refused by its time at once, its images counted as its sites times its
-// operations.
-const double kSortedImageSeconds = 2 * kBuildSecondsLimit;
+// The estimate sorts at most the images of this many seconds of the build's work: beyond,
+// the images alone would hold the window longer than a build may, and the build is
+// refused by its time at once, its images counted as its sites times its operations.
+const double kSortedImageSeconds = kBuildSecondsLimit;
 // The limits for the memory the machine has available now, or what the address-space
 // limits of the process leave it where that is less.
 BuildLimits currentBuildLimits();
