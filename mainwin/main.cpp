@@ -1,6 +1,7 @@
 // The program's entry point: sets the allocator's policy and the threads' stacks under a
-// limit, lets writes beyond a file-size limit fail rather than end the program, keeps the command
-// line as given and hands control to the toolkit, which creates the application object.
+// limit, lets writes beyond a file-size limit fail rather than end the program, keeps the
+// command line as given and hands control to the toolkit, which creates the application
+// object.
 #include "mainwin/window/app.h"
 #include "mainwin/window/heap_policy.h"
 #include "model/core/safe_file.h"

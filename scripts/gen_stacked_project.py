@@ -38,8 +38,8 @@ def grid_points(n, dims):
 
 
 def site_lines(number, symbol, label, p):
-    return ["%3d %-2s   %s  1.0000   %.6f   %.6f   %.6f" % (number, symbol, label, p[0], p[1], p[2]),
-            "                         0.000000   0.000000   0.000000"]
+    line = "%3d %-2s   %s  1.0000   %.6f   %.6f   %.6f" % (number, symbol, label, p[0], p[1], p[2])
+    return [line, "                         0.000000   0.000000   0.000000"]
 
 
 def rock_salt(lines):
