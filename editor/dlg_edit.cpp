@@ -74,7 +74,12 @@ bool DlgEdit::apply(int kind) {
     const std::string& why = taken.refusal;
     if (!why.empty()) {
         feedback.reset();
-        const CellEdit edit = cellEdit(*s, *page->crystal);
+        CellFieldsShown shown;
+        for (int i = 0; i < 6; ++i) {
+            shown.now[i] = page->cell_text[i]->wxTextCtrl::GetValue().utf8_str().data();
+            shown.decimals[i] = page->cell_text[i]->precision;
+        }
+        const CellEdit edit = cellEdit(*s, *page->crystal, &shown);
         if (edit.named.empty() || !offerChangeBack) {
             zkLog::Error("%s The structure is left as it was.", why.c_str());
             return false;
