@@ -57,7 +57,7 @@ class KeyProbe : public wxEventFilter {
             wxTheApp->CallAfter([code] { probe("keyup " + std::to_string(code)); });
         } else if (event.GetEventType() == wxEVT_ACTIVATE &&
                    static_cast<wxActivateEvent&>(event).GetActive()) {
-            if (auto* top = wxDynamicCast(event.GetEventObject(), wxTopLevelWindow))
+            if (auto* top = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
                 probe("active: " + std::string(top->GetTitle().utf8_str()));
         } else if (event.GetEventType() == wxEVT_IDLE && g_frameSinceIdle) {
             g_frameSinceIdle = false;

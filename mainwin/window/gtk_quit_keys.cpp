@@ -69,7 +69,8 @@ void skipPicture(wxPaintEvent&) {}
 
 void holdPictures(wxWindow* window, bool hold) {
     for (wxWindow* child : window->GetChildren()) {
-        if (wxDynamicCast(child, wxGLCanvas)) {
+        // not wxDynamicCast, which casts the pointer down before it asks for the class
+        if (dynamic_cast<wxGLCanvas*>(child)) {
             if (hold)
                 child->Bind(wxEVT_PAINT, skipPicture);
             else
@@ -81,7 +82,7 @@ void holdPictures(wxWindow* window, bool hold) {
 
 void answer(wxIdleEvent& event) {
     event.Skip();
-    wxFrame* frame = wxDynamicCast(event.GetEventObject(), wxFrame);
+    wxFrame* frame = dynamic_cast<wxFrame*>(event.GetEventObject());
     if (!waiting(frame) || zkWorkUnderWay() || boxUp()) return;
     frame->Unbind(wxEVT_IDLE, answer);
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
