@@ -104,9 +104,12 @@ def test_open_and_export(exe):
         box = z.wait_window("^Export Vector Graphics$", timeout=60)
         run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
         z.drawn(box)
+        # The view draws what the box covered only once the box is gone: until that frame,
+        # the screen still shows the box.
+        frames = z.frames()
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Export Vector Graphics$")
-        after = z.settled_screenshot("after_export")
+        after = z.settled_screenshot("after_export", since=frames)
         check(without_status(after) == without_status(before), "the window after the export")
         check(z.cursor_at(*view) == idle, "the arrow back over the view")
         z.wait_log(WRITTEN)
