@@ -199,7 +199,9 @@ bool DlgSBondPage::lengthsTaken() {
     // A refused text is typed again, and lengths that can find no bond make no rule.
     if (!commitTypedValues(this)) return false;
     int field = 0;
-    const std::string why = bondLengthsProblem(min_length, max_length, &field);
+    const std::string why = bondLengthsProblem(min_length, max_length, &field,
+                                               min_text->wxTextCtrl::GetValue().utf8_str().data(),
+                                               max_text->wxTextCtrl::GetValue().utf8_str().data());
     if (why.empty()) return true;
     refuseAndFocus(field == 0 ? min_text : max_text, why);
     return false;

@@ -58,7 +58,12 @@ bool DlgEdit::apply(int kind) {
     // picture exactly as they were, and the dialog open to change the edit.
     const std::string why = structureEditRefusal(*s, *page->crystal);
     if (!why.empty()) {
-        const CellEdit edit = cellEdit(*s, *page->crystal);
+        CellFieldsShown shown;
+        for (int i = 0; i < 6; ++i) {
+            shown.now[i] = page->cell_text[i]->wxTextCtrl::GetValue().utf8_str().data();
+            shown.decimals[i] = page->cell_text[i]->precision;
+        }
+        const CellEdit edit = cellEdit(*s, *page->crystal, &shown);
         if (edit.named.empty() || !offerChangeBack) {
             zkLog::Error("%s The structure is left as it was.", why.c_str());
             return false;

@@ -52,7 +52,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     Load::load_data(0, *scene, ready ? &hooks : nullptr);
     placeScene(this, scene, sel, open_file_pos == 1);
     canvas->scene = scene;
-    SetTitle(shownWx(scene->tab_name) + " - ZELK-II");
+    SetTitle(shownName(scene->tab_name) + " - ZELK-II");
     feedback.drawn(*scene, canvas);
 }
 

@@ -29,7 +29,7 @@ enum { C_ATOM, C_X, C_Y, C_Z, C_OCC, C_BISO, C_UISO, C_B11, C_U11 = 13 };
 // number, so that the check of the read skips its site.
 void coordinate(const std::string& w, float& value) {
     float esd;
-    if (read_coordinate(w.c_str(), value, esd)) return;
+    if (read_coordinate(w, value, esd)) return;
     value = std::nanf("");
     noteWrittenText(&value, w);
 }
@@ -102,6 +102,15 @@ void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
     int present = 0;
     for (int c = 0; c < AMCSDcolumns::N; ++c) present += columns.present[c];
     const bool full = (int)w.size() >= present;
+    // the label and coordinates come first: a line that lacks one of them would leave
+    // a coordinate 0
+    int leading = 0;
+    for (int c = C_ATOM; c <= C_Z; ++c) leading += columns.present[c];
+    if ((int)w.size() < leading) {
+        noteSkipReason(&site.x, "its line gives no label and three coordinates (" +
+                                    shownWord(trimRight(l)) + ")");
+        return;
+    }
     size_t next = 0;
     for (int c = 0; c < AMCSDcolumns::N && next < w.size(); ++c) {
         if (!columns.present[c]) continue;
@@ -165,8 +174,10 @@ int readAMCSDfile(const std::string& path, Scene& scene) {
             if (!readNumbers(line, 3, o)) {
                 for (const std::string& word : ow) {
                     double v;
-                    if (!parseDouble(word, v)) return refuseForField("origin shift", word, false);
+                    if (!parseFloatDouble(word, v))
+                        return refuseForField("origin shift", word, false);
                 }
+                return refuseForField("origin shift", line, false);
             }
             cell.P.m[12] = o[0];
             cell.P.m[13] = o[1];

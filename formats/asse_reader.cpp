@@ -3,25 +3,34 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
+#include "model/core/log.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
 
 namespace {
+// Whether the line's first word begins with the keyword, in either case: a keyword
+// inside a label or a comment ("# the atoms of the cell") is none.
 bool has(const std::string& line, const char* lower, const char* upper) {
-    return contains(line, lower) || contains(line, upper);
+    const std::string_view w = firstWord(line);
+    return w.substr(0, std::strlen(lower)) == lower || w.substr(0, std::strlen(upper)) == upper;
 }
 
-// Where a keyword starts in the line, either case; npos when absent.
+// Where the keyword starts in the line, when it begins the line's first word; npos
+// otherwise.
 size_t keyAt(const std::string& line, const char* lower, const char* upper) {
-    size_t a = line.find(lower), b = line.find(upper);
-    return a < b ? a : b;
+    if (!has(line, lower, upper)) return std::string::npos;
+    return (size_t)(firstWord(line).data() - line.data());
 }
 
-void readLatticeLine(const std::string& line, _CELLPARAM& cell) {
+// False, after the message, when an alat or angle line gives fewer than its three
+// values: the ones left out would keep their defaults.
+bool readLatticeLine(const std::string& line, _CELLPARAM& cell) {
     size_t t = keyAt(line, "type", "TYPE");
     if (t != std::string::npos && t + 5 < line.size()) {
         char c = line[t + 5];
@@ -48,14 +57,23 @@ void readLatticeLine(const std::string& line, _CELLPARAM& cell) {
     }
     size_t a = keyAt(line, "alat", "ALAT");
     if (a != std::string::npos) {
-        wholeNumbers(line.substr(a + 4), {&cell.a, &cell.b, &cell.c});
+        if (wholeNumbers(line.substr(a + 4), {&cell.a, &cell.b, &cell.c}) < 3) {
+            zkLog::Printf("The alat line of the file gives no three edges a, b, c: %s\n",
+                          shownWord(line).c_str());
+            return false;
+        }
         cell.esd[0] = 0;
     }
     size_t g = keyAt(line, "angle", "ANGLE");
     if (g != std::string::npos) {
-        wholeNumbers(line.substr(g + 5), {&cell.alpha, &cell.beta, &cell.gamma});
+        if (wholeNumbers(line.substr(g + 5), {&cell.alpha, &cell.beta, &cell.gamma}) < 3) {
+            zkLog::Printf("The angle line of the file gives no three angles: %s\n",
+                          shownWord(line).c_str());
+            return false;
+        }
         cell.esd[3] = cell.esd[4] = cell.esd[5] = 0;
     }
+    return true;
 }
 }  // namespace
 
@@ -70,11 +88,19 @@ int readASSEfile(const std::string& path, Scene& scene) {
     std::string line;
     while (readLine(in.get(), line)) {
         if (has(line, "atoms", "ATOMS")) {
+            SkippedLines skipped("lines that are not atoms were not read");
             while (readLine(in.get(), line) && !has(line, "end", "END")) {
                 if (is_blank_or_comment(line.c_str())) continue;
-                // label, kind, x, y, z
+                // label, kind, x, y, z: a line that gives less would leave coordinates 0
                 std::vector<std::string> w = splitWords(line, " \t");
-                if (w.size() < 2) continue;
+                if (w.size() < 5) {
+                    if (skipped.name())
+                        zkLog::Printf(
+                            "An atom line of the file (%s) is not a label, a kind and three "
+                            "coordinates and is not read: %s\n",
+                            path.c_str(), shownWord(line).c_str());
+                    continue;
+                }
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
                 float* p = &s->x;
@@ -89,7 +115,7 @@ int readASSEfile(const std::string& path, Scene& scene) {
             }
         } else if (has(line, "lattice", "LATTICE")) {
             while (readLine(in.get(), line)) {
-                readLatticeLine(line, cell);
+                if (!readLatticeLine(line, cell)) return -1;
                 if (has(line, "end", "END")) break;
             }
         }

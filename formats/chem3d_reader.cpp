@@ -3,6 +3,7 @@
 #include <string>
 
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
@@ -28,6 +29,11 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
         copyText(s->symbol, t[0]);
         float* p = &s->x;
         for (size_t k = 2; k < 5 && k < t.size(); ++k) wholeNumber(t[k], p[k - 2]);
+        // a coordinate left out would be 0: the site is named and skipped in its place,
+        // so that the connections still find theirs
+        if (t.size() < 5)
+            noteSkipReason(&s->x, "its line is not a symbol, a number and three coordinates (" +
+                                      shownWord(trimRight(line)) + ")");
         for (size_t k = 6; k < t.size(); ++k) {
             long long other = 0;
             if (!parseWhole(t[k], other)) {

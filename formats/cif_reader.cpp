@@ -19,15 +19,18 @@
 #include <vector>
 
 #include "formats/cell_from_group.h"
+#include "formats/listed_symmetry.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/symmetry/group_number.h"
 #include "model/symmetry/hall_symbol.h"
-#include "model/symmetry/operator_text.h"
+#include "model/symmetry/operator_check.h"
+#include "model/symmetry/operator_group.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/core/shown_text.h"
 #include "model/symmetry/spacegroup_hall_names.h"
 #include "model/symmetry/spacegroup_match.h"
 #include "model/symmetry/spacegroup_table.h"
@@ -49,6 +52,21 @@ std::string trim(const std::string& s) {
 std::string first_word(const std::string& s) {
     auto w = split_tokens(s, " \t\r\n");
     return w.empty() ? std::string() : w[0];
+}
+
+// The value of a single-valued item: its first word, or, when more than a comment or the
+// next data name follows it on the line ("5<TAB>.64", "5.64 (2)"), the whole text up to a
+// comment, which is then no number: a word without a data name makes no CIF.
+std::string single_value(const std::string& v) {
+    const std::vector<std::string> w = split_tokens(v, " \t\r\n");
+    if (w.size() < 2 || w[1][0] == '#' || w[1][0] == '_') return w.empty() ? std::string() : w[0];
+    size_t end = v.size();
+    for (size_t i = 1; i < v.size(); ++i)
+        if (v[i] == '#' && (v[i - 1] == ' ' || v[i - 1] == '\t')) {
+            end = i;
+            break;
+        }
+    return trim(v.substr(0, end));
 }
 
 // Tokens of a CIF line, quoted values ('...' or "...") kept whole without quotes.
@@ -139,7 +157,7 @@ bool is_atom_site_header(const std::string& l) {
 
 // A coordinate that is no finite number ("?", ".", a word, NaN) is not read as 0: it
 // stays no number, and the check of the read skips the site.
-void coordinate(const char* text, float& value, float& esd) {
+void coordinate(const std::string& text, float& value, float& esd) {
     if (!read_coordinate(text, value, esd)) value = std::nanf("");
     if (!std::isfinite(value)) noteWrittenText(&value, text);
 }
@@ -148,9 +166,9 @@ void coordinate(const char* text, float& value, float& esd) {
 // (unknown or the default, as the CIF rules have it), which leave the default. Any
 // other text that is not wholly a number ("0,5", a word, a NaN) is kept as no number,
 // so that the check of the read skips the site instead of reading the default.
-bool read_optional(const char* text, float& value, float& esd) {
+bool read_optional(const std::string& text, float& value, float& esd) {
     if (read_value_esd(text, value, esd)) return true;
-    if (std::strcmp(text, "?") == 0 || std::strcmp(text, ".") == 0) return false;
+    if (text == "?" || text == ".") return false;
     value = std::nanf("");
     esd = 0;
     return true;
@@ -224,44 +242,6 @@ void normalise_symbol(const std::string& value, _CELLPARAM& cell) {
     if (a != std::string::npos) sym.erase(a);
     copyText(cell.symbol, sym);
 }
-
-// The key of a symmetry operation modulo the lattice: rotation and the translation in
-// 24ths, reduced by the pure translations of the group.
-struct OpKey {
-    int W[9];
-    int t[3];
-    bool operator==(const OpKey& o) const {
-        return std::memcmp(W, o.W, sizeof W) == 0 && std::memcmp(t, o.t, sizeof t) == 0;
-    }
-};
-
-int in24(double t) {
-    long v = std::lround(t * 24.0) % 24;
-    return (int)(v < 0 ? v + 24 : v);
-}
-
-OpKey key_of(const int W[9], const double t[3], const std::vector<std::array<int, 3>>& lattice) {
-    OpKey k;
-    std::memcpy(k.W, W, sizeof k.W);
-    int best[3] = {24, 24, 24};
-    for (const auto& l : lattice) {
-        int c[3];
-        for (int i = 0; i < 3; ++i) c[i] = (in24(t[i]) + l[i]) % 24;
-        if (std::lexicographical_compare(c, c + 3, best, best + 3)) std::memcpy(best, c, sizeof c);
-    }
-    std::memcpy(k.t, best, sizeof best);
-    return k;
-}
-
-// Keys hashed, so that a long operator list is checked in linear time.
-struct OpKeyHash {
-    size_t operator()(const OpKey& k) const {
-        size_t h = 0;
-        for (int w : k.W) h = h * 31 + (size_t)(w + 8);
-        for (int t : k.t) h = h * 31 + (size_t)t;
-        return h;
-    }
-};
 
 // The lines of a file, held as one text and the offsets of the line starts: about
 // five bytes per line beyond the text itself, where a string per line costs fifty.
@@ -510,12 +490,12 @@ class CifReader {
                     // A cell value is never optional: one that is no number ("?", a
                     // word, NaN) makes no cell, which the check of the read refuses.
                     // An angle of "." is the dictionary's default, 90 degrees.
-                    const std::string w = first_word(v);
+                    const std::string w = single_value(v);
                     if (w == "." || w == "?") unknown_cell_[n] = w;
                     if (n >= N_ALPHA && w == ".") {
                         *dst[n] = 90;
                         cell.esd[n] = 0;
-                    } else if (!read_value_esd(w.c_str(), *dst[n], cell.esd[n])) {
+                    } else if (!read_value_esd(w, *dst[n], cell.esd[n])) {
                         *dst[n] = std::nanf("");
                     }
                     // A refusal of the cell quotes what the file wrote.
@@ -524,9 +504,15 @@ class CifReader {
                 }
                 case N_NUMBER: {
                     int num;
-                    if (parse_int(first_word(v), num)) {
+                    const std::string w = single_value(v);
+                    if (parse_int(w, num)) {
                         cell.number = num;
                         number_read_ = true;
+                    } else if (!w.empty() && w != "?" && w != ".") {
+                        zkLog::Printf(
+                            "The space group number of the file (%s) is not a whole number (%s) "
+                            "and is not used.\n",
+                            path_.c_str(), shownText(w).c_str());
                     }
                     break;
                 }
@@ -761,7 +747,8 @@ class CifReader {
             a->occ = 1.0f;
             c_.sites.push_back(a);
             for (size_t k = 0; k < row.size() && k < cols.size(); ++k) {
-                const char* t = row[k].c_str();
+                const std::string& word = row[k];
+                const char* t = word.c_str();
                 float v, e;
                 switch (cols[k]) {
                     case C_LABEL:
@@ -772,23 +759,23 @@ class CifReader {
                         copyText(a->symbol, symbol_from_label(t));
                         break;
                     case C_OCC:
-                        if (read_optional(t, v, e)) keep(a->occ, v, t);
+                        if (read_optional(word, v, e)) keep(a->occ, v, word);
                         break;
                     case C_X:
-                        coordinate(t, a->x, a->esd[0]);
+                        coordinate(word, a->x, a->esd[0]);
                         break;
                     case C_Y:
-                        coordinate(t, a->y, a->esd[1]);
+                        coordinate(word, a->y, a->esd[1]);
                         break;
                     case C_Z:
-                        coordinate(t, a->z, a->esd[2]);
+                        coordinate(word, a->z, a->esd[2]);
                         break;
                     case C_DISPLACE:
                         if (std::strstr(t, "Uani")) c_.aniso_type = 0;
                         if (std::strstr(t, "Bani")) c_.aniso_type = 1;
                         break;
                     case C_ISO:
-                        if (read_optional(t, v, e)) keep(a->biso, v, t);
+                        if (read_optional(word, v, e)) keep(a->biso, v, word);
                         break;
                     default:
                         break;
@@ -851,7 +838,7 @@ class CifReader {
                 ATOMTYPE* a = c_.sites[it->second];
                 for (size_t k = 0; k < row.size() && k < loop.comp.size(); ++k) {
                     float v, e;
-                    if (loop.comp[k] >= 0 && read_optional(row[k].c_str(), v, e)) {
+                    if (loop.comp[k] >= 0 && read_optional(row[k], v, e)) {
                         keep(a->aniso[loop.comp[k]], v * loop.factor[k], row[k]);
                     }
                 }
@@ -886,9 +873,8 @@ class CifReader {
                 // Not used: an operator that is no isometry maps the sites onto a plane
                 // or out of the cell's metric.
                 zkLog::Printf(
-                    "The symmetry operator '%s' of the file is no symmetry operation (the "
-                    "determinant of its rotation part is %i, not 1 or -1).\n",
-                    text.c_str(), rotationDeterminant(p));
+                    "The symmetry operator '%s' of the file is no symmetry operation %s.\n",
+                    text.c_str(), operationFaultReason(p).c_str());
                 ops_unreadable_ = true;
             } else {
                 file_ops_.push_back(p);
@@ -918,83 +904,27 @@ class CifReader {
     void buildSymmetry() {
         _CELLPARAM& cell = c_.cell;
         origID = symbol_origin_ == '2' ? 1 : 0;
-        std::vector<_SYMMPOS> named;
-        std::string nameText;
-        bool haveName = named_operations(named, nameText);
-        // Operators that differ by a translation no group has (x beside x+1/97) are
-        // no group, whatever the name says.
-        std::set<std::array<int, 12>> keys;
-        const bool apart =
-            !op_texts_.empty() && !ops_unreadable_ && !distinct_keys(file_ops_, keys);
-        bool fileOps = !op_texts_.empty() && !ops_unreadable_ && !apart;
-        if (fileOps) {
-            // Files that list one operation per centring coset leave the centring to
-            // the lattice letter of the symbol.
-            std::vector<_SYMMPOS> full = with_centring(file_ops_, symbol_read_ ? cell.lattice : 0);
-            if (haveName && !same_group(named, full) && !same_group(named, file_ops_))
-                other_origin_choice(full, named, nameText);
-            const bool listedAll = haveName && same_group(named, file_ops_);
-            if (haveName && (listedAll || same_group(named, full))) {
-                if (!listedAll)
-                    zkLog::Printf(
-                        "The symmetry operators of the file list no centring vectors; those of "
-                        "the lattice letter %c of %s are added.\n",
-                        cell.lattice, nameText.c_str());
-                keep_symbol_ = true;
-                if (written_as(file_ops_, named)) {
-                    used_ = nameText;
-                    if (build_from(named)) return;
-                } else {
-                    // Within 1/48 of the name's operators, not within the digits files
-                    // write: another origin, which the table's operators would move.
-                    zkLog::Printf(
-                        "The translations of the symmetry operators of the file are not "
-                        "those of %s; the operators are used as written.\n",
-                        nameText.c_str());
-                    used_ = "the symmetry operators of the file";
-                    if (build_from(listedAll ? file_ops_ : full)) return;
-                }
-            }
-            // A list that is a group as it stands is used as it stands (P 21/c's
-            // operators under the name C 1 2/c 1 make no C-centred group); the lattice
-            // letter completes a list only where the list is part of the named group.
-            const bool centred = full.size() != file_ops_.size();
-            const bool asListed =
-                is_closed_group(file_ops_) && !(centred && haveName && is_subset(file_ops_, named));
-            const std::vector<_SYMMPOS>* closed = asListed                ? &file_ops_
-                                                  : is_closed_group(full) ? &full
-                                                                          : nullptr;
-            if (closed) {
-                const bool withCentring = closed == &full && centred;
-                if (haveName)
-                    zkLog::Printf(
-                        "The symmetry operators of the file are not those of %s; the "
-                        "operators are used%s.\n",
-                        nameText.c_str(),
-                        withCentring ? ", with the centring vectors of the lattice letter" : "");
-                else if (withCentring)
-                    zkLog::Printf(
-                        "The symmetry operators of the file are used with the centring vectors "
-                        "of the lattice letter %c of the symbol.\n",
-                        cell.lattice);
-                keep_symbol_ = false;
-                used_ = "the symmetry operators of the file";
-                if (build_from(*closed)) return;
-            }
-            if (haveName && is_subset(file_ops_, named)) {
-                warn_operators("are only part of those of " + nameText,
-                               "The operators of " + nameText + " are used.");
-                keep_symbol_ = true;
-                used_ = nameText;
-                if (build_from(named)) return;
-            }
+        NamedGroup named;
+        bool haveName = named_operations(named.ops, named.text);
+        if (!haveName) named.ops.clear();
+        ListedOperators list;
+        list.texts = op_texts_;
+        list.ops = file_ops_;
+        list.unreadable = ops_unreadable_;
+        const ListVerdict verdict =
+            judgeListedOperators(list, named, symbol_read_ ? cell.lattice : 0,
+                                 [this](const std::vector<_SYMMPOS>& full, NamedGroup& n) {
+                                     other_origin_choice(full, n.ops, n.text);
+                                 });
+        const FileSymbol symbol{symbol_read_, symbol_contradicted_};
+        keep_symbol_ = verdict.keepSymbol;
+        if (verdict.use == ListUse::Listed) {
+            used_ = "the symmetry operators of the file";
+            if (buildFromOperators(c_, verdict.ops, keep_symbol_, symbol)) return;
         }
-        if (!op_texts_.empty())
-            warn_operators(ops_unreadable_ ? "are not all readable" : "form no space group",
-                           haveName ? "The operators of " + nameText + " are used." : "");
         keep_symbol_ = true;
-        used_ = nameText;
-        if (haveName && build_from(named)) return;
+        used_ = named.text;
+        if (haveName && buildFromOperators(c_, named.ops, keep_symbol_, symbol)) return;
         used_.clear();
         int n = 0;
         if (symbol_read_ || !hall_.empty()) {
@@ -1075,7 +1005,7 @@ class CifReader {
             std::vector<_SYMMPOS> those;
             if (!hall_of_name(name, hall, number) || !hall_to_positions(hall, those)) continue;
             understood = true;
-            if (same_group(ops, those)) return true;
+            if (sameGroup(ops, those)) return true;
         }
         return !understood;
     }
@@ -1094,7 +1024,7 @@ class CifReader {
             if (!hall_of_name(raw_symbol_ + suffix, hall, number) ||
                 !hall_to_positions(hall, those))
                 continue;
-            if (!same_group(those, ops) && !same_group(those, file_ops_)) continue;
+            if (!sameGroup(those, ops) && !sameGroup(those, file_ops_)) continue;
             zkLog::Printf(
                 "The symmetry operators of the file are those of the space group '%s' in "
                 "origin choice %c, which its name '%s' does not give; they are used.\n",
@@ -1104,310 +1034,6 @@ class CifReader {
             if (suffix[1] == '2') origID = 1;
             return;
         }
-    }
-
-    // Whether each operation of ops is one of group's with its translation as written
-    // (within the digits files write, modulo whole cells).
-    static bool written_as(const std::vector<_SYMMPOS>& ops, const std::vector<_SYMMPOS>& group) {
-        for (const _SYMMPOS& p : ops)
-            if (std::none_of(group.begin(), group.end(), [&](const _SYMMPOS& q) {
-                    return std::equal(p.W, p.W + 9, q.W) && same_translation(p.t, q.t);
-                }))
-                return false;
-        return true;
-    }
-
-    // The table record whose positions are ops, else ops as they stand.
-    bool build_from(const std::vector<_SYMMPOS>& ops) {
-        return use_table_setting_of(ops) || use_own_operators(ops);
-    }
-
-    // The operations each once, as keys modulo integer translations; false when there
-    // are more than any space group has.
-    // Two operations that share a key but not their translation (x+1/97 beside x)
-    // are no group's: false too.
-    static bool distinct_keys(const std::vector<_SYMMPOS>& ops,
-                              std::set<std::array<int, 12>>& out) {
-        std::map<std::array<int, 12>, const double*> first;
-        for (const _SYMMPOS& p : ops) {
-            auto k = key12(p.W, p.t);
-            auto at = first.emplace(k, p.t);
-            if (!at.second && !same_translation(at.first->second, p.t)) return false;
-            out.insert(k);
-            if (out.size() > 192) return false;
-        }
-        return true;
-    }
-    // Equal modulo whole cells, to the digits files write (1/3 as 0.3333).
-    static bool same_translation(const double* a, const double* b) {
-        for (int r = 0; r < 3; ++r) {
-            double d = a[r] - b[r];
-            if (std::fabs(d - std::round(d)) > kSameTranslation) return false;
-        }
-        return true;
-    }
-    static std::array<int, 12> key12(const int W[9], const double t[3]) {
-        std::array<int, 12> k;
-        std::copy(W, W + 9, k.begin());
-        for (int r = 0; r < 3; ++r) k[9 + r] = in24(t[r]);
-        return k;
-    }
-
-    static std::array<int, 9> rotation_of(const _SYMMPOS& p) {
-        std::array<int, 9> w;
-        std::copy(p.W, p.W + 9, w.begin());
-        return w;
-    }
-
-    // Each operation of ops once: the first of those with its rotation and a translation
-    // equal modulo whole cells (x+1/3 written 0.3333 and 0.33333 is one operation,
-    // whichever 24th each is nearest).
-    static std::vector<const _SYMMPOS*> eachOnce(const std::vector<_SYMMPOS>& ops) {
-        std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
-        std::vector<const _SYMMPOS*> out;
-        for (const _SYMMPOS& p : ops) {
-            std::vector<const double*>& ts = byRotation[rotation_of(p)];
-            if (std::any_of(ts.begin(), ts.end(),
-                            [&](const double* t) { return same_translation(t, p.t); }))
-                continue;
-            ts.push_back(p.t);
-            out.push_back(&p);
-        }
-        return out;
-    }
-
-    // Whether every product of two operations is one of them (modulo integer
-    // translations): a list with none missing. Products are formed from the
-    // translations as written, not their nearest 24ths: at an origin off the 24ths
-    // (-y+0.3,x+0.1,z) a rotation that mixes the axes carries each rounding into
-    // another axis, where it no longer matches the product's own rounding.
-    static bool is_closed_group(const std::vector<_SYMMPOS>& ops) {
-        std::set<std::array<int, 12>> keys;
-        if (!distinct_keys(ops, keys) || keys.empty()) return false;
-        const std::vector<const _SYMMPOS*> distinct = eachOnce(ops);
-        std::map<std::array<int, 9>, std::vector<const double*>> byRotation;
-        for (const _SYMMPOS* p : distinct) byRotation[rotation_of(*p)].push_back(p->t);
-        for (const _SYMMPOS* a : distinct)
-            for (const _SYMMPOS* b : distinct) {
-                // (Wa, ta)(Wb, tb) = (Wa Wb, Wa tb + ta); W is stored column by column.
-                std::array<int, 9> W;
-                double t[3];
-                for (int r = 0; r < 3; ++r) {
-                    for (int c = 0; c < 3; ++c) {
-                        int s = 0;
-                        for (int k = 0; k < 3; ++k) s += a->W[r + 3 * k] * b->W[k + 3 * c];
-                        W[r + 3 * c] = s;
-                    }
-                    t[r] = a->t[r];
-                    for (int k = 0; k < 3; ++k) t[r] += a->W[r + 3 * k] * b->t[k];
-                }
-                auto at = byRotation.find(W);
-                if (at == byRotation.end() ||
-                    std::none_of(at->second.begin(), at->second.end(),
-                                 [&](const double* u) { return same_translation(u, t); }))
-                    return false;
-            }
-        return true;
-    }
-
-    static bool same_group(const std::vector<_SYMMPOS>& a, const std::vector<_SYMMPOS>& b) {
-        std::set<std::array<int, 12>> ka, kb;
-        return distinct_keys(a, ka) && distinct_keys(b, kb) && ka == kb;
-    }
-
-    // Whether every operation of part is one of group's, modulo the lattice
-    // translations of group (a list may give one operation per centring coset).
-    static bool is_subset(const std::vector<_SYMMPOS>& part, const std::vector<_SYMMPOS>& group) {
-        std::vector<std::array<int, 3>> lattice;
-        for (const _SYMMPOS& p : group) {
-            static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-            if (std::equal(I, I + 9, p.W))
-                lattice.push_back({in24(p.t[0]), in24(p.t[1]), in24(p.t[2])});
-        }
-        if (lattice.empty()) lattice.push_back({0, 0, 0});
-        std::unordered_set<OpKey, OpKeyHash> keys;
-        for (const _SYMMPOS& p : group) keys.insert(key_of(p.W, p.t, lattice));
-        for (const _SYMMPOS& p : part)
-            if (!keys.count(key_of(p.W, p.t, lattice))) return false;
-        return true;
-    }
-
-    // A warning about the file's operators ("The symmetry operators of the file "
-    // + what) that lists at most kListed of them, then what is done instead.
-    void warn_operators(const std::string& what, const std::string& instead) {
-        const size_t kListed = 20;
-        std::string bangs(52, '!');
-        zkLog::Printf("\n%s\n", bangs.c_str());
-        zkLog::Printf("Warning!\n");
-        zkLog::Printf("The symmetry operators of the file %s:\n", what.c_str());
-        for (size_t i = 0; i < op_texts_.size() && i < kListed; ++i)
-            zkLog::Printf("  %s\n", op_texts_[i].c_str());
-        if (op_texts_.size() > kListed)
-            zkLog::Printf("  ..., and %zu more\n", op_texts_.size() - kListed);
-        if (!instead.empty()) zkLog::Printf("%s\n", instead.c_str());
-        zkLog::Printf("%s\n", bangs.c_str());
-    }
-
-    // ops with the centring vectors of the lattice letter added, when ops list none.
-    static std::vector<_SYMMPOS> with_centring(const std::vector<_SYMMPOS>& ops, char letter) {
-        static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        for (const _SYMMPOS& p : ops)
-            if (std::equal(I, I + 9, p.W) && (in24(p.t[0]) || in24(p.t[1]) || in24(p.t[2])))
-                return ops;
-        std::vector<std::array<double, 3>> v;
-        const double h = 0.5, t1 = 1.0 / 3, t2 = 2.0 / 3;
-        switch (std::toupper((unsigned char)letter)) {
-            case 'A':
-                v = {{0, h, h}};
-                break;
-            case 'B':
-                v = {{h, 0, h}};
-                break;
-            case 'C':
-                v = {{h, h, 0}};
-                break;
-            case 'I':
-                v = {{h, h, h}};
-                break;
-            case 'F':
-                v = {{0, h, h}, {h, 0, h}, {h, h, 0}};
-                break;
-            case 'R':
-                v = {{t2, t1, t1}, {t1, t2, t2}};
-                break;
-            default:
-                return ops;
-        }
-        std::vector<_SYMMPOS> out = ops;
-        for (const auto& c : v)
-            for (const _SYMMPOS& p : ops) {
-                _SYMMPOS q = p;
-                for (int r = 0; r < 3; ++r) q.t[r] = p.t[r] + c[r];
-                out.push_back(q);
-            }
-        return out;
-    }
-
-    // The letter of the centring vectors among ops.
-    static char lattice_letter(const std::vector<_SYMMPOS>& ops) {
-        static const int I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::vector<std::array<int, 3>> v;
-        for (const _SYMMPOS& p : ops)
-            if (std::equal(I, I + 9, p.W)) {
-                std::array<int, 3> t = {in24(p.t[0]), in24(p.t[1]), in24(p.t[2])};
-                if (t != std::array<int, 3>{0, 0, 0}) v.push_back(t);
-            }
-        if (v.size() == 3) return 'F';
-        if (v.size() == 2) return 'R';
-        if (v.size() != 1) return 'P';
-        const std::array<int, 3>& t = v[0];
-        if (t == std::array<int, 3>{0, 12, 12}) return 'A';
-        if (t == std::array<int, 3>{12, 0, 12}) return 'B';
-        if (t == std::array<int, 3>{12, 12, 0}) return 'C';
-        if (t == std::array<int, 3>{12, 12, 12}) return 'I';
-        return 'P';
-    }
-
-    // The table record whose positions are ops, with its own symbol.
-    bool use_table_setting_of(const std::vector<_SYMMPOS>& ops) {
-        _CELLPARAM& cell = c_.cell;
-        int number = 0, setting = 0;
-        char lattice = symbol_read_ ? cell.lattice : 0;
-        if (!find_table_setting(ops, lattice, number, setting)) return false;
-        // The table's translations stand for the file's only where they are the same.
-        if (!table_setting_as_written(ops, number, setting)) return false;
-        cell.number = number;
-        cell.setting = setting;
-        _CELLPARAM lookup = cell;
-        int n = 0;
-        update_symmetry(lookup, c_.symmpos, n);
-        if (n <= 0) return false;
-        c_.n_symmpos = n;
-        cell.lattice = lookup.lattice;
-        // The file's own symbol stays where it names these operations.
-        if (keep_symbol_ && symbol_read_ && !symbol_contradicted_) return true;
-        std::string symbol = table_setting_symbol(number, setting);
-        size_t colon = symbol.find(" :");
-        if (colon != std::string::npos) symbol.erase(colon);
-        copyText(cell.symbol, symbol.empty() ? std::string(lookup.symbol) : symbol);
-        return true;
-    }
-
-    // The symbol of the table setting that ops are at another origin; empty when there
-    // is none.
-    static std::string symbolOfOperators(const std::vector<_SYMMPOS>& ops) {
-        double s[3];
-        if (internationalNumberAtAnyOrigin(ops.data(), (int)ops.size(), s) <= 0)
-            return std::string();
-        std::vector<_SYMMPOS> moved = ops;
-        for (_SYMMPOS& p : moved)
-            for (int r = 0; r < 3; ++r) {
-                double t = p.t[r] - s[r];
-                for (int k = 0; k < 3; ++k) t += p.W[r + 3 * k] * s[k];
-                p.t[r] = t - std::floor(t);
-            }
-        int number = 0, setting = 0;
-        if (!find_table_setting(moved, 0, number, setting)) return std::string();
-        std::string symbol = table_setting_symbol(number, setting);
-        size_t colon = symbol.find(" :");
-        if (colon != std::string::npos) symbol.erase(colon);
-        return symbol;
-    }
-
-    // A name of ops with centring vectors that no table setting has (C 1, the identity
-    // with C-centring): the table symbol of one operation per rotation, which form a
-    // primitive group, with the lattice letter of ops in place of its 'P'. Empty when
-    // there is none.
-    static std::string centredSymbol(const std::vector<_SYMMPOS>& ops, char letter) {
-        if (letter == 'P' || letter == 0) return std::string();
-        std::vector<_SYMMPOS> one;
-        std::set<std::array<int, 9>> seen;
-        for (const _SYMMPOS& p : ops)
-            if (seen.insert(rotation_of(p)).second) one.push_back(p);
-        int number = 0, setting = 0;
-        if (!is_closed_group(one) || !find_table_setting(one, 'P', number, setting) ||
-            !table_setting_as_written(one, number, setting))
-            return std::string();
-        std::string symbol = table_setting_symbol(number, setting);
-        size_t colon = symbol.find(" :");
-        if (colon != std::string::npos) symbol.erase(colon);
-        if (symbol.empty() || symbol[0] != 'P') return std::string();
-        symbol[0] = letter;
-        return symbol;
-    }
-
-    // No tabulated setting: the structure is built with the operators as they stand.
-    bool use_own_operators(const std::vector<_SYMMPOS>& ops) {
-        // Each operation once (modulo integer translations), so no atom is made twice.
-        std::vector<_SYMMPOS> distinct;
-        for (const _SYMMPOS* p : eachOnce(ops)) {
-            distinct.push_back(*p);
-            if (distinct.size() > (size_t)MAX_SYMMPOS) return false;
-        }
-        if (distinct.empty()) return false;
-        _CELLPARAM& cell = c_.cell;
-        std::copy(distinct.begin(), distinct.end(), c_.symmpos);
-        c_.n_symmpos = (int)distinct.size();
-        // Number 0: no record of the table holds these positions.
-        cell.number = 0;
-        cell.lattice = lattice_letter(distinct);
-        cell.setting = 1;
-        if (!symbol_read_) {
-            copyText(cell.symbol, "?");
-        } else if (!keep_symbol_ || symbol_contradicted_) {
-            // The file's name stays unless it names another group or the operators are
-            // shown to be another group.
-            std::string built = symbolOfOperators(distinct);
-            if (built.empty()) built = centredSymbol(distinct, cell.lattice);
-            // The name of the file names another group than the one built: "?" rather
-            // than a name that is wrong.
-            copyText(cell.symbol, built.empty() ? std::string("?") : built);
-        }
-        zkLog::Printf(
-            "The symmetry of the file is no tabulated setting of a space group; its %i "
-            "operations are used as they stand.\n",
-            c_.n_symmpos);
-        return true;
     }
 
     std::string path_;

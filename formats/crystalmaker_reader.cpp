@@ -1,5 +1,7 @@
 // CrystalMaker text files: four-letter keywords, with blocks of atom, esd and
 // element lines after ATOM, ERRS and TYPE.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -7,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/listed_symmetry.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
@@ -15,15 +19,19 @@
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/symmetry/operator_check.h"
 #include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry.h"
 #include "model/symmetry/symmetry_positions.h"
 
 namespace {
 enum Block { NONE = 0, ATOMS = 1, ESDS = 2, SPECS = 3 };
 
+// A keyword is the first word of its line: one inside a title ("NaCl CELL from 1970")
+// or a label is none.
 bool has(const std::string& line, const char* key) {
-    return line.find(key) != std::string::npos;
+    return firstWord(line) == key;
 }
 
 void logSymmetryLimit(int n) {
@@ -101,6 +109,74 @@ bool keywordInteger(const std::string& line, int& out) {
     return false;
 }
 
+// The positions of the SPGR symbol, else of the symbol as an orthorhombic axis setting
+// and the number it gives.
+void positionsOfSymbol(Crystal& phase) {
+    origID = 0;
+    if (!positionsFromSymbol(phase)) {
+        get_non_standart_ortho(phase.cell);
+        positionsFromNumber(phase);
+    }
+}
+
+// The group the SPGR symbol names, in the axes of the cell, as positionsOfSymbol builds it;
+// none when neither lookup understands the symbol.
+NamedGroup namedGroup(const Crystal& phase) {
+    NamedGroup out;
+    Crystal trial;
+    trial.cell = phase.cell;
+    origID = 0;
+    if (!positionsFromSymbol(trial)) {
+        if (get_non_standart_ortho(trial.cell) != 0) return out;
+        positionsFromNumber(trial);
+    }
+    objVector<Matrix4d> ops;
+    Matrix4d P;
+    Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,
+                               trial.n_symmpos, P, ops);
+    for (const Matrix4d* m : ops) {
+        _SYMMPOS p{};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) p.W[r + 3 * c] = (int)std::lround((*m)(r, c));
+            p.t[r] = (*m)(r, 3);
+        }
+        out.ops.push_back(p);
+    }
+    std::string symbol(phase.cell.symbol);
+    symbol.erase(symbol.find_last_not_of(' ') + 1);
+    if (!out.ops.empty()) out.text = "the space group '" + symbol + "'";
+    return out;
+}
+
+// The SYMM lines with the centring of the lattice letter, judged against the SPGR symbol
+// as a CIF's operator loop is against its name. False when they do not fit a phase.
+bool listedSymmetry(Crystal& phase, ListedOperators& listed, bool symbolGiven) {
+    _CELLPARAM& cell = phase.cell;
+    int n = (int)listed.ops.size();
+    std::copy(listed.ops.begin(), listed.ops.end(), phase.symmpos);
+    Check_Lattice_Type(cell, phase.symmpos, n);
+    if (n == 0 && !listed.ops.empty()) return false;
+    listed.ops.assign(phase.symmpos, phase.symmpos + n);
+    phase.n_symmpos = 0;
+    NamedGroup named;
+    if (symbolGiven) named = namedGroup(phase);
+    const ListVerdict verdict = judgeListedOperators(listed, named, 0);
+    if (verdict.use == ListUse::Listed &&
+        buildFromOperators(phase, verdict.ops, verdict.keepSymbol, FileSymbol{symbolGiven, false}))
+        return true;
+    if (!named.ops.empty()) {
+        positionsOfSymbol(phase);
+        if (phase.n_symmpos > 0) return true;
+    }
+    zkLog::Printf("The structure is shown without its symmetry.\n");
+    cell.number = 1;
+    cell.setting = 1;
+    cell.lattice = 'P';
+    copyText(cell.symbol, "P 1");
+    update_symmetry(cell, phase.symmpos, phase.n_symmpos);
+    return true;
+}
+
 }  // namespace
 
 int readCMfile(const std::string& path, Scene& scene) {
@@ -110,7 +186,8 @@ int readCMfile(const std::string& path, Scene& scene) {
     if (!in) return -1;
     controlID = NONE;
     int nSymm = 0;
-    bool unreadable = false;  // a SYMM line that is no operator
+    ListedOperators listed;
+    bool symbolGiven = false;  // an SPGR line
     size_t esdLines = 0;
     std::string line;
     bool haveLine = readLine(in.get(), line);
@@ -161,8 +238,15 @@ int readCMfile(const std::string& path, Scene& scene) {
             } else if (has(line, "BRAD")) {
                 if (!keywordNumbers(line, 0, {&scene.bond_radius, &scene.bond_radius2})) return -1;
             } else if (has(line, "CELL")) {
-                wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
-                                    &cell.gamma});
+                // six values, each where it stands: one left out would leave its default
+                if (wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta,
+                                        &cell.gamma}) < 7) {
+                    zkLog::Printf(
+                        "The CELL line of the file is not six cell values (a, b, c, alpha, "
+                        "beta, gamma): %s\n",
+                        shownWord(trimRight(line)).c_str());
+                    return -1;
+                }
             } else if (has(line, "ERRC")) {
                 float* e = cell.esd;
                 if (!keywordNumbers(line, 0, {&e[0], &e[1], &e[2], &e[3], &e[4], &e[5]})) return -1;
@@ -182,48 +266,40 @@ int readCMfile(const std::string& path, Scene& scene) {
                 char buf[300];
                 std::snprintf(buf, sizeof buf, "%s %s %s %s", w[1], w[2], w[3], w[4]);
                 copyText(cell.symbol, buf);
+                symbolGiven = true;
             } else if (has(line, "SYMM")) {
-                // Each component fits the operator-text table (9 characters); the
-                // table and the positions hold 201 entries.
                 const std::string written = symmText(line);
                 std::vector<std::string> c = symmComponents(written);
-                for (const std::string& comp : c) {
-                    if (comp.size() >= (size_t)OPERATOR_TEXT_LEN) {
-                        char msg[160];
-                        std::snprintf(msg, sizeof msg,
-                                      "Symmetry Operation text too long\n %.60s\n MAX_LENGTH=%i\n",
-                                      comp.c_str(), OPERATOR_TEXT_LEN - 1);
-                        logLimitError(msg);
-                        return -1;
-                    }
-                }
+                // The positions hold 201 entries.
                 if (nSymm >= MAX_SYMMPOS) {
                     logSymmetryLimit(nSymm + 1);
                     return -1;
                 }
-                const bool three = c.size() == 3;
-                c.resize(3);
-                for (int k = 0; k < 3; ++k)
-                    copyText(sOperation[nSymm][k], OPERATOR_TEXT_LEN, c[(size_t)k].c_str());
                 ++nSymm;
-                // The texts are read again as the positions are made, by the same parser.
+                // Read and checked as every reader's operators are.
                 _SYMMPOS read{};
-                bool readable = three;
+                bool readable = c.size() == 3;
                 for (int r = 0; r < 3 && readable; ++r)
                     readable = parseOperatorComponent(c[(size_t)r], r, read);
+                listed.texts.push_back(written);
                 if (!readable) {
                     zkLog::Printf("The symmetry operator '%s' of the file is not readable.\n",
                                   written.c_str());
-                    unreadable = true;
+                    listed.unreadable = true;
                 } else if (!isSymmetryOperation(read)) {
                     zkLog::Printf(
-                        "The symmetry operator '%s' of the file is no symmetry operation (the "
-                        "determinant of its rotation part is %i, not 1 or -1).\n",
-                        written.c_str(), rotationDeterminant(read));
-                    unreadable = true;
+                        "The symmetry operator '%s' of the file is no symmetry operation %s.\n",
+                        written.c_str(), operationFaultReason(read).c_str());
+                    listed.unreadable = true;
+                } else {
+                    listed.ops.push_back(read);
                 }
             } else if (has(line, "TITL")) {
-                scene.title = line.size() > 6 ? line.substr(6) : std::string();
+                // the text after the keyword and its blanks: one blank or two
+                const std::string_view key = firstWord(line);
+                const size_t from =
+                    line.find_first_not_of(" \t", (size_t)(key.data() - line.data()) + key.size());
+                scene.title = from == std::string::npos ? std::string() : line.substr(from);
             } else if (has(line, "XYZR")) {
                 float* b = phase.boundary;
                 if (!keywordNumbers(line, 0, {&b[0], &b[1], &b[2], &b[3], &b[4], &b[5]})) return -1;
@@ -247,7 +323,13 @@ int readCMfile(const std::string& path, Scene& scene) {
                 if (!s) return -1;
                 copyText(s->symbol, 3, words[0].c_str());
                 if (words.size() > 1) copyText(s->label, 7, words[1].c_str());
-                wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z});
+                // a coordinate left out would be 0: the site is named and skipped in its
+                // place, so that the esd lines still find theirs
+                if (wholeNumbers(line, {nullptr, nullptr, &s->x, &s->y, &s->z}) < 5)
+                    noteSkipReason(&s->x,
+                                   "its atom line is not an element, a label and three "
+                                   "coordinates (" +
+                                       shownWord(trimRight(line)) + ")");
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.
@@ -287,14 +369,6 @@ int readCMfile(const std::string& path, Scene& scene) {
         phase.sites[i]->biso = 0;
     }
 
-    if (nSymm > 0 && unreadable) {
-        // As a CIF's operators that are not all readable: the group's name decides.
-        zkLog::Printf(
-            "The symmetry operators of the file are not all readable and are not used; the "
-            "space group follows from its symbol '%s'.\n",
-            cell.symbol);
-        nSymm = 0;
-    }
     if (nSymm > 0) {
         // The centring copies of the lattice letter must fit as well.
         int total = nSymm * centringCopies(cell);
@@ -302,14 +376,8 @@ int readCMfile(const std::string& path, Scene& scene) {
             logSymmetryLimit(total);
             return -1;
         }
-        phase.n_symmpos = nSymm;
-        XYZ_to_Matrix(0, cell, phase.symmpos, phase.n_symmpos);
-    } else {
-        origID = 0;
-        if (!positionsFromSymbol(phase)) {
-            get_non_standart_ortho(cell);
-            positionsFromNumber(phase);
-        }
+        return listedSymmetry(phase, listed, symbolGiven) ? 0 : -1;
     }
+    positionsOfSymbol(phase);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <cstring>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
@@ -163,10 +164,17 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                     if (!esdWord(w, 5 + 2 * k, s->esd[k]) && !damagedEsd)
                         damagedEsd = &w[5 + 2 * k];
                 }
-                if (!numbered)
+                if (w.size() < 9)
+                    // a coordinate left out would be 0
+                    noteSkipReason(&s->x, "its card gives no three coordinates");
+                else if (!numbered)
                     skipSiteForField(*s, "site number", w[1], true);
                 else if (damagedEsd)
                     skipSiteForField(*s, "esd", *damagedEsd, false);
+                else if (!w.empty() && !isElementSymbol(w[0]))
+                    // the whole word names an element: "C0abc" is no carbon
+                    noteSkipReason(
+                        &s->x, "its element symbol is not an element (" + shownWord(w[0]) + ")");
                 last = s;
                 break;
             }

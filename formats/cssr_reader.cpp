@@ -4,6 +4,7 @@
 // Cartesian coordinates. The classic layout has fixed columns; many writers (Zeo++, pymatgen) keep
 // only the order of the fields, so the fields are found by their keywords and numbers where the
 // fixed columns do not hold them.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/math/matrix3d.h"
@@ -20,25 +22,39 @@
 #include "model/symmetry/symmetry_positions.h"
 
 namespace {
-// The words of text meant as numbers: those that begin as a number does. A damaged one
-// ("5,64") is among them, so that it is not passed over for the next.
-std::vector<std::string> numberWords(const std::string& text) {
-    std::vector<std::string> out;
-    for (const std::string& w : splitWords(text, " \t"))
-        if (meantAsNumber(w)) out.push_back(w);
-    return out;
-}
-
 // Three numbers from a fixed column on into v, when three words are there and nothing
-// but blanks stands before them on the line.
+// but blanks stands before them on the line (or after the '=' of a name such as
+// "A,B,C =": a number of its own there would be cut by the column).
 bool fixedTriple(const std::string& line, size_t column, float* const* v) {
     if (line.size() < column || line[column - 2] != ' ') return false;
     std::string head = line.substr(0, column - 1);
-    if (head.find_first_not_of(" \t") != std::string::npos && head.find('=') == std::string::npos)
+    const size_t eq = head.rfind('=');
+    if (head.find_first_not_of(" \t", eq == std::string::npos ? 0 : eq + 1) != std::string::npos)
         return false;
     std::string rest = line.substr(column - 1);
     if (splitWords(rest, " \t").size() < 3) return false;
     wholeNumbers(rest, {v[0], v[1], v[2]});
+    return true;
+}
+
+// The three values of a cell line whose fixed columns do not hold them (Zeo++, pymatgen,
+// Open Babel keep only the order of the fields): the words of text after its last '='
+// ("A,B,C = 1.0 1.0 1.0"), each where it stands. `last` takes the last three words (line
+// 1 may lead with its reference code), else the first three (line 2 goes on with the
+// space group). A word that is no number ("-90" with a Unicode minus, "x90") leaves its
+// value none, quoted, so that the check of the read refuses the cell, rather than
+// being passed over for the next. False, after the message, when there are not three.
+bool freeTriple(const std::string& text, bool last, int lineNo, const char* what, float* const* v) {
+    const size_t eq = text.rfind('=');
+    const std::vector<std::string> w =
+        splitWords(eq == std::string::npos ? text : text.substr(eq + 1), " \t");
+    if (w.size() < 3) {
+        zkLog::Printf("Line %d of the file holds no %s (three numbers): %s\n", lineNo, what,
+                      shownWord(trimRight(text)).c_str());
+        return false;
+    }
+    const size_t first = last ? w.size() - 3 : 0;
+    for (size_t i = 0; i < 3; ++i) wholeNumber(w[first + i], *v[i]);
     return true;
 }
 
@@ -148,14 +164,13 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         *abc[i] = 0;
         *ang[i] = 90;
     }
-    if (!fixedTriple(line1, 41, abc)) {
-        std::vector<std::string> v = numberWords(line1);
-        for (size_t i = 0; i < 3 && v.size() >= 3; ++i) wholeNumber(v[v.size() - 3 + i], *abc[i]);
-    }
-    if (!fixedTriple(line2, 23, ang)) {
-        std::vector<std::string> v = numberWords(line2.substr(0, line2.find("SPGR")));
-        for (size_t i = 0; i < 3 && i < v.size(); ++i) wholeNumber(v[i], *ang[i]);
-    }
+    if (!fixedTriple(line1, 41, abc) && !freeTriple(line1, true, 1, "cell edges a, b, c", abc))
+        return -1;
+    // the angles stand before the space group and its setting
+    if (!fixedTriple(line2, 23, ang) &&
+        !freeTriple(line2.substr(0, std::min(line2.find("SPGR"), line2.find("OPT"))), false, 2,
+                    "cell angles", ang))
+        return -1;
     for (float& e : cell.esd) e = 0;
 
     bool molecule = cell.a == 1.0f && cell.b == 1.0f && cell.c == 1.0f;
@@ -188,7 +203,10 @@ int readCSSRfile(const std::string& path, Scene& scene) {
     }
     readLine(in.get(), line);
     long long read = 0;
+    long lineNo = 4;
+    SkippedLines skipped("lines that are not atoms were not read");
     while ((n < 0 || read < n) && readLine(in.get(), line)) {
+        ++lineNo;
         // Open Babel writes blank lines before the atoms.
         if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
         std::vector<std::string> w = splitWords(line, " \t");
@@ -200,7 +218,13 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         } else if (w.size() >= 5) {
             label = w[1];
         } else {
-            break;
+            // a line that ended the list here would leave the atoms after it unread
+            if (skipped.name())
+                zkLog::Printf(
+                    "Line %ld of the file (%s) is not an atom (a number, a label and three "
+                    "coordinates) and is not read: %s\n",
+                    lineNo, path.c_str(), shownWord(line).c_str());
+            continue;
         }
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;

@@ -29,7 +29,9 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     float origin[3] = {0, 0, 0};
     // An origin that cannot be read is no point: the cell check refuses it.
     const bool haveCount = readLine(in.get(), line) && !firstWord(line).empty();
-    if (haveCount && meantAsNumber(firstWord(line)) && !parseWhole(firstWord(line), n))
+    // the count is the line's first word, whatever it holds: one passed over ("l" for 1,
+    // a Unicode minus) would leave the file without its atoms
+    if (haveCount && !parseWhole(firstWord(line), n))
         return refuseForField("atom count", firstWord(line), true);
     if (!haveCount || wholeNumbers(line, {nullptr, &origin[0], &origin[1], &origin[2]}) < 4)
         origin[0] = std::nanf("");

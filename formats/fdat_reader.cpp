@@ -1,5 +1,6 @@
 // CSD FDAT files: a header line with the atom counts and flags, the cell as
 // integers with decimal counts, and the atoms three to a line in fixed fields.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -16,12 +17,31 @@
 #include "model/symmetry/symmetry_positions.h"
 
 namespace {
-// The first word (at most three characters) at or after a column: the word, for the
-// caller to read whole.
-std::string countAt(const std::string& line, size_t column, std::string& word) {
-    if (line.size() < column) return std::string();
-    word = std::string(firstWord(std::string_view(line).substr(column - 1)));
-    return word.substr(0, 3);
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// An atom count of line 1: the first word (at most three digits) that begins at or
+// after `column`. The whole word is a count: "3d0", "3<NUL>0" or "1e400" is none, and
+// neither is a word that runs into the column from the left ("...3abc" whose "c"
+// stands at the column), except the digits of the first count running on into the
+// second (two counts of three digits side by side). False when it is none; `word` is
+// then the whole word, for the message.
+bool countAt(const std::string& line, size_t column, long long& count, std::string& word) {
+    count = 0;
+    word.clear();
+    const size_t at = column - 1;
+    if (line.size() <= at) return true;
+    size_t b = line.find_first_not_of(" \t", at);
+    if (b == std::string::npos) return true;
+    size_t from = b;
+    if (b == at)
+        while (from > 0 && !isBlank(line[from - 1])) --from;
+    const size_t e = std::min(line.find_first_of(" \t", b), line.size());
+    word = line.substr(from, e - from);
+    const bool digits = word.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || (from < b && (column != 48 || from != 44))) return false;
+    return parseWhole(std::string_view(line).substr(b, std::min<size_t>(3, e - b)), count);
 }
 
 // An integer field of fixed columns: blank is 0; false when it holds anything but a
@@ -61,10 +81,8 @@ int readFDATfile(const std::string& path, Scene& scene) {
     long long counts[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         std::string word;
-        const std::string w = countAt(line1, i == 0 ? 45 : 48, word);
-        if (!w.empty() && !parseWhole(w, counts[i]))
+        if (!countAt(line1, i == 0 ? 45 : 48, counts[i], word))
             return refuseForField("atom count", word, true);
-        if (counts[i] < 0) counts[i] = 0;
     }
     long long n = counts[0] + counts[1];
     if (atomCountTooLarge(n)) return -1;

@@ -6,6 +6,8 @@
 #include "formats/inp_readers.h"
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
+#include "model/core/log.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
 
@@ -15,6 +17,14 @@ bool isFeffComment(const std::string& line) {
     size_t i = line.find_first_not_of(" \t");
     return i == std::string::npos || line[i] == '*' || line[i] == '#';
 }
+// The name of a card (END, POTENTIALS): a word of ASCII letters, digits and '_' that
+// begins with a letter and is no number (inf, nan).
+bool isCardName(const std::string& word) {
+    if (word.empty() || !std::isalpha((unsigned char)word[0]) || meantAsNumber(word)) return false;
+    for (char c : word)
+        if (!std::isalnum((unsigned char)c) && c != '_') return false;
+    return true;
+}
 }  // namespace
 
 int readFEFFfile(const std::string& path, Scene& scene) {
@@ -22,7 +32,9 @@ int readFEFFfile(const std::string& path, Scene& scene) {
     InFile in(path);
     if (!in) return -1;
     std::string line;
+    long lineNo = 0;  // of the file, for the messages
     while (readLine(in.get(), line)) {
+        ++lineNo;
         const std::string word(firstWord(line).substr(0, 10));
         if (word == "TITLE") {
             size_t at = line.find("TITLE") + 5;
@@ -30,15 +42,30 @@ int readFEFFfile(const std::string& path, Scene& scene) {
             scene.title = from == std::string::npos ? std::string() : line.substr(from);
         } else if (word == "ATOMS") {
             // Comment lines may stand before the atoms (writers put a header and a
-            // rule of asterisks there); the first other line that is no atom ends them.
+            // rule of asterisks there). The list ends at the next card (END, another
+            // keyword): a line whose first word is a name and that does not hold an
+            // atom's numbers after it.
+            SkippedLines skipped("lines that are not atoms were not read");
             while (readLine(in.get(), line)) {
+                ++lineNo;
                 if (isFeffComment(line)) continue;
-                // x, y, z, potential index and tag at least; a damaged number stays in
-                // its site, which the check of the read then names and skips. A line of
-                // that shape is an atom also when its x is a word ("inf", "abc"): a card
-                // that ends the list (END, another keyword) has no index as its fourth.
-                std::vector<std::string> w = splitWords(line, " \t");
-                if (w.size() < 5 || !meantAsNumber(w[3])) break;
+                const std::vector<std::string> w = splitWords(line, " \t");
+                // A line of x, y, z, potential index and tag is an atom, damaged or not: a
+                // coordinate or index that is no number ("abc", "l" for 1, a Unicode minus)
+                // stays in its site, which the check of the read then names and skips.
+                const bool card = isCardName(w[0]);
+                const bool atom =
+                    w.size() >= 5 &&
+                    (!card || (meantAsNumber(w[1]) && meantAsNumber(w[2]) && meantAsNumber(w[3])));
+                if (!atom) {
+                    if (card) break;
+                    if (skipped.name())
+                        zkLog::Printf(
+                            "Line %ld of the file (%s) is not an atom (x, y, "
+                            "z, a potential index and a tag) and is not read: %s\n",
+                            lineNo, path.c_str(), shownWord(line).c_str());
+                    continue;
+                }
                 ATOMTYPE* s = appendSite(phase);
                 if (!s) return -1;
                 wholeNumbers(line, {&s->x, &s->y, &s->z});

@@ -73,13 +73,26 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
             const std::string group(firstWord(line).substr(0, 15));
             if (upper(group) != "C1") readLine(in.get(), line);
             while (readLine(in.get(), line)) {
-                if (upper(line).find("END") != std::string::npos) break;
+                // the group ends at $END (or END), the line's first word: an atom whose
+                // name holds END ("BEND1") is an atom
+                const std::string first = upper(std::string(firstWord(line)));
+                if (first.compare(0, 4, "$END") == 0 || first == "END") break;
                 // A name and four numbers. Lines of inline basis sets and z-matrix lines
                 // are not atoms: they begin with a number or hold fewer words. A line of
                 // a name, a charge and three more words is an atom: a coordinate that is
                 // not wholly a number ("inf", "abc") leaves it none, for the check of the
                 // read to name, rather than passing the line for a basis-set line.
                 std::vector<std::string> w = splitWords(line, " \t");
+                if (w.size() == 4 && std::isalpha((unsigned char)w[0][0]) && meantAsNumber(w[1]) &&
+                    meantAsNumber(w[2]) && meantAsNumber(w[3])) {
+                    // a name, a charge and two numbers: an atom that lost a coordinate,
+                    // which no basis-set line looks like
+                    zkLog::Printf(
+                        "The atom %s of the file gives no three coordinates and was "
+                        "skipped: %s\n",
+                        shownWord(w[0]).c_str(), shownWord(line).c_str());
+                    continue;
+                }
                 if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
                 float charge = 0;
                 if (!parse_float(w[1], charge)) {

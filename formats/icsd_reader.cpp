@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
@@ -38,14 +39,31 @@ void symbolFromWords(std::vector<std::string> w, _CELLPARAM& cell, bool& zMarker
     check_extra_symbols(cell, zMarker);
 }
 
-void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& cell) {
+// Whether a keyword line begins with key: the key is the first word of its line, from
+// its first character. A key inside a title or a remark ("TITL ... TFA salt", "Comments
+// Atom positions refined") is none, nor is a line that begins with a blank (an atom or
+// continuation line).
+bool keyed(const std::string& line, const char* key) {
+    return line.compare(0, std::strlen(key), key) == 0;
+}
+
+// The six cell values from word `first` on. False, after the message, when the line
+// gives fewer: the ones left out would keep their defaults.
+bool cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& cell) {
+    if (w.size() < first + 6) {
+        std::string text;
+        for (size_t i = first; i < w.size(); ++i) text += (text.empty() ? "" : " ") + w[i];
+        zkLog::Printf("The cell line of the file gives %zu of the six cell values: %s\n",
+                      w.size() > first ? w.size() - first : 0, shownWord(text).c_str());
+        return false;
+    }
     float* v = cell.params();
     for (size_t i = 0; i < 6 && first + i < w.size(); ++i) {
         const std::string& word = w[first + i];
         size_t eq = word.find('=');
         std::string text = eq == std::string::npos ? word : word.substr(eq + 1);
         float value = 0, esd = 0;
-        if (read_value_esd(text.c_str(), value, esd)) {
+        if (read_value_esd(text, value, esd)) {
             v[i] = value;
             cell.esd[i] = esd;
         } else if (!text.empty()) {
@@ -54,15 +72,13 @@ void cellFromWords(const std::vector<std::string>& w, size_t first, _CELLPARAM& 
             noteWrittenText(&v[i], text);
         }
     }
+    return true;
 }
 
 // A coordinate that is not wholly a number stays none, so that the check of the read
 // skips its site rather than putting it at 0.
 void coordinate(const std::string& text, float& value, float& esd) {
-    // a NUL within the word would end it early for read_coordinate
-    if (text.empty() ||
-        (text.find('\0') == std::string::npos && read_coordinate(text.c_str(), value, esd)))
-        return;
+    if (text.empty() || read_coordinate(text, value, esd)) return;
     value = std::nanf("");
     noteWrittenText(&value, text);
 }
@@ -86,6 +102,12 @@ void displacement(const std::string& text, float& field) {
     std::vector<std::string> w = splitWords(text, " \t");
     float esd = 0;
     if (!w.empty()) coordinate(w[0], field, esd);
+}
+// The element symbol word of an atom line names an element, whole: "C0abc" is no
+// carbon. A site of another word is named and left out.
+void elementWord(ATOMTYPE& s, const std::string& word) {
+    if (!isElementSymbol(word))
+        noteSkipReason(&s.x, "its element symbol is not an element (" + shownWord(word) + ")");
 }
 }  // namespace
 
@@ -144,27 +166,27 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
         bool blockLine = firstBlockLine;
         firstBlockLine = false;
         if (!blockLine && line.size() > 1 && line[1] != ' ') controlID = NONE;
-        std::string key = blockLine ? std::string() : line.substr(0, 5);
+        auto is = [&](const char* k) { return !blockLine && keyed(line, k); };
         if (blockLine) {
             // handled with the block lines below
-        } else if (key.find("FORM") != std::string::npos) {
+        } else if (is("FORM")) {
             size_t at = line.find("FORM") + 5;
             scene.title = at < line.size() ? trimRight(line.substr(at)) : std::string();
             controlID = NONE;
-        } else if (key.find("CELL") != std::string::npos) {
-            cellFromWords(splitWords(line, " \t"), 1, cell);
+        } else if (is("CELL")) {
+            if (!cellFromWords(splitWords(line, " \t"), 1, cell)) return -1;
             controlID = NONE;
-        } else if (key.find("SGR") != std::string::npos) {
+        } else if (is("SGR")) {
             std::vector<std::string> w = splitWords(line, " \t");
             w.erase(w.begin());
             symbolFromWords(w, cell, zMarker);
             controlID = NONE;
-        } else if (key.find("PARM") != std::string::npos) {
+        } else if (is("PARM")) {
             controlID = ATOMS;
             haveLine = readLine(f, line);
             firstBlockLine = true;
             continue;
-        } else if (key.find("ITF") != std::string::npos) {
+        } else if (is("ITF")) {
             // ITF lines count sites from the first; one without its site is ignored.
             size_t k = itfCount++;
             ATOMTYPE* s = k < phase.sites.size() ? phase.sites[k] : nullptr;
@@ -179,16 +201,14 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
                 phase.iso_type = 0;
                 if (s) s->biso = 0;
             }
-        } else if (line.find("TF") != std::string::npos) {
+        } else if (is("TF")) {
             phase.aniso_type = line.find("U(") == std::string::npos ? 1 : 0;
             controlID = TENSORS;
             haveLine = readLine(f, line);
             firstBlockLine = true;
             continue;
         }
-        if (!blockLine &&
-            (key.find("FORM") != std::string::npos || key.find("CELL") != std::string::npos ||
-             key.find("SGR") != std::string::npos || key.find("ITF") != std::string::npos)) {
+        if (!blockLine && (is("FORM") || is("CELL") || is("SGR") || is("ITF"))) {
             // a keyword line
         } else if (controlID == ATOMS && !is_blank_or_comment(line.c_str())) {
             // symbol, site number, oxidation state, Wyckoff letter, x, y, z, occupancy
@@ -207,8 +227,12 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
                     if (!s) return -1;
                     copyText(s->symbol, sym);
                     setLabel(*s, sym.c_str(), n);
-                    if (w.size() >= 7) coordinates(*s, w[4], w[5], w[6]);
+                    if (w.size() >= 7)
+                        coordinates(*s, w[4], w[5], w[6]);
+                    else
+                        noteSkipReason(&s->x, "its line gives no three coordinates");
                     occupancy(w.size() >= 8 ? w[7] : "", s->occ);
+                    elementWord(*s, w[0]);
                 }
             }
         } else if (controlID == TENSORS && !is_blank_or_comment(line.c_str())) {
@@ -255,28 +279,28 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
         } else if (controlID == ATOMS) {
             controlID = NONE;
         }
-        std::string key = blockLine ? std::string() : line.substr(0, 14);
+        auto is = [&](const char* k) { return !blockLine && keyed(line, k); };
         bool consumed = true;
         auto after = [&](const char* word, size_t skip) {
             size_t at = line.find(word) + skip;
             return at < line.size() ? line.substr(at) : std::string();
         };
-        if (key.find("Structured") != std::string::npos) {
+        if (is("Structured")) {
             scene.title = trimRight(after("Structured", 12));
             controlID = NONE;
-        } else if (key.find("Unit Cell") != std::string::npos) {
-            cellFromWords(splitWords(after("Unit Cell", 10), " \t"), 0, cell);
+        } else if (is("Unit Cell")) {
+            if (!cellFromWords(splitWords(after("Unit Cell", 10), " \t"), 0, cell)) return -1;
             controlID = NONE;
-        } else if (key.find("SG Number") != std::string::npos) {
+        } else if (is("SG Number")) {
             const std::string text = after("SG Number", 10);
             const std::string_view number = firstWord(text);
             if (!number.empty() && !parse_int(number, cell.number))
                 return refuseForField("space group number", number, true);
             controlID = NONE;
-        } else if (key.find("Space Group") != std::string::npos) {
+        } else if (is("Space Group")) {
             symbolFromWords(splitWords(after("Space Group", 12), " \t"), cell, zMarker);
             controlID = NONE;
-        } else if (key.find("Atom") != std::string::npos) {
+        } else if (is("Atom")) {
             phase.aniso_type = -1;
             withIso = false;
             if (line.find("ITF(U)") != std::string::npos) {
@@ -292,7 +316,7 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
             haveLine = readLine(f, line);
             firstBlockLine = true;
             continue;
-        } else if (key.find("Lbl") != std::string::npos) {
+        } else if (is("Lbl")) {
             phase.aniso_type = line.find("U11") == std::string::npos ? 1 : 0;
             controlID = TENSORS;
             haveLine = readLine(f, line);
@@ -321,10 +345,14 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
                     if (!s) return -1;
                     copyText(s->symbol, sym);
                     setLabel(*s, sym.c_str(), n);
-                    if (w.size() >= 8) coordinates(*s, w[5], w[6], w[7]);
+                    if (w.size() >= 8)
+                        coordinates(*s, w[5], w[6], w[7]);
+                    else
+                        noteSkipReason(&s->x, "its line gives no three coordinates");
                     occupancy(w.size() >= 9 ? w[8] : "", s->occ);
                     s->biso = 0;
                     if (withIso && w.size() >= 11) displacement(w[10], s->biso);
+                    elementWord(*s, w[0]);
                 }
             }
         } else if (!consumed && controlID == TENSORS) {

@@ -20,8 +20,13 @@ const int kMaxValues = 10;  // occupancy, x, y, z and six tensor components
 bool isComment(const std::string& line) {
     return line.find('#') != std::string::npos;
 }
+// Whether the line's first word begins with a keyword: one inside a phase name
+// ("PHNAME1 = 'CELLQ test'") or a comment is none.
+bool keyed(const std::string& line, const char* key) {
+    return firstWord(line).substr(0, std::strlen(key)) == key;
+}
 bool isCellLine(const std::string& line) {
-    return contains(line, "CELQ") || contains(line, "CELLQ");
+    return keyed(line, "CELQ") || keyed(line, "CELLQ");
 }
 
 void warn(const char* message, int width) {
@@ -99,8 +104,8 @@ int checkINSphase1(const std::string& path, int lines[5], int& n_atoms) {
     int index = 0;
     for (; readLine(in.get(), line); ++index) {
         if (isComment(line)) continue;
-        if (lines[0] < 0 && contains(line, "PHNAME")) lines[0] = index;
-        if (lines[1] < 0 && contains(line, "VNS")) lines[1] = index;
+        if (lines[0] < 0 && keyed(line, "PHNAME")) lines[0] = index;
+        if (lines[1] < 0 && keyed(line, "VNS")) lines[1] = index;
         if (lines[2] >= 0 && lines[3] < 0 && index > lines[2] &&
             (isCellLine(line) || line.find('}') != std::string::npos))
             lines[3] = index;
@@ -180,13 +185,18 @@ int readINSfile(const std::string& path, int, Scene& scene) {
     cell.setting = setting;
 
     // Cell: six numbers after the keyword, continued on the following lines; words that
-    // are no numbers at all (a label) are passed over, a damaged one is no number.
+    // are no numbers at all (a label, "=") are passed over. A word that holds a digit is a
+    // value in its place, damaged or not ("x90.0", a Unicode minus): passed over, it would
+    // hand its place to the next value.
     std::vector<std::string> cellValues;
     for (int i = idx[2]; i <= idx[3] && i < (int)all.size() && cellValues.size() < 6; ++i) {
         if (isComment(all[i])) continue;
+        // an atom line ends the list: its label and species are no cell values
+        if (i > idx[2] && all[i].find('/') != std::string::npos) break;
         std::vector<std::string> t = words(all[i]);
         for (size_t k = i == idx[2] ? 1 : 0; k < t.size() && cellValues.size() < 6; ++k)
-            if (meantAsNumber(t[k])) cellValues.push_back(t[k]);
+            if (meantAsNumber(t[k]) || t[k].find_first_of("0123456789") != std::string::npos)
+                cellValues.push_back(t[k]);
     }
     if (cellValues.size() < 6) {
         warn("Check unit cell parameters.\n", 52);

@@ -1,7 +1,11 @@
 #include "formats/label_element.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstring>
+
+#include "model/core/elements.h"
 
 void elementFromLabel(ATOMTYPE& site, const char* label) {
     const char* p = label;
@@ -29,4 +33,19 @@ std::string exportElement(const ATOMTYPE& site) {
     elementFromLabel(fromLabel, label);
     return std::isupper((unsigned char)fromLabel.symbol[0]) ? std::string(fromLabel.symbol)
                                                             : std::string();
+}
+
+bool isElementSymbol(std::string_view word) {
+    if (word.empty() || word.size() > 3) return false;
+    for (char c : word)
+        if (!std::isalpha((unsigned char)c) || (unsigned char)c >= 0x80) return false;
+    const std::string w(word);
+    if (strcasecmp(w.c_str(), "D") == 0 || strcasecmp(w.c_str(), "T") == 0) return true;
+    const ElementRow* row = elementRow(w.c_str());
+    if (row && strcasecmp(row->symbol, w.c_str()) == 0) return true;
+    // elements 110 to 118, which the table does not hold
+    static const char* const kLater[] = {"Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
+    for (const char* s : kLater)
+        if (strcasecmp(s, w.c_str()) == 0) return true;
+    return false;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/core/records.h"
 
@@ -14,3 +15,8 @@ void elementFromLabel(ATOMTYPE& site, const char* label);
 // with a letter, without quotes, else its label's (a project may hold a site without a
 // symbol); empty when neither names one.
 std::string exportElement(const ATOMTYPE& site);
+
+// Whether a word written as an element symbol names an element: the whole word (no digit,
+// sign or other character after the letters, "C0abc" or "Cab" none), in any case; D and
+// T for the hydrogens, and the elements past the element table.
+bool isElementSymbol(std::string_view word);

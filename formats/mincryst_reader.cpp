@@ -8,6 +8,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "formats/symbol_resolution.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -59,14 +60,24 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
 
     bool found = false;
     while (!found && readLine(in.get(), line)) found = contains(line, "Lattice parameters");
-    if (found) {
-        readLine(in.get(), line);
-        float* len[3] = {&cell.a, &cell.b, &cell.c};
-        float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
-        // "a , A 5.1000 alpha = 90.00"
-        for (int i = 0; i < 3 && readLine(in.get(), line); ++i)
-            if (splitWords(line, " \t").size() >= 7)
-                wholeNumbers(line, {nullptr, nullptr, nullptr, len[i], nullptr, nullptr, ang[i]});
+    if (!found) {
+        zkLog::Printf("The file (%s) gives no lattice parameters\n", path.c_str());
+        return -1;
+    }
+    readLine(in.get(), line);
+    float* len[3] = {&cell.a, &cell.b, &cell.c};
+    float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
+    for (int i = 0; i < 3; ++i) {
+        // "a , A 5.1000 alpha = 90.00": the length and the angle where they stand; a line
+        // of another shape would leave the cell's defaults
+        if (!readLine(in.get(), line) || splitWords(line, " \t").size() < 7) {
+            zkLog::Printf(
+                "Line %d of the lattice parameters of the file (%s) is not an edge and an "
+                "angle (a , A 5.1000 alpha = 90.00): %s\n",
+                i + 1, path.c_str(), shownWord(line).c_str());
+            return -1;
+        }
+        wholeNumbers(line, {nullptr, nullptr, nullptr, len[i], nullptr, nullptr, ang[i]});
     }
     for (float& e : cell.esd) e = 0;
 
@@ -74,10 +85,20 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
     while (!found && readLine(in.get(), line)) found = contains(line, "Co-ordinates,");
     if (found) {
         skip_lines(in.get(), 3);
+        // The atoms run to a blank line. Each is a number, x, y, z, B and the element: a
+        // damaged number ("l" for 1, a Unicode minus) leaves its site out, named, and the
+        // atoms after it are read on.
+        SkippedLines skipped("lines that are not atoms were not read");
         while (readLine(in.get(), line) && !is_blank_or_comment(line.c_str())) {
-            // number, x, y, z, B and the element
             std::vector<std::string> w = splitWords(line, " \t");
-            if (w.size() < 5 || !meantAsNumber(w[0])) break;
+            if (w.size() < 5) {
+                if (skipped.name())
+                    zkLog::Printf(
+                        "An atom line of the file (%s) is not a number, x, y, z and B and is "
+                        "not read: %s\n",
+                        path.c_str(), shownWord(line).c_str());
+                continue;
+            }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             wholeNumbers(line, {nullptr, &s->x, &s->y, &s->z, &s->biso});

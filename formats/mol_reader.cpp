@@ -6,6 +6,7 @@
 #include <string_view>
 #include <cstring>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
@@ -15,6 +16,16 @@
 #include "model/core/scene.h"
 
 namespace {
+// The atom symbols of the molfile format that are no element: query atoms and atom
+// lists, R groups, lone pairs and the unspecified atom.
+bool isMolfileAtomSymbol(const std::string& sym) {
+    static const char* const kSymbols[] = {"A",  "AH", "Q",  "QH", "M",  "MH", "X",
+                                           "XH", "L",  "LP", "R",  "R#", "*"};
+    for (const char* k : kSymbols)
+        if (sym == k) return true;
+    return false;
+}
+
 bool blankOrComment(const std::string& line) {
     return is_blank_or_comment(line.c_str()) != 0;
 }
@@ -68,14 +79,28 @@ int readMDLfile(const std::string& path, Scene& scene) {
             // Coordinate columns are ten characters wide and may touch each other: then
             // the columns are read, else the words (hand-written files).
             std::vector<std::string> w = splitWords(line, " \t");
-            if (w.size() < 3) break;
+            if (w.size() < 3) {
+                // the atom of this line, named and left out: the atoms after it and the
+                // bonds keep their lines and numbers
+                ATOMTYPE* s = appendSite(phase);
+                if (!s) return -1;
+                noteSkipReason(&s->x, "its line is not three coordinates and a symbol (" +
+                                          shownWord(trimRight(line)) + ")");
+                ++read;
+                continue;
+            }
             std::string sym = w.size() > 3 ? w[3] : std::string();
             if (w[0].size() > 10 || w[1].size() > 10 || w[2].size() > 10) {
                 for (size_t k = 0; k < 3; ++k)
                     w[k] = std::string(trimmedField(columnText(line, 1 + 10 * k, 10 + 10 * k)));
-                sym = std::string(firstWord(columnText(line, 32, 34)));
+                // the whole word that starts in the symbol's columns 32-34, also where it
+                // runs past them
+                const std::string_view field =
+                    line.size() > 31 ? std::string_view(line).substr(31) : std::string_view();
+                const std::string_view word = firstWord(field);
+                sym = !word.empty() && word.data() - field.data() < 3 ? std::string(word)
+                                                                      : std::string();
             }
-            sym = sym.substr(0, 3);
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
             // a field that is not wholly a number leaves no coordinate, and the check of
@@ -86,7 +111,13 @@ int readMDLfile(const std::string& path, Scene& scene) {
                 c = std::nanf("");
                 noteWrittenText(&c, w[(size_t)k]);
             }
-            copyText(s->symbol, sym.c_str());
+            // the symbol names an element or is one of the molfile's own atom symbols
+            // (query atoms, R groups, lone pairs): "C0abc" is no carbon
+            if (sym.empty() || isElementSymbol(sym) || isMolfileAtomSymbol(sym))
+                copyText(s->symbol, sym.c_str());
+            else
+                noteSkipReason(&s->x,
+                               "its element symbol is not an element (" + shownWord(sym) + ")");
             ++read;
         }
         if (read < n) logShortAtomList(n, read);

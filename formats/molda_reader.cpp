@@ -7,6 +7,7 @@
 #include "formats/readers.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -63,7 +64,11 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
         return refuseForField("bond count", firstWord(line), true);
     for (long long k = 0; k < m && readLine(in.get(), line); ++k) {
         std::vector<std::string> t = splitWords(line, ", \t");
-        if (t.size() < 2) break;
+        if (t.size() < 2) {
+            // the bonds the count announced end here: said, as a short atom list is
+            zkLog::Printf("The file gives %lld of the %lld bonds it announces.\n", k, m);
+            break;
+        }
         long long a = 0, b = 0;
         if (!parseWhole(t[0], a) || !parseWhole(t[1], b)) {
             logSkippedForField("Bond " + std::to_string(k + 1), "atom number",

@@ -12,6 +12,7 @@
 #include "formats/readers.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -61,11 +62,19 @@ bool readListingCell(FILE* f, _CELLPARAM& cell) {
     std::string line;
     float* len[3] = {&cell.a, &cell.b, &cell.c};
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
-    for (int i = 0; i < 3 && readLine(f, line); ++i) {
+    for (int i = 0; i < 3; ++i) {
+        if (!readLine(f, line)) line.clear();
         // "I a 5.0000 (+-0.0012) alpha 90.000 (+-0.010)", the b line with one word more
         std::vector<std::string> w = splitWords(line, " \t");
         const size_t angle = i == 1 ? 6 : 5;
-        if (w.size() <= angle || w[0] != "I") continue;
+        // a line of another shape would leave the cell's defaults
+        if (w.size() <= angle || w[0] != "I") {
+            zkLog::Printf(
+                "Line %d of the cell dimensions of the file is not a length and an angle with "
+                "their esds (I a 5.0000 (+-0.0012) alpha 90.000 (+-0.010)): %s\n",
+                i + 1, shownWord(line).c_str());
+            return false;
+        }
         wholeNumber(w[2], *len[i]);
         wholeNumber(w[angle], *ang[i]);
         cell.esd[i] = cell.esd[i + 3] = 0;
@@ -97,6 +106,17 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
             haveNext = true;
             break;
         }
+        // Words after the atoms that make none (a damaged esd, a word split by a blank)
+        // would be an atom of the line lost without a word.
+        if (w1.size() > 4 * atoms && atoms < 4) {
+            std::string rest;
+            for (size_t k = 4 * atoms; k < w1.size(); ++k)
+                rest += (rest.empty() ? "" : " ") + w1[k];
+            zkLog::Printf(
+                "An atom line of the file holds words after its atom %s that make no atom (a "
+                "label, x, its esd in parentheses and a number) and are not read: %s\n",
+                shownWord(w1[4 * (atoms - 1)]).c_str(), shownWord(rest).c_str());
+        }
         readLine(f, l2);
         readLine(f, l3);
         const std::vector<std::string> w2 = listingWords(l2), w3 = listingWords(l3);
@@ -119,11 +139,13 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
             copyText(s->label, label.substr(0, 5));
             listingSymbol(s->label, s->symbol);
             wholeNumber(w1[4 * k + 1], s->x);
-            // a line that ends early leaves its coordinates 0
+            // a y or z line that ends before the atom leaves it no coordinate, named
             s->y = 0;
             s->z = 0;
             if (3 * k < w2.size()) wholeNumber(w2[3 * k], s->y);
             if (3 * k < w3.size()) wholeNumber(w3[3 * k], s->z);
+            if (3 * k >= w2.size() || 3 * k >= w3.size())
+                noteSkipReason(&s->x, "its y or z line ends before it");
             for (int i = 0; i < 3; ++i) s->esd[i] = e[i];
             s->biso = 1.0f;
         }
@@ -217,7 +239,13 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
     readLine(in.get(), line);
     float cs[3] = {0, 0, 0};
     _CELLPARAM& cell = phase.cell;
-    wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cs[0], &cs[1], &cs[2]});
+    if (wholeNumbers(line, {nullptr, &cell.a, &cell.b, &cell.c, &cs[0], &cs[1], &cs[2]}) < 7) {
+        zkLog::Printf(
+            "Line 8 of the file is not the cell (a number, a, b, c and the cosines of alpha, "
+            "beta and gamma): %s\n",
+            shownWord(line).c_str());
+        return -1;
+    }
     float* ang[3] = {&cell.alpha, &cell.beta, &cell.gamma};
     for (int i = 0; i < 3; ++i) {
         float c = cs[i] > 1 ? 1 : cs[i] < -1 ? -1 : cs[i];
@@ -244,7 +272,10 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
             }
             ATOMTYPE* s = appendSite(phase);
             if (!s) return -1;
-            wholeNumbers(line, {&s->x, &s->y, &s->z});
+            // a coordinate left out would be 0
+            if (wholeNumbers(line, {&s->x, &s->y, &s->z}) < 3)
+                noteSkipReason(&s->x, "its line is not three coordinates (" +
+                                          shownWord(trimRight(line)) + ")");
             copyText(s->symbol, scene.atom_spec[i].symbol);
             setLabel(*s, s->symbol, (long)(k + 1));
             ++read;

@@ -67,8 +67,9 @@ AtomsList* makeEntry(int serial, const int* pairs, int n, const Crystal& phase, 
     return e;
 }
 
-// Reads the value line that follows an entry line; the entry is kept only when it reads.
-void addEntry(AtomsList* e, Listing& in, objVector<AtomsList>& list) {
+// Reads the value line that follows an entry line; the entry is kept only when it reads,
+// and said when it does not.
+void addEntry(AtomsList* e, Listing& in, objVector<AtomsList>& list, const char* what) {
     char line[kLineSize];
     in.next(line);
     if (!e) return;
@@ -78,8 +79,26 @@ void addEntry(AtomsList* e, Listing& in, objVector<AtomsList>& list) {
         parse_float(w[2], e->esd)) {
         list.push_back(e);
     } else {
+        zkLog::Printf(
+            "The %s %d of the ORFFE listing is not listed: its value line is not a value and "
+            "its esd (%s).\n",
+            what, e->serial, shownWord(std::string(line, std::strcspn(line, "\r\n"))).c_str());
         delete e;
     }
+}
+
+// Says that a list ends at a line meant as one of its entries (its serial number, then
+// the atoms in parentheses) that does not read (a damaged number, a label of seven
+// characters): the entries after it are not read, and that is not left unsaid.
+void sayListEnds(const char* line, const char* what) {
+    std::vector<std::string_view> w;
+    split_views(line, " \t\r\n", w);
+    int serial;
+    if (w.size() < 2 || !parse_int(w[0], serial) || !std::strchr(line, '(')) return;
+    zkLog::Printf(
+        "The %s list of the ORFFE listing ends at a line it cannot read; the %ss "
+        "after it are not listed: %s\n",
+        what, what, shownWord(std::string(line, std::strcspn(line, "\r\n"))).c_str());
 }
 
 }  // namespace
@@ -120,16 +139,20 @@ OrffeRead readORFFE(const std::string& path, const Crystal& phase, objVector<Ato
         }
         if (state == 4) {
             if (lineOfShape(line, "dddddlffflfff", i, x)) {
-                addEntry(makeEntry(i[0], &i[1], 2, phase, outside), in, distances);
+                addEntry(makeEntry(i[0], &i[1], 2, phase, outside), in, distances, "distance");
                 continue;
             }
             if (blankOrDashes(line)) continue;
+            sayListEnds(line, "distance");
             state = 0;  // and the line is looked at again for a marker
         }
         if (state == 5) {
-            if (!lineOfShape(line, "dddddddlffflffflfff", i, x)) break;
-            addEntry(makeEntry(i[0], &i[1], 3, phase, outside), in, angles);
-            continue;
+            if (lineOfShape(line, "dddddddlffflffflfff", i, x)) {
+                addEntry(makeEntry(i[0], &i[1], 3, phase, outside), in, angles, "angle");
+                continue;
+            }
+            sayListEnds(line, "angle");
+            break;
         }
         if (std::strstr(line, "ATOMIC PARAMETERS FOR PHASE")) {
             state = 1;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/format_detect.h"
+#include "formats/listed_symmetry.h"
 #include "formats/project_writer.h"
 #include "formats/reader_utils.h"
 #include "formats/volumetric_readers.h"
@@ -18,8 +19,9 @@
 #include "model/core/shown_text.h"
 #include "model/edit/quantity_ranges.h"
 #include "model/core/scene.h"
-#include "model/symmetry/operator_text.h"
+#include "model/symmetry/operator_check.h"
 #include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry.h"
 #include "model/core/text_io.h"
 
 namespace {
@@ -335,6 +337,16 @@ uint8_t colour_byte(float fraction) {
     return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// An operation as a triplet such as "-y, x-y, z+1/3", for the log.
+std::string operationText(const _SYMMPOS& p) {
+    Matrix4d m;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m(r, c) = p.W[r + 3 * c];
+        m(r, 3) = p.t[r];
+    }
+    return Symmetry::get_symmetry_string(m);
+}
+
 class ProjectReader {
   public:
     ProjectReader(const std::string& path, Scene& scene, Crystal& c, Input& in)
@@ -360,6 +372,8 @@ class ProjectReader {
         return result;
     }
     bool any() const { return any_; }
+    // The SYMOP records, as read and checked; empty when there were none.
+    const ListedOperators& listed() const { return listed_; }
     long delob_sum() const { return delob_sum_; }
     int arrows() const { return arrows_; }
 
@@ -435,7 +449,7 @@ class ProjectReader {
         static const char* const part[3] = {"red", "green", "blue"};
         for (int i = 0; i < 3; ++i) {
             std::string name = std::string(what) + " (" + part[i] + ")";
-            keep(record, name.c_str(), c[i], 0, 1, fresh[i]);
+            keep(record, name.c_str(), c[i], kColourRange.min, kColourRange.max, fresh[i]);
         }
     }
     void keepDrawable() {
@@ -454,13 +468,17 @@ class ProjectReader {
             keepColour("ATOMT", (std::string("the polyhedron colour of ") + a.symbol).c_str(),
                        a.poly_color, table.poly_color);
         }
-        keep("ATOMP", "the stacks", s.atom_stacks, 1, 10000, fresh.atom_stacks);
-        keep("ATOMP", "the slices", s.atom_slices, 1, 10000, fresh.atom_slices);
+        keep("ATOMP", "the stacks", s.atom_stacks, kTessellationRange.min, kTessellationRange.max,
+             fresh.atom_stacks);
+        keep("ATOMP", "the slices", s.atom_slices, kTessellationRange.min, kTessellationRange.max,
+             fresh.atom_slices);
         keep("ATOMP", "the probability", s.probability, 1, 99, fresh.probability);
         keep("ATOMP", "the outline width", s.outline_width, kLineWidthRange.min,
              kLineWidthRange.max, fresh.outline_width);
-        keep("BONDP", "the stacks", s.bond_stacks, 1, 10000, fresh.bond_stacks);
-        keep("BONDP", "the slices", s.bond_slices, 1, 10000, fresh.bond_slices);
+        keep("BONDP", "the stacks", s.bond_stacks, kTessellationRange.min, kTessellationRange.max,
+             fresh.bond_stacks);
+        keep("BONDP", "the slices", s.bond_slices, kTessellationRange.min, kTessellationRange.max,
+             fresh.bond_slices);
         keep("BONDP", "the radius", s.bond_radius, kBondRadiusRange.min, kBondRadiusRange.max,
              fresh.bond_radius);
         keep("BONDP", "the second radius", s.bond_radius2, kBondRadiusRange.min,
@@ -468,11 +486,13 @@ class ProjectReader {
         keep("BONDP", "the line width", s.bond_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.bond_line_width);
         keepColour("BONDP", "the colour", s.bond_color, fresh.bond_color);
-        keep("POLYP", "the transparency", s.poly_tran, 0, 1, fresh.poly_tran);
+        keep("POLYP", "the transparency", s.poly_tran, kOpacityRange.min, kOpacityRange.max,
+             fresh.poly_tran);
         keep("POLYP", "the line width", s.poly_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.poly_line_width);
         keepColour("POLYP", "the colour", s.poly_color, fresh.poly_color);
-        keep("HKLPP", "the transparency", s.hkl_tran, 0, 1, fresh.hkl_tran);
+        keep("HKLPP", "the transparency", s.hkl_tran, kOpacityRange.min, kOpacityRange.max,
+             fresh.hkl_tran);
         keep("HKLPP", "the line width", s.hkl_line_width, kLineWidthRange.min, kLineWidthRange.max,
              fresh.hkl_line_width);
         keep("UCOLP", "the line width", s.ucel_line_width, kLineWidthRange.min, kLineWidthRange.max,
@@ -813,6 +833,7 @@ class ProjectReader {
 
     int symop() {
         c_.n_symmpos = 0;
+        listed_ = ListedOperators();
         for (int listed = 1;; ++listed) {
             double v[3];
             int w[9];
@@ -834,14 +855,19 @@ class ProjectReader {
             for (int r = 0; r < 3; ++r)
                 for (int col = 0; col < 3; ++col) p.W[r + 3 * col] = w[3 * r + col];
             if (!isSymmetryOperation(p)) {
+                char rotation[160];
+                std::snprintf(rotation, sizeof rotation, "rotation %i %i %i  %i %i %i  %i %i %i",
+                              w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8]);
                 zkLog::Printf(
-                    "The symmetry operation %i of the project (rotation %i %i %i  %i %i %i  "
-                    "%i %i %i) is no symmetry operation (the determinant of its rotation part "
-                    "is %i, not 1 or -1) and is not used.\n",
-                    listed, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8],
-                    rotationDeterminant(p));
+                    "The symmetry operation %i of the project (%s) is no symmetry operation %s "
+                    "and is not used.\n",
+                    listed, rotation, operationFaultReason(p).c_str());
+                listed_.texts.push_back(rotation);
+                listed_.unreadable = true;
                 continue;
             }
+            listed_.texts.push_back(operationText(p));
+            listed_.ops.push_back(p);
             c_.symmpos[c_.n_symmpos++] = p;
         }
         return 0;
@@ -1075,6 +1101,7 @@ class ProjectReader {
     Crystal& c_;
     Input& in_;
     bool any_ = false;
+    ListedOperators listed_;
     std::vector<IsoDefault> iso_defaults_;
     std::vector<long> iso_set_at_;  // per site: the clock when a record last set it
     long iso_clock_ = 0;
@@ -1082,6 +1109,69 @@ class ProjectReader {
     int arrows_ = 0;
     long damagesBefore_ = 0;  // the count of damaged words when the section began
 };
+
+// The positions of the project's group number and setting, from the table.
+void tablePositions(Crystal& c) {
+    _CELLPARAM lookup = c.cell;
+    int n = 0;
+    update_symmetry(lookup, c.symmpos, n);
+    c.n_symmpos = n;
+}
+
+// The symmetry positions of the project: its SYMOP records (or the operations a grid it
+// names brought) judged against its group number and setting, as a structure file's
+// list is against its name; the table's positions where it has none. Both are in the
+// axes of the table record, which the group's setting turns into the cell's.
+void projectSymmetry(Crystal& c, const ListedOperators& records) {
+    ListedOperators list = records;
+    const bool fromRecords =
+        (size_t)c.n_symmpos == records.ops.size() &&
+        std::equal(records.ops.begin(), records.ops.end(), c.symmpos,
+                   [](const _SYMMPOS& a, const _SYMMPOS& b) {
+                       return std::equal(a.W, a.W + 9, b.W) && std::equal(a.t, a.t + 3, b.t);
+                   });
+    if (!fromRecords) {
+        list = ListedOperators();
+        for (int i = 0; i < c.n_symmpos; ++i) {
+            list.ops.push_back(c.symmpos[i]);
+            list.texts.push_back(operationText(c.symmpos[i]));
+        }
+    }
+    if (list.texts.empty()) {
+        tablePositions(c);
+        return;
+    }
+    _CELLPARAM& cell = c.cell;
+    NamedGroup named;
+    if (cell.number >= 1 && cell.number <= 230) {
+        _CELLPARAM lookup = cell;
+        std::vector<_SYMMPOS> pos(MAX_SYMMPOS);
+        int n = 0;
+        update_symmetry(lookup, pos.data(), n);
+        named.ops.assign(pos.begin(), pos.begin() + n);
+        std::string symbol(lookup.symbol);
+        symbol.erase(symbol.find_last_not_of(' ') + 1);
+        named.text = "the space group '" + symbol + "' (number " + std::to_string(cell.number) +
+                     ", setting " + std::to_string(cell.setting) + ")";
+    }
+    const ListVerdict verdict = judgeListedOperators(list, named, cell.lattice);
+    c.n_symmpos = 0;
+    if (verdict.use == ListUse::Listed) {
+        const FileSymbol symbol{std::strpbrk(cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != nullptr,
+                                false};
+        if (buildFromOperators(c, verdict.ops, verdict.keepSymbol, symbol)) return;
+    }
+    if (!named.ops.empty()) {
+        tablePositions(c);
+        if (c.n_symmpos > 0) return;
+    }
+    zkLog::Printf("The structure is shown without its symmetry.\n");
+    cell.number = 1;
+    cell.setting = 1;
+    cell.lattice = 'P';
+    copyText(cell.symbol, "P 1");
+    tablePositions(c);
+}
 
 }  // namespace
 
@@ -1112,12 +1202,7 @@ int readZLKfile(const std::string& path, Scene& scene) {
     // current builder serves.
     if (reader.delob_sum() == 0 && reader.arrows() == 0) scene.version = 1;
 
-    if (c.n_symmpos == 0) {
-        _CELLPARAM lookup = c.cell;
-        int n = 0;
-        update_symmetry(lookup, c.symmpos, n);
-        c.n_symmpos = n;
-    }
+    projectSymmetry(c, reader.listed());
     return 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "formats/cell_group_check.h"
 #include "formats/cif_reader.h"
 #include "formats/project_reader.h"
 #include "formats/read_checks.h"
@@ -11,6 +10,7 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/text_io.h"
+#include "model/symmetry/symmetry_check.h"
 
 namespace {
 
@@ -121,11 +121,10 @@ int readdata(int type, const std::string& path, int option, Scene& scene) {
     // Readers that find another kind of file inside say so through the Scene's type.
     const int kind = scene.type != typeBefore ? scene.type : type;
     if (check_read_structure(scene, kind) != 0) return -1;
+    // One check of the operations and the cell, whichever reader gave them: a project
+    // is a file a user may be given as well.
+    for (Crystal* c : scene.crystals) checkPhaseSymmetry(*c, "the file (" + path + ")");
     if (result != 0) return result;
-    // A project holds cells the editor kept to their groups; a structure file may not.
-    if (type != 0)
-        for (const Crystal* c : scene.crystals)
-            if (c->cell.P.IsEdited() != 2) logCellAgainstGroup(*c, path);
 
     for (int i = 0; i < 3; ++i) scene.fog_color[i] = scene.bkgr_color[i];
     scene.fog_color[3] = 1.0f;

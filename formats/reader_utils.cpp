@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -38,147 +39,6 @@ bool read_whole_line(FILE* f, std::string& line) {
     return true;
 }
 
-namespace {
-
-inline bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-const double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
-// A plain decimal ("-0.25", "12", ".5", "3.") of at most `maxDigits` digits, which is
-// its digits m over 10^k with both exact in a double: one division rounds it as
-// strtod does. Null for any other form (an exponent, hex, inf, nan, blanks, more
-// digits), which the caller gives to the C library. Files hold such plain numbers
-// almost only, and strtod costs several times this. A bounded text ends at lim, any
-// other at its first character that is no part of a number.
-template <bool Bounded>
-inline const char* plain_decimal(const char* text, const char* lim, int maxDigits, uint64_t& m,
-                                 int& decimals, bool& negative) {
-    const char* s = text;
-    auto more = [lim](const char* p) { return !Bounded || p < lim; };
-    negative = more(s) && *s == '-';
-    if (more(s) && (*s == '-' || *s == '+')) ++s;
-    m = 0;
-    int digits = 0;
-    decimals = 0;
-    for (; more(s) && is_digit(*s); ++s, ++digits) m = m * 10 + (uint64_t)(*s - '0');
-    if (more(s) && *s == '.') {
-        ++s;
-        const char* first = s;
-        for (; more(s) && is_digit(*s); ++s) m = m * 10 + (uint64_t)(*s - '0');
-        decimals = (int)(s - first);
-        digits += decimals;
-    }
-    if (digits == 0 || digits > maxDigits) return nullptr;
-    // what strtod would read on: an exponent or a hexadecimal number
-    if (more(s) && (*s == 'e' || *s == 'E' || *s == 'x' || *s == 'X')) return nullptr;
-    return s;
-}
-
-// Whether strtod would read text as a hexadecimal number ("0x1p-2"), which no
-// structure file writes: such a text is no number.
-bool isHexNumber(const char* text) {
-    while (std::isspace((unsigned char)*text)) ++text;
-    if (*text == '-' || *text == '+') ++text;
-    return text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-}
-
-// strtod, quick for plain decimals; nothing read from a hexadecimal number.
-double to_double(const char* text, const char** end) {
-    if (isHexNumber(text)) {
-        *end = text;
-        return 0;
-    }
-    uint64_t m;
-    int decimals;
-    bool negative;
-    const char* e = plain_decimal<false>(text, nullptr, 15, m, decimals, negative);
-    if (!e) {
-        char* ce = nullptr;
-        double v = std::strtod(text, &ce);
-        *end = ce;
-        return v;
-    }
-    *end = e;
-    double v = (double)m / kPow10[decimals];
-    return negative ? -v : v;
-}
-
-}  // namespace
-
-bool scan_float(const char* text, float& value) {
-    uint64_t m;
-    int decimals;
-    bool negative;
-    // seven digits and ten decimals are exact in a float: one division rounds as
-    // sscanf's "%f" does
-    if (plain_decimal<false>(text, nullptr, 7, m, decimals, negative) && decimals <= 10) {
-        float v = (float)m / (float)kPow10[decimals];
-        value = negative ? -v : v;
-        return true;
-    }
-    return std::sscanf(text, "%f", &value) == 1;
-}
-
-bool parseWhole(std::string_view token, long long& value) {
-    const char* s = token.data();
-    const char* lim = s + token.size();
-    while (s < lim && (*s == ' ' || *s == '\t')) ++s;
-    const bool negative = s < lim && *s == '-';
-    if (s < lim && (*s == '-' || *s == '+')) ++s;
-    if (s == lim) return false;
-    unsigned long long v = 0;
-    const unsigned long long limit = negative ? (unsigned long long)LLONG_MAX + 1 : LLONG_MAX;
-    for (; s < lim; ++s) {
-        // the whole token, also when it holds a NUL: digits only
-        if (!is_digit(*s)) return false;
-        const unsigned d = (unsigned)(*s - '0');
-        if (v > (limit - d) / 10) return false;
-        v = v * 10 + d;
-    }
-    value = negative ? (long long)(0 - v) : (long long)v;
-    return true;
-}
-
-bool parse_int(std::string_view token, int& value) {
-    long long v;
-    if (!parseWhole(token, v) || v < INT_MIN || v > INT_MAX) return false;
-    value = (int)v;
-    return true;
-}
-
-bool parse_float(std::string_view token, float& value) {
-    double v;
-    if (!parseDouble(token, v) || !std::isfinite(v)) return false;
-    value = (float)v;
-    return true;
-}
-
-bool parseDouble(std::string_view token, double& value) {
-    if (token.empty()) return false;
-    uint64_t m;
-    int decimals;
-    bool negative;
-    const char* lim = token.data() + token.size();
-    if (plain_decimal<true>(token.data(), lim, 15, m, decimals, negative) == lim) {
-        double v = (double)m / kPow10[decimals];
-        value = negative ? -v : v;
-        return true;
-    }
-    std::string text(token);
-    if (isHexNumber(text.c_str())) return false;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    // the whole token, also when it holds a NUL
-    if (end == text.c_str() || end != text.c_str() + text.size()) return false;
-    // inf, nan and a number beyond the range of a double are no number a file means
-    if (!std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
 bool wholeNumber(std::string_view word, float& field) {
     if (parse_float(word, field)) return true;
     field = std::nanf("");
@@ -200,14 +60,6 @@ int wholeNumbers(std::string_view text, std::initializer_list<float*> fields) {
 
 std::string shownWord(std::string_view word) {
     return shownText(word);
-}
-
-bool readsAsNonFinite(std::string_view word) {
-    if (word.empty() || isHexNumber(std::string(word).c_str())) return false;
-    std::string text(word);
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && end == text.c_str() + text.size() && !std::isfinite(v);
 }
 
 int refuseForField(const char* what, std::string_view word, bool whole) {
@@ -274,7 +126,7 @@ bool readNumbers(std::string_view text, int count, double* out) {
     split_views(text, " \t\r\n", words);
     if ((int)words.size() < count) return false;
     for (int i = 0; i < count; ++i)
-        if (!parseDouble(words[(size_t)i], out[i])) return false;
+        if (!parseFloatDouble(words[(size_t)i], out[i])) return false;
     return true;
 }
 
@@ -337,62 +189,62 @@ float minf(float a, float b, float c) {
     return m < c ? m : c;
 }
 
-namespace {
-
-// Whether only blanks are left at text.
-bool onlyBlanks(const char* text) {
-    while (*text == ' ' || *text == '\t' || *text == '\r' || *text == '\n') ++text;
-    return *text == '\0';
-}
-
-}  // namespace
-
-bool read_value_esd(const char* text, float& value, float& esd) {
-    const char* end = nullptr;
-    double v = to_double(text, &end);
-    if (end == text || !std::isfinite(v)) return false;
-    // A number is the whole text: "5,980", "5.6x" or "1.2.3" is none, nor is a value
-    // whose esd is not closed.
-    const char* open = *end == '(' ? end : nullptr;
-    const char* close = open ? std::strchr(open, ')') : nullptr;
-    if (open ? !close || !onlyBlanks(close + 1) : !onlyBlanks(end)) return false;
-    value = (float)v;
-    esd = 0;
-    if (!open) return true;
-    // The esd digits count in units of the value's last decimal place, that of the
-    // mantissa scaled by the exponent: 1.25e-1(2) is 0.125 with esd 0.002.
-    int decimals = 0;
-    const char* dot = std::strchr(text, '.');
-    if (dot && dot < open) {
-        for (const char* p = dot + 1; p < open && std::isdigit((unsigned char)*p); ++p) ++decimals;
+bool read_value_esd(std::string_view text, float& value, float& esd) {
+    // blanks may stand around the number, nothing else
+    text = trimmedField(text);
+    if (text.empty()) return false;
+    // The esd is the whole text in the parentheses that end the word: digits alone.
+    // "5.6402(3abc)", "0.1234(0x1A)" or "0.1234(-5)" is no value with its esd, nor is
+    // an esd of more digits than any measurement gives.
+    std::string_view number = text;
+    long long digits = 0;
+    const bool withEsd = text.back() == ')';
+    if (withEsd) {
+        const size_t open = text.find('(');
+        if (open == std::string_view::npos) return false;
+        number = text.substr(0, open);
+        const std::string_view inside = text.substr(open + 1, text.size() - open - 2);
+        if (inside.empty() || inside.find_first_not_of("0123456789") != std::string_view::npos ||
+            !parseWhole(inside, digits))
+            return false;
     }
-    int exponent = 0;
-    for (const char* p = text; p < open; ++p)
-        if (*p == 'e' || *p == 'E') {
-            exponent = std::atoi(p + 1);
-            break;
-        }
-    const char* digitsEnd = nullptr;
-    double digits = to_double(open + 1, &digitsEnd);
-    for (int i = 0; i < decimals; ++i) digits /= 10.0;
-    if (exponent != 0) digits *= std::pow(10.0, exponent);
-    esd = (float)digits;
+    double v;
+    if (!parseDouble(number, v) || std::fabs(v) > FLT_MAX) return false;
+    float e = 0;
+    if (withEsd) {
+        // The esd digits count in units of the value's last decimal place, that of the
+        // mantissa scaled by the exponent: 1.25e-1(2) is 0.125 with esd 0.002.
+        const size_t mark = number.find_first_of("eE");
+        const std::string_view mantissa = number.substr(0, mark);
+        const size_t dot = mantissa.find('.');
+        const size_t decimals = dot == std::string_view::npos ? 0 : mantissa.size() - dot - 1;
+        long long exponent = 0;
+        if (mark != std::string_view::npos) parseWhole(number.substr(mark + 1), exponent);
+        double d = (double)digits;
+        for (size_t i = 0; i < decimals; ++i) d /= 10.0;
+        if (exponent != 0) d *= std::pow(10.0, (double)exponent);
+        if (!(d <= FLT_MAX)) return false;
+        e = (float)d;
+    }
+    value = (float)v;
+    esd = e;
     return true;
 }
 
-bool read_coordinate(const char* text, float& value, float& esd) {
-    const char* slash = std::strchr(text, '/');
-    if (slash) {
-        const char* end = nullptr;
-        double n = to_double(text, &end);
-        if (end == text || end != slash) return false;
-        double d = to_double(slash + 1, &end);
-        if (end == slash + 1 || !onlyBlanks(end) || d == 0.0) return false;
-        value = (float)(n / d);
-        esd = 0;
-        return true;
-    }
-    return read_value_esd(text, value, esd);
+bool read_coordinate(std::string_view text, float& value, float& esd) {
+    const size_t slash = text.find('/');
+    if (slash == std::string_view::npos) return read_value_esd(text, value, esd);
+    // a fraction n/d: both parts whole numbers, as blanks may stand around it
+    const std::string_view t = trimmedField(text);
+    const size_t at = t.find('/');
+    double n, d;
+    if (!parseDouble(t.substr(0, at), n) || !parseDouble(t.substr(at + 1), d) || d == 0.0)
+        return false;
+    const double v = n / d;
+    if (!(std::fabs(v) <= FLT_MAX)) return false;
+    value = (float)v;
+    esd = 0;
+    return true;
 }
 
 std::string symbol_from_label(const char* token) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/core/number_words.h"
 #include "model/core/records.h"
 
 class Crystal;
@@ -30,22 +31,9 @@ void close_win_stream();
 // Reads one whole line, of any length, without its line end (LF, CR or CR LF).
 // False at the end of the file.
 bool read_whole_line(FILE* f, std::string& line);
-// The one way the readers take a number: the whole word, or none. Hexadecimal, inf,
-// nan, digit groups ("1_000", "1,000"), full-width digits, "1e", "1e+", "+-3", ".",
-// "12abc", "1.2.3", a NUL inside and a number beyond the range are none.
-//
-// Parses a whole token as a decimal integer (blanks may lead); false when it is not
-// one or lies beyond the range of a long long.
-bool parseWhole(std::string_view token, long long& value);
-// The same within the range of an int.
-bool parse_int(std::string_view token, int& value);
-// Parses a whole token as a number; false when it is not one.
-bool parse_float(std::string_view token, float& value);
-// The same in double precision; a number beyond the range of a double is none.
-bool parseDouble(std::string_view token, double& value);
-// Reads the first count words of text (blanks between them) as whole numbers into
-// out; false when there are fewer words or one of them is not wholly a number. Words
-// after them are left to the caller.
+// Reads the first count words of text (blanks between them) as whole numbers, each one
+// a float holds, into out; false when there are fewer words or one of them is not
+// wholly such a number. Words after them are left to the caller.
 bool readNumbers(std::string_view text, int count, double* out);
 // The whole word as a number in field. A word that is not wholly one ("5,64", "1.2.3",
 // "12abc", "+-3", ".", one holding a NUL) leaves field NaN, its text kept for the
@@ -66,9 +54,6 @@ std::string_view trimmedField(std::string_view text);
 std::string_view firstWord(std::string_view text);
 // A word as a message quotes it (shownText: a NUL shown as "<NUL>").
 std::string shownWord(std::string_view word);
-// Whether word is wholly a number that no float holds: inf, nan, 1e400. A reader that
-// keeps such a site (as NaN) lets the check of the read name it by its label.
-bool readsAsNonFinite(std::string_view word);
 // Logs that the file is not read because its field `what` ("atom count") is not a
 // (whole) number, quoting word as written; -1.
 int refuseForField(const char* what, std::string_view word, bool whole);
@@ -84,8 +69,6 @@ bool meantAsNumber(std::string_view word);
 // Whether word begins as a number does (a digit, a sign or a point): a word meant as
 // a number, whole or damaged, rather than a name.
 bool beginsAsNumber(std::string_view word);
-// sscanf(text, "%f", &value) == 1, quicker.
-bool scan_float(const char* text, float& value);
 
 // strcspn, except that a one-character set absent from str gives 0.
 int strcspns(const char* str, const char* set);
@@ -102,11 +85,13 @@ float minf(float a, float b, float c);
 
 // Reads value(esd): "5.4307(2)" gives 5.4307 and 0.0002; "120(1)" gives 120 and 1;
 // "1.25e-1(2)" gives 0.125 and 0.002; a value without parentheses has esd 0. The
-// number is the whole text (blanks may follow): false for "5,980", "5.6x", "1e400" or
-// "nan" (value and esd are then left unchanged).
-bool read_value_esd(const char* text, float& value, float& esd);
+// number is the whole text (blanks may stand around it) and the esd the digits alone
+// in the parentheses that end it: false for "5,980", "5.6x", "1e400", "nan",
+// "5.64(3abc)", "5.64(-5)" or an esd of more digits than a long long holds (value and
+// esd are then left unchanged).
+bool read_value_esd(std::string_view text, float& value, float& esd);
 // A coordinate: a fraction n/d (esd 0) or value(esd), again the whole text.
-bool read_coordinate(const char* text, float& value, float& esd);
+bool read_coordinate(std::string_view text, float& value, float& esd);
 // The element symbol of a label or type symbol: the part before its first digit,
 // '+', '-' or '(', cut to three characters.
 std::string symbol_from_label(const char* token);

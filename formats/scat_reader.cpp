@@ -7,6 +7,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
 #include "formats/readers.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -57,12 +58,24 @@ int readSCATfile(const std::string& path, Scene& scene) {
     std::string line;
     readLine(in.get(), line);
     long atom = 0;
+    long lineNo = 1;
+    SkippedLines skipped("lines that are not atoms were not read");
     while (readLine(in.get(), line)) {
+        ++lineNo;
         if (!line.empty() && line[0] == '-') break;
         int z = 0;
         // atomic number, a second number, x, y, z: a line of five words or more is an
-        // atom, whole or damaged
-        if (splitWords(line, " \t").size() < 5) continue;
+        // atom, whole or damaged; a shorter one is named, not read
+        const size_t words = splitWords(line, " \t").size();
+        if (words == 0) continue;
+        if (words < 5) {
+            if (skipped.name())
+                zkLog::Printf(
+                    "Line %ld of the file (%s) is not an atom (an atomic number, a second "
+                    "number and x, y, z) and is not read: %s\n",
+                    lineNo, path.c_str(), shownWord(line).c_str());
+            continue;
+        }
         const std::string_view first = firstWord(line);
         ++atom;
         if (!parse_int(first, z)) {
@@ -79,11 +92,14 @@ int readSCATfile(const std::string& path, Scene& scene) {
     // Unit code: 1 means Bohr. A file that ends before the unit line keeps the
     // coordinates as read.
     int unit = 0;
+    // The unit line: the code, then the word Unit (" 1 Unit"), or Unit alone; "Unit"
+    // elsewhere in a line ("Units of energy") is no unit line.
+    std::vector<std::string> w;
     while (readLine(in.get(), line)) {
-        if (contains(line, "Unit")) {
-            const std::string_view first = firstWord(line);
-            if (first != "Unit" && !parse_int(first, unit))
-                return refuseForField("unit code", first, true);
+        split_tokens(line, " \t", w);
+        if (!w.empty() && w[0] == "Unit") break;
+        if (w.size() > 1 && w[1].compare(0, 4, "Unit") == 0) {
+            if (!parse_int(w[0], unit)) return refuseForField("unit code", w[0], true);
             break;
         }
     }

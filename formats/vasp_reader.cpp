@@ -64,6 +64,13 @@ std::vector<std::string> titleElements(const std::string& title) {
     return names;
 }
 
+// A word of the scale line that stands for a factor: one meant as a number, or one
+// that begins with a character that is no ASCII (a Unicode minus) and holds a digit.
+bool meantAsFactor(const std::string& word) {
+    return meantAsNumber(word) || (!word.empty() && (unsigned char)word[0] >= 0x80 &&
+                                   word.find_first_of("0123456789") != std::string::npos);
+}
+
 bool startsWithNumber(const std::string& word) {
     return beginsAsNumber(word);
 }
@@ -88,9 +95,11 @@ int readVASPfile(const std::string& path, Scene& scene) {
     double scale[3] = {1, 1, 1};
     int nScale = 0;
     {
-        // words that begin as numbers are factors, whole or damaged; a comment may follow
+        // words that begin as numbers are factors, whole or damaged (a word that holds a
+        // digit after another character, as "−1.0" with a Unicode minus, too); a comment
+        // may follow
         std::vector<std::string> w = splitWords(line, " \t");
-        while (nScale < 3 && nScale < (int)w.size() && meantAsNumber(w[(size_t)nScale])) {
+        while (nScale < 3 && nScale < (int)w.size() && meantAsFactor(w[(size_t)nScale])) {
             if (!parseDouble(w[(size_t)nScale], scale[nScale])) {
                 nScale = 0;
                 break;
@@ -98,6 +107,9 @@ int readVASPfile(const std::string& path, Scene& scene) {
             ++nScale;
         }
     }
+    // VASP reads one factor or three: two are a third one damaged past reading as a
+    // number (a Unicode minus), which the first would stand in for in silence
+    if (nScale == 2) nScale = 0;
     if (nScale < 1) {
         zkLog::Printf("Line 2 of the file (%s) is not a scale factor: %s\n", path.c_str(),
                       shownWord(line).c_str());

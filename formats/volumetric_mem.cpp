@@ -12,6 +12,7 @@
 #include "model/core/crystal.h"
 #include "model/grid/isosurface_grid.h"
 #include "model/core/log.h"
+#include "model/symmetry/operator_check.h"
 
 namespace {
 
@@ -92,6 +93,22 @@ bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& 
             grid_error("MEM centring vector out of range\n");
             return false;
         }
+    // The operations become the phase's, checked as every file's are.
+    std::vector<_SYMMPOS> positions;
+    for (const MemOperation& op : tail.ops) {
+        _SYMMPOS s;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) s.W[3 * c + r] = op.R[r][c];  // column by column
+            // a grid of no points is refused as it is allocated
+            s.t[r] = tail.n[r] > 0 ? static_cast<double>(op.t[r]) / tail.n[r] : 0;
+        }
+        if (!isSymmetryOperation(s)) {
+            grid_error("MEM symmetry operation %zu is no symmetry operation %s\n",
+                       positions.size() + 1, operationFaultReason(s).c_str());
+            return false;
+        }
+        positions.push_back(s);
+    }
     const int passes = tail.ninv > 0 ? 2 : 1;  // further passes would store the same again
     // A few stored points cannot fill a huge grid: refuse it before allocating (and
     // zero-filling) memory the file could never use.
@@ -138,14 +155,7 @@ bool expand(const std::vector<MemPoint>& points, const MemTail& tail, GridData& 
     std::memcpy(g.cell, tail.cell, sizeof g.cell);
     g.has_cell = true;
     g.has_symmetry = true;
-    for (const MemOperation& op : tail.ops) {
-        _SYMMPOS s;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) s.W[3 * c + r] = op.R[r][c];  // column by column
-            s.t[r] = static_cast<double>(op.t[r]) / n[r];
-        }
-        g.symmetry.push_back(s);
-    }
+    g.symmetry = positions;
     return true;
 }
 

@@ -29,12 +29,18 @@ bool originChoiceTwo(int n) {
 }
 
 // The number of a fixed-width field into out, as wholeNumber reads it; a blank field
-// reads as 0. The name of the next field ("Y=") may stand at its end.
-void field(const std::string& line, size_t from, size_t width, float& out) {
+// reads as 0, or (a coordinate, which the line must give) as none. The name of the
+// next field ("Y=") may stand at its end.
+void field(const std::string& line, size_t from, size_t width, float& out,
+           bool blankIsZero = true) {
     std::vector<std::string> w = splitWords(columnText(line, from, from + width - 1), " \t");
     if (w.size() > 1 && w.back().back() == '=') w.pop_back();
+    if (!w.empty() && w.back().back() == '=') w.pop_back();
     out = 0;
-    if (w.size() > 1) {
+    if (w.empty() && !blankIsZero) {
+        out = std::nanf("");
+        noteWrittenText(&out, "(blank)");
+    } else if (w.size() > 1) {
         out = std::nanf("");
         noteWrittenText(&out, trimRight(columnText(line, from, from + width - 1)));
     } else if (!w.empty()) {
@@ -152,9 +158,9 @@ int readWIEN2kfile(const std::string& path, Scene& scene) {
         const int zn = charged ? (int)charge : 0;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        field(position, 13, 13, s->x);
-        field(position, 26, 13, s->y);
-        field(position, 39, 13, s->z);
+        field(position, 13, 13, s->x, false);
+        field(position, 26, 13, s->y, false);
+        field(position, 39, 13, s->z, false);
         if (!charged) skipSiteForField(*s, "nuclear charge", chargeText, false);
         s->biso = 1.0f;
         copyText(s->symbol, symbolOfAtomicNumber(zn));

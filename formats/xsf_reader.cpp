@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "formats/left_handed_basis.h"
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
 #include "formats/skipped_lines.h"
@@ -63,7 +64,7 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
     if (w.size() < 4) return AtomLine::None;
     const std::string& word = w[0];
     for (int k = 0; k < 3; ++k)
-        if (!parseDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
+        if (!parseFloatDouble(w[(size_t)k + 1], p[k])) return AtomLine::Damaged;
     if (symbols) {
         // an atomic number damaged past reading as one ("inf", full-width digits) is
         // no element symbol either
@@ -73,6 +74,10 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
             lower += (char)std::tolower((unsigned char)c);
         }
         if (lower == "inf" || lower == "nan" || lower == "infinity") return AtomLine::Damaged;
+        // the whole word names an element: "C0abc" is no carbon (an atomic number after
+        // symbol lines stays as the file wrote it, as ever)
+        int z;
+        if (!isElementSymbol(word) && !parse_int(word, z)) return AtomLine::Damaged;
         copyText(symbol, 4, word.c_str());
     } else {
         // an atomic number that is not whole names no element
@@ -91,6 +96,18 @@ void logDamagedAtomLine(SkippedLines& skipped, const std::string& line) {
         zkLog::Printf(
             "An atom line of the file is not a name and three numbers and is not read: %s\n",
             shownWord(line).c_str());
+}
+
+// Whether a short line is a keyword of the format (PRIMVEC, CONVCOORD, DIM-GROUP), which
+// ends a list of atoms: a word of four capitals or more. A short line of another word is
+// an atom line that lost a word, named, and the list goes on.
+bool isKeywordLine(const std::string& line) {
+    const std::string_view w = firstWord(line);
+    if (w.size() < 4 || w[0] < 'A' || w[0] > 'Z') return false;
+    for (char c : w)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return false;
+    return true;
 }
 
 bool hasNonzeroDigit(const char* word) {
@@ -112,8 +129,9 @@ int readCoordSection(const KeptLines& kept, size_t from, double (*toFrac)[3], Cr
         double p[3];
         char symbol[4];
         AtomLine kind = atomLine(kept.lines[i], !beginsAsNumber(word), symbol, p);
-        if (kind == AtomLine::None) break;
+        if (kind == AtomLine::None && isKeywordLine(kept.lines[i])) break;
         ++read;
+        if (kind == AtomLine::None) kind = AtomLine::Damaged;
         if (kind == AtomLine::Damaged) {
             logDamagedAtomLine(skipped, kept.lines[i]);
             continue;
@@ -223,8 +241,8 @@ int readXSFfile(const std::string& path, Scene& scene) {
             double p[3];
             char symbol[4];
             AtomLine kind = atomLine(kept.lines[i], symbols, symbol, p);
-            if (kind == AtomLine::None) break;
-            if (kind == AtomLine::Damaged) {
+            if (kind == AtomLine::None && isKeywordLine(kept.lines[i])) break;
+            if (kind != AtomLine::Atom) {
                 logDamagedAtomLine(skipped, kept.lines[i]);
                 continue;
             }

@@ -18,6 +18,7 @@ fuzz_build
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
+# A harness reads nothing from standard input: the target table is read from it here.
 while read -r id harness option seeds; do
   if [ $# -gt 0 ] && [[ " $* " != *" $id "* ]]; then continue; fi
   corpus="$fuzz_build_dir/corpus/$id"
@@ -29,6 +30,6 @@ while read -r id harness option seeds; do
   echo "fuzzing $id for ${seconds}s"
   "$fuzz_build_dir/$harness" $option -max_total_time="$seconds" -timeout=20 \
       -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" "$corpus" || status=1
+      -artifact_prefix="$artifacts/" "$corpus" </dev/null || status=1
 done < <(fuzz_target_lines)
 exit $status

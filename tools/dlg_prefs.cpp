@@ -64,9 +64,12 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     const int u = (int)(0.8 * GetCharHeight());
     GetDefaultParam();
 
-    auto spin = [&](int cid, int* value, int lo, int hi, int width) {
+    // A box of whole numbers over the range its setting holds, in units of 1/scale of it
+    // (opacities in percent).
+    auto spin = [&](int cid, int* value, const QuantityRange& range, int width, int scale = 1) {
         return new zkSpinCtrl(this, cid, value, wxDefaultPosition, wxSize(width, -1),
-                              wxSP_ARROW_KEYS, lo, hi, *value, "wxSpinCtrl");
+                              wxSP_ARROW_KEYS, (int)(range.min * scale), (int)(range.max * scale),
+                              *value, "wxSpinCtrl");
     };
     auto number = [&](int cid, float* value) {
         zkTextCtrl* f = new zkTextCtrl(this, cid, value, 1, wxDefaultPosition, wxSize(4 * u, -1),
@@ -103,7 +106,7 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     wxStaticBoxSizer* templ = new wxStaticBoxSizer(wxHORIZONTAL, this, "Template file for *.ins");
     templ->Add(new wxStaticText(this, wxID_ANY, "File: "), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 5);
     templatePath = t_FileName;
-    pathField = new wxTextCtrl(this, wxID_ANY, shownWx(templatePath));
+    pathField = new wxTextCtrl(this, wxID_ANY, shownName(templatePath));
     templ->Add(pathField, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     templ->Add(new wxButton(this, ID_BROWSE, "Browse"), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     left->Add(templ, 0, wxEXPAND | wxALL, 5);
@@ -116,8 +119,8 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     row1->Add(openPosBox, 0, wxALL, 5);
     wxStaticBoxSizer* opacity = new wxStaticBoxSizer(wxVERTICAL, this, "Opacity");
     wxFlexGridSizer* og = table();
-    row(og, "Polyhedra: ", spin(wxID_ANY, &staged.poly_tran, 0, 100, 5 * u));
-    row(og, "Lattice planes: ", spin(wxID_ANY, &staged.hkl_tran, 0, 100, 5 * u));
+    row(og, "Polyhedra: ", spin(wxID_ANY, &staged.poly_tran, kOpacityRange, 5 * u, 100));
+    row(og, "Lattice planes: ", spin(wxID_ANY, &staged.hkl_tran, kOpacityRange, 5 * u, 100));
     opacity->Add(og, 0, wxALL, 5);
     row1->Add(opacity, 0, wxALL, 5);
     wxStaticBoxSizer* bond = new wxStaticBoxSizer(wxVERTICAL, this, "Bond");
@@ -173,16 +176,16 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
     wxStaticBoxSizer* resolution = new wxStaticBoxSizer(wxVERTICAL, this, "Object resolution");
     wxStaticBoxSizer* display = new wxStaticBoxSizer(wxVERTICAL, this, "Display");
     wxFlexGridSizer* dg = table();
-    row(dg, "Atom stacks: ", spin(ID_ATOM_STACKS, &staged.atom_stacks, 1, 10000, 5 * u));
-    row(dg, "Atom slices: ", spin(ID_ATOM_SLICES, &staged.atom_slices, 1, 10000, 5 * u));
-    row(dg, "Bond stacks: ", spin(ID_BOND_STACKS, &staged.bond_stacks, 1, 10000, 5 * u));
-    row(dg, "Bond slices: ", spin(ID_BOND_SLICES, &staged.bond_slices, 1, 10000, 5 * u));
+    row(dg, "Atom stacks: ", spin(ID_ATOM_STACKS, &staged.atom_stacks, kTessellationRange, 5 * u));
+    row(dg, "Atom slices: ", spin(ID_ATOM_SLICES, &staged.atom_slices, kTessellationRange, 5 * u));
+    row(dg, "Bond stacks: ", spin(ID_BOND_STACKS, &staged.bond_stacks, kTessellationRange, 5 * u));
+    row(dg, "Bond slices: ", spin(ID_BOND_SLICES, &staged.bond_slices, kTessellationRange, 5 * u));
     display->Add(dg, 0, wxALL, 5);
     resolution->Add(display, 0, wxEXPAND | wxALL, 5);
     wxStaticBoxSizer* raster = new wxStaticBoxSizer(wxHORIZONTAL, this, "Raster image");
     const wxString tip = "Raster image resolution = Screen resolution X scale X increasing factor";
     wxStaticText* rasterLabel = new wxStaticText(this, wxID_ANY, "Increasing factor: ");
-    zkSpinCtrl* rasterSpin = spin(ID_RASTER, &staged.raster_resolution, 1, 10000, 4 * u);
+    zkSpinCtrl* rasterSpin = spin(ID_RASTER, &staged.raster_resolution, kRasterFactorRange, 4 * u);
     rasterLabel->SetToolTip(tip);
     rasterSpin->SetToolTip(tip);
     raster->Add(rasterLabel, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -224,6 +227,7 @@ DlgPrefs::DlgPrefs(zkFrame* parent, int id, const wxString& title, const wxPoint
 void DlgPrefs::GetDefaultParam() {
     if (logText) font = logText->GetFont();
     staged = stagePrefs();
+    opened = staged;
 }
 
 void DlgPrefs::SetDefaultParam() {
@@ -231,8 +235,8 @@ void DlgPrefs::SetDefaultParam() {
     // The field shows a name that is no UTF-8 escaped: as long as it shows the file
     // chosen, that file's bytes are kept; a name typed into it is taken as typed.
     const wxString typed = pathField->GetLineText(0);
-    std::string path = typed == shownWx(templatePath) ? templatePath : pathBytes(typed);
-    commitPrefs(staged, openPosBox->GetSelection() == 1 ? 1 : 0, path);
+    std::string path = typed == shownName(templatePath) ? templatePath : pathBytes(typed);
+    commitPrefs(staged, opened, openPosBox->GetSelection() == 1 ? 1 : 0, path);
 }
 
 void DlgPrefs::showFont() {
@@ -259,7 +263,7 @@ void DlgPrefs::OnBrowseFile(wxCommandEvent&) {
     if (!f) return;
     close_text_file(f);
     templatePath = path;
-    pathField->SetValue(shownWx(templatePath));
+    pathField->SetValue(shownName(templatePath));
 }
 
 void DlgPrefs::OnSelectFont(wxCommandEvent&) {

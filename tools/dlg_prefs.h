@@ -49,6 +49,8 @@ class DlgPrefs : public wxDialog {
     std::vector<zkTextCtrl*> numberFields;
 
   private:
+    // As staged when the dialog opened: OK stores only what differs from it.
+    PrefValues opened;
     PrefValues lastGood;
     std::string templatePath;  // the template file's bytes, as the field shows them
     // Puts back what a field must refuse and shows it again.

@@ -21,6 +21,7 @@
 #include "mainwin/export/image_writers.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/core/settings.h"
 
 const char* const kRasterFilter =
     "BMP file (*.bmp)|*.bmp|EPS file (*.eps)|*.eps|JPEG file (*.jpg)|*.jpg|JPEG 2000 file "
@@ -29,6 +30,8 @@ const char* const kRasterFilter =
 
 namespace {
 
+// The settings file keeps the index of a format below the count it holds.
+static_assert(RASTER_FORMATS == kExportFilterCounts[1], "the settings file's count of formats");
 const char* const kExtensions[RASTER_FORMATS] = {"bmp", "eps", "jpg", "jp2", "png",
                                                  "ppm", "raw", "rgb", "tga", "tif"};
 const char* const kNames[RASTER_FORMATS] = {"BMP", "EPS", "JPEG", "JPEG 2000", "PNG",

@@ -10,7 +10,7 @@
 #include <string>
 
 class Scene;
-class wxSpinCtrl;
+class zkSpinCtrl;
 class zkFrame;
 class zkGLCanvas;
 
@@ -62,10 +62,14 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
 class DlgExportScale : public wxDialog {
   public:
     explicit DlgExportScale(wxWindow* parent);
-    // The chosen scale; valid however the dialog was closed.
+    // The chosen scale; valid however the dialog was closed (a text refused or abandoned
+    // leaves the scale taken last).
     int scale() const;
 
-    wxSpinCtrl* spin;
+    zkSpinCtrl* spin;
+
+  private:
+    int value = 1;
 };
 
 // The menu commands of a main window.

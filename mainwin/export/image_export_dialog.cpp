@@ -6,11 +6,13 @@
 #include <wx/stattext.h>
 
 #include "mainwin/window/busy_work.h"
+#include "mainwin/window/controls.h"
 #include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_names.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/gtk_quit_keys.h"
 #include "mainwin/window/frame.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/export/image_export.h"
 #include "model/core/log.h"
@@ -23,17 +25,22 @@ DlgExportScale::DlgExportScale(wxWindow* parent)
     wxBoxSizer* top = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, "Scale  x"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 5);
-    spin = new wxSpinCtrl(this, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS, 1,
-                          100, 1);
+    // A number outside 1..100 is refused with the box's range, as every number box refuses
+    // one, and OK then leaves the dialog up for it to be typed again.
+    spin = new zkSpinCtrl(this, wxID_ANY, &value, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                          1, 100, 1, "wxSpinCtrl");
     row->Add(spin, 0, wxALL, 5);
     top->Add(row, 0, wxALL, 5);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
+    wxButton* ok = new wxButton(this, wxID_OK, "OK");
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (commitTypedValues(this)) EndModal(wxID_OK);
+    });
+    top->Add(ok, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     SetSizerAndFit(top);
 }
 
 int DlgExportScale::scale() const {
-    int n = spin->GetValue();
-    return n < 1 ? 1 : n > 100 ? 100 : n;
+    return value < 1 ? 1 : value > 100 ? 100 : value;
 }
 
 void reportExport(zkFrame* frame, const ExportResult& result, const char* title) {
@@ -65,7 +72,7 @@ void ExportRasterImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork drawing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        zkBusyWork drawing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         r = exportRasterImage(*frame->canvas, *s, path, index, n);
     }
     frame->canvas->Refresh(false);

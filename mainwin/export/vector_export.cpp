@@ -31,6 +31,8 @@ const char* const kVectorFilter =
 
 namespace {
 
+// The settings file keeps the index of a format below the count it holds.
+static_assert(VECTOR_FORMATS == kExportFilterCounts[2], "the settings file's count of formats");
 const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
 
 // Pages of more facets than these are not culled (see exportVectorImage).
@@ -281,7 +283,7 @@ void ExportVectorImage(zkFrame* frame) {
 
     ExportResult r;
     {
-        zkBusyWork writing(frame, "Writing " + shownWx(fileNameOf(path)) + "...");
+        zkBusyWork writing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         wxStopWatch watch;
         r = exportVectorImage(*frame->canvas, *s, path, index);
         writing.leave(

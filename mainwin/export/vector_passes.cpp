@@ -78,10 +78,9 @@ std::vector<PlaneEquation> vectorPassPlanes(const Scene& s) {
 
 std::vector<PagePass> vectorPagePasses(Scene& s) {
     if (s.crystals.empty() || s.crystals[0]->planes.empty() || drawsSplitFaces(s)) return {};
-    // each region is clipped by a half-space of every plane above it in the tree
-    GLint clips = 0;
-    glGetIntegerv(GL_MAX_CLIP_PLANES, &clips);
-    if (s.crystals[0]->planes.size() > (size_t)std::max(clips, 0)) return {};
+    // each region is clipped by a half-space of every plane above it in the tree; the
+    // window draws its regions up to the same number of planes
+    if (s.crystals[0]->planes.size() > mostRegionPlanes()) return {};
     double eye[4];
     modelEye(s, eye);
     const PageBounds bounds = modelBounds(s);

@@ -29,4 +29,5 @@ void zkGLCanvas::sortTranslucent(Scene& s) {
     triangleSortRow[0] = m[2], triangleSortRow[1] = m[6], triangleSortRow[2] = m[10],
     triangleSortRow[3] = m[14];
     s.Sort_triangles();
+    isoRegionsStale = true;  // their order in each region between planes
 }

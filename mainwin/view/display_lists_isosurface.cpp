@@ -76,22 +76,30 @@ float isosurfaceAlpha(const Scene& s, const float* p) {
 
 void zkGLCanvas::drawIsosurface(Scene& s) {
     if (s.crystals.empty() || s.tri_sort.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // In depth order without depth writes: no part of the surface hides another
+    // part or a section behind it.
+    glDepthMask(GL_FALSE);
+    drawIsoTriangles(s, s.tri_sort.begin(), s.tri_sort.size());
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void zkGLCanvas::drawIsoTriangles(Scene& s, IsoTriangle* const* list, size_t n) {
+    if (!n) return;
     const float* d = s.surf_mat + 4;  // diffuse row
     float pos[4] = {d[0], d[1], d[2], d[3]};
     float neg[4] = {1 - d[0], d[1], 1 - d[2], d[3]};
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, s.surf_mat + 8);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // In depth order without depth writes: no part of the surface hides another
-    // part or a section behind it.
-    glDepthMask(GL_FALSE);
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     const bool feedback = renderMode == GL_FEEDBACK;
     glBegin(GL_TRIANGLES);
-    for (IsoTriangle* t : s.tri_sort) {
+    for (size_t i = 0; i < n; ++i) {
+        const IsoTriangle* t = list[i];
         if (!t->v[0] || !t->v[1] || !t->v[2]) continue;
         float centre[3] = {(t->v[0]->x + t->v[1]->x + t->v[2]->x) / 3,
                            (t->v[0]->y + t->v[1]->y + t->v[2]->y) / 3,
@@ -110,6 +118,4 @@ void zkGLCanvas::drawIsosurface(Scene& s) {
         }
     }
     glEnd();
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
 }

@@ -46,6 +46,7 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
     faceBatch.clear();
     faceBatchStale = false;
     faceBatchScene = &s;
+    facePlanes.clear();
     if (s.crystals.empty()) return;
     Crystal& c = *s.crystals[0];
     // Plane pieces are sorted among the polyhedron faces: cut them to about the
@@ -94,10 +95,10 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
         }
     }
     const uint8_t alpha = (uint8_t)(int)(s.hkl_tran * 255);
-    // Translucent faces with translucent planes: the planes are drawn whole between
-    // the regions they part, the faces cut at them (face_regions.cpp).
-    facePlanes.clear();
-    const bool regions = faceBatch.translucentCount() && partsFacesByPlanes(s);
+    // Translucent planes are drawn whole between the regions they part, the faces and
+    // the isosurface cut at them (face_regions.cpp).
+    const bool regions = partsFacesByPlanes(s);
+    isoRegionsStale = true;
     for (_LATTICEPL* p : c.planes) {
         const float* const* v = points(p->vertices);
         const size_t n = p->vertices.size();
@@ -123,9 +124,9 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
 
 void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
     if (faceBatchStale || faceBatchScene != &s) buildFaceBatch(s);
-    if (faceBatch.empty()) return;
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     if (!translucent) {
+        if (faceBatch.empty()) return;
         glEnable(GL_LIGHTING);
         set_material(2, s);
         faceBatch.drawOpaque(FaceBatch::POLY);
@@ -136,36 +137,41 @@ void zkGLCanvas::drawBatchedFaces(Scene& s, bool translucent) {
         glEnable(GL_LIGHTING);
         return;
     }
-    if (faceBatch.translucentCount()) {
+    const bool regions = !facePlanes.empty();
+    if (regions || faceBatch.translucentCount()) {
         // Back to front and without depth writes: nothing translucent hides what is
         // drawn after it, whatever the order of two faces that cross.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glEnable(GL_LIGHTING);
-        if (facePlanes.empty())
+        if (regions)
+            drawFaceRegions(s);
+        else
             faceBatch.drawTranslucent(
                 [&](FaceBatch::Kind k) { set_material(k == FaceBatch::PLANE ? 3 : 2, s); });
-        else
-            drawFaceRegions(s);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
-    // The edges over the faces: drawn before them, an edge kept its pixels from
-    // the faces (which lie behind it by the polygon offset) and showed there what
-    // was behind the faces instead of the faces.
-    glDisable(GL_LIGHTING);
-    const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
-    if (smooth) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!faceBatch.empty()) {
+        // The edges over the faces: drawn before them, an edge kept its pixels from
+        // the faces (which lie behind it by the polygon offset) and showed there what
+        // was behind the faces instead of the faces.
+        glDisable(GL_LIGHTING);
+        const bool smooth = glIsEnabled(GL_LINE_SMOOTH);
+        if (smooth) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        glLineWidth(s.poly_line_width);
+        faceBatch.drawLines(0);
+        glLineWidth(s.hkl_line_width);
+        faceBatch.drawLines(1);
+        if (smooth) glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
     }
-    glLineWidth(s.poly_line_width);
-    faceBatch.drawLines(0);
-    glLineWidth(s.hkl_line_width);
-    faceBatch.drawLines(1);
-    if (smooth) glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
+    // between the planes the regions drew it; else over all faces, back to front
+    if (!regions) drawIsosurface(s);
 }
 
 void zkGLCanvas::CreatePolyList(Scene& /*s*/) {

@@ -82,6 +82,13 @@ class FaceBatch {
     void partBy(const std::vector<std::array<double, 4>>& planes);
     size_t partPlanes() const { return sidePlanes; }
 
+    // Whether the last sort put translucent faces into the region (parted by planes).
+    bool holdsRegion(int region) const {
+        for (const Run& r : runs)
+            if (r.region == (uint16_t)region) return true;
+        return false;
+    }
+
     // Draws the opaque faces of a kind (vertex, normal and colour arrays).
     void drawOpaque(Kind kind);
     // Draws the lines of a set, colour and position only.

@@ -34,6 +34,7 @@ class BallBatches;
 class wxDialog;
 struct _ATOM_SPIN;
 struct _LATTICEPL;
+struct IsoTriangle;
 
 // Attribute list of the view's GL canvas (room for 20 entries).
 extern int gl_attrib[20];
@@ -143,6 +144,9 @@ class zkGLCanvas : public wxGLCanvas {
     // The opaque section polygons, and the translucent isosurface in depth order.
     void drawSections(Scene& s);
     void drawIsosurface(Scene& s);
+    // The n triangles from list on, in that order, as drawIsosurface draws them, under
+    // the blending and depth writes in force.
+    void drawIsoTriangles(Scene& s, IsoTriangle* const* list, size_t n);
 
     // drawing, picking, tiling
     void Repaint(Scene& s, double aspect, int mode, GLFont& font);
@@ -176,10 +180,11 @@ class zkGLCanvas : public wxGLCanvas {
     // Batched frames draw small balls and thin sticks as shaded impostors where the
     // GL runs the programs; false tessellates them (tiled export does).
     bool impostorDrawing = true;
-    // Batched frames with translucent faces and translucent lattice planes draw the
-    // regions between the planes back to front, as the vector page does; false
-    // sorts the planes' pieces among the faces by depth alone (for comparison).
-    // Takes effect when the faces are next batched.
+    // Batched frames with translucent lattice planes (as many as mostRegionPlanes() in
+    // plane_sides.h) draw the regions between the planes back to front, the faces and
+    // the isosurface cut at them, as the vector page does; false sorts the planes'
+    // pieces among the faces by depth alone and draws the isosurface after them (for
+    // comparison). Takes effect when the faces are next batched.
     bool planeRegionDrawing = true;
     // Whether the impostor programs build in the view's context (made current).
     bool impostorsAvailable() { return impostorPrograms.ready(); }
@@ -279,12 +284,21 @@ class zkGLCanvas : public wxGLCanvas {
     // A drag is turning the view; its release draws the still picture.
     bool dragTurning() const;
     void sortTranslucent(Scene& s);
+    // The opaque faces, or the translucent ones with their edges and the isosurface.
     void drawBatchedFaces(Scene& s, bool translucent);
-    // The lattice planes that part the batch's translucent faces into regions (see
-    // face_regions.cpp); empty when the faces are drawn in one depth order.
+    // The translucent lattice planes that part the batch's translucent faces and the
+    // isosurface into regions (see face_regions.cpp); empty when the faces are drawn
+    // in one depth order and the isosurface after them.
     std::vector<PlaneEquation> facePlanes;
     bool partsFacesByPlanes(Scene& s);
     void drawFaceRegions(Scene& s);
+    // The isosurface's triangles in each region of facePlanes (numbered as the batch's),
+    // back to front; a triangle that crosses a plane in each region it reaches. Made
+    // again after the triangles are sorted or the batch is built.
+    std::vector<std::vector<IsoTriangle*>> isoRegions;
+    bool isoRegionsStale = true;
+    std::pair<IsoTriangle* const*, size_t> isoRegionsOf{nullptr, 0};  // the list they part
+    void partIsosurface(Scene& s);
     bool namedListsStale = true;  // lists 2, 3 and 4 empty or older than the structure
     // Empties lists 2, 3 and 4 (their memory goes back) until they are replayed.
     void dropNamedLists();

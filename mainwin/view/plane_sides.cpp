@@ -1,8 +1,11 @@
-// The lattice planes' equations and the eye in model coordinates.
+// The lattice planes' equations, how many of them regions are drawn between, and the
+// eye in model coordinates.
 #include "mainwin/view/plane_sides.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "mainwin/view/face_batch.h"
 #include "model/core/crystal.h"
 #include "model/core/scene.h"
 
@@ -28,6 +31,12 @@ std::vector<PlaneEquation> latticePlaneEquations(const Scene& s) {
         planes.push_back({n[0], n[1], n[2], -(n[0] * mid[0] + n[1] * mid[1] + n[2] * mid[2])});
     }
     return planes;
+}
+
+size_t mostRegionPlanes() {
+    GLint clips = 0;
+    glGetIntegerv(GL_MAX_CLIP_PLANES, &clips);
+    return std::min((size_t)std::max(clips, 0), FaceBatch::kMostSidePlanes);
 }
 
 void eyeInModel(const double* m, const double* p, double* eye) {

@@ -222,6 +222,8 @@ void zkGLCanvas::drawModel(Scene& s, int mode) {
         coverPasses([](bool) { glCallList(LIST_CELL); });
     else if (smooth)
         glCallList(LIST_CELL);
-    if (batched) drawBatchedFaces(s, true);
-    drawIsosurface(s);
+    if (batched)
+        drawBatchedFaces(s, true);  // with the isosurface
+    else
+        drawIsosurface(s);
 }

@@ -17,8 +17,10 @@
 #include "mainwin/window/frame.h"
 #include "mainwin/window/gtk_chooser_probe.h"
 #include "mainwin/window/gtk_quit_keys.h"
+#include "model/edit/settings_file.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/log_panel.h"
+#include "mainwin/window/window_fit.h"
 #include "mainwin/view/test_probe.h"
 #include "model/core/elements.h"
 #include "model/core/log.h"
@@ -66,6 +68,7 @@ bool ZELK::OnInit() {
     zkProbeChooserFields();
     zkLogPanel::attach(nullptr, nullptr);
 
+    fitMainWindowPlace();
     zkFrame* frame = new zkFrame(nullptr, "ZELK-II", wxPoint(window_x, window_y),
                                  wxSize(window_w, window_h), wxDEFAULT_FRAME_STYLE);
     if (win_maximized) frame->Maximize(true);

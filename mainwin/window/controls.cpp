@@ -94,10 +94,13 @@ void boxLeaving(wxSpinCtrl* box) {
     if (auto* z = dynamic_cast<zkSpinCtrl*>(box)) z->commitTypedText();
 }
 
-// The text of a label: without the blanks around it and the ": " or " = " that ends it.
+// The text of a label: without the blanks around it and the ": " or " = " that ends it, and
+// with one blank where it spaces words wider ("Scale  x").
 wxString labelText(const wxWindow* w) {
     wxString t = w->GetLabel();
     t.Trim().Trim(false);
+    while (t.Replace("  ", " ")) {
+    }
     if (t.EndsWith(":") || t.EndsWith("=")) t.RemoveLast();
     return t.Trim();
 }
@@ -406,11 +409,9 @@ bool zkTextCtrl::commitTypedText() {
         return !refusalPending;
     }
     show(shownText);
-    // Named as the field shows it (0.000001, not 1e-06) where the shortest text is no
-    // plain decimal.
-    std::string kept = exactNumberText(current(), kind());
-    if (kept.find_first_of("eE") != std::string::npos)
-        kept = shownNumberText(current(), kind(), precision);
+    // The value kept is named as the field shows it again: 0.50 in a field of two
+    // decimals, 0.000001 and not 1e-06, a number as it was typed.
+    const std::string kept(shownText.utf8_str());
     const wxString message = wxString::FromUTF8(
         typedNumberRefusal(std::string(fieldLabel().utf8_str()), text, verdict, rule, kept));
     if (onRefused) {

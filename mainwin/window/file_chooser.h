@@ -2,7 +2,12 @@
 // kept as the system's bytes both ways. wx hands a chosen name over as text, and a name that
 // is no UTF-8 (na\xEFve.cif written by a Latin-1 system) comes back empty; GTK itself
 // matches its filter patterns on the shown name, which for such a name is another text, and
-// refuses a proposed name that is no UTF-8 with its "Invalid file name" box.
+// refuses a proposed name that is no UTF-8 with its "Invalid file name" box. A file of such a
+// name picked in a save chooser's list is named in its name field by GTK's text for it (a
+// stand-in character for each byte it cannot show, then " (invalid encoding)"), which GTK
+// takes back as a name of those characters on some routes (a click on Save, the name field
+// then Return): the name taken is the picked file's own bytes on every route, and the
+// question before a file is replaced is asked of the file written.
 #pragma once
 
 #include <wx/filedlg.h>
@@ -26,10 +31,24 @@ class zkFileChooser {
     const std::vector<std::string>& paths() const { return chosen; }
     std::string path() const { return chosen.empty() ? std::string() : chosen.front(); }
 
+    // What the chooser's signals tell while it is shown.
+    struct Picks {
+        std::string listed;         // the file selected in its list, as its bytes
+        std::string replaceAgreed;  // the file the user agreed to replace in its question
+    };
+
   private:
     wxFileDialog dialog;
     std::vector<std::string> chosen;
+    Picks picks;
+    bool asksBeforeReplacing;
 };
+
+// The file a chooser's answer `path` stands for. Where path names no file but ends in the text
+// the chooser shows for a file of its folder, that file: the one selected in its list
+// (`listed`) where several are shown so, and none (empty) where none of them is selected.
+// Else path itself.
+std::string pickedFile(const std::string& path, const std::string& listed);
 
 // The folder part of a path's bytes ("" for a bare name), as a chooser starts in it.
 std::string folderOf(const std::string& path);

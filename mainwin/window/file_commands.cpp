@@ -29,6 +29,7 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/core/shown_text.h"
 
 namespace {
 
@@ -67,9 +68,12 @@ const char* const kExportFilter =
     "|VRML file(*.wrl)|*.wrl";
 
 const char* const kExportExtensions[] = {"cif", "pdb", "ins", "xyz", "cc1", "wrl"};
+// The settings file keeps the index of a format below the count it holds.
+static_assert(sizeof kExportExtensions / sizeof *kExportExtensions == kExportFilterCounts[0],
+              "the settings file's count of formats");
 
 void setTitleFor(zkFrame* frame, const std::string& tabName) {
-    frame->SetTitle(shownWx(tabName) + " - ZELK-II");
+    frame->SetTitle(shownName(tabName) + " - ZELK-II");
 }
 
 // The open dialogs of a document renamed by Save As: "kind - (new name)".
@@ -89,7 +93,7 @@ void retitleDialogs(const Scene& scene) {
 
 void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     zkNotebook* nb = frame->notebook;
-    wxString name = shownWx(scene->tab_name);
+    wxString name = shownName(scene->tab_name);
     if (nb->scenes.empty()) {
         nb->scenes.push_back(scene);
         nb->SetPageText(0, name);
@@ -135,7 +139,7 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
 
     Scene* scene = new Scene(1);
     std::string reason;
-    const wxString name = shownWx(fileNameOf(p));
+    const wxString name = shownName(fileNameOf(p));
     // Reading a file of millions of atoms holds the window for seconds, and so may its build.
     zkBuildFeedback feedback(frame, "Reading " + name + "...");
     bool tooLarge = false;
@@ -213,7 +217,7 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
         scene.tab_name = fileNameOf(path);
         int page = frame->notebook->IndexOf(&scene);
         if (page >= 0 && page < (int)frame->notebook->GetPageCount())
-            frame->notebook->SetPageText((size_t)page, shownWx(scene.tab_name));
+            frame->notebook->SetPageText((size_t)page, shownName(scene.tab_name));
         if (page >= 0 && page == frame->notebook->GetSelection())
             setTitleFor(frame, scene.tab_name);
         retitleDialogs(scene);
@@ -233,7 +237,7 @@ int OnFileClose(zkFrame* frame, Scene& scene, int index) {
     if (scene.crystals.empty() || !scene.modified) return wxID_OK;
     std::string text;
     zkLog::Sprintf(text, "Do you want to save changes to \"%s\" before closing? \n\n",
-                   scene.tab_name.c_str());
+                   nameAsText(scene.tab_name).c_str());
     // The generic box shows the broken lines as given: GTK's would break them once more.
     wxGenericMessageDialog box(frame, shownWx(boxText(text)), "Save changes to a file?",
                                wxYES_NO | wxCANCEL | wxICON_EXCLAMATION);
@@ -327,7 +331,7 @@ void zkFrame::OnExport(wxCommandEvent&) {
         p += std::string(".") + kExportExtensions[index];
     bool written;
     {
-        zkBusyWork writing(this, "Writing " + shownWx(fileNameOf(p)) + "...");
+        zkBusyWork writing(this, "Writing " + shownName(fileNameOf(p)) + "...");
         written = export_data(index, shownOnly, p, *s);
     }
     if (written) zkLog::StatusTxt("The file was successfully saved to: %s", p.c_str());

@@ -24,6 +24,11 @@ wxString toolkitPath(const std::string& bytes) {
     return wxString(bytes.data(), byteKeepingUtf8(), bytes.size());
 }
 
+wxString shownName(const std::string& name) {
+    const std::string shown = nameAsText(name);
+    return wxString::FromUTF8(shown.data(), shown.size());
+}
+
 wxString shownWx(const std::string& text) {
     const std::string shown = shownText(text);
     return wxString::FromUTF8(shown.data(), shown.size());

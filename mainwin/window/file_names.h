@@ -17,3 +17,8 @@ wxString toolkitPath(const std::string& bytes);
 // Text for a label, a title or a box: text that is valid UTF-8 as it stands, anything
 // else shown escaped as the log shows it.
 wxString shownWx(const std::string& text);
+// A file's or a document's name where the window shows it (its title, a tab, a dialog's
+// title, a field, a question): readable as the file choosers show it, a byte that starts
+// no UTF-8 character read as Latin-1 ("na\xEFve.cif" is "naïve.cif"). The log names it
+// escaped, by its bytes.
+wxString shownName(const std::string& name);

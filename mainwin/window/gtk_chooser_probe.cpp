@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mainwin/view/test_probe.h"
+#include "model/core/shown_text.h"
 
 namespace {
 
@@ -62,12 +63,49 @@ gboolean noteShown(GSignalInvocationHint*, guint count, const GValue* values, gp
     return TRUE;
 }
 
+// The chooser's list of files: the one tree view inside it.
+void findList(GtkWidget* widget, gpointer found) {
+    auto* list = static_cast<GtkTreeView**>(found);
+    if (*list) return;
+    if (GTK_IS_TREE_VIEW(widget))
+        *list = GTK_TREE_VIEW(widget);
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), findList, found);
+}
+
+GtkTreeView* fileList(GtkWidget* chooser) {
+    GtkTreeView* list = nullptr;
+    findList(chooser, &list);
+    return list;
+}
+
+void addSelected(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer data) {
+    for (gint column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
+        if (gtk_tree_model_get_column_type(model, column) != G_TYPE_FILE) continue;
+        GFile* file = nullptr;
+        gtk_tree_model_get(model, row, column, &file, -1);
+        gchar* path = file ? g_file_get_path(file) : nullptr;
+        auto* text = static_cast<std::string*>(data);
+        if (path) *text += (text->empty() ? "" : " | ") + shownText(path);
+        g_free(path);
+        if (file) g_object_unref(file);
+        return;
+    }
+}
+
 // "chooser selection: " when the chooser has taken in what is in its name field (it does so
-// a while after the last change, once its completion of the name is over too).
+// a while after the last change, once its completion of the name is over too) or its list's
+// selection changed, with the paths of the files selected in the list (in an open chooser,
+// the first row is selected once a folder is listed).
 gboolean noteSelection(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
     if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
-    if (GTK_IS_FILE_CHOOSER_WIDGET(g_value_get_object(&values[0])))
-        probeChooserText("selection", "");
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_FILE_CHOOSER_WIDGET(object)) return TRUE;
+    std::string selected;
+    if (GtkTreeView* list = fileList(GTK_WIDGET(object)))
+        gtk_tree_selection_selected_foreach(gtk_tree_view_get_selection(list), addSelected,
+                                            &selected);
+    probeChooserText("selection", selected);
     return TRUE;
 }
 

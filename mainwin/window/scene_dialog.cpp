@@ -146,7 +146,7 @@ bool zkSceneDialog::FocusOpen(const Scene& scene, int slot) {
 }
 
 wxString zkSceneDialog::TitleFor(const char* kind, const Scene& scene) {
-    return wxString::FromUTF8(kind) + " - (" + shownWx(scene.tab_name) + ")";
+    return wxString::FromUTF8(kind) + " - (" + shownName(scene.tab_name) + ")";
 }
 
 wxPoint zkSceneDialog::RememberedPosition(const Scene& scene, int pair) {
@@ -159,7 +159,15 @@ void zkSceneDialog::FitWithRememberedHeight(int pair, int extraWidth) {
     // and is not known yet here.
     minClient = GetSizer() ? GetSizer()->ComputeFittingClientSize(this) : GetBestSize();
     wxSize open(minClient.x + std::max(0, extraWidth), minClient.y);
-    if (scene && pair >= 0 && pair < 20) open.y = std::max(open.y, scene->dialogs.dlgGeom[pair].y);
+    if (scene && pair >= 0 && pair < 20) {
+        // A remembered height taller than the screen (the settings file may hold any)
+        // would put the buttons below it.
+        int n = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+        if (n == wxNOT_FOUND) n = 0;
+        const int frame = std::max(0, GetSize().y - GetClientSize().y);
+        const int most = wxDisplay((unsigned)n).GetClientArea().height - frame;
+        open.y = std::max(open.y, std::min(scene->dialogs.dlgGeom[pair].y, most));
+    }
     SetMinClientSize(minClient);
     SetClientSize(open);
 }

@@ -31,6 +31,10 @@ extern std::string t_FileName;
 extern int mimetype[3];
 extern int window_x, window_y, window_w, window_h;
 extern int logwin_h;
+// The main window's size and log height before any settings file (pixels).
+const int kBuiltInWindowWidth = 900;
+const int kBuiltInWindowHeight = 700;
+const int kBuiltInLogHeight = 160;
 extern int win_maximized;
 extern int open_file_pos;
 extern float def_stepwise[2];  // rotation step of the keys, and per animation frame (deg.)
@@ -46,14 +50,14 @@ const double kMostRotationStep = 360;
 const int kRotationStepDecimals = 1;
 const float kBuiltInSteps[2] = {5.0f, 2.0f};  // def_stepwise before any settings file
 
+// The filters of File > Export Data, Export Raster Image and Export Vector Image: the
+// index `mimetype` keeps for each names one of them.
+constexpr int kExportFilterCounts[3] = {6, 10, 3};
+
 // Path of the user's settings file and of the program directory (ends with "/").
 extern std::string prefvar;
 extern std::string progvar;
 
-// Restores every settings global to its built-in default.
+// Restores every settings global to its built-in default. The settings file itself is
+// read and written by model/edit/settings_file.h.
 void reset_default_pref();
-// Reads the settings globals from prefvar; 0 when the file cannot be opened. A rotation
-// step outside what the file keeps takes its built-in value, with a line in the log.
-int load_default_pref();
-// Writes the settings globals to prefvar; false when writing failed.
-bool save_default_pref();

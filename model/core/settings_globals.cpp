@@ -80,9 +80,9 @@ void reset_default_pref() {
     mimetype[0] = mimetype[1] = mimetype[2] = 0;
     window_x = 0;
     window_y = 0;
-    window_w = 900;
-    window_h = 700;
-    logwin_h = 160;
+    window_w = kBuiltInWindowWidth;
+    window_h = kBuiltInWindowHeight;
+    logwin_h = kBuiltInLogHeight;
     win_maximized = 0;
     open_file_pos = 0;
     def_stepwise[0] = kBuiltInSteps[0];

@@ -37,19 +37,23 @@ _BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2,
     return r;
 }
 
-std::string bondLengthsProblem(float dmin, float dmax, int* field) {
-    auto text = [](float x) { return exactNumberText(x, NumberKind::Float); };
+std::string bondLengthsProblem(float dmin, float dmax, int* field, const std::string& dminShown,
+                               const std::string& dmaxShown) {
+    auto text = [](float x, const std::string& shown) {
+        return shown.empty() ? exactNumberText(x, NumberKind::Float) : shown;
+    };
     std::string why;
     int which = 0;
     if (!(dmin >= 0)) {
-        why = "Min. length: " + text(dmin) +
+        why = "Min. length: " + text(dmin, dminShown) +
               " Å is shorter than any bond. Type a length of 0 Å or more.";
     } else if (!(dmax > 0)) {
         which = 1;
-        why = "Max. length: " + text(dmax) +
+        why = "Max. length: " + text(dmax, dmaxShown) +
               " Å leaves no length for a bond. Type a length above 0 Å.";
     } else if (dmin > dmax) {
-        why = "Min. length: " + text(dmin) + " Å is above the Max. length of " + text(dmax) +
+        why = "Min. length: " + text(dmin, dminShown) + " Å is above the Max. length of " +
+              text(dmax, dmaxShown) +
               " Å, so that the rule could find no bond. Type a Min. length of at most the "
               "Max. length.";
     }

@@ -24,8 +24,12 @@ _BONDSINI make_bond_rule(int mode, const std::string& a1, const std::string& a2,
 
 // Why a rule of these lengths (A) can find no bond: "" when it can, else the message,
 // which names the field to type again in `field` (0 Min. length, 1 Max. length). A
-// length below 0, a longest length of 0 or less, or a shortest above the longest.
-std::string bondLengthsProblem(float dmin, float dmax, int* field);
+// length below 0, a longest length of 0 or less, or a shortest above the longest. The
+// lengths are named as their fields show them (dminShown, dmaxShown), or by the shortest
+// text that reads back as them where those are empty.
+std::string bondLengthsProblem(float dmin, float dmax, int* field,
+                               const std::string& dminShown = "",
+                               const std::string& dmaxShown = "");
 
 // The six cells of a rule's row: A1, A2, "%.3f" minimum and maximum, "Yes"/"No" for
 // the polyhedra and beyond-boundary flags (empty for any other flag value).

@@ -9,8 +9,17 @@ namespace {
 void toBytes(const float* c, int* b) {
     for (int i = 0; i < 3; ++i) b[i] = colourToByte(c[i]);
 }
-void toColour(const int* b, float* c) {
-    for (int i = 0; i < 3; ++i) c[i] = byteToColour(b[i]);
+// The global takes the staged value only where the user changed it.
+template <class T>
+void put(T& global, const T& staged, const T& opened) {
+    if (staged != opened) global = staged;
+}
+void putColour(float* c, const int* staged, const int* opened) {
+    for (int i = 0; i < 3; ++i)
+        if (staged[i] != opened[i]) c[i] = byteToColour(staged[i]);
+}
+void putOpacity(float& t, int staged, int opened) {
+    if (staged != opened) t = (float)staged / 100.0f;
 }
 bool positive(float x) {
     return std::isfinite(x) && x > 0;
@@ -54,34 +63,35 @@ PrefValues stagePrefs() {
     return v;
 }
 
-void commitPrefs(const PrefValues& v, int openFilePos, const std::string& templatePath) {
-    def_font = v.font;
-    def_font_size = v.font_size;
+void commitPrefs(const PrefValues& v, const PrefValues& o, int openFilePos,
+                 const std::string& templatePath) {
+    put(def_font, v.font, o.font);
+    put(def_font_size, v.font_size, o.font_size);
     open_file_pos = openFilePos;
-    def_atom_s_stick = v.atom_stacks;
-    def_atom_s_slice = v.atom_slices;
-    def_bond_s_stick = v.bond_stacks;
-    def_bond_s_slice = v.bond_slices;
-    def_raster_resolution = v.raster_resolution;
-    def_ucel_line_width = v.ucel_line_width;
-    def_poly_line_width = v.poly_line_width;
-    def_hkl_line_width = v.hkl_line_width;
-    def_bond_line_width = v.bond_line_width;
-    def_bond_rad = v.bond_rad;
-    def_ucel_type = v.ucel_type;
-    def_show_axis = v.show_axis;
-    toColour(v.bkgr, def_bkgr_color);
-    toColour(v.bond, def_bond_color);
-    toColour(v.ucel, def_ucel_color);
-    toColour(v.poly, def_poly_color);
-    toColour(v.hkl, def_hkl_color);
-    def_poly_tran = (float)v.poly_tran / 100.0f;
-    def_hkl_tran = (float)v.hkl_tran / 100.0f;
-    def_search_bond = v.search_bond;
-    def_mol_bond = v.mol_bond;
-    def_zoom_factor = v.zoom_factor;
-    def_stepwise[1] = v.stepwise;
-    def_interval = v.interval;
+    put(def_atom_s_stick, v.atom_stacks, o.atom_stacks);
+    put(def_atom_s_slice, v.atom_slices, o.atom_slices);
+    put(def_bond_s_stick, v.bond_stacks, o.bond_stacks);
+    put(def_bond_s_slice, v.bond_slices, o.bond_slices);
+    put(def_raster_resolution, v.raster_resolution, o.raster_resolution);
+    put(def_ucel_line_width, v.ucel_line_width, o.ucel_line_width);
+    put(def_poly_line_width, v.poly_line_width, o.poly_line_width);
+    put(def_hkl_line_width, v.hkl_line_width, o.hkl_line_width);
+    put(def_bond_line_width, v.bond_line_width, o.bond_line_width);
+    put(def_bond_rad, v.bond_rad, o.bond_rad);
+    put(def_ucel_type, v.ucel_type, o.ucel_type);
+    put(def_show_axis, v.show_axis, o.show_axis);
+    putColour(def_bkgr_color, v.bkgr, o.bkgr);
+    putColour(def_bond_color, v.bond, o.bond);
+    putColour(def_ucel_color, v.ucel, o.ucel);
+    putColour(def_poly_color, v.poly, o.poly);
+    putColour(def_hkl_color, v.hkl, o.hkl);
+    putOpacity(def_poly_tran, v.poly_tran, o.poly_tran);
+    putOpacity(def_hkl_tran, v.hkl_tran, o.hkl_tran);
+    put(def_search_bond, v.search_bond, o.search_bond);
+    put(def_mol_bond, v.mol_bond, o.mol_bond);
+    put(def_zoom_factor, v.zoom_factor, o.zoom_factor);
+    put(def_stepwise[1], v.stepwise, o.stepwise);
+    put(def_interval, v.interval, o.interval);
     t_FileName = templatePath;
 }
 

@@ -24,8 +24,12 @@ struct PrefValues {
 
 // Copies the settings globals.
 PrefValues stagePrefs();
-// Writes every staged value back, with the two settings the dialog does not stage.
-void commitPrefs(const PrefValues& v, int openFilePos, const std::string& templatePath);
+// Writes back each staged value the user changed, that is, that differs from what was
+// staged when the dialog opened (`opened`), and the two settings the dialog does not
+// stage. A value left as it was keeps its global as it was, though the dialog shows it
+// rounded (a colour as bytes, an opacity in percent): 0.3 stays 0.3, not 77/255.
+void commitPrefs(const PrefValues& v, const PrefValues& opened, int openFilePos,
+                 const std::string& templatePath);
 
 // The compass setting from the two check boxes.
 int compassSetting(bool showCompass, bool axisLabels);

@@ -30,3 +30,15 @@ const QuantityRange kZoomFactorRange = {-99, INT_MAX};
 // keeps it.
 const QuantityRange kRotationStepRange = {kLeastRotationStep, kMostRotationStep,
                                           kRotationStepDecimals};
+// Stacks and slices of the balls and sticks drawn for atoms and bonds (Preferences, the
+// ATOMP and BONDP records).
+const QuantityRange kTessellationRange = {1, 10000};
+// The factor the raster export raises the stacks and slices by (Preferences).
+const QuantityRange kRasterFactorRange = {1, 10000};
+// A red, green or blue component of a colour, and an opacity (Preferences in bytes and
+// percent, the project's colour and transparency records as fractions).
+const QuantityRange kColourRange = {0, 1};
+const QuantityRange kOpacityRange = {0, 1};
+// Point size of the log panel's font: what the toolkit's font chooser offers, up to the
+// largest size Pango keeps in an int of its units.
+const QuantityRange kFontSizeRange = {1, INT_MAX / 1024};

@@ -9,6 +9,7 @@
 #include "model/edit/typed_number.h"
 #include "model/symmetry/setting_numbers.h"
 #include "model/symmetry/spacegroup_table.h"
+#include "model/symmetry/symmetry_check.h"
 
 Crystal* take_working_copy(const Scene& scene) {
     Crystal* copy = new Crystal;
@@ -48,6 +49,8 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
     scene.title = title;
 
     takeEditedStructure(phase, edited);
+    // Checked as a file's symmetry is: a cell the group's rotations do not keep is said.
+    checkPhaseSymmetry(phase, "the edited structure");
 
     scene.reset_all_selected_objects();
     return withVector;
@@ -74,8 +77,8 @@ std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
 namespace {
 const char* const kCellNames[6] = {"a", "b", "c", "alpha", "beta", "gamma"};
 
-std::string cellValueText(int i, float v) {
-    return exactNumberText(v, NumberKind::Float) + (i < 3 ? " Å" : "°");
+std::string cellValueText(int i, const std::string& number) {
+    return number + (i < 3 ? " Å" : "°");
 }
 
 std::string joined(const std::vector<std::string>& parts) {
@@ -86,7 +89,7 @@ std::string joined(const std::vector<std::string>& parts) {
 }
 }  // namespace
 
-CellEdit cellEdit(const Scene& scene, const Crystal& edited) {
+CellEdit cellEdit(const Scene& scene, const Crystal& edited, const CellFieldsShown* shown) {
     CellEdit e;
     if (scene.crystals.empty()) return e;
     const _CELLPARAM& was = scene.crystals[0]->cell;
@@ -97,8 +100,14 @@ CellEdit cellEdit(const Scene& scene, const Crystal& edited) {
         const float a = (&was.a)[i], b = (&now.a)[i];
         if (a == b) continue;
         if (e.first < 0) e.first = i;
-        named.push_back(std::string(kCellNames[i]) + " = " + cellValueText(i, b));
-        back.push_back(std::string(kCellNames[i]) + " back to " + cellValueText(i, a));
+        // named as the field shows the edit, and as it shows the value put back
+        const std::string now =
+            shown && !shown->now[i].empty() ? shown->now[i] : exactNumberText(b, NumberKind::Float);
+        const std::string was = shown && shown->decimals[i] >= 0
+                                    ? shownNumberText(a, NumberKind::Float, shown->decimals[i])
+                                    : exactNumberText(a, NumberKind::Float);
+        named.push_back(std::string(kCellNames[i]) + " = " + cellValueText(i, now));
+        back.push_back(std::string(kCellNames[i]) + " back to " + cellValueText(i, was));
     }
     e.named = joined(named);
     e.back = joined(back);

@@ -21,7 +21,8 @@ void drop_working_copy(Crystal* copy);
 // OK and Apply: writes title, the cell block (cell, esds, group, setting, additional
 // lattice setting), the displacement kinds and the sites of `edited` into the Scene's
 // first phase (made when there is none) and reloads its symmetry positions from the
-// space-group table. Rules, planes, boundary, grid and the vector list stay; the
+// space-group table, checked as a file's symmetry is (symmetry_check.h). Rules,
+// planes, boundary, grid and the vector list stay; the
 // picks go; the version byte and the modified flag become 1. Returns the number of
 // built atoms that carried a vector: the rebuild that follows drops these
 // assignments (log_dropped_vectors says so).
@@ -41,7 +42,15 @@ struct CellEdit {
     std::string back;
     int first = -1;  // the first parameter changed (0 a .. 5 gamma), -1 when none is named
 };
-CellEdit cellEdit(const Scene& scene, const Crystal& edited);
+// The lattice parameters as the editor's fields show them: the text each field shows now,
+// and the decimals it shows a value with (what a value put back looks like there).
+struct CellFieldsShown {
+    std::string now[6];
+    int decimals[6] = {-1, -1, -1, -1, -1, -1};
+};
+// Without `shown`, each value is named by the shortest text that reads back as it.
+CellEdit cellEdit(const Scene& scene, const Crystal& edited,
+                  const CellFieldsShown* shown = nullptr);
 
 // structureEditRefusal's message said of a cell edit: it names the edit and offers first
 // to change it back, before narrowing the range or the bonds. The message itself when

@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "model/symmetry/operator_check.h"
+
 namespace {
 
-// A coefficient beyond this is no symmetry operation and would not fit the rotation's
-// integers.
-const double kMaxCoefficient = 1000;
-
 // Plain digits with an optional point ("5", "0.25", ".5", "5."): no exponent, no hex,
-// no inf or nan, which no operator is written with. Advances i past it.
+// no inf or nan, which no operator is written with, and below kMaxOperatorNumber. Advances i
+// past it.
 bool readNumber(const std::string& s, size_t& i, double& value) {
     size_t start = i, digits = 0;
     double v = 0, scale = 1;
@@ -37,7 +36,7 @@ bool readNumber(const std::string& s, size_t& i, double& value) {
         return false;
     }
     value = v;
-    return std::isfinite(v);
+    return v < kMaxOperatorNumber;
 }
 
 }  // namespace
@@ -89,13 +88,14 @@ bool parseOperatorComponent(const std::string& comp, int row, _SYMMPOS& pos) {
         }
         if (!hasNum) return false;
         t += sign * num;
+        if (!(std::fabs(t) < kMaxOperatorNumber)) return false;
         if (i < n && comp[i] != '+' && comp[i] != '-') return false;
     }
     if (!any || !std::isfinite(t)) return false;
     int W[3];
     for (int c = 0; c < 3; ++c) {
         const double r = std::round(coef[c]);
-        if (!(std::fabs(r - coef[c]) <= 1e-6) || std::fabs(r) > kMaxCoefficient) return false;
+        if (!(std::fabs(r - coef[c]) <= 1e-6) || std::fabs(r) > kMaxRotationEntry) return false;
         W[c] = (int)r;
     }
     for (int c = 0; c < 3; ++c) pos.W[row + 3 * c] = W[c];
@@ -122,18 +122,4 @@ bool parseOperatorTriplet(const std::string& text, _SYMMPOS& pos) {
         if (!parseOperatorComponent(parts[r], r, p)) return false;
     pos = p;
     return true;
-}
-
-int rotationDeterminant(const _SYMMPOS& p) {
-    // W column by column: element (r, c) is W[r + 3c].
-    auto w = [&](int r, int c) { return (long long)p.W[r + 3 * c]; };
-    const long long d = w(0, 0) * (w(1, 1) * w(2, 2) - w(1, 2) * w(2, 1)) -
-                        w(0, 1) * (w(1, 0) * w(2, 2) - w(1, 2) * w(2, 0)) +
-                        w(0, 2) * (w(1, 0) * w(2, 1) - w(1, 1) * w(2, 0));
-    return d > 1000000 ? 1000000 : d < -1000000 ? -1000000 : (int)d;
-}
-
-bool isSymmetryOperation(const _SYMMPOS& pos) {
-    const int d = rotationDeterminant(pos);
-    return d == 1 || d == -1;
 }

@@ -11,16 +11,10 @@
 // each a letter x, y or z with an optional coefficient (a number or fraction, with
 // or without '*'), or a number or fraction alone. Sets row `row` of pos.W (stored
 // column by column) and pos.t[row], the translation folded into [0, 1). False on
-// anything else (no letter, a bare sign, a coefficient that is no small integer, a
-// number in other than plain digits with an optional point).
+// anything else (no letter, a bare sign, a coefficient that is no integer up to
+// kMaxRotationEntry, a number in other than plain digits with an optional point, a
+// number or translation of a million or more, whose fraction a double would not keep).
 bool parseOperatorComponent(const std::string& text, int row, _SYMMPOS& pos);
 
 // Three components separated by commas; blanks and quotes are passed over.
 bool parseOperatorTriplet(const std::string& text, _SYMMPOS& pos);
-
-// The determinant of the rotation part.
-int rotationDeterminant(const _SYMMPOS& pos);
-
-// Whether pos is a symmetry operation: its rotation part, an integer matrix, has the
-// determinant +1 or -1 (x,x,z or x,y,2z are none).
-bool isSymmetryOperation(const _SYMMPOS& pos);

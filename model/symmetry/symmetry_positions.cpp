@@ -7,6 +7,7 @@
 
 #include "model/core/crystal.h"
 #include "model/core/log.h"
+#include "model/symmetry/operator_check.h"
 #include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
 
@@ -50,8 +51,10 @@ bool readOperatorText(int i, _SYMMPOS& p) {
     bool read = true;
     for (int r = 0; r < 3 && read; ++r) read = parseOperatorComponent(sOperation[i][r], r, p);
     if (read && isSymmetryOperation(p)) return true;
-    zkLog::Printf("The symmetry operator '%s, %s, %s' is no symmetry operation and is not used.\n",
-                  sOperation[i][0], sOperation[i][1], sOperation[i][2]);
+    zkLog::Printf(
+        "The symmetry operator '%s, %s, %s' is no symmetry operation%s%s and is not used.\n",
+        sOperation[i][0], sOperation[i][1], sOperation[i][2], read ? " " : "",
+        read ? operationFaultReason(p).c_str() : "");
     return false;
 }
 

@@ -11,8 +11,9 @@ import os
 import re
 import shutil
 import sys
+import time
 
-from zelk_e2e import FIXTURES, REPO, Zelk, check, main, run, run_bytes
+from zelk_e2e import FIXTURES, REPO, Zelk, check, limit, main, run, run_bytes
 from test_orffe_browser import LISTING, copy_input, expect_cells, on, open_browser
 from test_preferences_dialog import open_preferences, press
 
@@ -20,18 +21,74 @@ STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 NACL = os.path.join(FIXTURES, "nacl_p1.cif")
 
 
+def selected_since(z, since):
+    """The files selected in the chooser's list, as its last "selection" line after the first
+    `since` probe lines gives them (None when there is none)."""
+    lines = [t for f, t in z.chooser_texts(since) if f == "selection"]
+    return lines[-1].split(" | ") if lines and lines[-1] else None
+
+
+def wait_selected(z, since, wanted, what):
+    """Waits until the chooser's list, after the first `since` probe lines, has the files
+    `wanted(paths)` asks for selected; the paths."""
+    deadline = time.time() + limit(60)
+    while True:
+        paths = selected_since(z, since)
+        if paths and wanted(paths):
+            return paths
+        check(z.alive(), "program ended: " + z.stderr_text())
+        check(time.time() < deadline, "the chooser's list never had %s selected; it had %r"
+              % (what, paths))
+        time.sleep(0.05)
+
+
+def name_taken(z, since, typed):
+    """Waits until the chooser's name field, after the first `since` probe lines, holds the
+    text typed (or more, which it completed) and the chooser has taken it in (a "selection"
+    line after its last change, its completion of the name over); the field's text."""
+    deadline = time.time() + limit(60)
+    while True:
+        texts = z.chooser_texts(since)
+        last = max((i for i, t in enumerate(texts) if t[0] == "name"), default=-1)
+        if last >= 0 and texts[last][1].startswith(typed) and \
+                any(t[0] == "selection" for t in texts[last + 1:]):
+            return texts[last][1]
+        check(z.alive(), "program ended: " + z.stderr_text())
+        check(time.time() < deadline, "the chooser did not take in its name field: %r"
+              % texts[-5:])
+        time.sleep(0.05)
+
+
 def enter_folder(z, title, folder):
-    """In the chooser titled title, goes into folder (typed, so UTF-8) and leaves the keys
-    to the list of its files, whose first row is selected."""
+    """In the chooser titled title, goes into folder (typed, so UTF-8) and waits until it
+    lists the folder's files: the chooser then selects the first one. Keys go to the list
+    only after a click on a row."""
     wid = z.wait_window("^%s$" % title, timeout=30)
     run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
     z.drawn(wid)
-    run(["xdotool", "type", "--delay", "20", folder.rstrip("/") + "/"], z.env)
-    z.drawn(wid)
-    # Delete drops the name the location field completes; Return goes into the folder.
-    run(["xdotool", "key", "Delete", "Return"], z.env)
+    typed = folder.rstrip("/") + "/"
+    since = len(z.probe_lines())
+    run(["xdotool", "type", "--delay", "20", typed], z.env)
+    # The field may complete the name of the folder's one file after the slash, selected:
+    # Delete drops it.
+    if name_taken(z, since, typed) != typed:
+        since = len(z.probe_lines())
+        run(["xdotool", "key", "Delete"], z.env)
+        text = name_taken(z, since, typed)
+        check(text == typed, "the chooser's field holds %r, not %r" % (text, typed))
+    since = len(z.probe_lines())
+    run(["xdotool", "key", "Return"], z.env)  # into the folder
+    shown = shownText(folder.rstrip("/")) + "/"
+    wait_selected(z, since, lambda paths: all(p.startswith(shown) for p in paths),
+                  "a file of " + shown)
     z.drawn(wid)
     return wid
+
+
+def shownText(name):
+    """A path as the log and the probe lines show it: bytes that are no UTF-8 escaped."""
+    text = os.fsencode(name).decode("utf-8", "backslashreplace")
+    return re.sub(r"\\x([0-9a-f]{2})", lambda m: "\\x" + m.group(1).upper(), text)
 
 
 def confirm_proposed(z, title):
@@ -60,9 +117,14 @@ def test_open_lists_and_opens(exe):
         z.focus()
         z.handled()
         z.key("ctrl+o")
-        enter_folder(z, "Open", os.fsdecode(listed))
-        # Every file listed is selected and opened: those the filter shows, no other.
-        run(["xdotool", "key", "ctrl+a", "Return"], z.env)
+        wid = enter_folder(z, "Open", os.fsdecode(listed))
+        # Every file listed is selected and opened: those the filter shows, no other. A
+        # click on the first row gives the list the keys; Return once all three are selected.
+        z.click(280, 137, wid=wid)
+        since = len(z.probe_lines())
+        run(["xdotool", "key", "ctrl+a"], z.env)
+        wait_selected(z, since, lambda paths: len(paths) == 3, "the three files")
+        run(["xdotool", "key", "Return"], z.env)
         z.wait_log(STATS, count=3)
         z.wait_gone("^Open$")
         log = z.log()
@@ -87,7 +149,7 @@ def test_save_and_export(exe):
         z.args = [os.fsdecode(doc)]
         z.start()
         z.wait_log(STATS)
-        z.wait_title("na\\xEFve.cif - ZELK-II")
+        z.wait_title("na\u00efve.cif - ZELK-II")  # readable, as the choosers show it
         z.focus()
         z.handled()
 
@@ -175,7 +237,7 @@ def test_template_chooser(exe):
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Open$")
         z.drawn(d)
-        z.keep("template", run_grab(z, d))  # the field shows the name escaped
+        z.keep("template", run_grab(z, d))  # the field shows the name readable
         press(z, d, ok=True)
         z.quit()
         with open(os.path.join(z.tmp, "ZELK.ini"), "rb") as f:

@@ -1,6 +1,6 @@
 """A file whose name is not UTF-8 (cafe with e acute written by a Latin-1 system) opens
-from the command line, shows its name escaped in the window title, the tab and the log,
-and is saved back under the same bytes. A file refused for a Latin-1 byte in a number has
+from the command line, shows its name readable in the window title (as the file choosers
+show it), escaped in the log, and is saved back under the same bytes. A file refused for a Latin-1 byte in a number has
 the byte escaped in its error box and the log, which before showed nothing."""
 
 import os
@@ -27,7 +27,7 @@ def test(exe):
         z.start()
         z.wait_log(r"^\[error\] (.|\n)*\(a=5\.64 b=5\.64\\xB0 c=5\.64 ")
         z.dismiss_error_boxes()
-        z.wait_title(SHOWN + " - ZELK-II")
+        z.wait_title("caf\u00e9.zlk - ZELK-II")
         z.wait_log(STATS)
         log = z.log()
         check("\n" + z.tmp + "/docs/" + SHOWN + "\n" in log, "the log names the file:\n" + log)

@@ -1,11 +1,13 @@
 """Edit > Preferences: a black default background, confirmed with OK, is what the next
 opened document shows and what the settings file holds after quitting; a change
-cancelled in a second run leaves the settings file as it was."""
+cancelled in a second run leaves the settings file as it was; OK without a change leaves
+it byte for byte as a run without the dialog writes it, though its colours, opacities and
+widths are no whole byte, percent or tenth."""
 
 import os
 import sys
 
-from zelk_e2e import FIXTURES, Zelk, check, main, run
+from zelk_e2e import FIXTURES, REPO, Zelk, check, main, run
 
 BACKGROUND_LINE = 6  # of the settings file: red, green, blue of the default background
 SPINS = [(160, 349), (277, 349), (394, 349)]  # the background row, from the dialog's top left
@@ -43,7 +45,43 @@ def black_share(img, region):
     return black / total
 
 
+def untouched(exe):
+    with open(os.path.join(REPO, "data", "ZELK_def.ini")) as f:
+        lines = f.read().splitlines()
+    lines[3] = "1.2345  1.000  1.000  2.000"
+    lines[5] = " 0.333  0.505"
+    lines[6] = " 0.999  0.998  0.997"
+    lines[8] = " 0.300  0.300  0.300"
+    lines[10] = " 0.500  0.500  0.500"
+    lines[13] = "1.65432 1"
+    z = Zelk(exe)
+    try:
+        path = os.path.join(z.tmp, "ZELK.ini")
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        z.start()
+        z.quit()
+        with open(path, "rb") as f:
+            plain = f.read()
+        check(b" 0.300  0.300  0.300\n" in plain, "a plain run keeps the colours:\n%s" % plain)
+        again = Zelk(exe, display=z.display, tmp=z.tmp)
+        try:
+            again.start()
+            dlg = open_preferences(again)
+            press(again, dlg, ok=True)
+            again.quit()
+        finally:
+            again.close()
+        with open(path, "rb") as f:
+            after = f.read()
+        check(after == plain, "OK without a change rewrote the settings file:\n%s\n%s" %
+              (plain.decode(), after.decode()))
+    finally:
+        z.close()
+
+
 def test(exe):
+    untouched(exe)
     z = Zelk(exe)
     try:
         z.start()

@@ -455,7 +455,9 @@ class Zelk:
         """What the fields of the toolkit's file chooser held, from the probe lines after the
         first `since` ones: (field, text) pairs in their order: "name", "search", "accepts"
         (its Open or Save button, "yes" or "no"), "shown" (a chooser came on the screen),
-        "selection" (it took in its name field)."""
+        "selection" (it took in its name field, or its list's selection changed: the paths
+        of the files selected in its list, escaped as the log shows them, joined by " | ";
+        an open chooser selects its first file once it has listed a folder)."""
         found = []
         for line in self.probe_lines()[since:]:
             m = re.match(r"^chooser (name|search|accepts|shown|selection): (.*)$", line)

@@ -4,13 +4,18 @@
 // optional item) keeps its default.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "formats/open_structure.h"
+#include "formats/reader_utils.h"
+#include "model/edit/settings_file.h"
 #include "model/build/load_pipeline.h"
+#include "model/core/shown_text.h"
 #include "tests/formats/reader_test_support.h"
 
 namespace {
@@ -92,6 +97,14 @@ const std::string kMol =
     "NaCl\n  test\n\n  2  0  0  0  0  0  0  0  0  0999 V2000\n"
     "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
     "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\nM  END\n";
+
+// The free-format layout of the cell lines (pymatgen, Zeo++): the values by their order
+// alone, the angles before the space group.
+std::string cssrFree(const std::string& a, const std::string& b, const std::string& g) {
+    return "5.6400 5.6400 5.6400\n" + a + " " + b + " " + g +
+           " SPGR =  1 P 1    OPT = 1\n3 0\n0 NaCl\n1 Na1 0.00000 0.00000 0.00000\n"
+           "2 Cl1 0.50000 0.50000 0.50000\n3 Cl2 0.50000 0.00000 0.00000\n";
+}
 
 // A NUL byte, as a damaged copy holds it.
 const std::string NUL(1, '\0');
@@ -314,6 +327,396 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
     }
 }
 
+// Where a word ends: each word is read to its edges, never to "the first thing that looks
+// like a number" nor as a keyword found inside another word. A keyword in a title, a
+// symbol that names no element, a count field with text running into it, an index word
+// that is no number, a cell value passed over for the next, an esd read in part, a tab
+// inside a number and a number no float holds: each is read as the whole word says, or
+// named and left out.
+struct Edge {
+    const char* name;
+    const char* file;
+    std::string content;
+    int result;         // 0 opened, -1 refused
+    std::string said;   // in the refusal, or in the log when opened
+    size_t sites;       // when opened
+    std::string title;  // when opened and given
+    float a = 0;        // the cell edge a, when opened and given
+};
+
+std::string cmt(const std::string& title, const std::string& cell = "5.64 5.64 5.64 90 90 90",
+                const std::string& atom = "Cl Cl1 0.5 0.5 0.5") {
+    return "TITL " + title + "\nCELL " + cell + "\nSPGR P 1\nATOM\nNa Na1 0 0 0\n" + atom +
+           "\n\nMODL 2\n";
+}
+
+// An FDAT file whose first atom count ends at column 45 (the sound count stands there):
+// text that runs into the field from the left.
+std::string fdatRunningIn(const std::string& word) {
+    return "NACLXX" + std::string(39 - word.size(), ' ') + word +
+           "  1        1 1\n"
+           "054310054310054310090000090000090000444333121212000000      225\n"
+           "skip 1\nskip 2\nskip 3\n"
+           "Na1        0      0      0 Na2    50000  50000      0 Cl1    50000      0      0 \n"
+           "Cl2        0      0  50000 \n";
+}
+
+std::string feff(const std::string& index, const std::string& line = "") {
+    return "TITLE NaCl\nATOMS\n 0.0 0.0 0.0 0 Na 0.0 0\n" +
+           (line.empty() ? " 2.82 0.0 0.0 " + index + " Cl 2.82 1" : line) +
+           "\n 0.0 2.82 0.0 1 Cl 2.82 2\nEND\n";
+}
+
+std::string mincryst(const std::string& index) {
+    return std::string("x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nNaCl\nx\nx\nx\nx\nx\nx\n") +
+           "Cubic P m3m\nLattice parameters\nskipped\na , A 5.6400 alpha = 90.00\n"
+           "b , A 5.6400 beta = 90.00\nc , A 5.6400 gamma = 90.00\nCo-ordinates, x y z\n"
+           "s1\ns2\ns3\n1 0.0000 0.0000 0.0000 1.00 Na\n" +
+           index + " 0.5000 0.5000 0.5000 1.00 Cl\n3 0.5000 0.0000 0.0000 1.00 Cl\n\n";
+}
+
+std::string icsdNew(const std::string& cell, const std::string& x) {
+    return "*data for ICSD #0\nStructured  Na Cl\nUnit Cell " + cell +
+           "\nSG Number 1\nSpace Group P 1\n"
+           "Atom  (site)  OxStat  Mult Wyck  X  Y  Z  SOF  H  ITF(B)\n"
+           " Na  1  +1  1  a  0  0  0  1.  0  1.20\n Cl  1  -1  1  a  " +
+           x + "  1/2  1/2  1.  0  1.00\n Cl  2  -1  1  a  1/2  0  0  1.  0  1.00\n*end\n";
+}
+
+const std::string kIcsdOld =
+    "COL  ICSD Collection Code 0\nFORM Na Cl\nTITL Made-up salt\n"
+    "CELL a=5.640(1) b=5.640(1) c=5.640(1) al=90. be=90. ga=90.\nSGR  P 1  (1) - triclinic\n"
+    "PARM Atom__No OxStat Wyck -----X----- -----Y----- -----Z----- -SOF-\n"
+    "     Na  1 1.000 1a  0          0          0\n"
+    "     Cl  1 -1.000 1a 1/2        1/2        1/2\n"
+    "     Cl  2 -1.000 1a 1/2        0          0\n";
+
+const std::string kCrystin =
+    "300 NaCl\n800      5.64    0.0      5.64    0.0      5.64    0.0     90.0    0.0\n"
+    "810      90.0    0.0   90.0     0.0\n900 P 1 1 1\n"
+    "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl 2 0 X 0.5 0.001 0.5 0.001 0.5 0\n"
+    "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n";
+
+const std::string kGamess =
+    " $CONTRL SCFTYP=RHF $END\n $DATA\nNaCl\nC1\nNA 11.0 0.0 0.0 0.0\n"
+    "CL {Z} 2.82 0.0 0.0\nCL 17.0 0.0 2.82 0.0\n $END\n";
+
+TEST_F(DamagedInputs, EveryWordIsReadToItsEdges) {
+    const std::string minus = "\xE2\x88\x92";  // U+2212, the Unicode minus sign
+    const std::string cifCell = "The cell (a=";
+    const char* kSkipped = "Site 2 (Cl1) was skipped: ";
+    const std::vector<Edge> cases = {
+        // CrystalMaker: a keyword is the first word of its line
+        {"CrystalMaker sound", "ok.cmt", cmt("NaCl"), 0, "", 2, "NaCl"},
+        {"CrystalMaker title holding MODL", "t.cmt", cmt("NaCl MODL B"), 0, "", 2, "NaCl MODL B"},
+        {"CrystalMaker title holding CELL", "t.cmt", cmt("NaCl CELL from 1970"), 0, "", 2,
+         "NaCl CELL from 1970"},
+        {"CrystalMaker title holding SYMMETRY", "t.cmt", cmt("NaCl SYMMETRY study"), 0, "", 2,
+         "NaCl SYMMETRY study"},
+        {"CrystalMaker title holding ATOM and TYPE", "t.cmt", cmt("ATOM TYPE tests"), 0, "", 2,
+         "ATOM TYPE tests"},
+        {"CrystalMaker cell of five values", "c.cmt", cmt("NaCl", "5.64 5.64 5.64 90 90"), -1,
+         "The CELL line of the file is not six cell values", 0, ""},
+        {"CrystalMaker atom without z", "a.cmt",
+         cmt("NaCl", "5.64 5.64 5.64 90 90 90", "Cl Cl1 0.5 0.5"), 0,
+         "Site 2 (Cl1) was skipped: its atom line is not an element, a label and three", 1, ""},
+        // MDL molfile: the symbol names an element, whole
+        {"MOL symbol C0abc", "s.mol", replaced(kMol, " Cl  0", " C0abc 0"), 0,
+         "was skipped: its element symbol is not an element (C0abc)", 1, ""},
+        {"MOL symbol Cab", "s.mol", replaced(kMol, " Cl  0", " Cab 0"), 0,
+         "its element symbol is not an element (Cab)", 1, ""},
+        {"MOL symbol Cl1", "s.mol", replaced(kMol, " Cl  0", " Cl1 0"), 0,
+         "its element symbol is not an element (Cl1)", 1, ""},
+        {"MOL symbol in capitals", "s.mol", replaced(kMol, " Cl  0", " CL  0"), 0, "", 2, ""},
+        {"MOL query atom", "s.mol", replaced(kMol, " Cl  0", " Q   0"), 0, "", 2, ""},
+        {"ICSD symbol C0abc", "s.ics",
+         replaced(icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"), " Cl  1  -1",
+                  " C0abc  1  -1"),
+         0, "Site 2 (C01) was skipped: its element symbol is not an element (C0abc)", 2, ""},
+        {"ICSD keyword layout symbol C0abc", "s.ics",
+         replaced(kIcsdOld, "     Cl  1 -1.000", "     C0abc  1 -1.000"), 0,
+         "its element symbol is not an element (C0abc)", 2, ""},
+        {"CRYSTIN symbol C0abc", "s.cry", replaced(kCrystin, "1200 Cl 2", "1200 C0abc 2"), 0,
+         "its element symbol is not an element (C0abc)", 2, ""},
+        {"XSF symbol C0abc", "s.xsf", replaced(kXsf, "Cl 2.82", "C0abc 2.82"), 0,
+         "is not a name and three numbers and is not read: C0abc", 1, ""},
+        // ICSD: a key begins its line
+        {"ICSD sound", "ok.ics", icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"), 0, "", 3,
+         "Na Cl", 5.64f},
+        {"ICSD remark holding Atom", "k.ics",
+         replaced(icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"), "Unit Cell",
+                  "Comments  Atom sites as published\nUnit Cell"),
+         0, "", 3, "Na Cl", 5.64f},
+        {"ICSD keyword layout sound", "ok.ics", kIcsdOld, 0, "", 3, "Na Cl", 5.64f},
+        {"ICSD keyword layout title holding TF", "k.ics",
+         replaced(kIcsdOld, "Made-up salt", "Made-up TFA salt"), 0, "", 3, "Na Cl", 5.64f},
+        // FDAT: a count field is its whole word
+        {"FDAT sound", "ok.fdt", fdatRunningIn("3"), 0, "", 4, ""},
+        {"FDAT count 3d0 running in", "n.fdt", fdatRunningIn("3d0"), -1,
+         "its atom count is not a whole number (3d0)", 0, ""},
+        {"FDAT count with a NUL running in", "n.fdt", fdatRunningIn("3" + NUL + "0"), -1,
+         "its atom count is not a whole number (3<NUL>0)", 0, ""},
+        {"FDAT count 3_0 running in", "n.fdt", fdatRunningIn("3_0"), -1,
+         "its atom count is not a whole number (3_0)", 0, ""},
+        {"FDAT count 1e400 running in", "n.fdt", fdatRunningIn("1e400"), -1,
+         "its atom count is not a whole number (1e400)", 0, ""},
+        {"FDAT count 3abc running in", "n.fdt", fdatRunningIn("3abc"), -1,
+         "its atom count is not a whole number (3abc)", 0, ""},
+        // FEFF and MINCRYST: an index word that is no number names its atom, the list goes on
+        {"FEFF index l", "feff.inp", feff("l"), 0,
+         "Site 2 (Cl) was skipped: its potential index is not a whole number (l)", 2, ""},
+        {"FEFF index with a Unicode minus", "feff.inp", feff(minus + "1"), 0,
+         "its potential index is not a whole number (" + minus + "1)", 2, ""},
+        {"FEFF x a word", "feff.inp", feff("", " abc 0.0 0.0 1 Cl 2.82 1"), 0,
+         "its coordinates are not usable numbers (abc, 0, 0)", 2, ""},
+        {"FEFF atom without its tag", "feff.inp", feff("", " 2.82 0.0 0.0 1"), 0,
+         "is not an atom (x, y, z, a potential index and a tag) and is not read", 2, ""},
+        {"MINCRYST number l", "n.min", mincryst("l"), 0,
+         "its site number is not a whole number (l)", 2, ""},
+        {"MINCRYST number with a Unicode minus", "n.min", mincryst(minus + "2"), 0,
+         "its site number is not a whole number (" + minus + "2)", 2, ""},
+        // CSSR free format: the angles by their places, a damaged one named
+        {"CSSR free-format sound", "ok.cssr", cssrFree("80", "95", "100"), 0, "", 3, ""},
+        {"CSSR free-format alpha with a Unicode minus", "f.cssr",
+         cssrFree(minus + "80", "95", "100"), -1, "alpha=" + minus + "80 beta=95 gamma=100", 0, ""},
+        {"CSSR free-format alpha with a letter in front", "f.cssr", cssrFree("x80", "95", "100"),
+         -1, "alpha=x80 beta=95 gamma=100", 0, ""},
+        {"CSSR free-format two angles", "f.cssr",
+         replaced(cssrFree("80", "95", "100"), "80 95 100", "95 100"), -1,
+         "Line 2 of the file holds no cell angles (three numbers): 95 100", 0, ""},
+        // esds in parentheses, read whole
+        {"CIF a with esd 3abc", "e.cif", cif(with(&CifParts::a, "5.6402(3abc)")), -1,
+         cifCell + "5.6402(3abc) b=5.64", 0, ""},
+        {"CIF x with esd 0x1A", "e.cif", cif(with(&CifParts::x, "0.1234(0x1A)")), 0,
+         std::string(kSkipped) + "its coordinates are not usable numbers (0.1234(0x1A), 0.5, 0.5)",
+         1, ""},
+        {"CIF x with esd -5", "e.cif", cif(with(&CifParts::x, "0.1234(-5)")), 0,
+         "its coordinates are not usable numbers (0.1234(-5), 0.5, 0.5)", 1, ""},
+        {"CIF x with esd of a Unicode minus", "e.cif",
+         cif(with(&CifParts::x, "0.1234(" + minus + "5)")), 0,
+         "its coordinates are not usable numbers (0.1234(" + minus + "5), 0.5, 0.5)", 1, ""},
+        {"CIF a with an esd of 100000 digits", "e.cif",
+         cif(with(&CifParts::a, "5.64(" + std::string(100000, '9') + ")")), -1,
+         cifCell + "5.64(9999", 0, ""},
+        {"CIF occupancy with esd 5x", "e.cif", cif(with(&CifParts::occ, "1.0(5x)")), 0,
+         "its occupancy is not a usable number (1.0(5x))", 1, ""},
+        {"ICSD cell with esd 1abc", "e.ics",
+         icsdNew("5.640(1abc) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"), -1, "(a=5.640(1abc) b=5.64",
+         0, ""},
+        {"ICSD x with esd 0x1A", "e.ics",
+         icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "0.5(0x1A)"), 0,
+         "its coordinates are not usable numbers (0.5(0x1A), 0.5, 0.5)", 2, ""},
+        {"ICSD cell of five values", "e.ics", icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90.", "1/2"),
+         -1, "The cell line of the file gives 5 of the six cell values", 0, ""},
+        // a tab inside a number splits it: no number
+        {"CIF a 5<TAB>.64", "t.cif", cif(with(&CifParts::a, "5\t.64")), -1,
+         cifCell + "5\t.64 b=5.64", 0, ""},
+        {"CIF a 5.64 (2)", "t.cif", cif(with(&CifParts::a, "5.64 (2)")), -1,
+         cifCell + "5.64 (2) b=5.64", 0, ""},
+        {"CIF a with a comment", "t.cif", cif(with(&CifParts::a, "5.64 # measured")), 0, "", 2, ""},
+        {"CIF group number 2<TAB>25", "t.cif",
+         cif(with(&CifParts::symmetry, "_symmetry_Int_Tables_number 2\t25\n")), 0,
+         "The space group number of the file", 2, ""},
+        // a number no float holds
+        {"GAMESS charge 1e39", "g.inp", replaced(kGamess, "{Z}", "1e39"), 0,
+         "gives no usable nuclear charge (1e39)", 2, ""},
+        {"CIF occupancy 1e39", "o.cif", cif(with(&CifParts::occ, "1e39")), 0,
+         "its occupancy is not a usable number (1e39)", 1, ""},
+        {"CIF a 1e39", "c.cif", cif(with(&CifParts::a, "1e39")), -1, cifCell + "1e39 b=5.64", 0,
+         ""},
+        {"XYZ coordinate 1e39", "x.xyz", replaced(kXyz, "2.8 0 0", "1e39 0 0"), 0,
+         "its coordinates are not usable numbers (1e39, 0, 0)", 1, ""},
+    };
+    int serial = 0;
+    for (const Edge& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "e" + std::to_string(serial++);
+        ASSERT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+        const int result = open(write(sub + "/" + c.file, c.content));
+        EXPECT_EQ(result, c.result) << reason << log.log.substr(0, 2000);
+        if (result != c.result) continue;
+        if (c.result != 0) {
+            EXPECT_NE(reason.find(c.said), std::string::npos) << reason.substr(0, 2000);
+            continue;
+        }
+        EXPECT_NE(log.log.find(c.said), std::string::npos) << log.log;
+        EXPECT_EQ(phase().sites.size(), c.sites) << log.log;
+        if (!c.title.empty()) {
+            EXPECT_EQ(scene->title, c.title);
+        }
+        if (c.a != 0) {
+            EXPECT_FLOAT_EQ(phase().cell.a, c.a);
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
+            EXPECT_EQ(log.log.find("not read"), std::string::npos) << log.log;
+        }
+        for (const ATOMTYPE* a : phase().sites)
+            EXPECT_TRUE(std::isfinite(a->x) && std::isfinite(a->y) && std::isfinite(a->z));
+    }
+}
+
+// A list of atoms (or bonds) ends where its format says it ends, not at the first line
+// that does not parse: a line that is no atom, or an atom line that lost a word, is named
+// and left out, and the lines after it are read; a cell line that lost a value refuses
+// the file. Keywords begin their lines, so that a comment, a label or a name holding one
+// is read as what it is.
+TEST_F(DamagedInputs, EveryLineOfAListIsReadOrNamed) {
+    const std::string minus = "\xE2\x88\x92";
+    const std::string cssrFixed =
+        std::string(40, ' ') + "5.6400  5.6400  5.6400\n" + std::string(22, ' ') +
+        "90.000  90.000  90.000    SPGR =  1 P 1\n   3   0 NaCl\nskipped\n"
+        "   1 Na1    0.00000   0.00000   0.00000\n   2 Cl1    0.50000   0.50000   0.50000\n"
+        "   3 Cl2    0.50000   0.00000   0.00000\n";
+    const std::string mol3 =
+        "NaCl\n  test\n\n  3  1  0  0  0  0  0  0  0  0999 V2000\n"
+        "    0.0000    0.0000    0.0000 Na  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "    0.0000    2.8200    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n"
+        "  1  3  1  0\nM  END\n";
+    const std::string listing =
+        " Cell dimensions (Angstrom, degree)\n"
+        "I a 5.6400 (+-0.0012) alpha 90.000 (+-0.010)\n"
+        "I b 5.6400 (+-0.0012) x beta 90.000 (+-0.010)\n"
+        "I c 5.6400 (+-0.0012) gamma 90.000 (+-0.010)\n"
+        " MD-derived average atomic coordinates in unit cell(s)\n h1\n h2\n"
+        "NA1  0.0000 (0.0010) 0.0 CL1  0.5000 (0.0020) 0.0 CL2  0.5000 (0.0010) 0.0\n"
+        "     0.0000 (0.0011) 0.0      0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n"
+        "     0.0000 (0.0012) 0.0      0.5000 (0.0022) 0.0      0.0000 (0.0012) 0.0\n";
+    const std::string mxdorto =
+        "NaCl, generated\n1 2\nNa Cl\n1 2\nl5\nl6\nl7\n0 5.64 5.64 5.64 0.0 0.0 0.0\n"
+        "l9\n0.00 0.00 0.00\n0.50 0.50 0.50\n0.50 0.00 0.00\n";
+    const std::string asse =
+        "# the atoms and the lattice of rock salt\nlattice\n  type P\n  alat 10.0 10.0 10.0\n"
+        "  angle 90 90 90\nend\natoms\n  na1end xyz 0.0 0.0 0.0\n  cl1 xyz 5.0 5.0 5.0\n"
+        "  cl2 xyz 5.0 0.0 0.0\nend\n";
+    const std::string kalder =
+        "PHNAME1 = 'NaCl CELLQ': Phase name\nVNS1 = 'A-1-1': Space group\n"
+        "CELLQ 5.64 5.64 5.64 90.0 90.0 90.0 0.0 0000000\n"
+        "Na1/Na+ 1.0 0.0 0.0 0.0 0.50 00000\nCl1/Cl- 1.0 0.5 0.5 0.5 0.80 00000\n"
+        "Cl2/Cl- 1.0 0.5 0.0 0.0 0.80 00000\n}\n";
+    const std::string wien2k =
+        "NaCl\nP   LATTICE,NONEQUIV.ATOMS:  2   1_P1\nMODE OF CALC=RELA unit=bohr\n"
+        " 10.660000 10.660000 10.660000 90.000000 90.000000 90.000000\n"
+        "ATOM  -1: X=0.00000000 Y=0.00000000 Z=0.00000000\n"
+        "          MULT= 1          ISPLIT= 2\n"
+        "Na         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 11.0\n"
+        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+        "                     0.0000000 1.0000000 0.0000000\n"
+        "                     0.0000000 0.0000000 1.0000000\n"
+        "ATOM  -2: X=0.50000000 Y=0.50000000 Z=0.50000000\n"
+        "          MULT= 1          ISPLIT= 2\n"
+        "Cl         NPT=  781  R0=0.00001000 RMT=    2.5000   Z: 17.0\n"
+        "LOCAL ROT MATRIX:    1.0000000 0.0000000 0.0000000\n"
+        "                     0.0000000 1.0000000 0.0000000\n"
+        "                     0.0000000 0.0000000 1.0000000\n";
+    const std::string notAtom = "is not an atom";
+    const std::vector<Edge> cases = {
+        {"CSSR sound", "ok.cssr", cssrFixed, 0, "", 3, ""},
+        {"CSSR line that is no atom", "l.cssr",
+         replaced(cssrFixed, "   2 Cl1", "   9 Cl9    0.5\n   2 Cl1"), 0, "Line 6 of the file", 3,
+         ""},
+        {"MOL sound", "ok.mol", mol3, 0, "", 3, ""},
+        {"MOL atom line without its numbers", "l.mol",
+         replaced(mol3, "    2.8200    0.0000    0.0000 Cl  0  0  0  0  0  0  0  0  0  0  0  0\n",
+                  "    2.8200\n"),
+         0, "Site 2 (1) was skipped: its line is not three coordinates and a symbol (    2.8200)",
+         2, ""},
+        {"XSF atoms after a short line", "l.xsf", "ATOMS\nNa 0 0 0\nCl 2.82 2.82\nCl 2.82 0 0\n", 0,
+         "is not a name and three numbers and is not read: Cl 2.82 2.82", 2, ""},
+        {"XSF atoms end at a keyword", "k.xsf", "ATOMS\nNa 0 0 0\nCl 2.82 0 0\nCRYSTAL\n", 0, "", 2,
+         ""},
+        {"GAMESS atom without z", "g.inp",
+         replaced(replaced(kGamess, "{Z}", "17.0"), "CL 17.0 2.82 0.0 0.0", "CL 17.0 2.82 0.0"), 0,
+         "The atom CL of the file gives no three coordinates and was skipped", 2, ""},
+        {"GAMESS atom named BEND1", "g.inp",
+         replaced(replaced(kGamess, "{Z}", "17.0"), "NA 11.0", "BEND1 11.0"), 0, "", 3, ""},
+        {"CRYSTIN card without z", "l.cry",
+         replaced(kCrystin, "0.5 0.001 0.5 0.001 0.5 0\n", "0.5 0.001 0.5 0.001\n"), 0,
+         "its card gives no three coordinates", 2, ""},
+        {"AMCSD atom without z", "l.amc", replaced(kAmcsd, " Cl .5 .5 .5 1.0", " Cl .5 .5"), 0,
+         "its line gives no label and three coordinates ( Cl .5 .5)", 1, ""},
+        {"WIEN2k position without z", "l.struct",
+         replaced(wien2k, "Y=0.50000000 Z=0.50000000", "Y=0.50000000 Z="), 0,
+         "its coordinates are not usable numbers (0.5, 0.5, (blank))", 1, ""},
+        {"MXDORTO listing sound", "file06.dat", listing, 0, "", 3, ""},
+        {"MXDORTO listing y line short", "file06.dat",
+         replaced(listing, "0.5000 (0.0021) 0.0      0.0000 (0.0011) 0.0\n",
+                  "0.5000 (0.0021) 0.0\n"),
+         0, "Site 3 (CL2) was skipped: its y or z line ends before it", 2, ""},
+        {"MXDORTO listing esd unclosed", "file06.dat",
+         replaced(listing, "(0.0020) 0.0", "(0.0020 0.0"), 0,
+         "holds words after its atom NA1 that make no atom", 1, ""},
+        {"MXDORTO listing cell line of another shape", "file06.dat",
+         replaced(listing, "I b 5.6400", "  b 5.6400"), -1,
+         "Line 2 of the cell dimensions of the file is not a length and an angle", 0, ""},
+        {"MXDORTO cell line short", "run05.dat",
+         replaced(mxdorto, "5.64 0.0 0.0 0.0\n", "5.64 0.0 0.0\n"), -1,
+         "Line 8 of the file is not the cell", 0, ""},
+        {"MXDORTO atom line short", "run05.dat", replaced(mxdorto, "0.50 0.50 0.50", "0.50 0.50"),
+         0, "its line is not three coordinates (0.50 0.50)", 2, ""},
+        {"SCAT line that is no atom, and a text holding Unit", "f01",
+         "header\n 11 0 0.0 0.0 0.0\n 17 0 2.0 0.0\n 17 0 0.0 2.0 0.0\n---------\n"
+         " Units of energy\n 1 Unit\n",
+         0, "Line 3 of the file", 2, ""},
+        {"ASSE sound, a comment holding atoms and a label holding end", "x.asse", asse, 0, "", 3,
+         "", 5.29177f},
+        {"ASSE atom line without z", "x.asse",
+         replaced(asse, "cl1 xyz 5.0 5.0 5.0", "cl1 xyz 5.0 5.0"), 0,
+         "is not a label, a kind and three coordinates and is not read", 2, ""},
+        {"ASSE alat of two edges", "x.asse",
+         replaced(asse, "alat 10.0 10.0 10.0", "alat 10.0 10.0"), -1,
+         "The alat line of the file gives no three edges", 0, ""},
+        {"KALDER phase name holding CELLQ", "x.ins", kalder, 0, "", 3, "NaCl CELLQ", 5.64f},
+        {"VASP scale with a Unicode minus", "s.vasp",
+         replaced(kVasp, "\n1.0\n", "\n1.0 " + minus + "1.0 1.0\n"), -1, "Line 2 of the file", 0,
+         ""},
+        {"VASP two scale factors", "s.vasp", replaced(kVasp, "\n1.0\n", "\n1.0 2.0\n"), -1,
+         "is not a scale factor", 0, ""},
+        {"MINCRYST without lattice parameters", "m.min",
+         replaced(mincryst("1"), "Lattice parameters", "Lattice"), -1,
+         "gives no lattice parameters", 0, ""},
+        {"MINCRYST cell line short", "m.min",
+         replaced(mincryst("2"), "b , A 5.6400 beta = 90.00", "b , A 5.6400 beta=90.00"), -1,
+         "Line 2 of the lattice parameters of the file", 0, ""},
+        {"MOLDA bonds short", "b.mld",
+         "NaCl\n3\n0.0 0.0 0.0 11\n2.82 0.0 0.0 17\n0.0 2.82 0.0 17\n2\n1 2\n\n", 0,
+         "The file gives 1 of the 2 bonds it announces", 3, ""},
+        {"Chem3D line short", "s.cc1",
+         "3\nNa 1 0.0 0.0 0.0 1\nCl 2 2.82 0.0\nCl 3 0.0 2.82 0.0 1\n", 0,
+         "its line is not a symbol, a number and three coordinates (Cl 2 2.82 0.0)", 2, ""},
+        {"ICSD atom line without z", "z.ics",
+         replaced(icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"),
+                  " Cl  2  -1  1  a  1/2  0  0  1.  0  1.00", " Cl  2  -1  1  a  1/2  0"),
+         0, "Site 3 (Cl2) was skipped: its line gives no three coordinates", 2, ""},
+    };
+    int serial = 0;
+    for (const Edge& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "l" + std::to_string(serial++);
+        ASSERT_EQ(::mkdir((dir + "/" + sub).c_str(), 0700), 0);
+        const int result = open(write(sub + "/" + c.file, c.content));
+        EXPECT_EQ(result, c.result) << reason << log.log;
+        if (result != c.result) continue;
+        if (c.result != 0) {
+            EXPECT_NE(reason.find(c.said), std::string::npos) << reason;
+            continue;
+        }
+        EXPECT_NE(log.log.find(c.said), std::string::npos) << log.log;
+        EXPECT_EQ(phase().sites.size(), c.sites) << log.log;
+        if (!c.title.empty()) {
+            EXPECT_EQ(scene->title, c.title);
+        }
+        if (c.a != 0) {
+            EXPECT_FLOAT_EQ(phase().cell.a, c.a);
+        }
+        if (c.said.empty()) {
+            EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
+            EXPECT_EQ(log.log.find("not read"), std::string::npos) << log.log;
+        }
+    }
+}
+
 // The readers of the other formats, each given its sound file with one cell value and
 // one site value damaged as copies of files get damaged. The number is the whole word or
 // none: a damaged cell value refuses the file, a damaged site is named and left out,
@@ -370,6 +773,11 @@ const std::vector<Damage> kDamages = {
      true},
     {"digit group", [](const std::string&) { return std::string("1_000"); }, true},
     {"group comma", [](const std::string&) { return std::string("1,000"); }, true},
+    // Words whose edges a reader decided by what looks like a number: passed over, the
+    // value after them took their place.
+    {"Unicode minus", [](const std::string& v) { return "\xE2\x88\x92" + v; }, true},
+    {"letter in front", [](const std::string& v) { return "x" + v; }, true},
+    {"beyond a float", [](const std::string&) { return std::string("1e39"); }, true},
 };
 
 const std::vector<ReaderFiles> kReaders = {
@@ -387,6 +795,15 @@ const std::vector<ReaderFiles> kReaders = {
                      "   1 Na1    0.00000   0.00000   0.00000\n"
                      "   2 Cl1    {S}   0.50000   0.50000\n"
                      "   3 Cl2    0.50000   0.00000   0.00000\n"}},
+     "5.6400",
+     "0.50000",
+     3,
+     0},
+    {"CSSR free format",
+     {{"x.cssr",
+       "{C} 5.6400 5.6400\n90.00 90.00 90.00 SPGR =  1 P 1    OPT = 1\n3 0\n0 NaCl\n"
+       "1 Na1 0.00000 0.00000 0.00000\n2 Cl1 {S} 0.50000 0.50000\n"
+       "3 Cl2 0.50000 0.00000 0.00000\n"}},
      "5.6400",
      "0.50000",
      3,
@@ -650,6 +1067,34 @@ const std::vector<FieldFile> kFields = {
     {"CSSR count",
      {{"x.cssr", cssr("90.000", "90.000", "90.000", "{F}")}},
      "3",
+     3,
+     Effect::File,
+     0},
+    {"CSSR free-format alpha",
+     {{"x.cssr", cssrFree("{F}", "90.00", "90.00")}},
+     "90.00",
+     3,
+     Effect::File,
+     0},
+    {"CSSR free-format beta",
+     {{"x.cssr", cssrFree("90.00", "{F}", "90.00")}},
+     "90.00",
+     3,
+     Effect::File,
+     0},
+    {"CSSR free-format gamma",
+     {{"x.cssr", cssrFree("90.00", "90.00", "{F}")}},
+     "90.00",
+     3,
+     Effect::File,
+     0},
+    {"CSSR named free-format alpha",
+     {{"x.cssr",
+       "REFERENCE STRUCTURE = 00000 A,B,C = 5.640 5.640 5.640\n"
+       "ALPHA, BETA, GAMMA (deg) = {F} 90.000 90.000 SPGR = P1\n   3   0\nskipped\n"
+       "   1 Na1    0.00000   0.00000   0.00000\n   2 Cl1    0.50000   0.50000   0.50000\n"
+       "   3 Cl2    0.50000   0.00000   0.00000\n"}},
+     "90.000",
      3,
      Effect::File,
      0},
@@ -1047,9 +1492,11 @@ TEST_F(DamagedInputs, EveryFieldKindOfEveryReaderIsReadWholeOrNotAtAll) {
                 trimmedText(f.width > 0 ? c.first.substr(0, (size_t)f.width) : c.first);
             for (size_t at; (at = quoted.find('\0')) != std::string::npos;)
                 quoted.replace(at, 1, "<NUL>");
+            // a fixed column that cuts a character of the damage apart quotes no text
+            const bool whole = !needsShowing(quoted);
             if (f.effect == Effect::File) {
                 EXPECT_EQ(result, -1) << log.log;
-                if (c.second->quoted) {
+                if (c.second->quoted && whole) {
                     EXPECT_NE(reason.find(quoted), std::string::npos) << reason;
                 }
             } else {
@@ -1058,11 +1505,172 @@ TEST_F(DamagedInputs, EveryFieldKindOfEveryReaderIsReadWholeOrNotAtAll) {
                 EXPECT_TRUE(log.log.find("skipped") != std::string::npos ||
                             log.log.find("not read") != std::string::npos)
                     << log.log;
-                if (c.second->quoted) {
+                if (c.second->quoted && whole) {
                     EXPECT_NE(log.log.find(quoted), std::string::npos) << log.log;
                 }
             }
         }
+    }
+}
+
+// The settings file's numbers are read as the readers' are. A sound file whose every value
+// differs from its default, with the lines of text left out (15 and 20): numbers only.
+std::vector<std::string> soundSettings() {
+    std::vector<std::string> l = {"#ZELK_INI_VER 7",
+                                  " 20  30   2",
+                                  "  2  20",
+                                  " 1.500  2.500  3.500  4.500",
+                                  " 1",
+                                  " 0.700  0.400",
+                                  " 0.900  0.800  0.700",
+                                  " 0.100  0.200  0.300",
+                                  " 0.400  0.500  0.600",
+                                  " 0.700  0.600  0.500",
+                                  " 0.250  0.350  0.450",
+                                  " 0.750",
+                                  " 2 20",
+                                  " 2.500 0",
+                                  "",
+                                  "1 2 1",
+                                  "10 20 800 600 150",
+                                  "1 1",
+                                  " 7.5  3.5 40",
+                                  "Sans",
+                                  "12"};
+    for (int k = 0; k < 20; ++k) l.push_back(std::to_string(5 + k) + " " + std::to_string(30 + k));
+    return l;
+}
+
+std::string settingsText(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const std::string& l : lines) t += l + "\n";
+    return t;
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> w;
+    split_tokens(line, " \t", w);
+    return w;
+}
+
+// Loads the settings file text and writes it back; the lines written.
+std::vector<std::string> settingsWrittenBack(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+    EXPECT_EQ(load_default_pref(), 1);
+    EXPECT_TRUE(save_default_pref());
+    std::ifstream in(path);
+    std::vector<std::string> back;
+    for (std::string l; std::getline(in, l);) back.push_back(l);
+    return back;
+}
+
+class DamagedSettings : public DamagedInputs {
+  protected:
+    void SetUp() override {
+        DamagedInputs::SetUp();
+        savedPref = prefvar;
+        // Each save ends with an fsync, and these tests save a thousand times: in memory
+        // where the system keeps a folder there.
+        char tmpl[] = "/dev/shm/zelksettingsXXXXXX";
+        if (mkdtemp(tmpl)) memoryDir = tmpl;
+        prefvar = (memoryDir.empty() ? dir : memoryDir) + "/ZELK.ini";
+    }
+    void TearDown() override {
+        std::remove(prefvar.c_str());
+        if (!memoryDir.empty()) ::rmdir(memoryDir.c_str());
+        prefvar = savedPref;
+        reset_default_pref();
+        DamagedInputs::TearDown();
+    }
+    std::string savedPref, memoryDir;
+};
+
+// Every damage of the table in any value of any line of the settings file keeps that
+// value's default (what "ZELK_def.ini" holds, and what is written back), with a line that
+// names the file and the line and quotes the text; the values beside it are read.
+TEST_F(DamagedSettings, EverySettingsValueIsReadWholeOrKeepsItsDefault) {
+    std::ifstream shippedFile(std::string(ZELK_DATA_DIR) + "/ZELK_def.ini");
+    std::vector<std::string> defaults;
+    for (std::string l; std::getline(shippedFile, l);) defaults.push_back(l);
+    const std::vector<std::string> sound = soundSettings();
+    ASSERT_EQ(defaults.size(), sound.size());
+    std::vector<std::string> soundBack = settingsWrittenBack(prefvar, settingsText(sound));
+    ASSERT_EQ(soundBack.size(), sound.size());
+    for (size_t i = 0; i < sound.size(); ++i)
+        if (i != 14 && i != 19) {
+            ASSERT_EQ(soundBack[i], sound[i]) << "line " << i + 1;
+        }
+    ASSERT_EQ(log.log, "");
+
+    for (size_t line = 1; line < sound.size(); ++line) {
+        if (line == 14 || line == 19) continue;  // lines of text
+        const std::vector<std::string> words = wordsOf(sound[line]);
+        const std::vector<std::string> own = wordsOf(defaults[line]);
+        for (size_t k = 0; k < words.size(); ++k) {
+            for (const Damage& d : kDamages) {
+                const std::string damaged = d.of(words[k]);
+                if (damaged == words[k]) continue;
+                SCOPED_TRACE("line " + std::to_string(line + 1) + ", value " +
+                             std::to_string(k + 1) + ", " + d.name);
+                std::vector<std::string> file = sound;
+                std::vector<std::string> w = words;
+                w[k] = damaged;
+                file[line].clear();
+                for (const std::string& x : w) file[line] += " " + x;
+                log.log.clear();
+                const std::vector<std::string> back =
+                    settingsWrittenBack(prefvar, settingsText(file));
+                ASSERT_EQ(back.size(), sound.size());
+                std::vector<std::string> expected = words;
+                expected[k] = own[k];
+                EXPECT_EQ(wordsOf(back[line]), expected);
+                for (size_t other = 1; other < sound.size(); ++other)
+                    if (other != line && other != 14 && other != 19) {
+                        EXPECT_EQ(back[other], sound[other]) << "line " << other + 1;
+                    }
+                const std::string named = "The settings file (" + prefvar + "), line " +
+                                          std::to_string(line + 1) + ": \"";
+                EXPECT_NE(log.log.find(named), std::string::npos) << log.log;
+                EXPECT_EQ(std::count(log.log.begin(), log.log.end(), '\n'), 1) << log.log;
+                if (d.quoted) {
+                    EXPECT_NE(log.log.find(named + damaged + "\" for the "), std::string::npos)
+                        << log.log;
+                }
+            }
+        }
+    }
+}
+
+// Every valid form of a settings value reads as the plain one, without a word.
+TEST_F(DamagedSettings, EverySettingsValueReadsEveryValidFormAsThePlainOne) {
+    const std::vector<std::pair<const char*, std::function<std::string(const std::string&)>>>
+        forms = {
+            {"plus sign", [](const std::string& v) { return "+" + v; }},
+            {"leading zero", [](const std::string& v) { return "0" + v; }},
+            {"tab before", [](const std::string& v) { return "\t" + v; }},
+            {"exponent",
+             [](const std::string& v) { return v.find('.') == std::string::npos ? v : v + "E-0"; }},
+            {"no leading zero",
+             [](const std::string& v) { return v.rfind("0.", 0) == 0 ? v.substr(1) : v; }},
+            {"no trailing digits",
+             [](const std::string& v) {
+                 return v.size() > 2 && v.substr(v.size() - 2) == ".0" ? v.substr(0, v.size() - 1)
+                                                                       : v;
+             }},
+        };
+    const std::vector<std::string> sound = soundSettings();
+    const std::vector<std::string> soundBack = settingsWrittenBack(prefvar, settingsText(sound));
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.first);
+        std::vector<std::string> file = sound;
+        for (size_t line = 1; line < sound.size(); ++line) {
+            if (line == 14 || line == 19) continue;
+            file[line].clear();
+            for (const std::string& w : wordsOf(sound[line])) file[line] += " " + form.second(w);
+        }
+        log.log.clear();
+        EXPECT_EQ(settingsWrittenBack(prefvar, settingsText(file)), soundBack);
+        EXPECT_EQ(log.log, "");
     }
 }
 

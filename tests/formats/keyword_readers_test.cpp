@@ -87,8 +87,9 @@ TEST_F(KeywordReaders, CrystalMakerListedOperatorsWithCentring) {
     EXPECT_EQ(phase().n_symmpos, 8);
 }
 
-// Listed operators times the centring copies must fit 201 positions, and each
-// component its 9-character slot; the file is refused otherwise.
+// Listed operators times the centring copies must fit 201 positions; the file is
+// refused otherwise. A component longer than the 9 characters of the operator-text
+// table is read as a CIF's operator is: the list no longer goes through that table.
 TEST_F(KeywordReaders, CrystalMakerSymmetryLimits) {
     std::string many = "LATC  F\n";
     for (int i = 0; i < 60; ++i) many += "SYMM  x y z\n";
@@ -105,8 +106,11 @@ TEST_F(KeywordReaders, CrystalMakerSymmetryLimits) {
     ASSERT_EQ(readCMfile(write("p.cmt", replaced(kNaClCmt, "SPGR F m -3 m\n", many)), *scene), -1);
 
     fresh();
-    std::string longText = replaced(kNaClCmt, "SPGR F m -3 m\n", "SYMM  x+0.500000 y z\n");
-    ASSERT_EQ(readCMfile(write("l.cmt", longText), *scene), -1);
+    std::string longText =
+        replaced(kNaClCmt, "SPGR F m -3 m\n", "SYMM  x y z\nSYMM  x+0.500000 y z\n");
+    ASSERT_EQ(readCMfile(write("l.cmt", longText), *scene), 0) << log.log;
+    ASSERT_EQ(phase().n_symmpos, 2);
+    EXPECT_DOUBLE_EQ(phase().symmpos[1].t[0], 0.5);
 }
 
 // A SYMM line that is no operator is named; the operators are then not used and the

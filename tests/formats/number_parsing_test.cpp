@@ -1,8 +1,11 @@
 // The readers' number parsing reads exactly what the C library reads: files written
-// before keep giving the same values to the last bit.
+// before keep giving the same values to the last bit. What the C library reads of a
+// word in part (an esd read up to its first letter, a number no float holds) is no
+// number.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -20,12 +23,12 @@ bool same_bits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
-// What each reader did with the C library.
+// What each reader did with the C library, for a number a float holds.
 bool c_parse_float(const std::string& t, float& v) {
     if (t.empty()) return false;
     char* end = nullptr;
     double d = std::strtod(t.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(d)) return false;
+    if (*end != '\0' || !(std::fabs(d) <= FLT_MAX)) return false;
     v = (float)d;
     return true;
 }
@@ -46,23 +49,22 @@ void expect_as_c_library(const std::string& t) {
     ASSERT_EQ(parse_float(t, a), c_parse_float(t, b));
     EXPECT_TRUE(same_bits(a, b)) << a << " " << b;
 
-    a = b = -7;
-    ASSERT_EQ(scan_float(t.c_str(), a), std::sscanf(t.c_str(), "%f", &b) == 1);
-    EXPECT_TRUE(same_bits(a, b)) << a << " " << b;
-
     int i = -7, j = -7;
     ASSERT_EQ(parse_int(t, i), c_parse_int(t, j));
     EXPECT_EQ(i, j);
 
     // value(esd) and coordinates: the value is strtod's, when strtod reads the whole
-    // text up to the esd in parentheses
+    // text up to the esd, which is digits alone in the parentheses that end the text
     float v = -7, e = -7;
     char* end = nullptr;
     double d = std::strtod(t.c_str(), &end);
     const char* close = *end == '(' ? std::strchr(end, ')') : nullptr;
     const std::string rest = close ? std::string(close + 1) : std::string(end);
-    bool ok = end != t.c_str() && std::isfinite(d) && (*end != '(' || close) &&
-              rest.find_first_not_of(" \t") == std::string::npos;
+    const std::string inside = close ? std::string((const char*)end + 1, close) : std::string();
+    bool ok = end != t.c_str() && std::fabs(d) <= FLT_MAX && (*end != '(' || close) &&
+              rest.find_first_not_of(" \t") == std::string::npos &&
+              (!close || (!inside.empty() && inside.size() < 19 &&
+                          inside.find_first_not_of("0123456789") == std::string::npos));
     ASSERT_EQ(read_value_esd(t.c_str(), v, e), ok);
     if (!ok) return;
     EXPECT_TRUE(same_bits(v, (float)d)) << v << " " << d;
@@ -82,61 +84,19 @@ void expect_as_c_library(const std::string& t) {
 }
 
 TEST(ReaderNumbers, EveryFormReadsAsTheCLibraryReadsIt) {
-    const char* texts[] = {"0",
-                           "-0",
-                           "+1.5",
-                           ".5",
-                           "-.5",
-                           "5.",
-                           "1.2.3",
-                           "0.1",
-                           "0.3",
-                           "135.364807",
-                           "0.020833",
-                           "-0.000001",
-                           "1.0000",
-                           "123456789012345",
-                           "1234567890123456",
-                           "9007199254740993",
-                           "0.1234567890123456789",
-                           "0.00000000000000000000001",
-                           "1e3",
-                           "1E-2",
-                           "2.5e",
-                           "2.5e+",
-                           "inf",
-                           "-Infinity",
-                           "nan",
-                           " 7",
-                           "\t-3",
-                           "1/2",
-                           "12abc",
-                           "1,5",
-                           "99999999999999999999",
-                           "2147483647",
-                           "2147483648",
-                           "-2147483648",
-                           "-2147483649",
-                           "0000000000012",
-                           "1.0(3)",
-                           "5.4307(2)",
-                           "-0.5(12)",
-                           "3.1234567",
-                           "16777217",
-                           "0.99999995",
-                           "-",
-                           "+",
-                           ".",
-                           "",
-                           "(2)",
-                           "0.25(-3)",
-                           "7(1.5e1)",
-                           "?",
-                           ".e1",
-                           "1e400",
-                           "4.9e-324",
-                           "1.4e-45",
-                           "3.4028236e38"};
+    const char* texts[] = {
+        "0", "-0", "+1.5", ".5", "-.5", "5.", "1.2.3", "0.1", "0.3", "135.364807", "0.020833",
+        "-0.000001", "1.0000", "123456789012345", "1234567890123456", "9007199254740993",
+        "0.1234567890123456789", "0.00000000000000000000001", "1e3", "1E-2", "2.5e", "2.5e+", "inf",
+        "-Infinity", "nan", " 7", "\t-3", "1/2", "12abc", "1,5", "99999999999999999999",
+        // 2^64 + 1 and its negative: a sum that wraps comes back as 1
+        "18446744073709551617", "-18446744073709551617", "9223372036854775808",
+        "-9223372036854775809", "2147483647", "2147483648", "-2147483648", "-2147483649",
+        "0000000000012", "1.0(3)", "5.4307(2)", "-0.5(12)", "3.1234567", "16777217", "0.99999995",
+        "-", "+", ".", "", "(2)", "0.25(-3)", "7(1.5e1)", "?", ".e1", "1e400", "4.9e-324",
+        "1.4e-45", "3.4028236e38", "3.4028234e38", "-3.4028236e38", "1e39", "-1e39", "1e308",
+        "5.6402(3abc)", "0.1234(0x1A)", "0.1234(1e1)", "0.1234( 5)", "0.1234()",
+        "0.1234(99999999999999999999)", "1e39(2)"};
     for (const char* t : texts) expect_as_c_library(t);
 }
 
@@ -151,11 +111,107 @@ TEST(ReaderNumbers, HexadecimalIsNoNumber) {
         EXPECT_FALSE(read_coordinate(t, v, e));
         EXPECT_EQ(v, -7);
     }
-    // Nor is an esd: the value stands without one.
+    // Nor is an esd: a value whose esd is no esd is no value with its esd either.
     float v = -7, e = -7;
-    ASSERT_TRUE(read_value_esd("2.5(0x10)", v, e));
-    EXPECT_EQ(v, 2.5f);
-    EXPECT_EQ(e, 0);
+    EXPECT_FALSE(read_value_esd("2.5(0x10)", v, e));
+    EXPECT_EQ(v, -7);
+    EXPECT_EQ(e, -7);
+}
+
+// The esd is the whole text in its parentheses, digits alone: one read in part
+// ("5.6402(3abc)" as 3, "(0x1A)" or "(-5)" as 0, ten thousand digits as an infinity)
+// would give a measurement a precision the file does not state.
+TEST(ReaderNumbers, AnEsdIsItsDigitsWhole) {
+    const std::string minus = "\xE2\x88\x92";  // U+2212, the Unicode minus sign
+    const struct {
+        std::string text;
+        bool read;
+        float value, esd;
+    } cases[] = {
+        {"5.6402(3)", true, 5.6402f, 0.0003f},
+        {"5.6402(03)", true, 5.6402f, 0.0003f},
+        {"120(12)", true, 120.0f, 12.0f},
+        {"5.6402(3abc)", false, 0, 0},
+        {"5.6402(3)abc", false, 0, 0},
+        {"0.1234(0x1A)", false, 0, 0},
+        {"0.1234(-5)", false, 0, 0},
+        {"0.1234(+5)", false, 0, 0},
+        {"0.1234(" + minus + "5)", false, 0, 0},
+        {"0.1234(5.0)", false, 0, 0},
+        {"0.1234(5" + std::string(1, '\0') + ")", false, 0, 0},
+        {"0.1234()", false, 0, 0},
+        {"0.1234((5))", false, 0, 0},
+        {"0.1234(" + std::string(100000, '9') + ")", false, 0, 0},
+        {"1e37(" + std::string(18, '9') + ")", false, 0, 0},
+        {"1e39(2)", false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size() > 40 ? c.text.substr(0, 40) + "..." : c.text);
+        float v = -7, e = -7;
+        ASSERT_EQ(read_value_esd(c.text, v, e), c.read);
+        float cv = -7, ce = -7;
+        EXPECT_EQ(read_coordinate(c.text, cv, ce), c.read);
+        if (!c.read) {
+            EXPECT_EQ(v, -7);
+            EXPECT_EQ(e, -7);
+            continue;
+        }
+        EXPECT_FLOAT_EQ(v, c.value);
+        EXPECT_FLOAT_EQ(e, c.esd);
+    }
+}
+
+// A number a double holds but no float ("1e39", a GAMESS charge or a coordinate) is no
+// number to a reader that keeps floats: taken, it would be an infinity.
+TEST(ReaderNumbers, BeyondTheFloatRangeIsNoNumber) {
+    for (const char* t : {"1e39", "-1e39", "3.5e38", "1e300", "1e39/1", "1/1e-39"}) {
+        SCOPED_TRACE(t);
+        float f = -7, e = -7;
+        EXPECT_FALSE(parse_float(t, f));
+        EXPECT_FALSE(wholeNumber(t, f));
+        EXPECT_TRUE(std::isnan(f));
+        f = -7;
+        EXPECT_FALSE(read_coordinate(t, f, e));
+        EXPECT_EQ(f, -7);
+        EXPECT_TRUE(readsAsNonFinite(t) || std::string(t).find('/') != std::string::npos);
+    }
+    float f = -7;
+    ASSERT_TRUE(parse_float("3.4028234e38", f));
+    EXPECT_EQ(f, FLT_MAX);
+    ASSERT_TRUE(parse_float("-1e38", f));
+    EXPECT_FLOAT_EQ(f, -1e38f);
+    double d = -7;
+    EXPECT_TRUE(parseDouble("1e39", d));
+    EXPECT_EQ(d, 1e39);
+}
+
+// A whole number is checked against the range as its digits come, not after them: a
+// sum that wraps past 2^64 would come back in range ("18446744073709551617" as 1).
+TEST(ReaderNumbers, AWholeNumberBeyondTheRangeIsNone) {
+    const struct {
+        const char* text;
+        bool read;
+        long long value;
+    } cases[] = {
+        {"9223372036854775807", true, 9223372036854775807LL},
+        {"-9223372036854775808", true, (-9223372036854775807LL - 1)},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"18446744073709551615", false, 0},
+        {"18446744073709551616", false, 0},
+        {"18446744073709551617", false, 0},
+        {"-18446744073709551617", false, 0},
+        {"36893488147419103233", false, 0},
+        {"00000000000000000000000000001", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        long long v = -7;
+        ASSERT_EQ(parseWhole(c.text, v), c.read);
+        EXPECT_EQ(v, c.read ? c.value : -7);
+        int i = -7;
+        EXPECT_EQ(parse_int(c.text, i), c.read && c.value == 1);
+    }
 }
 
 // A number is the whole text: what stands inside or after it (a NUL read from the

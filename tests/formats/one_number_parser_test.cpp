@@ -1,4 +1,4 @@
-// The readers take every number in one way, that of formats/reader_utils.cpp: the whole
+// The readers take every number in one way, that of model/core/number_words.cpp: the whole
 // word or none. A reader that reads a number with the C library's own calls takes its
 // first part ("7" of "7<NUL>5", 26 of "0x1A", "inf") and changes the crystal in silence,
 // so none of those calls stands in the readers' sources.
@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,8 +22,6 @@ const std::set<std::string> kNotReaders = {
     "project_writer.cpp",  // decodes the %XX escapes of its own names
     "pdf_fill_runs.cpp",   // the PDF content the program wrote
     "pdf_finish.cpp",
-    // The number module itself.
-    "reader_utils.cpp",
 };
 
 std::string withoutComments(const std::string& text) {
@@ -36,34 +35,45 @@ std::string withoutComments(const std::string& text) {
     return out;
 }
 
+// The sources of formats/ that read what a user gives the program, and the settings file
+// a user may edit by hand, which is read as the structure files are.
+std::vector<std::string> readerSources() {
+    const std::string root = std::string(ZELK_TEST_DIR) + "/..";
+    std::vector<std::string> paths;
+    if (DIR* d = opendir((root + "/formats").c_str())) {
+        for (dirent* e; (e = readdir(d));) {
+            const std::string name = e->d_name;
+            if (name.size() < 5 || name.substr(name.size() - 4) != ".cpp") continue;
+            if (kNotReaders.count(name)) continue;
+            paths.push_back(root + "/formats/" + name);
+        }
+        closedir(d);
+    }
+    paths.push_back(root + "/model/edit/settings_file.cpp");
+    return paths;
+}
+
 TEST(OneNumberParser, NoReaderParsesANumberItsOwnWay) {
-    const std::string dirPath = std::string(ZELK_TEST_DIR) + "/../formats";
-    DIR* d = opendir(dirPath.c_str());
-    ASSERT_NE(d, nullptr) << dirPath;
     // The C library's number calls, and sscanf with a numeric conversion (a sscanf
     // that only splits words reads no number).
     const std::regex call(
         R"(\b(atof|atoi|atol|atoll|strtod|strtof|strtold|strtol|strtoll|strtoul|strtoull|stoi|stol|stoll|stof|stod)\s*\()");
     const std::regex scan(R"(\bsscanf\s*\([^;]*"[^"]*%[0-9]*(l|ll|h)?[dieEfgGuxo][^;]*;)");
-    int readers = 0;
-    for (dirent* e; (e = readdir(d));) {
-        const std::string name = e->d_name;
-        if (name.size() < 5 || name.substr(name.size() - 4) != ".cpp") continue;
-        if (kNotReaders.count(name)) continue;
-        ++readers;
-        std::ifstream in(dirPath + "/" + name);
+    const std::vector<std::string> paths = readerSources();
+    EXPECT_GT(paths.size(), 20u);
+    for (const std::string& path : paths) {
+        std::ifstream in(path);
+        ASSERT_TRUE(in.good()) << path;
         std::stringstream text;
         text << in.rdbuf();
         const std::string source = withoutComments(text.str());
         std::smatch m;
         EXPECT_FALSE(std::regex_search(source, m, call))
-            << name << " parses a number with " << m.str() << "; use parseWhole, parse_int, "
+            << path << " parses a number with " << m.str() << "; use parseWhole, parse_int, "
             << "parse_float, parseDouble or wholeNumber";
         EXPECT_FALSE(std::regex_search(source, m, scan))
-            << name << " parses a number with sscanf: " << m.str();
+            << path << " parses a number with sscanf: " << m.str();
     }
-    closedir(d);
-    EXPECT_GT(readers, 20);
 }
 
 }  // namespace

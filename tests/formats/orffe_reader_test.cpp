@@ -96,6 +96,7 @@ TEST_F(OrffeReader, Mutations) {
         std::string text;
         OrffeRead result;
         size_t distances, angles;
+        const char* said = nullptr;  // the one line the log holds, when it holds one
     } cases[] = {
         {"CR LF line ends",
          [&] {
@@ -131,9 +132,16 @@ TEST_F(OrffeReader, Mutations) {
         {"translation number that wraps in 16 bits",
          replaced(listing, "(  3,  6002 ) SI1", "(  3,65536002) SI1"), OrffeRead::Outside, 0, 0},
         {"value line that does not read",
-         replaced(listing, "1.6100 +OR-  0.0012", "1.6100 +/-  0.0012"), OrffeRead::Accepted, 2, 2},
+         replaced(listing, "1.6100 +OR-  0.0012", "1.6100 +/-  0.0012"), OrffeRead::Accepted, 2, 2,
+         "The distance 2 of the ORFFE listing is not listed: its value line is not a value and "
+         "its esd (          1.6100 +/-  0.0012)"},
         {"empty value line", replaced(listing, "        109.4641 +OR-  1.2000\n", "\n"),
-         OrffeRead::Accepted, 3, 1},
+         OrffeRead::Accepted, 3, 1, "The angle 1 of the ORFFE listing is not listed"},
+        {"damaged distance",
+         replaced(listing, "   2 (  1,     0 ) (  2,", "   2 (  1,     O ) (  2,"),
+         OrffeRead::Accepted, 1, 2,
+         "The distance list of the ORFFE listing ends at a line it cannot read; the distances "
+         "after it are not listed:    2 (  1,     O ) (  2,"},
         {"text inside the distances ends them",
          replaced(listing, "          1.6199 +OR-  0.0120\n",
                   "          1.6199 +OR-  0.0120\n NOTE\n"),
@@ -141,7 +149,7 @@ TEST_F(OrffeReader, Mutations) {
         {"label of seven characters",
          replaced(listing, "SI1    ( 0.3000, 0.3500, 0.3000 );O2",
                   "SILICON( 0.3000, 0.3500, 0.3000 );O2"),
-         OrffeRead::Accepted, 0, 2},
+         OrffeRead::Accepted, 0, 2, "the distances after it are not listed:    1 (  1,"},
         {"marker right after the last operator line is not seen",
          replaced(listing, "    4  X  -Y+1/2  Z+1/2\n\n", "    4  X  -Y+1/2  Z+1/2\n"),
          OrffeRead::Accepted, 0, 2},
@@ -163,8 +171,12 @@ TEST_F(OrffeReader, Mutations) {
         EXPECT_EQ(read(c.text), c.result) << c.what;
         EXPECT_EQ(distances.size(), c.distances) << c.what;
         EXPECT_EQ(angles.size(), c.angles) << c.what;
-        // Only a listing naming atoms the structure lacks says so, in one line.
-        if (c.result == OrffeRead::Outside) {
+        // A listing naming atoms the structure lacks says so, in one line; so does an entry
+        // left out for its value line, and a list that ends at a line meant as an entry.
+        if (c.said) {
+            EXPECT_EQ(log.appends.size(), 1u) << c.what << ": " << log.log;
+            EXPECT_NE(log.log.find(c.said), std::string::npos) << c.what << ": " << log.log;
+        } else if (c.result == OrffeRead::Outside) {
             EXPECT_EQ(log.appends.size(), 1u) << c.what;
             EXPECT_NE(log.log.find("/l.ffe names atoms the structure does not have"),
                       std::string::npos)

@@ -16,6 +16,7 @@
 #include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/symmetry/spacegroup_table.h"
 #include "tests/site_builder.h"
 #include "tests/file_size_limit.h"
 
@@ -110,9 +111,10 @@ void fill(Scene& s, const std::string& dir) {
     c.cell.P.m[12] = 0.5;
     c.cell.P.m[1] = -1;
     c.cell.P.m[4] = 0.5;
-    c.n_symmpos = 2;
-    c.symmpos[0] = _SYMMPOS{{0, 0, 0}, {1, 0, 0, 0, 1, 0, 0, 0, 1}};
-    c.symmpos[1] = _SYMMPOS{{0, 0.5, 0.5}, {-1, 0, 0, 0, 1, 0, 0, 0, -1}};
+    // The positions of the group and setting, as the table gives them: a project's list
+    // is held against its group on reading.
+    _CELLPARAM lookup = c.cell;
+    update_symmetry(lookup, c.symmpos, c.n_symmpos);
     addStoredSite(c, "O123456", "Oxy", 0.125f, 0.25f, 0.5f);
     addStoredSite(c, "Ca1", "", -0.375f, 0.333333f, 1.f);
     addStoredSite(c, "H 1b", "H", 0.f, 0.f, 0.f);
@@ -540,7 +542,8 @@ TEST_F(ProjectFile, SymopLimitIs201) {
     ok += " -1.0 -1.0 -1.0  0 0 0  0 0 0  0 0 0\n";
     Scene t(1);
     EXPECT_EQ(readZLKfile(write("max.zlk", ok), t), 0);
-    EXPECT_EQ(t.crystals[0]->n_symmpos, 201);
+    // Read, and held against the group P 1 names: they are its one operation.
+    EXPECT_EQ(t.crystals[0]->n_symmpos, 1);
 }
 
 TEST_F(ProjectFile, OlderFileWithEmptySymbolAndGridWithoutType) {

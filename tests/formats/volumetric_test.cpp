@@ -205,8 +205,9 @@ TEST_F(VolumetricTest, CubeStepsThatSpanNoCellAreRefused) {
          "is not a cell"},
         {"zero step", "-5.0 -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 0\n",
          "is not a cell"},
+        // no float holds it: the word is no number
         {"step 1e300", "-5.0 -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 1e300\n",
-         "is not a cell"},
+         "holds \"1e300\" where a number belongs"},
         {"origin nan", "nan -5.0 -5.0", "    2 5.0 0 0\n    2 0 5.0 0\n    2 0 0 5.0\n",
          "no readable atom count and origin"},
     };

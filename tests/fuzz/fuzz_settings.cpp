@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "model/edit/settings_file.h"
 #include "model/core/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -8,6 +8,7 @@
 
 #include "model/core/elements.h"
 #include "model/core/log.h"
+#include "model/edit/settings_file.h"
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
 #include "tests/quiet_log.h"

@@ -71,18 +71,34 @@ TEST_F(AppBoundControls, IntFieldTakesWholeNumbersAndRefusesTheRest) {
     }
 }
 
-// The refusal names the value kept as the field shows it, not in exponent form.
+// The refusal names the value kept as the field shows it: with the field's decimals, not in
+// exponent form, a number as it was typed.
 TEST_F(AppBoundControls, RefusalNamesTheKeptValueAsShown) {
-    float t = 1e-6f;
-    zkTextCtrl field(frame, wxID_ANY, &t, 6);
-    std::vector<std::string> refused;
-    field.onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
-    EXPECT_EQ(field.wxTextCtrl::GetValue(), "0.000001");
-    field.ChangeValue("abc");
-    EXPECT_FALSE(field.commitTypedText());
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_NE(refused[0].find("the value stays 0.000001."), std::string::npos) << refused[0];
-    EXPECT_EQ(t, 1e-6f);
+    const struct {
+        float value;
+        int decimals;
+        const char* typedFirst;  // taken before the refused text, or null
+        const char* shown;
+    } cases[] = {{1e-6f, 6, nullptr, "0.000001"}, {0.5f, 2, nullptr, "0.50"},
+                 {0.5f, -1, nullptr, "0.5"},      {0.25f, 1, nullptr, "0.25"},
+                 {3.0f, 3, nullptr, "3.000"},     {0.5f, 2, "0.7", "0.7"}};
+    for (const auto& c : cases) {
+        float t = c.value;
+        zkTextCtrl field(frame, wxID_ANY, &t, c.decimals);
+        std::vector<std::string> refused;
+        field.onRefused = [&refused](const wxString& m) { refused.push_back(m.ToStdString()); };
+        if (c.typedFirst) {
+            field.ChangeValue(c.typedFirst);
+            EXPECT_TRUE(field.commitTypedText()) << c.typedFirst;
+        }
+        field.ChangeValue("abc");
+        EXPECT_FALSE(field.commitTypedText());
+        EXPECT_EQ(field.wxTextCtrl::GetValue(), c.shown);
+        ASSERT_EQ(refused.size(), 1u) << c.shown;
+        EXPECT_NE(refused[0].find(std::string("the value stays ") + c.shown + "."),
+                  std::string::npos)
+            << refused[0];
+    }
 }
 
 TEST_F(AppBoundControls, FloatFieldShowsItsDecimals) {

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <gio/gio.h>
+
+#include <cstdio>
+#include <string>
+
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_commands.h"
 #include "mainwin/window/file_names.h"
+#include "tests/gui/image_decode.h"
 
 namespace {
 
@@ -51,6 +58,51 @@ TEST(AppFileNames, NamesKeepTheirBytesAndShowAsText) {
         EXPECT_EQ(std::string(shownWx(c.bytes).utf8_str()), c.shown);
     }
     EXPECT_TRUE(hasExtension(toolkitPath("/d/caf\xe9.zlk"), "zlk", true));
+}
+
+// The text a chooser shows for a file (GTK's: GIO's display name).
+std::string shownByChooser(const std::string& path) {
+    GFile* file = g_file_new_for_path(path.c_str());
+    GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_DISPLAY_NAME,
+                                        G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
+    std::string shown = info ? g_file_info_get_display_name(info) : "";
+    if (info) g_object_unref(info);
+    g_object_unref(file);
+    return shown;
+}
+
+// A chooser answers with a path of the text it shows for a file whose name is no UTF-8 when
+// that text came from its name field: the answer stands for the file shown so, the one
+// picked in the list where two names are shown alike.
+TEST(AppFileNames, ChooserTextStandsForTheFileShownSo) {
+    const std::string dir = imgtest::scratchDir() + "/chooser_text";
+    ASSERT_TRUE(g_mkdir_with_parents(dir.c_str(), 0700) == 0);
+    const std::string one = dir + "/one\xea.cif", plain = dir + "/plain.zlk";
+    const std::string latin = dir + "/for\xeat.zlk", other = dir + "/for\xe9t.zlk";
+    for (const std::string& f : {one, plain, latin, other}) {
+        FILE* out = std::fopen(f.c_str(), "wb");
+        ASSERT_TRUE(out) << f;
+        std::fclose(out);
+    }
+    const std::string oneText = dir + "/" + shownByChooser(one);
+    const std::string twoText = dir + "/" + shownByChooser(latin);
+    ASSERT_NE(oneText, one);
+    ASSERT_EQ(shownByChooser(other), shownByChooser(latin)) << "both shown alike";
+    const struct {
+        std::string answer, listed, file;
+    } cases[] = {
+        {plain, "", plain},                         // a file of its own
+        {plain, one, plain},                        // whatever is listed
+        {dir + "/new.zlk", one, dir + "/new.zlk"},  // a new file
+        {oneText, "", one},                         // the one file shown so
+        {oneText, plain, one},                      // another file selected
+        {twoText, other, other},                    // two shown alike: the one picked
+        {twoText, latin, latin},
+        {twoText, "", ""},  // two, none picked: no file
+        {twoText, plain, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pickedFile(c.answer, c.listed), c.file) << c.answer << " listed " << c.listed;
 }
 
 }  // namespace

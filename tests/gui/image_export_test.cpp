@@ -1,5 +1,6 @@
 // Raster and vector export of the view, each file read back by an independent
 // decoder and compared with the screen.
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/button.h>
@@ -13,8 +14,11 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mainwin/export/image_export.h"
+#include "mainwin/window/controls.h"
+#include "mainwin/window/typed_values.h"
 #include "mainwin/export/image_writers.h"
 #include "mainwin/export/vector_export.h"
 #include "tests/gui/image_decode.h"
@@ -465,8 +469,26 @@ TEST(ImageExportDialog, ScaleSpinBoxFromOneToHundred) {
     }
     EXPECT_TRUE(label);
     EXPECT_TRUE(ok);
-    dlg->spin->SetValue(37);
-    EXPECT_EQ(dlg->scale(), 37);
+    // A typed number the box cannot hold is refused as every number box refuses it (not
+    // clamped to 100): the scale stays the one taken last.
+    std::vector<std::string> refused;
+    dlg->spin->onRefused = [&refused](const wxString& t) { refused.push_back(t.ToStdString()); };
+    GtkWidget* box = dlg->spin->GetHandle();
+    ASSERT_TRUE(GTK_IS_SPIN_BUTTON(box));
+    const struct {
+        const char* typed;
+        bool taken;
+        int scale;
+    } cases[] = {{"37", true, 37},   {"500", false, 37}, {"0", false, 37},
+                 {"2.5", false, 37}, {"abc", false, 37}, {"100", true, 100}};
+    for (const auto& c : cases) {
+        refused.clear();
+        gtk_entry_set_text(GTK_ENTRY(box), c.typed);  // as typed, unread
+        EXPECT_EQ(commitTypedValues(dlg), c.taken) << c.typed;
+        EXPECT_EQ(dlg->scale(), c.scale) << c.typed;
+        EXPECT_EQ(refused, c.taken ? std::vector<std::string>{} : std::vector<std::string>{c.typed})
+            << c.typed;
+    }
     dlg->Destroy();
 }
 

@@ -96,6 +96,40 @@ TEST_F(Preferences, OkKeepsTheBackgroundForTheNextDocumentOnly) {
     EXPECT_FLOAT_EQ(fresh->bkgr_color[1], 0.0f);
 }
 
+// OK with nothing changed stores every value as it was, though the dialog shows colours as
+// bytes, opacities in percent and widths to one decimal.
+TEST_F(Preferences, OkWithoutChangesStoresEveryValueAsItWas) {
+    def_poly_color[0] = 0.3f;
+    def_bond_color[1] = 0.5f;
+    def_bkgr_color[2] = 0.999f;
+    def_hkl_tran = 0.333f;
+    def_poly_tran = 0.505f;
+    def_ucel_line_width = 1.2345f;
+    def_mol_bond = 1.65432f;
+    def_stepwise[1] = 3.7f;
+    auto all = [] {
+        std::vector<float> v = {def_hkl_tran,        def_poly_tran,         def_ucel_line_width,
+                                def_bond_line_width, def_bond_rad,          def_mol_bond,
+                                def_stepwise[1],     (float)def_zoom_factor};
+        for (const float* c :
+             {def_bkgr_color, def_bond_color, def_ucel_color, def_poly_color, def_hkl_color})
+            v.insert(v.end(), c, c + 3);
+        return v;
+    };
+    const std::vector<float> before = all();
+    run([](DlgPrefs* d) { click(d, wxID_OK); });
+    EXPECT_EQ(all(), before);
+    EXPECT_EQ(def_poly_color[0], 0.3f);
+    // A colour changed is stored as the dialog shows it; the others stay.
+    run([](DlgPrefs* d) {
+        d->colours[3].SetValue(78, 77, 77);
+        click(d, wxID_OK);
+    });
+    EXPECT_EQ(def_poly_color[0], 78.0f / 255.0f);
+    EXPECT_EQ(def_poly_color[1], 0.3f);
+    EXPECT_EQ(def_bkgr_color[2], 0.999f);
+}
+
 TEST_F(Preferences, CancelChangesNothing) {
     const std::string templ = t_FileName;
     const int zoom = def_zoom_factor;

@@ -149,6 +149,8 @@ TEST_F(RefusedValues, BondsRefusesLengthsThatFindNoBondAndStaysOpen) {
         {"-5", "2", min, "Min. length: -5 Å is shorter than any bond"},
         {"3", "1", min, "Min. length: 3 Å is above the Max. length of 1 Å"},
         {"0", "0", max, "Max. length: 0 Å leaves no length for a bond"},
+        // named as the fields show them, not as the shortest number
+        {"3.0", "1.50", min, "Min. length: 3.0 Å is above the Max. length of 1.50 Å"},
     };
     for (const auto& c : cases) {
         boxes.messages.clear();

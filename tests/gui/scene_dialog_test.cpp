@@ -13,8 +13,12 @@
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "mainwin/window/file_commands.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
+#include "tests/gui/image_decode.h"
+
+#include <fstream>
 
 namespace {
 
@@ -177,6 +181,29 @@ TEST_F(SceneDialogs, ActivationAndRebuildsBringTheDocumentsTabToFront) {
     d->CloseDialog(wxID_CANCEL);
     flush();
     EXPECT_TRUE(gone);
+}
+
+// A name that is no UTF-8 (written by a Latin-1 system) is shown where the window shows
+// names as the choosers show it, readable: the title, the tab and the dialogs' titles.
+TEST_F(SceneDialogs, NamesThatAreNoUtf8AreShownReadably) {
+    const std::string path = imgtest::scratchDir() + "/na\xefve.cif";
+    {
+        std::ifstream in(example("forsterite.cif"), std::ios::binary);
+        std::ofstream out(path, std::ios::binary);
+        out << in.rdbuf();
+    }
+    DocWindow w;
+    OnFileRead(w.frame, path, 1);
+    flush();
+    ASSERT_EQ(w.frame->notebook->scenes.size(), 1u);
+    const wxString readable = wxString::FromUTF8("na\xc3\xafve.cif");
+    EXPECT_EQ(w.frame->GetTitle(), readable + " - ZELK-II");
+    EXPECT_EQ(w.frame->notebook->GetPageText(0), readable);
+    bool gone = false;
+    ProbeDialog* d = new ProbeDialog(w.frame->canvas, &gone);
+    EXPECT_EQ(d->GetTitle(), "Probe - (" + readable + ")");
+    d->Destroy();
+    flush();
 }
 
 TEST(DialogCommands, DeclaredCommandsAreReady) {

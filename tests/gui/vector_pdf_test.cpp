@@ -85,9 +85,13 @@ class VectorPdf : public ::testing::Test {
         View::get().show(&s);
         return View::get().render();
     }
-    std::string exportPdf(Scene& s, const std::string& name, int index = VECTOR_PDF) {
+    // beyondPrice: written whatever the estimate says of it
+    std::string exportPdf(Scene& s, const std::string& name, int index = VECTOR_PDF,
+                          bool beyondPrice = false) {
         const std::string path = scratch(name);
-        ExportResult r = exportVectorImage(*View::get().canvas, s, path, index);
+        ExportResult r = beyondPrice ? exportVectorImage(*View::get().canvas, s, path, index,
+                                                         kLastFeedbackBuffer, 1e30, 1e30)
+                                     : exportVectorImage(*View::get().canvas, s, path, index);
         EXPECT_TRUE(r.ok) << name << ": " << r.error;
         return path;
     }
@@ -374,8 +378,8 @@ namespace {
 
 // Where a rasterised figure departs from the screen: pixels whose 5 x 5 neighbourhood
 // on screen is of one colour (so that smoothed outlines do not count) and whose
-// colour in the file is more than 40 levels off, per thousand of such pixels.
-int offPerMille(const Picture& pic, const Shot& screen) {
+// colour in the file is more than 40 levels off, per ten thousand of such pixels.
+int offPerTenThousand(const Picture& pic, const Shot& screen) {
     long inner = 0, off = 0;
     for (int y = 2; y < kHeight - 2; ++y)
         for (int x = 2; x < kWidth - 2; ++x) {
@@ -388,7 +392,7 @@ int offPerMille(const Picture& pic, const Shot& screen) {
             ++inner;
             off += !pic.near(x, y, c, 40);
         }
-    return inner ? (int)(off * 1000 / inner) : 1000;
+    return inner ? (int)(off * 10000 / inner) : 10000;
 }
 
 // Pixels of the red corner balls on screen, away from their outlines, that the
@@ -473,6 +477,9 @@ struct Figure {
     // Ghostscript fills every pixel that a line touches: hairlines over faces take a
     // few per cent of such a picture there, and only the other readers are compared
     bool hairlines = false;
+    // exported whatever its estimate: a surface cut by a plane was priced at many times
+    // its work
+    bool beyondPrice = false;
 };
 
 const Figure kFigures[] = {
@@ -605,6 +612,36 @@ const Figure kFigures[] = {
          addSurface(*s, -0.5f, 2, 0.75f);
          return s;
      }},
+    // an isosurface cut by a translucent plane, the part behind the plane tinted on
+    // screen as in the file (ViewTranslucency checks that order pixel by pixel), the
+    // file's depth-cueing off as files have none
+    {"graphene's density over 2 x 2 cells cut by a translucent (100), from 60/-50",
+     [] {
+         auto s = grapheneDensityScene(2, 2);
+         if (!s || !addLatticePlane(*s, 1, 0, 0, 120, 150, 200)) return decltype(s)();
+         s->flags &= ~0x02;
+         s->hkl_tran = 0.5f;
+         s->rotation.RotateX(60 * M_PI / 180);
+         s->rotation.RotateY(-50 * M_PI / 180);
+         return s;
+     },
+     false, 2, 1000, false, true},
+    // more planes than the window once drew the regions between (four): the faces
+    // between them each with the tint of the planes behind it (the planes' pieces sorted
+    // among the faces, 1 % of the picture was off), depth-cueing off
+    {"forsterite's translucent polyhedra under six parallel translucent (010), from 75/40",
+     [] {
+         auto s = exampleScene("forsterite.zlk", 2, 1);
+         if (!s) return s;
+         s->flags &= ~0x02;
+         for (int k = 1; k <= 6; ++k)
+             if (!addLatticePlane(*s, 0, 1, 0, 120, 150, 200, k / 7.0f)) return decltype(s)();
+         s->hkl_tran = 0.5f;
+         s->rotation.RotateX(75 * M_PI / 180);
+         s->rotation.RotateY(40 * M_PI / 180);
+         return s;
+     },
+     false, 2},
 };
 
 }  // namespace
@@ -616,19 +653,20 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
         auto s = f.build();
         ASSERT_TRUE(s) << f.what;
         Shot screen = draw(*s);
-        const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf");
+        const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf",
+                                           VECTOR_PDF, f.beyondPrice);
         EXPECT_EQ(qpdfComplaints(path), "") << f.what;
         for (int reader = 0; reader < PDF_READERS; ++reader) {
             if (f.hairlines && reader == GHOSTSCRIPT) continue;
             Picture pic = rasterise(path, reader);
             ASSERT_EQ(pic.w, kWidth) << f.what << ", " << readerName(reader);
             ASSERT_EQ(pic.h, kHeight) << f.what << ", " << readerName(reader);
-            const int off = offPerMille(pic, screen);
+            const int offed = offPerTenThousand(pic, screen);
+            const int off = offed / 10;  // per mille, as the limits are
             const int lost = ballsLostPerMille(pic, screen);
             std::printf(
-                "figure %-42s %-12s %3d.%d %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
-                f.what, readerName(reader), off / 10, off % 10, lost / 10, lost % 10,
-                fileSize(path));
+                "figure %-42s %-12s %5.2f %% off, %3d.%d %% of ball pixels lost, %ld bytes\n",
+                f.what, readerName(reader), offed / 100.0, lost / 10, lost % 10, fileSize(path));
             // corner balls sit where the faces and edges of a polyhedron meet: every
             // one keeps the pixels the screen shows of it
             int worst = -1;

@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +12,16 @@
 
 #include "formats/format_detect.h"
 #include "formats/read_dispatch.h"
+#include "formats/volumetric_readers.h"
 #include "mainwin/view/view_gl_setup.h"
+#include "model/build/lattice_planes.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/elements.h"
 #include "model/core/settings.h"
 #include "model/edit/lattice_page_values.h"
+#include "model/math/matrix3d.h"
 #include "model/symmetry/spacegroup_names.h"
+#include "tests/gui/image_decode.h"
 #include "tests/site_builder.h"
 
 namespace viewtest {
@@ -33,9 +38,16 @@ ATOMTYPE* addColouredSite(Crystal& c, const char* label, const char* symbol, flo
     return t;
 }
 
-std::unique_ptr<Scene> exampleScene(const char* name, int model, int n) {
+namespace {
+// The element and space-group tables that reading and building need, loaded once.
+bool tablesLoaded() {
     static const bool tables = loadDefPar() == 1 && load_spgra();
-    if (!tables) return nullptr;
+    return tables;
+}
+}  // namespace
+
+std::unique_ptr<Scene> exampleScene(const char* name, int model, int n) {
+    if (!tablesLoaded()) return nullptr;
     const std::string path = std::string(ZELK_DATA_DIR) + "/examples/" + name;
     auto s = std::make_unique<Scene>(1);
     s->type = check_format(path.c_str());
@@ -52,12 +64,56 @@ std::unique_ptr<Scene> exampleScene(const char* name, int model, int n) {
     return s;
 }
 
-bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b) {
+bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b, float at) {
     LatticeCopies lattice = loadLattice(s);
     const int rgb[3] = {r, g, b};
     if (!addPlane(lattice, s, h, k, l, rgb)) return false;
-    s.n_planes = (int)s.crystals[0]->planes.size();
-    return true;
+    Crystal& c = *s.crystals[0];
+    s.n_planes = (int)c.planes.size();
+    if (at < 0) return true;
+    // between the range's corners nearest and furthest along the normal
+    _LATTICEPL& q = *c.planes.back();
+    double lo = 1e300, hi = -1e300;
+    for (int corner = 0; corner < 8; ++corner) {
+        float f[3] = {c.boundary[corner & 1], c.boundary[2 + (corner >> 1 & 1)],
+                      c.boundary[4 + (corner >> 2 & 1)]};
+        float xyz[3];
+        Matrix3d::Transform(c.c_to_xyz, f, xyz);
+        const double d = q.normal[0] * xyz[0] + q.normal[1] * xyz[1] + q.normal[2] * xyz[2];
+        lo = std::min(lo, d);
+        hi = std::max(hi, d);
+    }
+    q.distance = (float)(lo + at * (hi - lo));
+    CreateLatticePlane(q, c.boundary, c.r_to_xyz);
+    return q.vertices.size() >= 3;
+}
+
+std::unique_ptr<Scene> grapheneDensityScene(int nx, int ny) {
+    static const std::string chgcar = [] {
+        const std::string out = imgtest::scratchDir() + "/graphene_CHGCAR";
+        int status = 0;
+        imgtest::run(
+            "python3 " +
+                imgtest::quote(std::string(ZELK_TEST_DIR) + "/bench/make_graphene_chgcar.py") +
+                " " + imgtest::quote(out) + " 2>&1",
+            &status);
+        return status == 0 ? out : std::string();
+    }();
+    if (!tablesLoaded() || chgcar.empty()) return nullptr;
+    const std::string path = std::string(ZELK_TEST_DIR) + "/corpus/vasp/graphene_CONTCAR.vasp";
+    auto s = std::make_unique<Scene>(1);
+    s->type = check_format(path.c_str());
+    s->path = path;
+    if (s->type < 0 || s->type >= 100 || readdata(s->type, path, 0, *s) == -1 ||
+        s->crystals.empty() || read_density_data(105, chgcar, *s, 0) < 0)
+        return nullptr;
+    float* range = s->crystals[0]->boundary;
+    range[0] = 0, range[1] = (float)nx, range[2] = 0, range[3] = (float)ny, range[4] = 0,
+    range[5] = 1;
+    s->model -= 1;
+    Load::load_data(2, *s, nullptr);
+    if (s->tri_sort.empty()) return nullptr;
+    return s;
 }
 
 _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {

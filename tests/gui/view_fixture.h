@@ -37,8 +37,14 @@ void addSection(Crystal& c);
 // null when it cannot be read.
 std::unique_ptr<Scene> exampleScene(const char* name, int model, int n);
 // Adds the lattice plane (h k l) through the middle of the drawing range, as the
-// Lattice Planes page does; false when it names none.
-bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b);
+// Lattice Planes page does (or at the share `at`, 0 to 1, of the way across the range
+// along its normal); false when it names none.
+bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b, float at = -1);
+// tests/corpus/vasp/graphene_CONTCAR.vasp with the density of a graphene sheet that
+// tests/bench/make_graphene_chgcar.py writes (made once a run) read into it as a
+// project's IMPORT_DENSITY line does, built as File > Open does over nx x ny cells of
+// the sheet, its isosurface and sections drawn; null when it cannot be made.
+std::unique_ptr<Scene> grapheneDensityScene(int nx, int ny);
 
 // Window pixel (y downwards) of a Cartesian point in parallel projection with
 // identity rotation.

@@ -413,11 +413,11 @@ int offThePlanesBlend(const Shot& translucent, const Shot& opaque, const Shot& w
 }  // namespace
 
 // Faces lying behind a translucent plane show through it with its tint, those in front
-// over it, the faces that cross it in part each way, as the vector page draws them: a
-// cube crossed by a plane, and the view of forsterite's polyhedra cut by (111) that
-// showed a band of faces behind the plane as if in front (0.8 % of the picture apart
-// from its PDF), from the side, in perspective, and with edges over the faces left out
-// (they are drawn over all faces, as on the page).
+// over it, the faces that cross it in part each way, as the vector page draws them: an
+// isosurface cut by a plane, a cube crossed by a plane, and the view of forsterite's
+// polyhedra cut by (111) that showed a band of faces behind the plane as if in front
+// (0.8 % of the picture apart from its PDF), from the side, in perspective, and with
+// edges over the faces left out (they are drawn over all faces, as on the page).
 TEST_F(ViewTranslucency, FacesBehindATranslucentPlaneTakeItsTint) {
     ZK_REQUIRE_DISPLAY();
     // the scene with its plane translucent (1), opaque (2) or without it (0)
@@ -448,12 +448,24 @@ TEST_F(ViewTranslucency, FacesBehindATranslucentPlaneTakeItsTint) {
         if (plane && !addLatticePlane(*s, 1, 1, 1, 120, 150, 200)) return decltype(s)();
         return s;
     };
+    // the isosurface behind the plane tinted as the faces are (drawn after the planes,
+    // it showed untinted there: 2 % of the pixels under the plane off its blend)
+    const Make graphene = [](int plane) {
+        auto s = grapheneDensityScene(2, 2);
+        if (!s) return s;
+        s->hkl_edges = 0;
+        s->hkl_tran = plane == 2 ? 1.0f : 0.5f;
+        if (plane && !addLatticePlane(*s, 1, 0, 0, 120, 150, 200)) return decltype(s)();
+        return s;
+    };
     const struct {
         const char* what;
         const Make& make;
         float tilt[2];  // degrees about x, then about y
         bool perspective;
     } cases[] = {
+        {"graphene's density cut by (100)", graphene, {60, -50}, false},
+        {"graphene's density cut by (100) in perspective", graphene, {60, -50}, true},
         {"a cube crossed by a plane", cube, {50, 30}, false},
         {"a cube crossed by a plane, from below", cube, {-120, 20}, false},
         {"a cube crossed by a plane, in perspective", cube, {50, 30}, true},

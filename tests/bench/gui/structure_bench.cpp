@@ -138,6 +138,18 @@
 //     5, PDF 6.3 s -> 3.7 s, 11.5 s refused -> 7.4 s; five crossing planes over one cell:
 //     4375 s refused -> 18 regions, 2.1 s (estimate 2.6 s)
 // The figures of the price table are in tests/gui/vector_cost_test.cpp.
+// Frames then draw the isosurface between translucent lattice planes as they draw
+// polyhedron faces, region by region, and up to eight planes (not four) part them. The
+// median frame after a rotation key and during a drag (CPU time, --frames 30, 1024x768,
+// three runs each at load 23-44), before -> after:
+//   graphene density (make_graphene_chgcar.py) --cells 2,2,1 --plane 1,0,0 --tilt 60,-50
+//     rotated 0.048 -> 0.049 s, drag 0.045 -> 0.045 s; --cells 3,3,1: 0.094 -> 0.093 s,
+//     0.091 -> 0.077 s
+//   AlN.tden.cube --cells 3 --plane 0,0,1 --tilt 33,-12: 0.115 -> 0.136 s (0.131-0.140 s
+//     both in a quieter run), 0.114 -> 0.112 s
+//   forsterite --model 2 --cells 1, six (010) at 1/7 to 6/7, --tilt 75,40: 0.133 ->
+//     0.126 s, 0.116 -> 0.121 s; --cells 2 with eight crossing planes (drawn in regions
+//     now, sorted among the faces before), --tilt 20,30: 0.314 -> 0.309 s, 0.300 -> 0.294 s
 // --background R,G,B (0 to 1) draws on that ground instead of the file's.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
@@ -205,6 +217,7 @@
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/edit/settings_file.h"
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
 #include "model/core/view_interface.h"

@@ -7,47 +7,103 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 #include "model/edit/preference_values.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
-#include "tests/model/scratch_dir.h"
 
 namespace {
 
 class Prefs : public testing::Test {
   protected:
-    void SetUp() override {
-        savedPrefvar = prefvar;
-        reset_default_pref();
-    }
-    void TearDown() override {
-        prefvar = savedPrefvar;
-        reset_default_pref();
-    }
-    std::string savedPrefvar;
+    void SetUp() override { reset_default_pref(); }
+    void TearDown() override { reset_default_pref(); }
 };
 
-TEST_F(Prefs, OkWithoutEditsRoundsColoursAndOpacitiesOnly) {
+// Every global the dialog holds, as it stands.
+std::vector<float> preferenceGlobals() {
+    std::vector<float> g = {(float)def_font_size,
+                            (float)def_atom_s_stick,
+                            (float)def_atom_s_slice,
+                            (float)def_bond_s_stick,
+                            (float)def_bond_s_slice,
+                            (float)def_raster_resolution,
+                            def_ucel_line_width,
+                            def_poly_line_width,
+                            def_hkl_line_width,
+                            def_bond_line_width,
+                            def_bond_rad,
+                            (float)def_ucel_type,
+                            (float)def_show_axis,
+                            def_poly_tran,
+                            def_hkl_tran,
+                            (float)def_search_bond,
+                            def_mol_bond,
+                            (float)def_zoom_factor,
+                            def_stepwise[1],
+                            (float)def_interval,
+                            (float)open_file_pos};
+    for (const float* c :
+         {def_bkgr_color, def_bond_color, def_ucel_color, def_poly_color, def_hkl_color})
+        g.insert(g.end(), c, c + 3);
+    return g;
+}
+
+// Values the dialog shows rounded (colours as bytes, opacities in percent, widths to one
+// decimal) are kept as they were when the user left them: 0.3 is not stored as 77/255.
+void setValuesShownRounded() {
     def_poly_color[0] = 0.3f;
+    def_bond_color[1] = 0.5f;
+    def_hkl_color[2] = 0.333f;
+    def_bkgr_color[0] = 0.9999f;
     def_hkl_tran = 0.333f;
+    def_poly_tran = 0.6049f;
+    def_ucel_line_width = 1.2345f;
+    def_mol_bond = 1.65432f;
     def_ucel_type = 2;
     def_stepwise[1] = 3.7f;
     def_font = "Sans";
     def_font_size = 12;
-    open_file_pos = 0;
+    open_file_pos = 1;
+}
+
+TEST_F(Prefs, OkWithoutEditsKeepsEveryValueAsItWas) {
+    setValuesShownRounded();
+    const std::vector<float> before = preferenceGlobals();
     PrefValues v = stagePrefs();
     EXPECT_EQ(v.poly[0], 77);
     EXPECT_EQ(v.hkl_tran, 33);
-    commitPrefs(v, 1, "/x/template.ins");
-    EXPECT_FLOAT_EQ(def_poly_color[0], 77.0f / 255.0f);
-    EXPECT_FLOAT_EQ(def_hkl_tran, 0.33f);
-    EXPECT_EQ(def_ucel_type, 2);
-    EXPECT_FLOAT_EQ(def_stepwise[1], 3.7f);
+    commitPrefs(v, v, 1, "/x/template.ins");
+    EXPECT_EQ(preferenceGlobals(), before);
     EXPECT_EQ(def_font, "Sans");
-    EXPECT_EQ(def_font_size, 12);
-    EXPECT_EQ(open_file_pos, 1);
     EXPECT_EQ(t_FileName, "/x/template.ins");
+}
+
+// A value the user changed is stored as the dialog shows it; only that value: the other
+// components of the same colour stay as they were. A value changed and changed back was
+// not changed.
+TEST_F(Prefs, OnlyWhatTheUserChangedIsStored) {
+    setValuesShownRounded();
+    const PrefValues opened = stagePrefs();
+    PrefValues v = opened;
+    v.poly[0] = 78;
+    v.hkl_tran = 34;
+    v.bond[1] = 200;
+    v.bond[1] = opened.bond[1];
+    v.ucel_line_width = 1.5f;
+    v.show_axis = 0;
+    commitPrefs(v, opened, 0, t_FileName);
+    EXPECT_EQ(def_poly_color[0], 78.0f / 255.0f);
+    EXPECT_EQ(def_poly_color[1], 0.3f);
+    EXPECT_EQ(def_hkl_tran, 0.34f);
+    EXPECT_EQ(def_bond_color[1], 0.5f);
+    EXPECT_EQ(def_hkl_color[2], 0.333f);
+    EXPECT_EQ(def_poly_tran, 0.6049f);
+    EXPECT_EQ(def_ucel_line_width, 1.5f);
+    EXPECT_EQ(def_mol_bond, 1.65432f);
+    EXPECT_EQ(def_show_axis, 0);
+    EXPECT_EQ(open_file_pos, 0);
 }
 
 TEST_F(Prefs, StagedEditsReachNothingUntilCommitted) {
@@ -56,7 +112,7 @@ TEST_F(Prefs, StagedEditsReachNothingUntilCommitted) {
     v.zoom_factor = 25;
     EXPECT_FLOAT_EQ(def_bkgr_color[0], 1.0f);
     EXPECT_EQ(def_zoom_factor, 10);
-    commitPrefs(v, open_file_pos, t_FileName);
+    commitPrefs(v, stagePrefs(), open_file_pos, t_FileName);
     EXPECT_FLOAT_EQ(def_bkgr_color[0], 0.0f);
     EXPECT_EQ(def_zoom_factor, 25);
 }
@@ -109,19 +165,13 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
     EXPECT_EQ(fine.zoom_factor, -99);
 }
 
-TEST_F(Prefs, CommittedBackgroundReachesNewDocumentsAndTheSettingsFile) {
-    ScratchDir tmp;
-    prefvar = tmp.file("ZELK.ini");
+TEST_F(Prefs, CommittedBackgroundReachesNewDocuments) {
     PrefValues v = stagePrefs();
     v.bkgr[0] = v.bkgr[1] = v.bkgr[2] = 0;
-    commitPrefs(v, open_file_pos, t_FileName);
+    commitPrefs(v, stagePrefs(), open_file_pos, t_FileName);
     Scene s(1);
     EXPECT_FLOAT_EQ(s.bkgr_color[0], 0.0f);
     EXPECT_FLOAT_EQ(s.bkgr_color[2], 0.0f);
-    ASSERT_TRUE(save_default_pref());
-    reset_default_pref();
-    ASSERT_EQ(load_default_pref(), 1);
-    EXPECT_FLOAT_EQ(def_bkgr_color[1], 0.0f);
 }
 
 }  // namespace

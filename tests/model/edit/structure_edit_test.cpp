@@ -137,6 +137,16 @@ TEST(StructureEdit, ARefusedCellEditIsNamedAndOfferedBack) {
     edited.cell.alpha = 95;
     e = cellEdit(*scene, edited);
     EXPECT_EQ(e.named, "a = 0.01 Å and alpha = 95°");
+    // as the editor's fields show the edit, and the value put back with their decimals
+    CellFieldsShown shown;
+    shown.now[0] = "0.0100";
+    shown.now[3] = "95.0";
+    for (int i = 0; i < 6; ++i) shown.decimals[i] = i < 3 ? 5 : 4;
+    const CellEdit asShown = cellEdit(*scene, edited, &shown);
+    EXPECT_EQ(asShown.named, "a = 0.0100 Å and alpha = 95.0°");
+    EXPECT_EQ(asShown.back, "a back to " + shownNumberText(a, NumberKind::Float, 5) +
+                                " Å and alpha back to " +
+                                shownNumberText(alpha, NumberKind::Float, 4) + "°");
 
     const std::string why =
         "The edited structure would build about 226481 atoms, 3 bonds and 0 polyhedra, which "

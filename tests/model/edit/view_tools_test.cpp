@@ -255,6 +255,8 @@ TEST(BondRulesEdit, LengthsThatFindNoBondAreRefused) {
         float dmin, dmax;
         int field;  // -1: taken
         const char* start;
+        const char* dminShown = "";  // the fields' texts; empty: not given
+        const char* dmaxShown = "";
     } cases[] = {
         {0, 1.6f, -1, ""},
         {1.5f, 1.5f, -1, ""},
@@ -263,10 +265,14 @@ TEST(BondRulesEdit, LengthsThatFindNoBondAreRefused) {
         {0, -1, 1, "Max. length: -1 Å leaves no length for a bond."},
         {3, 1, 0, "Min. length: 3 Å is above the Max. length of 1 Å"},
         {2.25f, 2.2f, 0, "Min. length: 2.25 Å is above the Max. length of 2.2 Å"},
+        // named as the fields show them
+        {2.5f, 1.5f, 0, "Min. length: 2.50 Å is above the Max. length of 1.500 Å", "2.50", "1.500"},
+        {0, 0, 1, "Max. length: 0.0 Å leaves no length", "0", "0.0"},
     };
     for (const auto& c : cases) {
         int field = -7;
-        const std::string why = bondLengthsProblem(c.dmin, c.dmax, &field);
+        const std::string why =
+            bondLengthsProblem(c.dmin, c.dmax, &field, c.dminShown, c.dmaxShown);
         if (c.field < 0) {
             EXPECT_EQ(why, "") << c.dmin << " " << c.dmax;
             continue;

@@ -8,6 +8,7 @@
 
 #include "model/core/crystal.h"
 #include "model/core/log_capture.h"
+#include "model/symmetry/operator_check.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry.h"
 #include "model/symmetry/symmetry_positions.h"
@@ -350,13 +351,24 @@ TEST(OperatorParser, Components) {
     };
     _CELLPARAM cell = makeCell("P 1");
     for (const ComponentCase& c : cases) {
-        // The other rows make an operation of it (determinant +-1): those of the two
-        // letters beside one the component holds.
-        const char* const others[3][2] = {{"y", "z"}, {"x", "z"}, {"x", "y"}};
-        const int k0 = c.row[0] != 0 ? 0 : c.row[1] != 0 ? 1 : 2;
-        std::strcpy(sOperation[0][0], c.text);
-        std::strcpy(sOperation[0][1], others[k0][0]);
-        std::strcpy(sOperation[0][2], others[k0][1]);
+        // The other rows make a symmetry operation of it: the first two signed letters
+        // that do (x-y beside -y and z is the mirror of a hexagonal cell; beside y and z
+        // it would be a shear, no symmetry operation).
+        const char* const letters[6] = {"x", "y", "z", "-x", "-y", "-z"};
+        bool found = false;
+        for (int i = 0; i < 6 && !found; ++i)
+            for (int j = 0; j < 6 && !found; ++j) {
+                _SYMMPOS p{};
+                for (int k = 0; k < 3; ++k) p.W[3 * k] = c.row[k];
+                const int rows[2] = {i, j};
+                for (int r = 0; r < 2; ++r) p.W[(r + 1) + 3 * (rows[r] % 3)] = rows[r] < 3 ? 1 : -1;
+                if (!isSymmetryOperation(p)) continue;
+                found = true;
+                std::strcpy(sOperation[0][0], c.text);
+                std::strcpy(sOperation[0][1], letters[i]);
+                std::strcpy(sOperation[0][2], letters[j]);
+            }
+        ASSERT_TRUE(found) << c.text;
         _SYMMPOS pos[MAX_SYMMPOS];
         int n = 1;
         XYZ_to_Matrix(0, cell, pos, n);
@@ -373,7 +385,7 @@ TEST(OperatorParser, RefusedTextsAreLeftOut) {
     zkLog::CaptureSink log;
     zkLog::ScopedSink scoped(&log);
     const char* const texts[][3] = {
-        {"z.", "y", "z"},      {"x+.", "y", "z"},  {"x", "y", "2z"},    {"x", "x", "z"},
+        {"z.", "y", "z"},    {"x+.", "y", "z"},  {"x", "y", "2z"},    {"x", "x", "z"},
         {"x+y", "x+y", "z"}, {"0x1A", "y", "z"}, {"x", "y+inf", "z"}, {"x+-y", "y", "z"},
     };
     _CELLPARAM cell = makeCell("P 1");
@@ -389,10 +401,12 @@ TEST(OperatorParser, RefusedTextsAreLeftOut) {
         XYZ_to_Matrix(0, cell, pos, n);
         EXPECT_EQ(n, 1);
         EXPECT_EQ(pos[0].W[0], 1);
+        // with why, where it was read
         EXPECT_NE(log.log.find(std::string("The symmetry operator '") + t[0] + ", " + t[1] + ", " +
-                               t[2] + "' is no symmetry operation and is not used."),
+                               t[2] + "' is no symmetry operation"),
                   std::string::npos)
             << log.log;
+        EXPECT_NE(log.log.find("and is not used.\n"), std::string::npos) << log.log;
     }
 }
 
