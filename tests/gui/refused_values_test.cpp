@@ -225,7 +225,8 @@ TEST_F(RefusedValues, EditorTakesTrailingZerosAndOffersARefusedCellBack) {
     flush();
     press(d, wxID_OK);
     ASSERT_EQ(offers.size(), 1u);
-    EXPECT_EQ(offers[0].rfind("With a = 0.01 Å, the structure would build about ", 0), 0u)
+    // named as the field showed it once taken, to its five decimals
+    EXPECT_EQ(offers[0].rfind("With a = 0.01000 Å, the structure would build about ", 0), 0u)
         << offers[0];
     EXPECT_TRUE(contains(offers[0], "Change a back to ")) << offers[0];
     ASSERT_EQ(openDialog<DlgEdit>(*s, SLOT_EDIT), d) << "the refused edit closed the editor";
