@@ -2,6 +2,7 @@
 // serial number, x, y, z, atom type and the serial numbers of its neighbours.
 #include <string>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
@@ -34,6 +35,8 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
         if (t.size() < 5)
             noteSkipReason(&s->x, "its line is not a symbol, a number and three coordinates (" +
                                       shownWord(trimRight(line)) + ")");
+        else if (!isElementOrIon(t[0]))
+            noteSkipReason(&s->x, "its element symbol is not an element (" + shownWord(t[0]) + ")");
         for (size_t k = 6; k < t.size(); ++k) {
             long long other = 0;
             if (!parseWhole(t[k], other)) {

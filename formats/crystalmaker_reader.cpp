@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/label_element.h"
 #include "formats/listed_symmetry.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
@@ -330,6 +331,10 @@ int readCMfile(const std::string& path, Scene& scene) {
                                    "its atom line is not an element, a label and three "
                                    "coordinates (" +
                                        shownWord(trimRight(line)) + ")");
+                // the symbol's first two letters would make "C0abc" a carbon
+                else if (!isElementOrIon(words[0]))
+                    noteSkipReason(&s->x, "its element symbol is not an element (" +
+                                              shownWord(words[0]) + ")");
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.

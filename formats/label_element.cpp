@@ -49,3 +49,14 @@ bool isElementSymbol(std::string_view word) {
         if (strcasecmp(s, w.c_str()) == 0) return true;
     return false;
 }
+
+bool isElementOrIon(std::string_view word) {
+    size_t letters = 0;
+    while (letters < word.size() && std::isalpha((unsigned char)word[letters])) ++letters;
+    if (letters == word.size()) return isElementSymbol(word);
+    size_t digits = letters;
+    while (digits < word.size() && std::isdigit((unsigned char)word[digits])) ++digits;
+    // one sign, at the end
+    if (digits + 1 != word.size() || (word.back() != '+' && word.back() != '-')) return false;
+    return isElementSymbol(word.substr(0, letters));
+}

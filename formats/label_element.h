@@ -20,3 +20,7 @@ std::string exportElement(const ATOMTYPE& site);
 // sign or other character after the letters, "C0abc" or "Cab" none), in any case; D and
 // T for the hydrogens, and the elements past the element table.
 bool isElementSymbol(std::string_view word);
+
+// An element symbol, or one written as an ion: the symbol followed by a charge (O2-, Fe3+,
+// Na+), as structure files name their species. "C0abc" and "Si1" are none.
+bool isElementOrIon(std::string_view word);

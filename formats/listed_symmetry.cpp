@@ -129,7 +129,7 @@ bool useOwnOperators(Crystal& phase, const std::vector<_SYMMPOS>& ops, bool keep
     cell.setting = 1;
     if (!symbol.read) {
         copyText(cell.symbol, "?");
-    } else if (!keepSymbol || symbol.contradicted) {
+    } else if ((!keepSymbol && !symbol.stored) || symbol.contradicted) {
         // The file's name stays unless it names another group or the operators are
         // shown to be another group.
         std::string built = symbolOfOperators(distinct);
@@ -174,13 +174,23 @@ ListVerdict judgeListedOperators(const ListedOperators& list, NamedGroup& named,
                 return out;
             }
             // Within 1/48 of the name's operators, not within the digits files write:
-            // another origin, which the table's operators would move.
+            // another origin, which the table's operators would move. As written they
+            // must still be a group (0.503 twice is no identity), or the name's are built.
+            const std::vector<_SYMMPOS>& written = listedAll ? ops : full;
+            const Closure closure = groupClosure(written);
+            if (closure == Closure::Open) {
+                warnOperators(list, "form no space group as written",
+                              "The operators of " + named.text + " are used.");
+                out.use = ListUse::Named;
+                return out;
+            }
+            if (closure == Closure::Rounded) sayRounded();
             zkLog::Printf(
                 "The translations of the symmetry operators of the file are not those of "
                 "%s; the operators are used as written.\n",
                 named.text.c_str());
             out.use = ListUse::Listed;
-            out.ops = listedAll ? ops : full;
+            out.ops = written;
             return out;
         }
         // A list that is a group as it stands is used as it stands (P 21/c's operators

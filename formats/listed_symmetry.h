@@ -55,13 +55,14 @@ ListVerdict judgeListedOperators(const ListedOperators& list, NamedGroup& named,
 struct FileSymbol {
     bool read = false;          // the cell's symbol is the file's H-M symbol
     bool contradicted = false;  // another name of the file names another group
+    bool stored = false;        // a project's symbol, under which its own operators were saved
 };
 
 // Builds ops into phase: the table setting whose operations they are, translations as
 // written, with the file's symbol where keepSymbol and the file names one, else the
 // table's; otherwise the operations as they stand (number 0), with a line in the log
-// and the symbol of the table setting they are at another origin, the centred one, or
-// "?" where the file's name would be wrong. False when ops are empty or more than a
-// phase holds.
+// and the stored symbol, or the symbol of the table setting they are at another origin,
+// the centred one, or "?" where the file's name would be wrong. False when ops are empty or more
+// than a phase holds.
 bool buildFromOperators(Crystal& phase, const std::vector<_SYMMPOS>& ops, bool keepSymbol,
                         const FileSymbol& symbol);

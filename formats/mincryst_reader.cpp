@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "formats/compact_symbol.h"
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
+#include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/skipped_lines.h"
@@ -105,6 +107,9 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
             long long number = 0;
             if (!parseWhole(w[0], number)) skipSiteForField(*s, "site number", w[0], true);
             if (w.size() > 5) copyText(s->symbol, w[5].substr(0, 15));
+            if (w.size() > 5 && !isElementOrIon(w[5]))
+                noteSkipReason(&s->x,
+                               "its element symbol is not an element (" + shownWord(w[5]) + ")");
         }
     }
     in.close();

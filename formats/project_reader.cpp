@@ -1157,8 +1157,10 @@ void projectSymmetry(Crystal& c, const ListedOperators& records) {
     const ListVerdict verdict = judgeListedOperators(list, named, cell.lattice);
     c.n_symmpos = 0;
     if (verdict.use == ListUse::Listed) {
+        // Without a group number the symbol is the one the operators were shown under
+        // when saved: it stays, not spelled anew.
         const FileSymbol symbol{std::strpbrk(cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != nullptr,
-                                false};
+                                false, named.ops.empty()};
         if (buildFromOperators(c, verdict.ops, verdict.keepSymbol, symbol)) return;
     }
     if (!named.ops.empty()) {

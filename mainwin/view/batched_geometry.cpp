@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
+#include "mainwin/view/tessellation.h"
 #include "mainwin/view/window_scale.h"
 
 namespace {
@@ -23,8 +25,8 @@ void band(std::vector<uint32_t>& idx, uint32_t a, uint32_t b, int n, bool skipFi
 }  // namespace
 
 const UnitMesh& unitSphere(int slices, int stacks) {
-    if (slices < 3) slices = 3;
-    if (stacks < 2) stacks = 2;
+    slices = std::clamp(slices, 3, kMostRoundSides);
+    stacks = std::clamp(stacks, 2, kMostRoundSides);
     static std::map<std::pair<int, int>, UnitMesh> cache;
     auto it = cache.find({slices, stacks});
     if (it != cache.end()) return it->second;
@@ -55,8 +57,8 @@ const UnitMesh& unitSphere(int slices, int stacks) {
 }
 
 const UnitMesh& unitCylinder(int slices, int stacks) {
-    if (slices < 3) slices = 3;
-    if (stacks < 1) stacks = 1;
+    slices = std::clamp(slices, 3, kMostRoundSides);
+    stacks = std::clamp(stacks, 1, kMostRoundSides);
     static std::map<std::pair<int, int>, UnitMesh> cache;
     auto it = cache.find({slices, stacks});
     if (it != cache.end()) return it->second;
@@ -78,11 +80,16 @@ namespace {
 // out less than a sixth of a pixel: round at the pixel level.
 int roundSides(float r) {
     const float c = 1 - 1.0f / 6 / std::max(r, 0.2f);
-    return c <= -1 ? 3 : (int)std::ceil(kPi / std::acos(std::max(c, -1.0f)));
+    // (an int however large the circle: acos(1) is 0)
+    return c <= -1 ? 3
+                   : (int)std::min((float)kMostRoundSides,
+                                   std::ceil(kPi / std::acos(std::max(c, -1.0f))));
 }
 }  // namespace
 
 std::pair<int, int> ballResolution(float r, int slices, int stacks) {
+    slices = drawnTessellation(slices);
+    stacks = drawnTessellation(stacks);
     // the settings from 8 pixels up, where coarser balls would show; below, as
     // many sides as keep the outline round and rings enough for the shading
     if (r >= 8) return {slices, stacks};
@@ -91,13 +98,16 @@ std::pair<int, int> ballResolution(float r, int slices, int stacks) {
 }
 
 std::pair<int, int> roundBallResolution(float r, int slices, int stacks) {
-    // beyond these a finer mesh would cost more than a pixel's difference shows
-    const int kMostSides = 256, kMostRings = 128;
     if (r < 8) return ballResolution(r, slices, stacks);
-    // the outline's sides bow in less than a quarter of a pixel from the circle
-    const int sides = std::min(kMostSides, (int)std::ceil(kPi / std::acos(1 - 0.25f / r)));
+    std::tie(slices, stacks) =
+        ballWithinPixels(r, drawnTessellation(slices), drawnTessellation(stacks));
+    // the outline's sides bow in less than a quarter of a pixel from the circle;
+    // beyond kMostRoundSides a finer mesh would cost more than a pixel's difference shows
+    const int sides =
+        (int)std::min((float)kMostRoundSides, std::ceil(kPi / std::acos(1 - 0.25f / r)));
     if (sides <= slices) return {slices, stacks};
-    const int rings = std::min(kMostRings, (sides * std::max(stacks, 2) + slices - 1) / slices);
+    const int rings =
+        std::min(kMostRoundRings, (sides * std::max(stacks, 2) + slices - 1) / slices);
     return {sides, std::max(stacks, rings)};
 }
 
@@ -109,6 +119,8 @@ float inscribedShare(int slices, int stacks) {
 }
 
 std::pair<int, int> stickResolution(float r, int slices, int stacks) {
+    slices = drawnTessellation(slices);
+    stacks = drawnTessellation(stacks);
     // a tube costs two rings of vertices: the settings' sides down to a pixel,
     // below it six, never fewer (a thinner prism is visibly thinner and darker)
     if (r >= 4) return {slices, stacks};
@@ -122,7 +134,7 @@ std::pair<int, int> pageStickResolution(float radiusPx, float lengthPx, int slic
     const int kMostPieces = 20;
     // the sides that keep a ball of its radius round: across the stick its outline
     // stays within some 8 % of its width, never under eight sides
-    const int sides = std::min(slices, std::max(8, roundSides(radiusPx)));
+    const int sides = std::min(drawnTessellation(slices), std::max(8, roundSides(radiusPx)));
     const float piece = std::max(2 * radiusPx, kShortestPiece);
     const int pieces = std::clamp((int)std::ceil(lengthPx / piece), 1, kMostPieces);
     return {std::max(sides, 3), pieces};

@@ -28,13 +28,15 @@ float inscribedShare(int slices, int stacks);
 const UnitMesh& unitCylinder(int slices, int stacks);
 
 // Slices and stacks for a ball whose radius covers radiusPx pixels: the settings
-// from 8 pixels up, fewer below.
+// (as drawn, see drawnTessellation) from 8 pixels up, fewer below.
 std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
-// As ballResolution, but a ball so large that the settings' sides would show on
-// its outline takes as many as keep it round at the pixel level, and rings in the
-// settings' proportion: the rule of every drawing of a ball as a mesh.
+// As ballResolution, but no finer than its size shows (see ballWithinPixels), and a
+// ball so large that the settings' sides would show on its outline takes as many as
+// keep it round at the pixel level, and rings in the settings' proportion: the rule
+// of every drawing of a ball as a mesh.
 std::pair<int, int> roundBallResolution(float radiusPx, int slices, int stacks);
-// Slices and stacks for a stick of that radius in pixels.
+// Slices and stacks for a stick of that radius in pixels (the settings as drawn from
+// 4 pixels up); a mesh takes no more than stickWithinPixels leaves of them.
 std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);
 // The slices (at most the settings') and the pieces along it of a stick of a vector
 // page, of that radius and length on the page in pixels: the page holds every facet

@@ -1,6 +1,7 @@
 // Display list 2: atoms in every model style, with their vectors and dot surfaces.
 // Plain lit balls are drawn in batches (see batched_geometry.h); the full list,
 // every atom under its name, is compiled only for vector export and list drawing.
+#include <algorithm>
 #include <cstring>
 
 #include "mainwin/view/batched_geometry.h"
@@ -8,6 +9,8 @@
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/shape_batches.h"
+#include "mainwin/view/tessellation.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/symmetry.h"
 
@@ -85,13 +88,20 @@ bool plainBall(const Scene& s, const Crystal& c, const AtomStyle& st, size_t i, 
             return false;
     }
 }
+
+// The dot surfaces' stacks and slices as drawn.
+std::pair<int, int> dotSurfaceResolution(const Scene& s) {
+    // every atom may show one (the count is wanted for each atom, in no time)
+    const size_t spheres = !s.dot_surface || s.crystals.empty() ? 0 : s.crystals[0]->atoms.size();
+    return dotResolution(spheres, s.atom_slices, s.atom_stacks);
+}
 }  // namespace
 
 int dotSurfacePoints(const Scene& s, size_t i) {
     if (s.crystals.empty() || !s.dot_surface || !shownSite(s, *s.crystals[0], i)) return 0;
     if (s.model != 3 && s.model != 4 && !(s.model == 0 && s.dot_surface == 1)) return 0;
-    // drawDotSphere's gluSphere: a ring of points on each of its stacks' edges
-    return 2 * s.atom_slices * (2 * s.atom_stacks + 1);
+    const std::pair<int, int> dots = dotSurfaceResolution(s);
+    return (int)dotSpherePoints(dots.first, dots.second);
 }
 
 bool atomShape(Scene& s, size_t i, AtomShape& shape) {
@@ -150,7 +160,7 @@ bool atomShape(Scene& s, size_t i, AtomShape& shape) {
     return shape.kind != AtomShape::None;
 }
 
-void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
+void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q, ListShapes* count) {
     Crystal& c = *s.crystals[0];
     ATOMTYPE* site = shownSite(s, c, i);
     if (!site) return;
@@ -159,13 +169,31 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
     const float sc = c.cell.scale;
     const bool bonded = a->flags & 0x04;
     const float r = st.ballFactor * site->radius / sc;
-    const int slices = s.atom_slices, stacks = s.atom_stacks;
+    const int slices = listBall.first, stacks = listBall.second;
     const GLuint sphere = i < pageBall.size() && pageBall[i] ? pageBall[i] : (GLuint)LIST_BALL;
-    auto ball = [sphere](float radius) { ::ball(radius, sphere); };
+    // counting, the shapes the list would hold at the list's resolution
+    auto ball = [&](float radius) {
+        if (count)
+            count->balls += sphere == LIST_BALL;
+        else
+            ::ball(radius, sphere);
+    };
+    auto spin = [&]() {
+        if (!a->spin) return;
+        if (count)
+            ++count->arrows;
+        else
+            drawSolidSpin(q, r, slices, a->spin, sc);
+    };
 
     auto body = [&]() {
         if (c.use_aniso == 1 && s.atom_style == 1 && !isHydrogen(site)) {
             float rho = ellipsoidRadius(s.probability);
+            if (count) {
+                ball(rho);
+                count->outlines += s.principal_ellipses != 0;
+                return;
+            }
             Matrix4d m;
             Symmetry::Make_thermal_ellipse_matrix(m, c, (unsigned)i);
             glPushMatrix();
@@ -176,27 +204,33 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
             glPopMatrix();
         } else if (site->occ >= 1.0f) {
             ball(r);
+        } else if (count) {
+            ++count->vacancies;
         } else {
             drawVacancy(r, slices, stacks, site->occ);
         }
     };
     auto dots = [&]() {
-        if (!pageWithoutDots) drawDotSphere(st.dotFactor * r, slices, stacks);
+        if (count || pageWithoutDots) return;  // dot surfaces are priced apart
+        const std::pair<int, int> res = dotSurfaceResolution(s);
+        drawDotSphere(st.dotFactor * r, res.first, res.second);
     };
     auto smallBall = [&]() {
-        if (s.bond_style != 1) glColor3fv(s.bond_color);
+        if (s.bond_style != 1 && !count) glColor3fv(s.bond_color);
         ball(st.stickRadius);
     };
 
-    glColor3fv(site->color);
-    glPushMatrix();
-    glTranslatef(a->x, a->y, a->z);
-    if (a->flags & 0x02) glDisable(GL_LIGHTING);  // selected atoms are drawn flat
-    glLoadName((GLuint)i + 1);
+    if (!count) {
+        glColor3fv(site->color);
+        glPushMatrix();
+        glTranslatef(a->x, a->y, a->z);
+        if (a->flags & 0x02) glDisable(GL_LIGHTING);  // selected atoms are drawn flat
+        glLoadName((GLuint)i + 1);
+    }
     switch (s.model) {
         case 0:
             body();
-            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            spin();
             if (s.dot_surface == 1) dots();
             break;
         case 1:
@@ -208,16 +242,16 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
                 smallBall();
             else
                 body();
-            if (a->spin) drawSolidSpin(q, r, slices, a->spin, sc);
+            spin();
             break;
         case 3:
             if (s.dot_surface) {
                 if (!bonded) ball(r);
                 dots();
             } else if (!bonded) {
-                glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+                if (!count) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
                 ball(r);
-                glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+                if (!count) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             }
             break;
         case 4:
@@ -226,27 +260,19 @@ void zkGLCanvas::emitAtom(Scene& s, size_t i, GLUquadric* q) {
             else if (!(site->flags & 0x04))
                 ball(r);
             if (s.dot_surface) {
-                if (s.bond_style != 1) glColor3fv(site->color);
+                if (s.bond_style != 1 && !count) glColor3fv(site->color);
                 dots();
             }
             break;
         default:
             break;
     }
+    if (count) return;
     glEnable(GL_LIGHTING);
     glPopMatrix();
 }
 
 void zkGLCanvas::CreatAtomList(Scene& s) {
-    // One compiled sphere serves every ball: compiling each ball's geometry anew
-    // made the list build of large structures slow.
-    if (s.atom_slices != ballSlices || s.atom_stacks != ballStacks) {
-        ballSlices = s.atom_slices;
-        ballStacks = s.atom_stacks;
-        glNewList(LIST_BALL, GL_COMPILE);
-        drawSolidSphere(1.0f, ballSlices, ballStacks);
-        glEndList();
-    }
     dropNamedLists();
     compileAtomsRest(s);
 }
@@ -284,6 +310,40 @@ void zkGLCanvas::compileAtomsRest(Scene& s) {
     }
     batchedAtoms.shrink_to_fit();
 
+    // One compiled sphere serves every ball the list calls (compiling each ball's
+    // geometry anew made the list build of large structures slow), at the resolution
+    // the list's shapes take together.
+    const Tessellation asked = drawnTessellation(s);
+    ListShapes shapes;
+    if (!s.crystals.empty())
+        for (uint32_t i : rest) emitAtom(s, i, nullptr, &shapes);
+    const std::pair<int, int> res =
+        listResolution(shapes, asked.atomSlices, asked.atomStacks, kKeptBallResolution);
+    if (res != listBall) {
+        listBall = res;
+        glNewList(LIST_BALL, GL_COMPILE);
+        drawSolidSphere(1.0f, listBall.first, listBall.second);
+        glEndList();
+    }
+    if (!exportResolution) {
+        const bool crowded = res.first < asked.atomSlices || res.second < asked.atomStacks;
+        sayOnce(fewerThanAskedNote(
+            crowded ? "The atoms drawn one by one (ellipsoids, partial occupancies, vectors, "
+                      "selected atoms and the like)"
+                    : "Balls",
+            s.atom_slices, s.atom_stacks, res.first, res.second,
+            crowded ? "so many that finer shapes would take too long to draw in every frame"
+                    : "finer facets show in no picture, and would not fit in memory"));
+        if (s.dot_surface && !s.crystals.empty()) {
+            const std::pair<int, int> dots = dotSurfaceResolution(s);
+            const bool many = dots.first < asked.atomSlices || dots.second < asked.atomStacks;
+            sayOnce(fewerThanAskedNote(
+                "Dot surfaces", s.atom_slices, s.atom_stacks, dots.first, dots.second,
+                many ? "the points of so many would take too long to draw in every frame"
+                     : "finer facets show in no picture, and would not fit in memory"));
+        }
+    }
+
     // what the batches leave out, for drawing
     glNewList(LIST_ATOMS_REST, GL_COMPILE);
     if (!rest.empty()) {
@@ -307,7 +367,8 @@ bool planBall(const Scene& s, const Crystal& c, size_t i, const ScreenScale& scr
         p.form = BallPlan::Shaded;
     else
         p.form = ballResolution(p.px, s.atom_slices, s.atom_stacks) ==
-                         std::make_pair(s.atom_slices, s.atom_stacks)
+                         std::make_pair(drawnTessellation(s.atom_slices),
+                                        drawnTessellation(s.atom_stacks))
                      ? BallPlan::Mesh
                      : BallPlan::Cap;
     return true;
@@ -326,7 +387,27 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
     const bool turning = dragTurning();
-    BallBatches balls(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
+    // the meshes of large balls within the frame's vertices: only settings finer than
+    // the defaults may pass them (a look at the frame's balls first)
+    const Tessellation drawn = drawnTessellation(s);
+    std::pair<int, int> mesh = {drawn.atomSlices, drawn.atomStacks};
+    if (mesh.first > kKeptBallResolution.first || mesh.second > kKeptBallResolution.second) {
+        double vertices = 0;
+        BallPlan p;
+        for (uint32_t i : batchedAtoms)
+            if (planBall(s, c, i, screen, shaded, turning, p) && p.form == BallPlan::Mesh)
+                vertices += ballMeshVertices(roundBallResolution(p.px, mesh.first, mesh.second));
+        mesh = frameMeshResolution(vertices, mesh);
+        // said once for the settings, not for each view's numbers
+        if (!exportResolution && mesh != std::make_pair(drawn.atomSlices, drawn.atomStacks))
+            sayOnce(zkLog::Format(
+                "Where a view shows many large balls, they are drawn with fewer than the %d "
+                "slices and %d stacks asked (at least %d and %d): finer meshes would take too "
+                "long to draw in every frame.\n",
+                s.atom_slices, s.atom_stacks, std::min(drawn.atomSlices, kKeptBallResolution.first),
+                std::min(drawn.atomStacks, kKeptBallResolution.second)));
+    }
+    BallBatches balls(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size(), mesh);
     // a partial frame draws few shapes anyway
     if (!partialOn && sendShown(s, screen, shaded, turning, balls)) {
         sticksSent = true;

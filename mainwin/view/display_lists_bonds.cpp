@@ -3,12 +3,15 @@
 // its name, is compiled only for vector export and list drawing.
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/batched_plans.h"
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/shape_batches.h"
+#include "mainwin/view/tessellation.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/math/vector3.h"
 
@@ -177,17 +180,6 @@ void zkGLCanvas::emitBond(Scene& s, size_t j) {
 }
 
 void zkGLCanvas::CreatBondList(Scene& s) {
-    // one compiled cylinder serves every bond, as one sphere serves every atom
-    if (s.bond_slices != stickSlices || s.bond_stacks != stickStacks) {
-        stickSlices = s.bond_slices;
-        stickStacks = s.bond_stacks;
-        GLUquadric* q = gluNewQuadric();
-        gluQuadricDrawStyle(q, GLU_FILL);
-        glNewList(LIST_STICK, GL_COMPILE);
-        gluCylinder(q, 1, 1, 1, stickSlices, stickStacks > 0 ? stickStacks : 1);
-        glEndList();
-        gluDeleteQuadric(q);
-    }
     dropNamedLists();
     compileBondsRest(s);
 }
@@ -220,6 +212,36 @@ void zkGLCanvas::compileBondsRest(Scene& s) {
     }
     batchedBonds.shrink_to_fit();
 
+    // one compiled cylinder serves every stick the lists call, as one sphere serves
+    // every ball, at the resolution the list's sticks take together
+    const Tessellation asked = drawnTessellation(s);
+    ListShapes shapes;
+    if (!s.crystals.empty()) {
+        Crystal& c = *s.crystals[0];
+        BondView v;
+        for (uint32_t j : rest)
+            if (viewOf(s, c, j, v) && (v.style == 0 || v.style == 1)) shapes.sticks += v.style + 1;
+    }
+    const std::pair<int, int> res =
+        listResolution(shapes, asked.bondSlices, asked.bondStacks, kKeptStickResolution);
+    if (res != listStick) {
+        listStick = res;
+        GLUquadric* q = gluNewQuadric();
+        gluQuadricDrawStyle(q, GLU_FILL);
+        glNewList(LIST_STICK, GL_COMPILE);
+        gluCylinder(q, 1, 1, 1, std::max(listStick.first, 1), std::max(listStick.second, 1));
+        glEndList();
+        gluDeleteQuadric(q);
+    }
+    if (!exportResolution) {
+        const bool crowded = res.first < asked.bondSlices || res.second < asked.bondStacks;
+        sayOnce(fewerThanAskedNote(
+            crowded ? "The selected bonds" : "Sticks", s.bond_slices, s.bond_stacks, res.first,
+            res.second,
+            crowded ? "so many that finer sticks would take too long to draw in every frame"
+                    : "finer facets show in no picture, and would not fit in memory"));
+    }
+
     // what the batches leave out, for drawing
     glNewList(LIST_BONDS_REST, GL_COMPILE);
     for (uint32_t j : rest) emitBond(s, j);
@@ -246,9 +268,12 @@ bool planStick(const Scene& s, const Crystal& c, size_t j, const ScreenScale& sc
     for (int k = 0; k < 3; ++k) p.b[k] = (float)(p.a[k] + axis[k] * v.length);
     p.radius = stickRadius(s, c);
     p.px = screen.radiusPx(p.radius, centre);
-    auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
-    p.slices = res.first, p.stacks = res.second;
-    p.sub = res.first != s.bond_slices;
+    const auto res = stickResolution(p.px, s.bond_slices, s.bond_stacks);
+    // a mesh no finer than the stick's size shows (its length no longer than as
+    // seen side on)
+    std::tie(p.slices, p.stacks) = stickWithinPixels(
+        p.px, p.radius > 0 ? p.px * v.length / p.radius : 0, res.first, res.second);
+    p.sub = res.first != drawnTessellation(s.bond_slices);
     // (an export n times the window's size shades what the window shades)
     const float n = (float)lineScale;
     p.shaded = shaded && p.px < kThickestImpostorStickPx * n;
@@ -309,7 +334,8 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     const float radius = stickRadius(s, c);
     const ScreenScale screen;
     const bool shaded = impostorDrawing && impostorPrograms.ready();
-    StickBatches sticks(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size());
+    StickBatches sticks(impostorPrograms, s, screen, batchedAtoms.size() + batchedBonds.size(),
+                        frameStickMesh(s, screen, shaded));
     auto eyeZ = [&](uint32_t j) { return bondEyeZ(c, screen.mv, j); };
     StickPlan p;
     std::vector<AtomInWindow> placed;
@@ -319,4 +345,33 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
         sticks.send(p);
     }
+}
+
+std::pair<int, int> zkGLCanvas::frameStickMesh(Scene& s, const ScreenScale& screen, bool shaded) {
+    const Tessellation drawn = drawnTessellation(s);
+    const std::pair<int, int> asked = {drawn.bondSlices, drawn.bondStacks};
+    if (s.crystals.empty() ||
+        (asked.first <= kKeptStickResolution.first && asked.second <= kKeptStickResolution.second))
+        return asked;
+    // only settings finer than the defaults may pass the frame's vertices: a look at
+    // its sticks first
+    const Crystal& c = *s.crystals[0];
+    double vertices = 0;
+    StickPlan p;
+    for (uint32_t j : batchedBonds)
+        if (planStick(s, c, j, screen, shaded, lineScale, p, false) && !p.shaded && p.line == 0)
+            vertices += (p.stacks + 1.0) * std::max(p.slices, 3) * (p.split < p.length ? 2 : 1);
+    if (vertices <= kMostFrameMeshVertices) return asked;
+    const double k = std::sqrt(kMostFrameMeshVertices / vertices);
+    const std::pair<int, int> mesh = {
+        std::max(std::min(asked.first, kKeptStickResolution.first), (int)(asked.first * k)),
+        std::max(std::min(asked.second, kKeptStickResolution.second), (int)(asked.second * k))};
+    if (!exportResolution)
+        sayOnce(zkLog::Format(
+            "Where a view shows many thick sticks, they are drawn with fewer than the %d slices "
+            "and %d stacks asked (at least %d and %d): finer meshes would take too long to draw "
+            "in every frame.\n",
+            s.bond_slices, s.bond_stacks, std::min(asked.first, kKeptStickResolution.first),
+            std::min(asked.second, kKeptStickResolution.second)));
+    return mesh;
 }

@@ -1,13 +1,22 @@
 // Geometry shared by the display lists: spheres, partial-occupancy spheres,
 // dot surfaces, vector arrows, principal ellipses, and the ellipsoid radii.
+#include <algorithm>
 #include <cmath>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/tessellation.h"
 #include "model/core/records.h"
 
 namespace {
 const float kPi = 3.1415927f;
 const float kEps = 1.1920929e-7f;
+
+// Every shape below is cut at most this finely, whatever its caller asks: the
+// callers plan finer cuts than the settings only for large balls (see
+// roundBallResolution), never beyond it.
+int bounded(int n, int least) {
+    return std::clamp(n, least, kMostRoundSides);
+}
 
 // Chi-square distribution with 3 degrees of freedom.
 double chi2cdf3(double x) {
@@ -39,8 +48,8 @@ float ellipsoidRadius(int probability) {
 }
 
 void drawSolidSphere(float radius, int slices, int stacks) {
-    if (slices < 3) slices = 3;
-    if (stacks < 2) stacks = 2;
+    slices = bounded(slices, 3);
+    stacks = bounded(stacks, 2);
     for (int i = 0; i < stacks; ++i) {
         float p0 = kPi * i / stacks, p1 = kPi * (i + 1) / stacks;
         float s0 = std::sin(p0), c0 = std::cos(p0), s1 = std::sin(p1), c1 = std::cos(p1);
@@ -60,9 +69,8 @@ void drawSolidSphere(float radius, int slices, int stacks) {
 }
 
 void drawVacancy(float radius, int slices, int stacks, float /*occupancy*/) {
-    int b = slices / 2;
-    if (b < 1) b = 1;
-    if (stacks < 3) stacks = 3;
+    const int b = bounded(slices, 2) / 2;
+    stacks = bounded(stacks, 3);
     auto band = [&](int from, int to) {
         glBegin(GL_QUAD_STRIP);
         for (int i = from; i < to; ++i) {
@@ -89,13 +97,14 @@ void drawDotSphere(float radius, int slices, int stacks) {
     GLUquadric* q = gluNewQuadric();
     gluQuadricDrawStyle(q, GLU_POINT);
     glDisable(GL_LIGHTING);
-    gluSphere(q, radius, 2 * slices, 2 * stacks);
+    gluSphere(q, radius, 2 * bounded(slices, 1), 2 * bounded(stacks, 1));
     glEnable(GL_LIGHTING);
     gluDeleteQuadric(q);
 }
 
 void drawSolidSpin(GLUquadric* q, float atomRadius, int slices, _ATOM_SPIN* spin, float scale) {
     if (!spin) return;
+    slices = bounded(slices, 1);
     float u = spin->u, v = spin->v, w = spin->w;
     if (std::fabs(u) < kEps && std::fabs(v) < kEps && std::fabs(w) < kEps) return;
     if (std::fabs(spin->height) < kEps) return;
@@ -127,14 +136,14 @@ void drawSolidSpin(GLUquadric* q, float atomRadius, int slices, _ATOM_SPIN* spin
 void drawEllipseOutline(float radius, float width, int slices, int stacks, int lineScale) {
     glDisable(GL_LIGHTING);
     glLineWidth(width * lineScale);
-    int n = stacks > 0 ? stacks : 1;
+    int n = bounded(stacks, 1);
     glBegin(GL_LINE_LOOP);
     for (int k = 0; k <= n; ++k) {
         float t = (float)k / n * 2 * kPi;
         glVertex3f(radius * std::sin(t), 0, radius * std::cos(t));
     }
     glEnd();
-    n = slices > 0 ? slices : 1;
+    n = bounded(slices, 1);
     glBegin(GL_LINE_LOOP);
     for (int k = 0; k <= n; ++k) {
         float t = (float)k / n * 2 * kPi;

@@ -35,6 +35,7 @@ class wxDialog;
 struct _ATOM_SPIN;
 struct _LATTICEPL;
 struct IsoTriangle;
+struct ListShapes;
 
 // Attribute list of the view's GL canvas (room for 20 entries).
 extern int gl_attrib[20];
@@ -186,6 +187,9 @@ class zkGLCanvas : public wxGLCanvas {
     // pieces among the faces by depth alone and draws the isosurface after them (for
     // comparison). Takes effect when the faces are next batched.
     bool planeRegionDrawing = true;
+    // Set while a raster export draws at the stacks and slices it raises: the lists
+    // then say nothing of drawing fewer than the raised numbers.
+    bool exportResolution = false;
     // Whether the impostor programs build in the view's context (made current).
     bool impostorsAvailable() { return impostorPrograms.ready(); }
     // Batched frames of large structures leave out the balls and sticks that the
@@ -217,12 +221,13 @@ class zkGLCanvas : public wxGLCanvas {
 
   private:
     wxGLContext* context;
-    bool banding = false;                    // a rubber band is being dragged
-    int ballSlices = -1, ballStacks = -1;    // resolution held by LIST_BALL
-    int stickSlices = -1, stickStacks = -1;  // resolution held by LIST_STICK
-    std::vector<uint32_t> batchedAtoms;      // atoms drawn by drawBatchedAtoms
-    std::vector<uint32_t> batchedBonds;      // bonds drawn by drawBatchedBonds
-    const void* batchCrystal = nullptr;      // the phase the two belong to
+    bool banding = false;  // a rubber band is being dragged
+    // slices and stacks of LIST_BALL and of the shapes lists 2 and 9 hold whole, and
+    // of LIST_STICK (see listResolution)
+    std::pair<int, int> listBall{-1, -1}, listStick{-1, -1};
+    std::vector<uint32_t> batchedAtoms;  // atoms drawn by drawBatchedAtoms
+    std::vector<uint32_t> batchedBonds;  // bonds drawn by drawBatchedBonds
+    const void* batchCrystal = nullptr;  // the phase the two belong to
     ImpostorPrograms impostorPrograms;
     // What the nearer balls and sticks of a frame hide.
     OcclusionMap occlusion;
@@ -233,6 +238,9 @@ class zkGLCanvas : public wxGLCanvas {
         std::vector<std::vector<uint32_t>> held;  // shown sticks, by the band they wait for
     } cullScratch;  // kept from frame to frame: fresh pages each frame cost more than the pass
     bool sticksSent = false;  // this frame's sticks went with its balls
+    // The most slices and stacks of the frame's sticks drawn as meshes: the settings
+    // as drawn, fewer where the sticks' meshes would pass kMostFrameMeshVertices.
+    std::pair<int, int> frameStickMesh(Scene& s, const ScreenScale& screen, bool shaded);
     // Sends the balls (into balls) and sticks that no nearer ones hide, nearest first;
     // false (and nothing sent) when the frame is drawn without looking for hidden ones.
     bool sendShown(Scene& s, const ScreenScale& screen, bool shaded, bool turning,
@@ -309,7 +317,8 @@ class zkGLCanvas : public wxGLCanvas {
     // The split of atoms (bonds) between the batches and the list of the rest.
     void compileAtomsRest(Scene& s);
     void compileBondsRest(Scene& s);
-    void emitAtom(Scene& s, size_t i, GLUquadric* q);
+    // With `count`, nothing is drawn: the shapes the list would hold are counted.
+    void emitAtom(Scene& s, size_t i, GLUquadric* q, ListShapes* count = nullptr);
     void emitBond(Scene& s, size_t j);
     // Vector export: a ball mesh list per resolution, and the one each atom takes.
     bool pageShapes = false, pageDepthSorted = true;

@@ -11,6 +11,7 @@
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/batched_plans.h"
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/tessellation.h"
 #include "mainwin/view/hand_off.h"
 #include "mainwin/view/shape_batches.h"
 #include "model/core/scene.h"
@@ -47,8 +48,12 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
         return k < nBalls ? atomEyeZ(c, screen.mv, batchedAtoms[k])
                           : bondEyeZ(c, screen.mv, batchedBonds[k - nBalls]);
     };
-    // the settings' mesh holds the sphere of this share of its radius
-    const float meshInner = inscribedShare(s.atom_slices, s.atom_stacks);
+    // a ball drawn as a mesh holds the sphere of this share of its radius: the
+    // coarsest such mesh is the frame's settings' (smaller balls) or that of a ball
+    // of 8 pixels (see roundBallResolution)
+    const std::pair<int, int> coarsest =
+        ballWithinPixels(8, balls.meshSettings().first, balls.meshSettings().second);
+    const float meshInner = inscribedShare(coarsest.first, coarsest.second);
     cullScratch.shown.resize(nItems);
     HandOff<uint32_t> shown(cullScratch.shown, kChunk);
     std::exception_ptr failure;
@@ -108,7 +113,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
         shown.finish();
     });
     try {
-        StickBatches sticks(impostorPrograms, s, screen, nItems);
+        StickBatches sticks(impostorPrograms, s, screen, nItems, frameStickMesh(s, screen, shaded));
         BallPlan ball;
         StickPlan stick;
         // The batches draw when they are full, each on its own: a stick waits here until

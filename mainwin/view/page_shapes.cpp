@@ -62,8 +62,7 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
             if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
                 const float px = screen.radiusPx(shape.radius, shape.centre);
                 const auto res = roundBallResolution(px, s.atom_slices, s.atom_stacks);
-                if (px >= 8 && res != std::make_pair(s.atom_slices, s.atom_stacks))
-                    pageBall[i] = sphereList(roundSpheres, res);
+                if (px >= 8 && res != listBall) pageBall[i] = sphereList(roundSpheres, res);
             }
         return;
     }

@@ -7,40 +7,47 @@
 #include <tuple>
 #include <utility>
 
+#include "mainwin/view/tessellation.h"
 #include "model/core/scene.h"
 
 BallBatches::BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
-                         size_t most)
-    : s(s), screen(screen), impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most) {
-    mesh.material = impostors.material = s.atom_mat;
+                         size_t most, std::pair<int, int> mesh)
+    : s(s),
+      screen(screen),
+      mesh(mesh),
+      impostors(programs, drawnTessellation(s.atom_slices), drawnTessellation(s.atom_stacks),
+                drawnTessellation(s.bond_slices), most) {
+    meshes.material = impostors.material = s.atom_mat;
 }
 
 void BallBatches::send(const BallPlan& p) {
     if (p.form == BallPlan::Shaded) {
         impostors.ball(p.centre, p.r, p.rgb);
     } else if (p.form == BallPlan::Mesh) {
-        const auto res = roundBallResolution(p.px, s.atom_slices, s.atom_stacks);
-        mesh.ball(unitSphere(res.first, res.second), p.centre, p.r, p.rgb);
+        const auto res = roundBallResolution(p.px, mesh.first, mesh.second);
+        meshes.ball(unitSphere(res.first, res.second), p.centre, p.r, p.rgb);
     } else {
         // below the settings only the half towards the eye is sent
         auto res = ballResolution(p.px, s.atom_slices, s.atom_stacks);
         float towards[3];
         screen.towardsEye(p.centre, towards);
-        mesh.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
+        meshes.cap(facingCap(res.first, res.second), p.centre, p.r, towards, p.rgb);
     }
 }
 
 void BallBatches::flush() {
     impostors.flush();
-    mesh.flush();
+    meshes.flush();
 }
 
 StickBatches::StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
-                           size_t most)
+                           size_t most, std::pair<int, int> finest)
     : screen(screen),
+      meshMost(finest),
       splitCover(translucentAhead(s)),
-      impostors(programs, s.atom_slices, s.atom_stacks, s.bond_slices, most),
-      thin(programs, s.atom_slices, s.atom_stacks,
+      impostors(programs, drawnTessellation(s.atom_slices), drawnTessellation(s.atom_stacks),
+                drawnTessellation(s.bond_slices), most),
+      thin(programs, drawnTessellation(s.atom_slices), drawnTessellation(s.atom_stacks),
            stickResolution(0, s.bond_slices, s.bond_stacks).first, most) {
     mesh.material = impostors.material = thin.material = faint.material = s.bond_mat;
     faint.blend = true;
@@ -290,7 +297,8 @@ void StickBatches::draw(const StickPlan& p) {
                        p.alpha);
         return;
     }
-    const UnitMesh& m = unitCylinder(p.slices, p.stacks);
+    const UnitMesh& m =
+        unitCylinder(std::min(p.slices, meshMost.first), std::min(p.stacks, meshMost.second));
     mesh.stick(m, p.a, p.rot, p.r, p.split, p.rgbA);
     if (p.split < p.length) mesh.stick(m, mid, p.rot, p.r, p.length - p.split, p.rgbB);
 }

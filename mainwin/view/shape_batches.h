@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "mainwin/view/batched_geometry.h"
@@ -16,16 +17,20 @@ class Scene;
 
 class BallBatches {
   public:
-    // `most`: the number of shapes the frame may send.
-    BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen, size_t most);
+    // `most`: the number of shapes the frame may send; `mesh`: the settings the balls
+    // drawn as meshes take (see frameMeshResolution).
+    BallBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen, size_t most,
+                std::pair<int, int> mesh);
     void send(const BallPlan& p);
+    std::pair<int, int> meshSettings() const { return mesh; }
     // Draws what was sent so far.
     void flush();
 
   private:
     const Scene& s;
     const ScreenScale& screen;
-    TriangleBatch mesh;
+    std::pair<int, int> mesh;
+    TriangleBatch meshes;
     ImpostorBatch impostors;
 };
 
@@ -40,8 +45,10 @@ bool translucentAhead(const Scene& s);
 
 class StickBatches {
   public:
-    StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen,
-                 size_t most);
+    // `finest`: the most slices and stacks of the sticks drawn as meshes (see
+    // zkGLCanvas::frameStickMesh).
+    StickBatches(ImpostorPrograms& programs, const Scene& s, const ScreenScale& screen, size_t most,
+                 std::pair<int, int> finest);
     // Draws the sticks laid over what is behind them last (see send).
     ~StickBatches();
     void send(const StickPlan& p);
@@ -80,6 +87,7 @@ class StickBatches {
     void draw(const StickPlan& p);
     void draw(const HeldStick& h);
     const ScreenScale& screen;
+    std::pair<int, int> meshMost;  // the mesh sticks' slices and stacks at most
     // only where translucent faces are drawn after them do their faint pixels go
     // in a pass of their own (see coverPasses): it costs a second pass
     bool splitCover;

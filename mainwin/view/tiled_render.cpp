@@ -73,7 +73,10 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     lineScale = n;
     const int keepStacks = s.atom_stacks, keepSlices = s.atom_slices,
               keepBondSlices = s.bond_slices;
-    auto raise = [&](int v) { return std::min(v * n * def_raster_resolution, 160); };
+    // (in 64 bits: the settings' 10000 times a factor of 10000 passes an int)
+    auto raise = [&](int v) {
+        return (int)std::min<long long>((long long)v * n * def_raster_resolution, 160);
+    };
     s.atom_stacks = raise(keepStacks);
     s.atom_slices = raise(keepSlices);
     s.bond_slices = raise(keepBondSlices);
@@ -91,6 +94,7 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
         glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     }
     s.Sort_polygon();
+    exportResolution = true;
     set_display_List(s);
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -146,6 +150,7 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     s.bond_slices = keepBondSlices;
     cullHidden = keepCulling;
     if (!smooth) glDisable(GL_LINE_SMOOTH);
+    exportResolution = false;
     set_display_List(s);
     return true;
 }

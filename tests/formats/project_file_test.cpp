@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -580,4 +581,85 @@ TEST_F(ProjectFile, HostileInput) {
     std::string truncated = text.substr(0, text.find("THERI") - 20);
     std::string huge = "GROUP\n1 1 P 1\nDELOB\n2000000000\n1 2 3\n";
     expect_hostile_input_rejected(readZLKfile, ".zlk", hostile_cases(truncated, huge));
+}
+
+// Operators that are no tabulated setting keep their symbol and operations through a
+// project and back; written translations that make no group as they stand give the one
+// verdict that the name's operators are built.
+TEST_F(ProjectFile, OwnOperatorsKeepTheirSymbolThroughTheProject) {
+    const std::string rounded = write("rounded.cif", R"(data_x
+_cell_length_a 5.1
+_cell_length_b 6.2
+_cell_length_c 7.3
+_cell_angle_alpha 90
+_cell_angle_beta 101.5
+_cell_angle_gamma 90
+_symmetry_space_group_name_H-M 'P 1 21/c 1'
+loop_
+_symmetry_equiv_pos_as_xyz
+x,y,z
+-x,y+0.503,-z+0.503
+-x,-y,-z
+x,-y+0.497,z+0.497
+loop_
+_atom_site_label
+_atom_site_type_symbol
+_atom_site_fract_x
+_atom_site_fract_y
+_atom_site_fract_z
+Fe1 Fe 0.1 0.2 0.3
+O1 O 0.3 0.1 0.4
+)");
+    // The same group at an origin 0.01 along a that no table setting has.
+    std::string text = slurp(rounded);
+    for (auto [from, to] :
+         {std::pair<const char*, const char*>{"-x,y+0.503,-z+0.503", "-x+0.02,y+1/2,-z+1/2"},
+          {"-x,-y,-z", "-x+0.02,-y,-z"},
+          {"x,-y+0.497,z+0.497", "x,-y+1/2,z+1/2"}})
+        text.replace(text.find(from), std::strlen(from), to);
+    const std::string moved = write("moved.cif", text);
+    const struct {
+        std::string file;
+        int number;
+        int operations;
+        const char* said;
+    } rows[] = {
+        {std::string(ZELK_TEST_DIR) + "/fixtures/formats/cif/test03.cif", 0, 36,
+         "are not those of the space group 'R -3 m'; the operators are used."},
+        {rounded, 14, 4,
+         "form no space group as written:\n  x,y,z\n  -x,y+0.503,-z+0.503\n  -x,-y,-z\n  "
+         "x,-y+0.497,z+0.497\nThe operators of the space group 'P 1 21/c 1' are used."},
+        {moved, 0, 4,
+         "are not those of the space group 'P 1 21/c 1'; the operators are used "
+         "as written."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        sink_.log.clear();
+        Scene read(1);
+        ASSERT_EQ(readdata(3, row.file, 0, read), 0) << sink_.log;
+        EXPECT_NE(sink_.log.find(row.said), std::string::npos) << sink_.log;
+        // one verdict: nothing later takes the symmetry away
+        EXPECT_EQ(sink_.log.find("shown without its symmetry"), std::string::npos) << sink_.log;
+        const Crystal& was = *read.crystals[0];
+        EXPECT_EQ(was.cell.number, row.number);
+        ASSERT_EQ(was.n_symmpos, row.operations);
+        const std::string first = dir_ + "proj/first.zlk";
+        ASSERT_EQ(save_data(first, read), 1);
+        sink_.log.clear();
+        Scene loaded(1);
+        ASSERT_EQ(load(first, loaded), 0) << sink_.log;
+        EXPECT_EQ(sink_.log.find("Warning"), std::string::npos) << sink_.log;
+        const Crystal& now = *loaded.crystals[0];
+        EXPECT_STREQ(now.cell.symbol, was.cell.symbol);
+        EXPECT_EQ(now.cell.number, was.cell.number);
+        ASSERT_EQ(now.n_symmpos, was.n_symmpos);
+        for (int i = 0; i < was.n_symmpos; ++i) {
+            EXPECT_TRUE(std::equal(was.symmpos[i].W, was.symmpos[i].W + 9, now.symmpos[i].W)) << i;
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(now.symmpos[i].t[k], was.symmpos[i].t[k], 1e-6);
+        }
+        const std::string second = dir_ + "proj/second.zlk";
+        ASSERT_EQ(save_data(second, loaded), 1);
+        EXPECT_EQ(slurp(first), slurp(second));
+    }
 }
