@@ -10,6 +10,7 @@ import glob
 import os
 import re
 import sys
+import time
 
 from zelk_e2e import Zelk, check, forsterite_over, limit, main, run
 
@@ -105,11 +106,16 @@ def test_open_and_export(exe):
         run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
         z.drawn(box)
         # The view draws what the box covered only once the box is gone: until that frame,
-        # the screen still shows the box.
+        # the screen still shows the box. The window manager takes down the box's frame a
+        # while after the box itself, on a busy machine after the view has settled: the
+        # picture the box leaves goes with the frame the view draws once uncovered.
         frames = z.frames()
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Export Vector Graphics$")
+        deadline = time.time() + limit(60)
         after = z.settled_screenshot("after_export", since=frames)
+        while without_status(after) != without_status(before) and time.time() < deadline:
+            after = z.settled_screenshot("after_export")
         check(without_status(after) == without_status(before), "the window after the export")
         check(z.cursor_at(*view) == idle, "the arrow back over the view")
         z.wait_log(WRITTEN)
