@@ -11,6 +11,7 @@ import glob
 import os
 import re
 import sys
+import time
 
 from zelk_e2e import Zelk, check, forsterite_over, limit, main, run
 
@@ -118,11 +119,17 @@ def test_open_and_export(exe):
         box = z.wait_window("^Export Vector Graphics$", timeout=60)
         run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
         z.drawn(box)
+        # The view draws what the box covered only once the box is gone: until that frame,
+        # the screen still shows the box. The window manager takes down the box's frame a
+        # while after the box itself, on a busy machine after the view has settled: the
+        # picture the box leaves goes with the frame the view draws once uncovered.
         frames = z.frames()
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Export Vector Graphics$")
-        # The view drawn again where the box lay: a loaded machine leaves it there a while.
+        deadline = time.time() + limit(60)
         after = z.settled_screenshot("after_export", since=frames)
+        while without_status(after) != without_status(before) and time.time() < deadline:
+            after = z.settled_screenshot("after_export")
         check(without_status(after) == without_status(before), "the window after the export")
         check(z.cursor_at(*view) == idle, "the arrow back over the view")
         z.wait_log(WRITTEN)
