@@ -236,11 +236,11 @@ void DlgSBondPage::Clear(wxCommandEvent&) {
 bool DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
     zkBuildFeedback feedback(view, "Building the model with the new bonds...");
     CanvasHooks hooks(view);
-    const bool applied =
+    const BuildOutcome done =
         ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
                        viewReady ? &hooks : nullptr);
-    if (applied) feedback.drawn(s, view);
-    return applied;
+    if (done == BuildOutcome::built) feedback.drawn(s, view);
+    return done == BuildOutcome::built;
 }
 
 // ---- dialog ------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/edit/edit_rollback.h"
 #include "model/edit/structure_edit.h"
 #include "model/symmetry/cell_transform.h"
 
@@ -54,10 +55,25 @@ void DlgEdit::OnDetached() {
 bool DlgEdit::apply(int kind) {
     Scene* s = GetScene();
     if (!s) return false;
+    stopped = false;
+    zkGLCanvas* view = GetView();
+    // Under way from the verdict on: a structure of millions of sites is weighed for a
+    // while, and Ctrl+Q is heard meanwhile. The view is painted first, from lists that
+    // still match the document.
+    std::optional<zkBuildFeedback> feedback;
+    feedback.emplace(view,
+                     modal ? "Weighing the new structure..." : "Building the edited structure...");
     // Weighed before anything is written: a refused edit leaves the document and its
     // picture exactly as they were, and the dialog open to change the edit.
-    const std::string why = structureEditRefusal(*s, *page->crystal);
+    taken = structureEditVerdict(*s, *page->crystal);
+    if (taken.stopped) {
+        stopped = true;
+        zkLog::Printf("The build was stopped: the structure is left as it was.\n");
+        return false;
+    }
+    const std::string& why = taken.refusal;
     if (!why.empty()) {
+        feedback.reset();
         CellFieldsShown shown;
         for (int i = 0; i < 6; ++i) {
             shown.now[i] = page->cell_text[i]->wxTextCtrl::GetValue().utf8_str().data();
@@ -78,17 +94,21 @@ bool DlgEdit::apply(int kind) {
         if (edit.first >= 0) focusToRetype(page->cell_text[edit.first]);
         return false;
     }
-    // Under way before the edit is written: the view is painted first, from lists that
-    // still match the document.
-    zkGLCanvas* view = GetView();
-    std::optional<zkBuildFeedback> feedback;
-    if (!modal) feedback.emplace(view, "Building the edited structure...");
+    if (modal) {
+        page->WriteBack();
+        return true;
+    }
+    EditRollback before(*s, true);
     int dropped = page->WriteBack();
-    if (modal) return true;
     // The view is shared by the tabs: show this document before its lists are built.
     bool ready = PrepareView();
     CanvasHooks hooks(view);
-    Load::load_data(kind, *s, ready ? &hooks : nullptr);
+    if (Load::load_data(kind, *s, ready ? &hooks : nullptr, &taken) == BuildOutcome::stopped) {
+        before.restore();
+        stopped = true;
+        zkLog::Printf("The build was stopped: the structure is left as it was.\n");
+        return false;
+    }
     log_dropped_vectors(dropped);
     feedback->drawn(*s, view);
     return true;
@@ -96,7 +116,11 @@ bool DlgEdit::apply(int kind) {
 
 void DlgEdit::OnOK(wxCommandEvent&) {
     if (!page->CommitTyped()) return;
-    if (!apply(0)) return;
+    if (!apply(0)) {
+        // The program is to quit: a new structure is not made, and the box is out of its way.
+        if (stopped && modal) CloseDialog(wxID_CANCEL);
+        return;
+    }
     CloseDialog(wxID_OK);
 }
 

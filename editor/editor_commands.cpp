@@ -10,6 +10,7 @@
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/window/notebook.h"
 #include "model/build/load_pipeline.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
@@ -31,6 +32,7 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
                                zkSceneDialog::RememberedPosition(*scene, 2),
                                rememberedSize(*scene, 3), kStyle, "dialogBox");
     int rc = dlg->ShowModal();
+    const BuildVerdict verdict = dlg->verdict();
     wxPoint p = dlg->GetPosition();
     wxSize sz = dlg->GetClientSize();  // as the modeless editor keeps it
     scene->dialogs.dlgGeom[2] = GeomPair{p.x, p.y};
@@ -45,11 +47,18 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
     scene->tab_name = scene->title.empty() ? "New structure" : scene->title;
     int sel = notebook->GetSelection();
     zkBuildFeedback feedback(this, "Building the new structure...");
+    Scene* shown = canvas->scene;
     canvas->scene = scene;
     canvas->InitCanvas();
     CanvasHooks hooks(canvas);
     bool ready = canvas->MakeCurrent();
-    Load::load_data(0, *scene, ready ? &hooks : nullptr);
+    if (Load::load_data(0, *scene, ready ? &hooks : nullptr, &verdict) == BuildOutcome::stopped) {
+        canvas->scene = shown;
+        delete scene;
+        zkLog::Printf("The build was stopped: the new structure is not opened.\n");
+        canvas->Refresh(false);
+        return;
+    }
     placeScene(this, scene, sel, open_file_pos == 1);
     canvas->scene = scene;
     SetTitle(shownName(scene->tab_name) + " - ZELK-II");

@@ -1,6 +1,7 @@
-// The program's entry point: sets the allocator's policy, lets writes beyond a file-size
-// limit fail rather than end the program, keeps the command line as given
-// and hands control to the toolkit, which creates the application object.
+// The program's entry point: sets the allocator's policy and the threads' stacks under a
+// limit, lets writes beyond a file-size limit fail rather than end the program, keeps the
+// command line as given and hands control to the toolkit, which creates the application
+// object.
 #include "mainwin/window/app.h"
 #include "mainwin/window/heap_policy.h"
 #include "model/core/safe_file.h"
@@ -9,6 +10,7 @@ wxIMPLEMENT_APP_NO_MAIN(ZELK);
 
 int main(int argc, char** argv) {
     keepFreedHeapForFrames();
+    fitThreadStacksToTheLimit();
     ignoreFileSizeSignal();
     setRawCommandLine(argc, argv);
     return wxEntry(argc, argv);

@@ -22,14 +22,15 @@ cmake --build build-asan -j "$jobs"
    ctest --output-on-failure -j "$jobs" --timeout 1800)
 
 # The per-document dialogs under AddressSanitizer, in the program's own windows: no dialog may
-# reach a document that was closed under it. Only the dialog tests run here, without leak
-# checks (the toolkit keeps allocations until exit).
+# reach a document that was closed under it; with them the Ctrl+Q and the focus losses their
+# windows take. Only these tests run here, without leak checks (the toolkit keeps allocations
+# until exit).
 cmake -S . -B build-asan-gui -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELK_SANITIZE=ON -DZELK_BENCH=OFF \
       -DZELK_WERROR=ON
 cmake --build build-asan-gui -j "$jobs" --target gui_tests
 (cd build-asan-gui && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ZELK_TEST_ALONE_ON_DISPLAY=1 \
-   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./gui_tests --gtest_filter='SceneDialogs*:Properties*:Vectors*:Preferences*:OrffeBrowser*:Editor*:General1*')
+   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ./gui_tests --gtest_filter='SceneDialogs*:Properties*:Vectors*:Preferences*:OrffeBrowser*:Editor*:General1*:QuitKeys*:FocusKept*')
 
 # The libFuzzer harnesses: built with clang under the same sanitizers, each run once over
 # its seed inputs and past crash inputs.

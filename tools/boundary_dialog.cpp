@@ -74,7 +74,9 @@ bool DlgPlotRange::Apply() {
     bool ready = PrepareView();
     CanvasHooks hooks(GetView());
     BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr);
-    if (r == BoundaryResult::Invalid || r == BoundaryResult::TooLarge) return false;
+    if (r == BoundaryResult::Invalid || r == BoundaryResult::TooLarge ||
+        r == BoundaryResult::Stopped)
+        return false;
     feedback.drawn(*s, GetView());
     return r == BoundaryResult::Applied;
 }

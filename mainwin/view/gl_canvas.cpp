@@ -56,7 +56,7 @@ zkGLCanvas::zkGLCanvas(wxWindow* parent, ViewListener* listener, int id, const w
       rubberBandColor{0, 0, 0},
       dragging(0),
       rubberBand{0, 0, 0, 0},
-      context(new wxGLContext(this)) {
+      context(draws ? new wxGLContext(this) : nullptr) {
     counter = 0;
     randomRot.Initialize();
     randomRot.RotateX(0.003495514428898947);
@@ -79,6 +79,8 @@ zkGLCanvas::~zkGLCanvas() {
     }
     delete context;
 }
+
+bool zkGLCanvas::draws = true;
 
 bool zkGLCanvas::MakeCurrent() {
     if (!context || !IsShownOnScreen()) return false;

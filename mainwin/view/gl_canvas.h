@@ -96,7 +96,12 @@ class zkGLCanvas : public wxGLCanvas {
                long style = 0, const wxString& name = "GLCanvas", int* attribList = nullptr);
     ~zkGLCanvas() override;
 
-    // Makes the view's GL context current; false while the window is not yet on screen.
+    // False when the process's limits leave too little address space at start for the GL
+    // driver to draw (startRoomFor): views made then have no GL context, and draw nothing.
+    static bool draws;
+
+    // Makes the view's GL context current; false while the window is not yet on screen,
+    // and always when the view does not draw.
     bool MakeCurrent();
     bool HasContext() const { return context != nullptr; }
     wxGLContext* GetGLContext() const { return context; }

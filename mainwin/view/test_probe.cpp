@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 #include <wx/listctrl.h>
+#include <wx/toplevel.h>
 
 #include <csignal>
 #include <cstdio>
@@ -44,15 +45,20 @@ bool holdAsked(const std::string& what) {
 bool g_frameSinceIdle = false;  // a frame was finished since the last "idle" line
 
 // Sees every released key before it is handled and writes its line only after the events
-// already queued, the handling of the key itself included. Sees the idle events too: the
-// toolkit sends them once it has handled its events and painted what waited to be painted,
-// as long as something asked for them since the last ones (see probeFrameFinished).
+// already queued, the handling of the key itself included; and each window made active.
+// Sees the idle events too: the toolkit sends them once it has handled its events and
+// painted what waited to be painted, as long as something asked for them since the last
+// ones (see probeFrameFinished).
 class KeyProbe : public wxEventFilter {
   public:
     int FilterEvent(wxEvent& event) override {
         if (event.GetEventType() == wxEVT_KEY_UP) {
             const unsigned code = static_cast<wxKeyEvent&>(event).GetRawKeyCode();
             wxTheApp->CallAfter([code] { probe("keyup " + std::to_string(code)); });
+        } else if (event.GetEventType() == wxEVT_ACTIVATE &&
+                   static_cast<wxActivateEvent&>(event).GetActive()) {
+            if (auto* top = dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
+                probe("active: " + std::string(top->GetTitle().utf8_str()));
         } else if (event.GetEventType() == wxEVT_IDLE && g_frameSinceIdle) {
             g_frameSinceIdle = false;
             probe("idle");
@@ -112,6 +118,10 @@ void probeBusyEnd() {
 
 void probeChooserText(const char* field, const std::string& text) {
     probe(std::string("chooser ") + field + ": " + text);
+}
+
+void probeFocusLoss(bool kept, const std::string& field) {
+    probe(std::string(kept ? "focus kept: " : "focus judged: ") + field);
 }
 
 void probeListCells(const char* name, const wxListCtrl& list) {

@@ -15,7 +15,9 @@
 class wxListCtrl;
 
 void probeFrameFinished(const char* line = "frame");
-// Start and end of the "keyup" lines; both do nothing without the variable.
+// Start and end of the "keyup" lines, and of the "active: TITLE" lines written when a window
+// of the program becomes active (the focus came to it, from another program for instance),
+// before the focus changes that follow are handled; both do nothing without the variable.
 void probeKeysStart();
 void probeKeysEnd();
 // "busy WHAT" when work that holds the program starts (a build, a long export), "done" when
@@ -35,5 +37,10 @@ void probeBusyEnd();
 // is when a chooser comes on the screen, "chooser selection: " once it has taken in what its
 // name field holds (a while after the last change).
 void probeChooserText(const char* field, const std::string& text);
+// "focus kept: FIELD" when a field told that it lost the keyboard focus leaves its text as
+// typed (the focus went to no other window of the program), "focus judged: FIELD" when it
+// judges the text: a script learns that the program took in a focus it gave to another
+// program, where no key of its own can tell it.
+void probeFocusLoss(bool kept, const std::string& field);
 // One line per row: "cells NAME ROW: first | second | ...".
 void probeListCells(const char* name, const wxListCtrl& list);

@@ -22,6 +22,7 @@
 #include "mainwin/window/log_panel.h"
 #include "mainwin/window/window_fit.h"
 #include "mainwin/view/test_probe.h"
+#include "model/core/address_space.h"
 #include "model/core/elements.h"
 #include "model/core/log.h"
 #include "model/core/settings.h"
@@ -55,6 +56,16 @@ bool ZELK::OnInit() {
         for (int i = 0; i < argc; ++i) g_args.push_back(std::string(argv[i].utf8_str()));
 
     zkLogPanel::install();
+    // Before the first window takes its part: what the limits leave decides whether the
+    // view can draw at all. A driver that finds the limit reached aborts the program.
+    const StartRoom room = startRoomFor(addressSpaceLeft());
+    const std::string roomSaid = startRoomMessage(room, addressSpaceLeft(), addressSpaceLimit());
+    if (room == StartRoom::tooLittle) {
+        zkLog::Error("%s", roomSaid.c_str());
+        return false;
+    }
+    zkGLCanvas::draws = room == StartRoom::draw;
+    keepDrawingRoom(zkGLCanvas::draws);
     progvar = programDirOf(findProgramPath(g_args.empty() ? "" : g_args[0], std::getenv("PATH")));
     GetPrefvar();
 
@@ -89,6 +100,7 @@ bool ZELK::OnInit() {
         if (!frame->isViewReady()) wxMilliSleep(10);
     }
 
+    if (!roomSaid.empty()) zkLog::Error("%s", roomSaid.c_str());
     if (frame->canvas->MakeCurrent()) {
         const GLubyte* renderer = glGetString(GL_RENDERER);
         GLint dims[2] = {0, 0};

@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 #include <wx/statusbr.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include "mainwin/view/test_probe.h"
@@ -42,6 +43,17 @@ zkBusyWork::~zkBusyWork() {
         wxEndBusyCursor();
         probeBusyEnd();
     }
+}
+
+bool zkBusyWork::stopAsked() {
+    if (!innermost || !innermost->window) return false;
+    wxFrame* frame = innermost->window;
+    if (zkQuitWaiting(frame)) return true;
+    static wxLongLong next = 0;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (now < next) return false;
+    next = now + kStopCheckMs;
+    return zkTakeQuitKeys(frame);
 }
 
 void zkBusyWork::say(const wxString& what) {

@@ -12,6 +12,9 @@
 class wxFrame;
 class wxWindow;
 
+// How often long work reads the input for a Ctrl+Q, in milliseconds.
+const long kStopCheckMs = 100;
+
 class zkBusyWork {
   public:
     // `inWindow`: any window of the main window the work is for (a view, a dialog); null
@@ -31,6 +34,11 @@ class zkBusyWork {
     wxFrame* frame() const { return window; }
     // True while some work is under way.
     static bool busy() { return zkWorkUnderWay(); }
+    // Whether the user asked the work under way to stop: Ctrl+Q pressed in its main
+    // window, as the work ends would take it. The input is read at most every
+    // kStopCheckMs (a round trip to the display); once asked, the answer stays until the
+    // window has answered the quit.
+    static bool stopAsked();
 
   private:
     void show(const wxString& text);

@@ -3,6 +3,7 @@
 #include "mainwin/window/gtk_focus_kept.h"
 #include "mainwin/window/gtk_spin_input.h"
 #include "mainwin/window/typed_values.h"
+#include "mainwin/view/test_probe.h"
 #include "model/edit/whole_number_text.h"
 #include "model/symmetry/cell_transform.h"
 
@@ -257,6 +258,13 @@ void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
         event.Skip();
         return;
     }
+    // GTK left the text as typed too (zkReadSpinTextWith): see zkTextCtrl::OnFocusKill.
+    const bool kept = zkFocusKept(this);
+    probeFocusLoss(kept, std::string(fieldLabel().utf8_str()));
+    if (kept) {
+        event.Skip();
+        return;
+    }
     commitTypedText();
     int v = wxSpinCtrl::GetValue();
     if (v < GetMin()) v = GetMin();
@@ -415,10 +423,18 @@ bool zkTextCtrl::commitTypedText() {
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
-    // Still the window's focused field while the server keeps the focus in the window:
-    // the window manager grabbed the keyboard (Alt+F4) or focused the window again. The
-    // text is judged when the focus really leaves, or by OK and Apply.
-    if (abandoning(this, event.GetWindow()) || zkFocusInWindowOf(this)) {
+    if (abandoning(this, event.GetWindow())) {
+        event.Skip();
+        return;
+    }
+    // Still the window's focused field while the server's focus is in no other window of
+    // the program: the window manager grabbed the keyboard (Alt+F4, Alt+Tab) or focused the
+    // window again, or the user went to another program, maybe to copy the value from it.
+    // A box now would pull them back; the text is judged once they are back in the field
+    // and leave it for another control or window of the program, or by OK and Apply.
+    const bool kept = zkFocusKept(this);
+    probeFocusLoss(kept, std::string(fieldLabel().utf8_str()));
+    if (kept) {
         event.Skip();
         return;
     }

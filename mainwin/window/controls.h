@@ -27,7 +27,9 @@ bool zkParseNumber(const char* text, double* result);
 // Spin box bound to an int. SetValue is not virtual in the toolkit: call it through a
 // zkSpinCtrl pointer so that the variable is written too.
 // A text the box cannot hold (no number, not whole, outside its range) is refused: the
-// box shows its value again and a message says why, once the focus change is over.
+// box shows its value again and a message says why, once the focus change is over. A focus
+// lost to no other window of the program (the window manager's, another program's) leaves
+// the text as typed.
 class zkSpinCtrl : public wxSpinCtrl {
   public:
     zkSpinCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos, const wxSize& size,
@@ -66,7 +68,8 @@ class zkSpinCtrl : public wxSpinCtrl {
 // only a text the user typed since is judged and committed, and a number typed is kept and
 // shown as typed. A text the field cannot hold (no number, not whole for an int, outside
 // its range, more digits than a float keeps) is refused like a spin box's: the field shows
-// what it showed before and a message says why, once the focus change is over.
+// what it showed before and a message says why, once the focus change is over; a focus
+// lost to no other window of the program leaves the text as typed, as in a spin box.
 class zkTextCtrl : public wxTextCtrl {
   public:
     zkTextCtrl(wxWindow* parent, int id, int* value, const wxPoint& pos = wxDefaultPosition,

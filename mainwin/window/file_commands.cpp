@@ -156,12 +156,22 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
     }
 
     zkLog::Printf("\n%s\n", p.c_str());
-    // Weighed before a tab is made: a molecule too large to build is not opened; a crystal
-    // opens without its model, so that its drawing range can be narrowed.
-    const std::string why =
-        scene->crystals.empty()
-            ? std::string()
-            : phaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+    // One verdict, taken once before a tab is made, which the box says and the build obeys:
+    // a molecule too large to build is not opened; a crystal opens without its model, so
+    // that its drawing range can be narrowed.
+    BuildVerdict verdict;
+    if (!scene->crystals.empty()) {
+        prepareBuildInput(*scene->crystals[0], scene->type);
+        verdict = judgePreparedBuild(*scene->crystals[0], scene->type, scene->hbond_search);
+    }
+    auto stopped = [&] {
+        delete scene;
+        zkLog::Printf("Opening %s was stopped: the file is not opened.\n", p.c_str());
+        canvas->Refresh(false);
+        return 1;
+    };
+    if (verdict.stopped) return stopped();
+    const std::string& why = verdict.refusal;
     if (!why.empty() && builtAsCluster(scene->type)) {
         delete scene;
         zkLog::Error("%s\n\n%s", p.c_str(), why.c_str());
@@ -179,7 +189,10 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
     CanvasHooks hooks(canvas);
     canvas->MakeCurrent();
     try {
-        Load::load_data(2, *scene, &hooks);
+        if (Load::load_data(2, *scene, &hooks, &verdict) == BuildOutcome::stopped) {
+            canvas->scene = shown;
+            return stopped();
+        }
     } catch (const std::bad_alloc&) {
         // Beyond what the estimate foresaw: the file is refused, the open documents stay.
         const int type = scene->type;

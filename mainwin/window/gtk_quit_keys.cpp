@@ -69,7 +69,8 @@ void skipPicture(wxPaintEvent&) {}
 
 void holdPictures(wxWindow* window, bool hold) {
     for (wxWindow* child : window->GetChildren()) {
-        if (wxDynamicCast(child, wxGLCanvas)) {
+        // not wxDynamicCast, which casts the pointer down before it asks for the class
+        if (dynamic_cast<wxGLCanvas*>(child)) {
             if (hold)
                 child->Bind(wxEVT_PAINT, skipPicture);
             else
@@ -81,7 +82,7 @@ void holdPictures(wxWindow* window, bool hold) {
 
 void answer(wxIdleEvent& event) {
     event.Skip();
-    wxFrame* frame = wxDynamicCast(event.GetEventObject(), wxFrame);
+    wxFrame* frame = dynamic_cast<wxFrame*>(event.GetEventObject());
     if (!waiting(frame) || zkWorkUnderWay() || boxUp()) return;
     frame->Unbind(wxEVT_IDLE, answer);
     wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);
@@ -106,70 +107,6 @@ void ask(wxFrame* frame) {
 }
 
 #ifdef GDK_WINDOWING_X11
-// While the toolkit dispatches input it has already read (a click's release may start the
-// work), it reads no more from the server: the scan below finds the keys pressed meanwhile
-// in Xlib's queue (takeQueuedQuitKeys). A Ctrl+Q that still escaped it (one the server sent
-// between the scan's round trip and the server time noted after it) is read after the
-// work: one pressed before the scan (its server time says so) is taken here, as the
-// toolkit reads it.
-guint32 g_scanTime = 0;  // server time of the last scan; 0 before the first
-
-bool isQuitKey(Display* display, unsigned keycode, unsigned mods) {
-    const unsigned kept = ControlMask | ShiftMask | Mod1Mask | Mod4Mask;
-    return (mods & kept) == ControlMask &&
-           XkbKeycodeToKeysym(display, (KeyCode)keycode, 0, 0) == XK_q;
-}
-
-GdkFilterReturn takeLateQuitKey(GdkXEvent* raw, GdkEvent*, gpointer) {
-    XEvent* x = static_cast<XEvent*>(raw);
-    static int xi = -1;
-    if (xi < 0) {
-        int event = 0, error = 0;
-        if (!XQueryExtension(x->xany.display, "XInputExtension", &xi, &event, &error)) xi = 0;
-    }
-    Window window = 0;
-    Time time = 0;
-    bool quit = false;
-    if (x->type == GenericEvent && xi > 0 && x->xcookie.extension == xi &&
-        x->xcookie.evtype == XI_KeyPress && x->xcookie.data) {
-        const XIDeviceEvent* key = static_cast<const XIDeviceEvent*>(x->xcookie.data);
-        quit = isQuitKey(key->display, (unsigned)key->detail, (unsigned)key->mods.effective);
-        window = key->event;
-        time = key->time;
-    } else if (x->type == KeyPress) {
-        quit = isQuitKey(x->xkey.display, x->xkey.keycode, x->xkey.state);
-        window = x->xkey.window;
-        time = x->xkey.time;
-    }
-    if (!quit || !g_scanTime || (gint32)((guint32)time - g_scanTime) > 0)
-        return GDK_FILTER_CONTINUE;
-    GdkDisplay* display = gdk_x11_lookup_xdisplay(x->xany.display);
-    wxFrame* frame =
-        display ? frameOf(gdk_x11_window_lookup_for_display(display, window)) : nullptr;
-    if (!frame) return GDK_FILTER_CONTINUE;
-    ask(frame);
-    return GDK_FILTER_REMOVE;
-}
-
-// Notes the server time once a scan is over, a round trip: every key pressed before it is
-// either found by the scan or taken by the filter.
-void noteScanTime() {
-    static bool filtering = false;
-    if (!filtering) {
-        gdk_window_add_filter(nullptr, takeLateQuitKey, nullptr);
-        filtering = true;
-    }
-    for (wxWindow* w : wxTopLevelWindows) {
-        GtkWidget* widget = w->GetHandle();
-        GdkWindow* g =
-            widget && gtk_widget_get_realized(widget) ? gtk_widget_get_window(widget) : nullptr;
-        if (g && GDK_IS_X11_WINDOW(g)) {
-            g_scanTime = gdk_x11_get_server_time(g);
-            return;
-        }
-    }
-}
-
 // A Ctrl+Q in a window of the program, by its key code (`quitCodes`) and modifiers, as
 // Xlib holds it: a core key press or an XInput2 one (what GTK reads).
 struct QueuedQuit {
@@ -227,7 +164,6 @@ void takeQueuedQuitKeys(GdkDisplay* display) {
     }
 }
 #else
-void noteScanTime() {}
 void takeQueuedQuitKeys(GdkDisplay*) {}
 #endif
 
@@ -236,7 +172,8 @@ void takeQueuedQuitKeys(GdkDisplay*) {}
 bool zkTakeQuitKeys(wxWindow* inWindow) {
     GdkDisplay* display = gdk_display_get_default();
     if (display) {
-        // what the server has sent so far, the keys pressed during the work included
+        // What the server has sent so far, every key pressed during the work included: a
+        // key found in neither queue below was pressed after the work.
         gdk_display_sync(display);
         std::vector<GdkEvent*> kept;
         while (GdkEvent* event = gdk_display_get_event(display)) {
@@ -254,7 +191,6 @@ bool zkTakeQuitKeys(wxWindow* inWindow) {
             gdk_event_free(event);
         }
         takeQueuedQuitKeys(display);
-        noteScanTime();
     }
     return zkQuitWaiting(inWindow);
 }

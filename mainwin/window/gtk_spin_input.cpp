@@ -1,5 +1,7 @@
 #include "mainwin/window/gtk_spin_input.h"
 
+#include "mainwin/window/gtk_focus_kept.h"
+
 #include <gtk/gtk.h>
 #include <wx/spinctrl.h>
 
@@ -7,9 +9,20 @@
 
 namespace {
 
+// Set on a box while GTK handles a focus loss that leaves its text as typed.
+const char* const kKeeping = "zk-keeping-text";
+
+bool keeping(GtkSpinButton* button) {
+    return g_object_get_data(G_OBJECT(button), kKeeping) != nullptr;
+}
+
 // GTK's "input" handler: TRUE with the number read, or GTK_INPUT_ERROR, after which a box
 // updated only with valid values keeps its value.
 gint readSpinText(GtkSpinButton* button, gdouble* newValue, gpointer reader) {
+    if (keeping(button)) {
+        *newValue = gtk_spin_button_get_value(button);
+        return TRUE;
+    }
     const auto read = reinterpret_cast<zkSpinTextReader>(reader);
     double x = 0;
     double lower = 0, upper = 0;
@@ -34,10 +47,27 @@ struct Leaving {
     zkSpinLeaving tell;
 };
 
-gboolean focusLeaves(GtkWidget*, GdkEvent*, gpointer data) {
+// GTK's "output" handler: the text typed stays while the box is keeping it.
+gboolean writeSpinText(GtkSpinButton* button, gpointer) {
+    return keeping(button) ? TRUE : FALSE;
+}
+
+gboolean focusLeaves(GtkWidget* widget, GdkEvent*, gpointer data) {
     const Leaving* l = static_cast<const Leaving*>(data);
+    // A focus that has not moved on within the program (the window manager's grab, another
+    // program) leaves the text as typed: GTK's reading of it below takes the value the box
+    // has and writes nothing, and the box says nothing.
+    if (zkFocusKept(l->box)) {
+        g_object_set_data(G_OBJECT(widget), kKeeping, GINT_TO_POINTER(1));
+        return FALSE;
+    }
     l->tell(l->box);
     return FALSE;  // GTK and the toolkit go on as usual
+}
+
+gboolean focusLeft(GtkWidget* widget, GdkEvent*, gpointer) {
+    g_object_set_data(G_OBJECT(widget), kKeeping, nullptr);
+    return FALSE;
 }
 
 void enterPressed(GtkEntry*, gpointer data) {
@@ -60,6 +90,7 @@ void zkReadSpinTextWith(wxSpinCtrl* box, zkSpinTextReader read, zkSpinLeaving le
     gtk_spin_button_set_numeric(button, FALSE);
     gtk_spin_button_set_update_policy(button, GTK_UPDATE_IF_VALID);
     g_signal_connect(button, "input", G_CALLBACK(readSpinText), reinterpret_cast<gpointer>(read));
+    g_signal_connect(button, "output", G_CALLBACK(writeSpinText), nullptr);
     // Connected ahead of GTK's own handlers, which read the text and put back the value
     // silently. Enter reaches the toolkit's controls only when they ask for it.
     if (leaving) {
@@ -67,6 +98,8 @@ void zkReadSpinTextWith(wxSpinCtrl* box, zkSpinTextReader read, zkSpinLeaving le
                               new Leaving{box, leaving}, freeLeaving, GConnectFlags(0));
         g_signal_connect_data(button, "activate", G_CALLBACK(enterPressed),
                               new Leaving{box, leaving}, freeLeaving, GConnectFlags(0));
+        // after GTK's own handler, which read the text
+        g_signal_connect_after(button, "focus-out-event", G_CALLBACK(focusLeft), nullptr);
     }
 }
 
@@ -74,7 +107,8 @@ void zkStopHearingLeaving(wxSpinCtrl* box) {
     GtkWidget* widget = box ? box->GetHandle() : nullptr;
     if (!widget || !GTK_IS_SPIN_BUTTON(widget)) return;
     for (gpointer handler :
-         {reinterpret_cast<gpointer>(focusLeaves), reinterpret_cast<gpointer>(enterPressed)})
+         {reinterpret_cast<gpointer>(focusLeaves), reinterpret_cast<gpointer>(enterPressed),
+          reinterpret_cast<gpointer>(focusLeft)})
         g_signal_handlers_disconnect_matched(widget, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, handler,
                                              nullptr);
 }

@@ -14,7 +14,8 @@ using zkSpinLeaving = void (*)(wxSpinCtrl* box);
 // reads as a number the box can hold: within its range and with no more decimals than it
 // shows. Any other text is refused, and the box shows its value again. leaving (may be
 // null) hears of each Enter and focus loss first, so that the box can say why it refuses
-// a text.
+// a text; with it, a focus loss that has not moved on within the program (zkFocusKept)
+// leaves the text as typed, unread and unheard of.
 void zkReadSpinTextWith(wxSpinCtrl* box, zkSpinTextReader read, zkSpinLeaving leaving);
 
 // Ends the telling of Enter and focus losses: called as the box goes, whose own part is gone when

@@ -5,6 +5,8 @@
 #include <malloc.h>
 #endif
 
+#include <pthread.h>
+
 #include <cmath>
 
 #include "model/core/address_space.h"
@@ -25,4 +27,13 @@ void keepFreedHeapForFrames() {
     // threads share a few heaps instead.
     if (std::isfinite(addressSpaceLeft())) mallopt(M_ARENA_MAX, 2);
 #endif
+}
+
+void fitThreadStacksToTheLimit() {
+    if (!std::isfinite(addressSpaceLeft())) return;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return;
+    if (pthread_attr_setstacksize(&attr, kLimitedThreadStack) == 0)
+        pthread_setattr_default_np(&attr);
+    pthread_attr_destroy(&attr);
 }

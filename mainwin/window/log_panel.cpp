@@ -104,6 +104,7 @@ class PanelSink : public zkLog::Sink {
                         wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER, "Input dialog");
         return dlg.ShowModal() == wxID_OK ? 1 : 0;
     }
+    bool stopAsked() override { return zkBusyWork::stopAsked(); }
 };
 
 PanelSink g_sink;

@@ -7,7 +7,8 @@ wxFrame* mainWindowOf(wxWindow* window) {
     while (window) {
         wxWindow* top = wxGetTopLevelParent(window);
         if (!top) return nullptr;
-        if (wxFrame* frame = wxDynamicCast(top, wxFrame)) return frame;
+        // not wxDynamicCast, which casts a dialog down to a frame before it asks
+        if (auto* frame = dynamic_cast<wxFrame*>(top)) return frame;
         window = top->GetParent();
     }
     return nullptr;

@@ -174,6 +174,17 @@ void SidePanel::fitColumn() {
     Layout();
 }
 
+// The toolkit scrolls a window by moving the place GTK gave each of its controls, the
+// hidden ones too, and GTK refuses to place a control not shown: every scroll of the column
+// in Drag mode, where the animation kinds are hidden (a click or a focus on a control cut
+// off at the window's edge, the wheel), gave a Gtk-CRITICAL. The sizer places only the
+// controls shown, at the position scrolled to.
+void SidePanel::ScrollWindow(int dx, int dy, const wxRect*) {
+    if (dx == 0 && dy == 0) return;
+    Layout();
+    Refresh();
+}
+
 bool SidePanel::withContent() const {
     return canvas && canvas->HasContent();
 }

@@ -51,6 +51,9 @@ class SidePanel : public wxScrolledWindow {
     wxChoice* chAnimation;
     wxRadioBox* rbAxis;
 
+    // Moves the column by laying it out at its scrolled place.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
   private:
     // Scroll range and width after the column changed its height (Animation shows one
     // more control).

@@ -25,6 +25,11 @@ bool zkFrame::Show(bool show) {
 
 void zkFrame::setUpView() {
     if (viewReady || !canvas) return;
+    // A view without GL (too little address space to draw) is as ready as it gets.
+    if (!canvas->HasContext()) {
+        viewReady = true;
+        return;
+    }
     if (!IsShownOnScreen() || !canvas->MakeCurrent()) {
         // The view gets its window only once it is on screen; try again from a timer, so
         // that the toolkit maps the window meanwhile (a call queued at once runs again in

@@ -48,12 +48,18 @@ struct SearchGrid {
     std::vector<int32_t> entries;
     std::vector<uint32_t> site;        // site of each entry's atom
     std::vector<float> xyz;            // 3 per entry
+    std::vector<uint16_t> kind;        // element class of each entry (SortByKind)
+    std::vector<uint32_t> order;       // place of each entry in its cell as built
     std::vector<int32_t> left_out;     // index of each item beyond its cell's kMaxCellAtoms
     float left_out_at[3] = {0, 0, 0};  // the position of the first of them
 
     // Fills the cells from items given in insertion order; the entries of one cell
     // keep that order, up to kMaxCellAtoms.
     void Build(size_t n_cells, const std::vector<Item>& items);
+    // Orders the entries of each cell by their element class (`kindOfSite`), keeping the
+    // order they were built in within a class, so that a search reaches the entries of
+    // the classes it may bond without passing the others; `order` keeps the built order.
+    void SortByKind(const std::vector<uint16_t>& kindOfSite);
 };
 
 // Decides one pair: 1 when a bond was made, 0 when some rule applied but made no
@@ -77,16 +83,18 @@ int SearchBondsFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites,
 
 // The search of the current builder over its grid. `range` is the search range
 // (min and max per axis), `counts` holds na, nb, nc, gx, gy, gz. Appends the
-// candidates it bonds to `atoms`, deletes the others and empties `outside`.
-void SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>& outside,
+// candidates it bonds to `atoms`, deletes the others and empties `outside`. False when
+// the user asked the work to stop: the bonds and polyhedra are then incomplete.
+bool SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>& outside,
                   objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, double (*xyz_to_c)[3],
                   objVector<POLYHEDRON>& polyhedra, SearchGrid& grid, const float* range,
                   const int* counts, int hbond);
 
 // The legacy search (legacy builder and cluster builder). `near` and `far` are
 // arrays of one candidate list per site, or null; `range` is the near range.
-// Deletes the previous bonds and polyhedra first.
-void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
+// Deletes the previous bonds and polyhedra first. False when the user asked the work to
+// stop: the bonds and polyhedra are then incomplete.
+bool SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
                  objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
                  objVector<POLYHEDRON>& polyhedra, int hbond);

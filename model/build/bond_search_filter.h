@@ -22,6 +22,12 @@ inline double PairDistance(const float* a, const float* b) {
     return std::sqrt(PairDistance2(a, b));
 }
 
+class PairFilter;
+
+// Per site, whether some rule can bond its atoms to atoms of a site present: the atoms of
+// the others take no part in a bond search.
+std::vector<bool> SitesInSearch(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules);
+
 class PairFilter {
   public:
     PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules);
@@ -43,6 +49,20 @@ class PairFilter {
     }
     // The longest distance any rule admits (infinite when some rule is unbounded).
     double reach() const { return reach_; }
+    // The element classes there are (1 when symbols are too many to tell apart).
+    size_t Kinds() const { return bySymbol_ ? nSymbols_ : 1; }
+    // False only when no rule can make or count a bond between atoms of these kinds, at
+    // any distance.
+    bool Pairs(uint16_t kindA, uint16_t kindB) const {
+        const Limits& l = bySymbol_ ? table_[(size_t)kindA * nSymbols_ + kindB] : all_;
+        return !l.ranges.empty();
+    }
+    // Whether some rule can bond an atom of this kind to an atom of any kind present.
+    bool Searched(uint16_t kind) const {
+        for (size_t k = 0; k < Kinds(); ++k)
+            if (Pairs(kind, (uint16_t)k) || Pairs((uint16_t)k, kind)) return true;
+        return false;
+    }
 
   private:
     struct Range {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "model/build/bond_search.h"
@@ -15,8 +16,12 @@
 #include "model/build/bond_search_rules.h"
 #include "model/math/matrix3d.h"
 #include "model/build/polyhedra.h"
+#include "model/core/log.h"
 
 namespace {
+
+// Atoms are heard for a stop this often.
+const size_t kAtomsBetweenStopChecks = 2048;
 
 // Position and site of an atom, copied once from the atom records, which may lie
 // anywhere in memory, for the passes that need nothing else.
@@ -295,15 +300,182 @@ bool PullFromList(objVector<ATOMX>& list, const char* symA, const char* symB, AT
     }
     return true;
 }
+
+// Cells at least the longest rule length wide over points added as they come (the
+// candidates beyond the range, the atoms pulled in), so that an atom meets only the
+// points a rule can bond it to. A point whose position is not a number is not added: no
+// distance to it qualifies. Cells are hashed, their numbers wrapping far out: a point of
+// a far cell met by mistake is only tested, and fails the test.
+class ReachCells {
+  public:
+    explicit ReachCells(double reach) : width_(std::max(reach * 1.001, 1e-4)) {}
+    void add(const float* p, uint32_t id) {
+        int64_t c[3];
+        if (cellOf(p, c)) cells_[key(c[0], c[1], c[2])].push_back(id);
+    }
+    // Appends the points of the 27 cells about p.
+    void around(const float* p, std::vector<uint32_t>& out) const {
+        int64_t c[3];
+        if (!cellOf(p, c)) return;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    auto it = cells_.find(key(c[0] + dx, c[1] + dy, c[2] + dz));
+                    if (it != cells_.end())
+                        out.insert(out.end(), it->second.begin(), it->second.end());
+                }
+    }
+
+  private:
+    bool cellOf(const float* p, int64_t c[3]) const {
+        for (int ax = 0; ax < 3; ++ax) {
+            const double v = std::floor((double)p[ax] / width_);
+            if (!(std::fabs(v) < 1e15)) return false;
+            c[ax] = (int64_t)v;
+        }
+        return true;
+    }
+    static uint64_t key(int64_t x, int64_t y, int64_t z) {
+        const uint64_t m = (1u << 21) - 1;
+        return (((uint64_t)x & m) << 42) | (((uint64_t)y & m) << 21) | ((uint64_t)z & m);
+    }
+    double width_;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> cells_;
+};
+
+// The candidates beyond the range and the atoms pulled in, found by position: what the
+// search of the lists of candidates (and of the atoms pulled in) tests, in the same order
+// as a scan of them, without meeting those out of reach, which the tests would leave as
+// they are. Without a bound to the rules' lengths the scans stand.
+class PulledIn {
+  public:
+    PulledIn(const PairFilter& filter, objVector<ATOMX>* near, objVector<ATOMX>* far, size_t nSites)
+        : near_(near),
+          far_(far),
+          pulled_(filter.reach()),
+          nearCells_(filter.reach()),
+          farCells_(filter.reach()) {
+        usable_ = std::isfinite(filter.reach());
+        if (!usable_ || !near) return;
+        index(near, nSites, nearCells_, nearAt_);
+        if (far) index(far, nSites, farCells_, farAt_);
+    }
+    bool usable() const { return usable_; }
+
+    // SearchBondsFrom(start, iA, ..., A, ...), among the atoms pulled in.
+    int searchFrom(unsigned start, unsigned iA, objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
+                   ATOMX* A, objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, int hbond) {
+        std::vector<uint32_t> ids;
+        const float p[3] = {A->x, A->y, A->z};
+        pulled_.around(p, ids);
+        std::sort(ids.begin(), ids.end());
+        int count = 0;
+        const char* symA = sites[A->site]->symbol;
+        for (uint32_t j : ids)
+            if (j >= start && j < atoms.size())
+                TestBondPair(rules, symA, sites[atoms[j]->site]->symbol, A, atoms[j], bonds, iA, j,
+                             start, &count, hbond);
+        return count;
+    }
+
+    // The lists of candidates of every site against atom A (index iA), site by site, the
+    // near list of a site before its far list (when `withFar`), as PullFromList takes them:
+    // the bonded candidates are moved to `atoms`, each first searched against the atoms
+    // pulled in from `from` on; their counts are added to *count when `addCounts`.
+    void pullFor(ATOMX* A, unsigned iA, unsigned nInside, unsigned from, int* count, bool addCounts,
+                 bool withFar, objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
+                 objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds, int hbond) {
+        const float p[3] = {A->x, A->y, A->z};
+        std::vector<Entry> met;
+        std::vector<uint32_t> ids;
+        nearCells_.around(p, ids);
+        for (uint32_t id : ids) met.push_back({nearAt_[id].site, 0, nearAt_[id].place});
+        if (withFar && far_) {
+            ids.clear();
+            farCells_.around(p, ids);
+            for (uint32_t id : ids) met.push_back({farAt_[id].site, 1, farAt_[id].place});
+        }
+        std::sort(met.begin(), met.end());
+        const char* symA = sites[A->site]->symbol;
+        for (size_t m = 0; m < met.size();) {
+            const uint32_t site = met[m].site;
+            const char* symB = sites[site]->symbol;
+            // A list of an element no rule pairs with A's ends at its first test.
+            if (!AnyRuleApplies(rules, symA, symB)) {
+                while (m < met.size() && met[m].site == site) ++m;
+                continue;
+            }
+            for (; m < met.size() && met[m].site == site; ++m) {
+                objVector<ATOMX>& list = met[m].far ? far_[site] : near_[site];
+                ATOMX* B = list[met[m].place];
+                if (!B) continue;  // pulled in before
+                const unsigned iB = (unsigned)atoms.size();
+                if (TestBondPair(rules, symA, symB, A, B, bonds, iA, iB, nInside, count, hbond) >
+                    0) {
+                    const int more = searchFrom(from, iB, sites, atoms, B, rules, bonds, hbond);
+                    if (addCounts) *count += more;
+                    atoms.push_back(B);
+                    const float q[3] = {B->x, B->y, B->z};
+                    pulled_.add(q, iB);
+                    list[met[m].place] = nullptr;
+                }
+            }
+        }
+    }
+
+    // The candidates pulled in leave their lists, which delete those left.
+    void close(size_t nSites) {
+        if (!usable_) return;
+        for (size_t j = 0; j < nSites; ++j) {
+            dropTaken(near_[j]);
+            if (far_) dropTaken(far_[j]);
+        }
+    }
+
+  private:
+    struct At {
+        uint32_t site, place;
+    };
+    struct Entry {
+        uint32_t site, far, place;
+        bool operator<(const Entry& o) const {
+            if (site != o.site) return site < o.site;
+            if (far != o.far) return far < o.far;
+            return place < o.place;
+        }
+    };
+    static void index(objVector<ATOMX>* lists, size_t nSites, ReachCells& cells,
+                      std::vector<At>& at) {
+        for (size_t j = 0; j < nSites; ++j)
+            for (size_t k = 0; k < lists[j].size(); ++k) {
+                const ATOMX* B = lists[j][k];
+                const float p[3] = {B->x, B->y, B->z};
+                cells.add(p, (uint32_t)at.size());
+                at.push_back({(uint32_t)j, (uint32_t)k});
+            }
+    }
+    static void dropTaken(objVector<ATOMX>& list) {
+        size_t kept = 0;
+        for (size_t k = 0; k < list.size(); ++k)
+            if (list[k]) list[kept++] = list[k];
+        list.erase(kept, list.size());
+    }
+
+    objVector<ATOMX>* near_;
+    objVector<ATOMX>* far_;
+    bool usable_ = false;
+    ReachCells pulled_, nearCells_, farCells_;
+    std::vector<At> nearAt_, farAt_;
+};
 }  // namespace
 
-void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
+bool SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<ATOMX>* near,
                  objVector<ATOMX>* far, float* range, double (*xyz_to_c)[3],
                  objVector<_BONDSINI>& rules, objVector<_ATOMBONDS>& bonds,
                  objVector<POLYHEDRON>& polyhedra, int hbond) {
     bonds.clear();
     polyhedra.clear();
-    if (rules.empty()) return;
+    if (rules.empty()) return true;
 
     const size_t nSites = sites.size();
     const size_t N = atoms.size();
@@ -330,7 +502,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     const double tests = useCells ? cells.PairTests() : 0.5 * (double)N * (double)N;
     if (SearchTooDense(tests, (double)N)) {
         ReportSearchTooDense(tests);
-        return;
+        return true;
     }
     const bool gathered = useCells && cells.GatherAll(32 * N + 4096);
     // The element symbols, read once per tested pair, kept side by side.
@@ -340,12 +512,16 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     PartnerRecords records(atoms, symbols, cells, N);
     std::vector<uint32_t> partners;
     int scratch = 0;
+    size_t visited = 0;
+    // The candidates, and the atoms pulled in, found by position.
+    PulledIn pulledIn(filter, near, far, near ? nSites : 0);
 
     // Pass 1: the pairs among the given atoms, and per atom the candidates it pulls in.
     for (size_t i = 0; i < nSites; ++i) {
         const char* symI = sites[i]->symbol;
         if (!concerned[i]) continue;
         for (size_t a = start[i]; a < end[i]; ++a) {
+            if (++visited % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return false;
             ATOMX* A = atoms[a];
             if (gathered) {
                 const PartnerRecords::Partner *p, *pEnd;
@@ -367,11 +543,20 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
                             break;
             }
             if (!near) continue;
-            SearchBondsFrom((unsigned)N, (unsigned)a, sites, atoms, A, rules, bonds, hbond);
-            int count = (int)A->neighbours.size();
-            for (size_t j = 0; j < nSites; ++j)
-                PullFromList(near[j], symI, sites[j]->symbol, A, (unsigned)a, (unsigned)N,
-                             (unsigned)N, &count, true, true, sites, atoms, rules, bonds, hbond);
+            int count;
+            if (pulledIn.usable()) {
+                pulledIn.searchFrom((unsigned)N, (unsigned)a, sites, atoms, A, rules, bonds, hbond);
+                count = (int)A->neighbours.size();
+                pulledIn.pullFor(A, (unsigned)a, (unsigned)N, (unsigned)N, &count, true, false,
+                                 sites, atoms, rules, bonds, hbond);
+            } else {
+                SearchBondsFrom((unsigned)N, (unsigned)a, sites, atoms, A, rules, bonds, hbond);
+                count = (int)A->neighbours.size();
+                for (size_t j = 0; j < nSites; ++j)
+                    PullFromList(near[j], symI, sites[j]->symbol, A, (unsigned)a, (unsigned)N,
+                                 (unsigned)N, &count, true, true, sites, atoms, rules, bonds,
+                                 hbond);
+            }
             if (count > sites[i]->max_bonds) sites[i]->max_bonds = count;
             if (A->flags & 0x04) sites[i]->flags |= 0x04;
         }
@@ -380,6 +565,7 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
     // Pass 2: the atoms pulled in (also those pulled in here) complete molecules.
     if (near) {
         for (size_t c = N; c < atoms.size(); ++c) {
+            if (++visited % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return false;
             ATOMX* C = atoms[c];
             const char* symC = sites[C->site]->symbol;
             float p[3] = {C->x, C->y, C->z}, f[3];
@@ -388,6 +574,11 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
             for (int ax = 0; ax < 3; ++ax)
                 if (!(range[2 * ax] + 0.5f <= f[ax] && f[ax] < range[2 * ax + 1] - 0.5f))
                     core = false;
+            if (pulledIn.usable()) {
+                pulledIn.pullFor(C, (unsigned)c, (unsigned)N, (unsigned)c + 1, &scratch, false,
+                                 far && !core, sites, atoms, rules, bonds, hbond);
+                continue;
+            }
             for (size_t j = 0; j < nSites; ++j) {
                 const char* symJ = sites[j]->symbol;
                 if (!PullFromList(near[j], symC, symJ, C, (unsigned)c, (unsigned)N, (unsigned)c + 1,
@@ -399,7 +590,8 @@ void SearchBonds(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<
             }
         }
     }
+    if (near) pulledIn.close(nSites);
     ReportLeftOut(cells.leftOut(), cells.leftOutAt());
     ReportBondLimit(bonds);
-    MakePolyhedra(sites, atoms, rules, polyhedra);
+    return MakePolyhedra(sites, atoms, rules, polyhedra);
 }

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "model/build/bond_search.h"
-#include "model/build/build_estimate.h"
+#include "model/build/bond_search_filter.h"
 #include "model/build/build_crystal_plan.h"
+#include "model/core/log.h"
 
 namespace {
-// The search grid holds 4 bytes per cell; this bounds it to about 130 MB.
-const double kMaxGridCells = 33554432.0;
+// Images are heard for a stop this often.
+const size_t kImagesBetweenStopChecks = 1024;
 
 bool Inside(const float* range, float x, float y, float z) {
     return range[0] <= x && x <= range[1] && range[2] <= y && y <= range[3] && range[4] <= z &&
@@ -28,7 +29,7 @@ int GridCell(float v, float min, int n, int g) {
 }
 }  // namespace
 
-void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+bool BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
                    double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                    objVector<POLYHEDRON>& polyhedra, int hbond) {
@@ -37,46 +38,54 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
     polyhedra.clear();
     for (ATOMTYPE* s : sites) s->flags = 0, s->max_bonds = 0;
     BuildPlan plan;
-    if (!PlanBuild(sites, rules, boundary, c_to_xyz, symop, false, plan)) return;
+    if (!PlanBuild(sites, rules, boundary, c_to_xyz, symop, false, plan)) return true;
     SiteImages im;
-    MakeImages(sites, symop, plan, im);
-
-    const double total = CountAtoms(im, plan.search, false, plan);
-    if (total > (double)kMaxGeneratedAtoms) {
+    double total = 0;
+    const ImagesMade made = MakeImages(sites, symop, plan, im, (double)kMaxGeneratedAtoms, &total);
+    if (made == ImagesMade::stopped) return false;
+    if (made == ImagesMade::tooMany || total > (double)kMaxGeneratedAtoms) {
         RefuseBuild("atoms (candidates beyond the drawing range included)", total,
                     (double)kMaxGeneratedAtoms);
-        return;
+        return true;
     }
-    // Large builds are held against the memory they would take with their drawing.
-    if (total > kCostCheckedAtoms &&
-        refuseCostlyBuild(sites, rules, boundary, c_to_xyz, xyz_to_c, symop, hbond,
-                          CountAtoms(im, plan.draw, true, plan)))
-        return;
+    int g[3];
+    const double nCells = SearchGridCells(plan, g);
+    if (nCells > kMaxGridCells) {
+        RefuseBuild("cells of the bond-search grid", nCells, kMaxGridCells);
+        return true;
+    }
+    return BuildFromImages(sites, im, plan, atoms, rules, bonds, c_to_xyz, xyz_to_c, polyhedra,
+                           hbond);
+}
+
+bool BuildFromImages(objVector<ATOMTYPE>& sites, const SiteImages& im, const BuildPlan& plan,
+                     objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+                     objVector<_ATOMBONDS>& bonds, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
+                     objVector<POLYHEDRON>& polyhedra, int hbond) {
     const float* s = plan.search;
-    int g[3] = {0, 0, 0};
-    double nCells = 0;
-    if (plan.mode > 0) {
-        for (int ax = 0; ax < 3; ++ax) {
-            float span = std::ceil((s[2 * ax + 1] - s[2 * ax]) * (float)plan.n[ax]);
-            g[ax] = span > 0 ? (int)span : 0;
-        }
-        nCells = ((double)g[0] + 2) * ((double)g[1] + 2) * ((double)g[2] + 2);
-        if (nCells > kMaxGridCells) {
-            RefuseBuild("cells of the bond-search grid", nCells, kMaxGridCells);
-            return;
-        }
-    }
+    int g[3];
+    const double nCells = SearchGridCells(plan, g);
+    const double total = CountAtoms(im, plan.search, false, plan);
 
     objVector<ATOMX> outside;
     std::vector<SearchGrid::Item> items;
-    if (plan.mode > 0) items.reserve((size_t)total);
+    std::vector<bool> searched;  // per site: some rule may bond its atoms
+    if (plan.mode > 0) {
+        items.reserve((size_t)total);
+        searched = SitesInSearch(sites, rules);
+    }
     atoms.reserve((size_t)total);
     const size_t sx = (size_t)g[0] + 2, sxy = sx * ((size_t)g[1] + 2);
 
-    for (size_t i = 0; i < sites.size(); ++i)
+    size_t made = 0;
+    for (size_t i = 0; i + 1 < im.first.size() && i < sites.size(); ++i)
         for (size_t k = im.first[i]; k < im.first[i + 1]; ++k) {
-            const ATOMX* img = im.images[k];
-            const float p[3] = {img->x, img->y, img->z};
+            if (++made % kImagesBetweenStopChecks == 0 && zkLog::StopAsked()) {
+                atoms.clear();
+                return false;
+            }
+            const SiteImage& img = im.images[k];
+            const float p[3] = {img.x, img.y, img.z};
             int first[3], last[3];
             bool any = true;
             for (int ax = 0; ax < 3 && any; ++ax)
@@ -93,12 +102,16 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
                             index = (int32_t)atoms.size();
                             atom = CreateAtom(f, c_to_xyz, img, (int)i, tx, ty, tz, 1);
                             atoms.push_back(atom);
-                        } else {
+                        } else if (plan.mode > 0 && searched[i]) {
                             index = -1 - (int32_t)outside.size();
                             atom = CreateAtom(f, c_to_xyz, img, (int)i, tx, ty, tz, 0);
                             outside.push_back(atom);
+                        } else {
+                            continue;  // a candidate no rule could pull in
                         }
-                        if (plan.mode > 0) {
+                        // Atoms no rule can bond take no part in the search: coinciding
+                        // sites of such an element would crowd its cells by the thousand.
+                        if (plan.mode > 0 && searched[i]) {
                             size_t cell = (size_t)GridCell(f[2], s[4], plan.n[2], g[2]) * sxy +
                                           (size_t)GridCell(f[1], s[2], plan.n[1], g[1]) * sx +
                                           (size_t)GridCell(f[0], s[0], plan.n[0], g[0]);
@@ -107,13 +120,17 @@ void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
                         }
                     }
         }
-    im.images.clear();
-    if (plan.mode == 0) return;  // no rules: no bonds, no polyhedra
+    if (plan.mode == 0) return true;  // no rules: no bonds, no polyhedra
 
     SearchGrid grid;
     grid.Build((size_t)nCells, items);
     std::vector<SearchGrid::Item>().swap(items);
     const int counts[6] = {plan.n[0], plan.n[1], plan.n[2], g[0], g[1], g[2]};
-    SearchBonds1(sites, atoms, outside, rules, bonds, xyz_to_c, polyhedra, grid, plan.search,
-                 counts, hbond);
+    if (SearchBonds1(sites, atoms, outside, rules, bonds, xyz_to_c, polyhedra, grid, plan.search,
+                     counts, hbond))
+        return true;
+    atoms.clear();
+    bonds.clear();
+    polyhedra.clear();
+    return false;
 }

@@ -24,14 +24,18 @@ const float kMaxFractional = 1.0e6f;
 
 // The current builder (every Scene whose version is nonzero). Deletes the previous
 // atoms, bonds and polyhedra and builds new ones; `hbond` is the Scene's
-// hydrogen-bond search switch. `boundary` is left exactly as given.
-void BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+// hydrogen-bond search switch. `boundary` is left exactly as given. False when the user
+// asked the work to stop: the atoms, bonds and polyhedra are then left empty. A build
+// beyond the atoms or the search grid it can hold is refused (true, with a message in
+// the log and nothing built); its cost in time and memory is weighed before, by the load
+// pipeline's verdict (build_estimate.h).
+bool BuildCrystal1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
                    double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                    objVector<POLYHEDRON>& polyhedra, int hbond);
 
 // The legacy builder: same arguments and effect, legacy order.
-void BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+bool BuildCrystal(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                   objVector<_ATOMBONDS>& bonds, float* boundary, double (*c_to_xyz)[3],
                   double (*xyz_to_c)[3], objVector<Matrix4d>& symop,
                   objVector<POLYHEDRON>& polyhedra, int hbond);
@@ -50,7 +54,15 @@ void Check_FC_Range1(ATOMX& atom);
 // `fold`, x, y and z are folded into the cell first); the atom is then deleted.
 bool CheckDuplicate(ATOMX* atom, float x, float y, float z, bool fold);
 
+// One distinct folded image of a site: its fractional position, the operation that
+// made it and the translation that folded it into the cell.
+struct SiteImage {
+    float x, y, z;
+    uint32_t symop;
+    int t[3];
+};
+
 // A new generated atom at the fractional position `frac`, made from `image`
 // (operation and folding translation) shifted by (tx, ty, tz).
-ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site, int tx,
-                  int ty, int tz, unsigned char flags);
+ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const SiteImage& image, int site,
+                  int tx, int ty, int tz, unsigned char flags);

@@ -40,8 +40,8 @@ bool CheckDuplicate(ATOMX* atom, float x, float y, float z, bool fold) {
     return false;
 }
 
-ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image, int site, int tx,
-                  int ty, int tz, unsigned char flags) {
+ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const SiteImage& image, int site,
+                  int tx, int ty, int tz, unsigned char flags) {
     ATOMX* atom = new ATOMX;
     float f[3] = {frac[0], frac[1], frac[2]}, p[3];
     Matrix3d::Transform(c_to_xyz, f, p);
@@ -49,10 +49,10 @@ ATOMX* CreateAtom(const float frac[3], double (*c_to_xyz)[3], const ATOMX* image
     atom->y = p[1];
     atom->z = p[2];
     atom->site = (uint32_t)site;
-    atom->symop = image->symop;
-    atom->t[0] = image->t[0] + tx;
-    atom->t[1] = image->t[1] + ty;
-    atom->t[2] = image->t[2] + tz;
+    atom->symop = image.symop;
+    atom->t[0] = image.t[0] + tx;
+    atom->t[1] = image.t[1] + ty;
+    atom->t[2] = image.t[2] + tz;
     atom->flags = flags;
     atom->poly_state = 255;
     atom->spin = nullptr;

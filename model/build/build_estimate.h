@@ -22,9 +22,12 @@ struct BuildCost {
     double ligands = 0;       // sum over the polyhedra of the square of their ligand count
     double faceVertices = 0;  // of all polyhedron faces together
     double cover = 0;         // views' worth of ball area drawn (the balls of `generated`)
+    double images = 0;        // symmetry images the build computes to sort its sites
+    double gridCells = 0;     // of the bond search's grid
     double bytes = 0;         // the model and its drawing
     double seconds = 0;       // to build it and draw its first picture
     bool molecule = false;    // built by the molecule builder, which has no drawing range
+    bool counted = true;      // false: `generated` is the least there are, counting stopped
 };
 
 // The bytes one object costs, in the model and in the drawing made from it, as
@@ -50,16 +53,20 @@ const double kBytesPerFaceVertex = 140;
 //   whether or not it has faces (ligands that coincide give a flat hull of none);
 // - a face vertex: faces and edges drawn, blended and sorted;
 // - a view covered: a ball as large as the view drawn over others (a frame of atoms
-//   at one point, a cell far smaller than an atom), marked in the map of hidden pixels
-//   and shaded pixel by pixel (1 to 4 ms of CPU in a window of 1280 x 1024, the more
-//   the larger the ball is beyond the view).
+//   at one point, a cell far smaller than an atom, sites a hundredth of an A apart by the
+//   thousand), marked in the map of hidden pixels and shaded pixel by pixel (1.6 to 3.2 ms
+//   of CPU in a window of 1280 x 1024; the most for ten thousand sites on a grid in one
+//   plane of forsterite's cell).
 const double kSecondsPerBuild = 0.5;
 const double kSecondsPerAtom = 4.8e-6;
 const double kSecondsPerBond = 1.45e-6;
 const double kSecondsPerPolyhedron = 7.2e-6;
 const double kSecondsPerLigandSquare = 0.3e-6;
 const double kSecondsPerFaceVertex = 0.95e-6;
-const double kSecondsPerViewCovered = 1.0e-3;
+const double kSecondsPerViewCovered = 3.2e-3;
+// - an image: a site mapped by an operation, folded and held against the site's other
+//   images and the sites before it (tests/bench/coinciding_sites_bench.cpp).
+const double kSecondsPerImage = 0.4e-6;
 
 // Sets the bytes and seconds of a cost from its counts, at the prices above.
 void priceBuildCost(BuildCost& cost);
@@ -80,15 +87,19 @@ BuildCost estimateBuildCost(Crystal& phase, const float range[6], int hbond);
 // build below the checked sizes (kCostCheckedAtoms, kCostCheckedCover) is priced by its
 // atoms alone, without the sample build.
 BuildCost estimateBuildCost(Crystal& phase, objVector<_BONDSINI>& rules, const float range[6],
-                            int hbond, bool sampleSmall = true);
+                            int hbond, bool sampleSmall = true, bool* stopped = nullptr);
 // The cost of building a molecule of `sites` (Cartesian) with `connections` bonds listed
 // by its file. The sites are not changed.
 BuildCost estimateClusterCost(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
-                              size_t connections, int hbond, bool sampleSmall = true);
+                              size_t connections, int hbond, bool sampleSmall = true,
+                              bool* stopped = nullptr);
 // What loading `phase` as the first phase of a Scene of format `type` would build,
 // from its input data alone (cell, symmetry positions, sites, rules, range), as the
 // load pipeline prepares them; the phase is not changed.
-BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall = true);
+// With `stopped` given, it is set when the user asked the work to stop meanwhile (the
+// cost is then not known).
+BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall = true,
+                             bool* stopped = nullptr);
 
 // What a build may take. The window answers nothing while a build and its first
 // picture are made, so a build may take only a few seconds; and it may take only a
@@ -111,6 +122,10 @@ const double kProcessLimitShare = 0.75;
 // estimate. A window that answers nothing for longer looks dead, and the one thing the
 // user can do then, killing the program, loses the work of every open document.
 const double kBuildSecondsLimit = 8;
+// The estimate sorts at most the images of this many seconds of the build's work: beyond,
+// the images alone would hold the window longer than a build may, and the build is
+// refused by its time at once, its images counted as its sites times its operations.
+const double kSortedImageSeconds = kBuildSecondsLimit;
 // The limits for the memory the machine has available now, or what the address-space
 // limits of the process leave it where that is less.
 BuildLimits currentBuildLimits();
@@ -121,14 +136,6 @@ BuildLimits buildLimitsFor(double available);
 // second; the builders estimate the others.
 const double kCostCheckedAtoms = 20000;
 const double kCostCheckedCover = 200;
-// For the builders: false when a build of `atoms` atoms within `boundary` is within
-// the limits; otherwise logs the refusal with the estimate and returns true.
-bool refuseCostlyBuild(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
-                       const float* boundary, double (*c_to_xyz)[3], double (*xyz_to_c)[3],
-                       objVector<Matrix4d>& symop, int hbond, double atoms);
-// The same for the molecule builder.
-bool refuseCostlyCluster(const objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules,
-                         size_t connections, int hbond);
 
 // Views' worth of ball area that `atoms` balls cover in a view whose fit scale
 // (view units per A, about 1 / the radius of the part of the model shown) is `fit`.
@@ -136,12 +143,31 @@ double ballCover(double atoms, double fit);
 
 // The limit a build of this cost passes, the first of: the atoms that can be built, the
 // share of the memory, the seconds.
-enum class BuildLimit { none, atoms, memory, time };
+enum class BuildLimit { none, atoms, grid, memory, time };
 BuildLimit buildLimitPassed(const BuildCost& cost, const BuildLimits& limits);
 
 // Empty when the cost is within the limits; else the message that refuses the build,
 // with the estimate.
 std::string buildCostRefusal(const BuildCost& cost, const BuildLimits& limits);
-// The refusal of what loading `phase` as in estimatePhaseBuild would build, against
-// the limits of now: empty when it may be built.
-std::string phaseBuildRefusal(const Crystal& phase, int type, int hbond);
+
+// The one verdict on a build: its cost against the limits of the moment it was taken.
+// Whatever tells the user (a message box, the log) and the build itself obey the same
+// verdict, taken once, so that they never disagree.
+struct BuildVerdict {
+    BuildCost cost;
+    BuildLimits limits;
+    std::string refusal;   // empty when the build may be made
+    bool stopped = false;  // the user asked the work to stop while the build was weighed
+    bool allowed() const { return refusal.empty() && !stopped; }
+};
+// The verdict on loading `phase` as the first phase of a Scene of format `type`, weighed
+// on a copy of its input data prepared as the load pipeline prepares it (an edit is
+// weighed before it touches the document): with `range` or `rules` given, those in place
+// of the phase's own.
+BuildVerdict judgePhaseBuild(const Crystal& phase, int type, int hbond,
+                             const float* range = nullptr,
+                             const objVector<_BONDSINI>* rules = nullptr);
+// The same for the first phase of a Scene that the load pipeline has prepared (cell
+// matrices, rule modes, snapped sites and operations made; Load::prepare_data), weighed
+// in place: the sites are left as they were.
+BuildVerdict judgePreparedBuild(Crystal& phase, int type, int hbond);

@@ -1,42 +1,73 @@
 // The estimate of what the load pipeline would build of a phase, made on a copy of its
 // input data prepared as the pipeline prepares it, so that an edit is weighed before it
-// touches the document.
+// touches the document; and the one verdict on a build that the pipeline and whatever
+// tells the user obey.
 #include <cstring>
 #include <new>
 
-#include "model/build/build_crystal.h"
 #include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/crystal.h"
-#include "model/math/matrix3d.h"
-#include "model/symmetry/symmetry.h"
 
-BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall) {
+namespace {
+// `connections`: the explicit connections of the phase weighed (a copy holds none).
+BuildCost preparedCost(Crystal& phase, int type, int hbond, bool sampleSmall, bool* stopped,
+                       size_t connections) {
+    if (builtAsCluster(type))
+        return estimateClusterCost(phase.sites, phase.bond_rules, connections, hbond, sampleSmall,
+                                   stopped);
+    return estimateBuildCost(phase, phase.bond_rules, phase.boundary, hbond, sampleSmall, stopped);
+}
+}  // namespace
+
+BuildCost estimatePhaseBuild(const Crystal& phase, int type, int hbond, bool sampleSmall,
+                             bool* stopped) {
     Crystal trial;
     phase.CopyInto(trial);
     std::memcpy(trial.symmpos, phase.symmpos, sizeof trial.symmpos);
     trial.n_symmpos = phase.n_symmpos;
-    get_bond_search_mode(trial.bond_rules);
-    if (builtAsCluster(type))
-        return estimateClusterCost(trial.sites, trial.bond_rules, phase.clusters.size(), hbond,
-                                   sampleSmall);
-    Matrix3d::SetC_to_XYZ(trial.c_to_xyz, trial.cell.params());
-    Matrix3d::SetR_to_XYZ(trial.r_to_xyz, trial.cell.params());
-    std::memcpy(trial.xyz_to_c, trial.r_to_xyz, sizeof trial.xyz_to_c);
-    Matrix3d::Transpose(trial.xyz_to_c);
-    if (trial.cell.number > 141)
-        CheckSpecialPosition(trial.sites, trial.cell.P, trial.symmpos, trial.n_symmpos);
-    Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,
-                               trial.n_symmpos, trial.cell.P, trial.symop);
-    return estimateBuildCost(trial, trial.bond_rules, trial.boundary, hbond, sampleSmall);
+    prepareBuildInput(trial, type);
+    return preparedCost(trial, type, hbond, sampleSmall, stopped, phase.clusters.size());
 }
 
-std::string phaseBuildRefusal(const Crystal& phase, int type, int hbond) {
+namespace {
+BuildVerdict judged(Crystal& phase, int type, int hbond, size_t connections) {
+    BuildVerdict v;
+    v.limits = currentBuildLimits();
     try {
-        return buildCostRefusal(estimatePhaseBuild(phase, type, hbond, false),
-                                currentBuildLimits());
+        v.cost = preparedCost(phase, type, hbond, false, &v.stopped, connections);
     } catch (const std::bad_alloc&) {
         // Even the sample build found no memory: the build itself would find less.
-        return "There is not memory enough to build this model.";
+        v.refusal = "There is not memory enough to build this model.";
+        return v;
+    }
+    if (!v.stopped) v.refusal = buildCostRefusal(v.cost, v.limits);
+    return v;
+}
+}  // namespace
+
+BuildVerdict judgePreparedBuild(Crystal& phase, int type, int hbond) {
+    return judged(phase, type, hbond, phase.clusters.size());
+}
+
+BuildVerdict judgePhaseBuild(const Crystal& phase, int type, int hbond, const float* range,
+                             const objVector<_BONDSINI>* rules) {
+    BuildVerdict v;
+    try {
+        Crystal trial;
+        phase.CopyInto(trial);
+        std::memcpy(trial.symmpos, phase.symmpos, sizeof trial.symmpos);
+        trial.n_symmpos = phase.n_symmpos;
+        if (range) std::memcpy(trial.boundary, range, sizeof trial.boundary);
+        if (rules) {
+            trial.bond_rules.clear();
+            for (const _BONDSINI* r : *rules) trial.bond_rules.push_back(new _BONDSINI(*r));
+        }
+        prepareBuildInput(trial, type);
+        return judged(trial, type, hbond, phase.clusters.size());
+    } catch (const std::bad_alloc&) {
+        v.limits = currentBuildLimits();
+        v.refusal = "There is not memory enough to build this model.";
+        return v;
     }
 }

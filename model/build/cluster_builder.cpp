@@ -21,7 +21,7 @@ uint64_t PairKey(unsigned i, unsigned j) {
 float BuildCluster(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
                    aryVector<unsigned int*>& clusters, objVector<_BONDSINI>& rules,
                    objVector<_ATOMBONDS>& bonds, _CELLPARAM& cell, float* center, float* offset,
-                   objVector<POLYHEDRON>& polyhedra, int hbond) {
+                   objVector<POLYHEDRON>& polyhedra, int hbond, bool* stopped) {
     float lo[3] = {100000.0f, 100000.0f, 100000.0f};
     float hi[3] = {-100000.0f, -100000.0f, -100000.0f};
     atoms.clear();
@@ -64,7 +64,11 @@ float BuildCluster(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
         cell.a = cell.b = cell.c = 1.0f;
         fit = 1.0f;
     }
-    SearchBonds(sites, atoms, nullptr, nullptr, nullptr, nullptr, rules, bonds, polyhedra, hbond);
+    if (!SearchBonds(sites, atoms, nullptr, nullptr, nullptr, nullptr, rules, bonds, polyhedra,
+                     hbond)) {
+        if (stopped) *stopped = true;
+        return fit;
+    }
     ApplyConnections(rules, bonds, sites, atoms, clusters);
     return fit;
 }

@@ -10,10 +10,12 @@
 // receives the translation that centres it, `offset` the corner of the cubic cell
 // whose edge is written to cell.a, cell.b and cell.c. A cluster without extent
 // (no sites, or all at one point) gets a cube edge of 1 A and a fit scale of 1.
+// When the user asks the work to stop, `*stopped` (when given) is set and the bonds are
+// incomplete; the connections are then not applied.
 float BuildCluster(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms,
                    aryVector<unsigned int*>& clusters, objVector<_BONDSINI>& rules,
                    objVector<_ATOMBONDS>& bonds, _CELLPARAM& cell, float* center, float* offset,
-                   objVector<POLYHEDRON>& polyhedra, int hbond);
+                   objVector<POLYHEDRON>& polyhedra, int hbond, bool* stopped = nullptr);
 
 // Turns the explicit connections into bonds (none for a pair already bonded) and
 // into rules that reproduce them on later builds, then empties `clusters`. The

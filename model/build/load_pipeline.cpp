@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "model/build/build_crystal.h"
 #include "model/build/build_estimate.h"
@@ -51,6 +52,18 @@ double halfDiagonal(double (*C)[3], const float* b, double s) {
 }
 
 }  // namespace
+
+void prepareBuildInput(Crystal& C, int type) {
+    if (!hasNoCell(type)) {
+        setCellMatrices(C);
+        std::memcpy(C.xyz_to_c, C.r_to_xyz, sizeof C.xyz_to_c);
+        Matrix3d::Transpose(C.xyz_to_c);
+    }
+    get_bond_search_mode(C.bond_rules);
+    if (C.cell.number > 141) CheckSpecialPosition(C.sites, C.cell.P, C.symmpos, C.n_symmpos);
+    Symmetry::CreateSymmetryOP(C.cell.number, C.cell.setting, C.symmpos, C.n_symmpos, C.cell.P,
+                               C.symop);
+}
 
 bool builtAsCluster(int type) {
     return type == 2 || type == 11 || type == 13 || type == 14 || type == 19 || type == 23;
@@ -105,69 +118,142 @@ int Count_Selected_Atoms(Scene& scene) {
 
 namespace {
 
-// The model of phase 0 made by the builder of its kind.
-void buildModel(Scene& scene, float offset[3]) {
+// The model of phase 0 made by the builder of its kind into the lists given (the
+// phase's own are left alone until the model is whole); false when the user asked the
+// work to stop. A refused build makes no atoms.
+bool buildModel(Scene& scene, float offset[3], bool allowed, objVector<ATOMX>& atoms,
+                objVector<_ATOMBONDS>& bonds, objVector<POLYHEDRON>& polyhedra) {
     Crystal& C = *scene.crystals[0];
+    bool done = true;
     if (builtAsCluster(scene.type)) {
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) C.xyz_to_c[i][j] = i == j ? 1.0 : 0.0;
-        if (refuseCostlyCluster(C.sites, C.bond_rules, C.clusters.size(), scene.hbond_search)) {
-            C.atoms.clear();
-            C.bonds.clear();
-            C.polyhedra.clear();
+        if (!allowed) {
+            for (ATOMTYPE* s : C.sites) s->flags = 0, s->max_bonds = 0;
             scene.fit_scale = 1;
         } else {
+            bool stopped = false;
             scene.fit_scale =
-                BuildCluster(C.sites, C.atoms, C.clusters, C.bond_rules, C.bonds, C.cell,
-                             scene.center, offset, C.polyhedra, scene.hbond_search);
+                BuildCluster(C.sites, atoms, C.clusters, C.bond_rules, bonds, C.cell, scene.center,
+                             offset, polyhedra, scene.hbond_search, &stopped);
+            done = !stopped;
         }
         setCellMatrices(C);
     } else {
-        if (scene.version != 0)
-            BuildCrystal1(C.sites, C.atoms, C.bond_rules, C.bonds, C.boundary, C.c_to_xyz,
-                          C.xyz_to_c, C.symop, C.polyhedra, scene.hbond_search);
+        if (!allowed)
+            for (ATOMTYPE* s : C.sites) s->flags = 0, s->max_bonds = 0;
+        else if (scene.version != 0)
+            done = BuildCrystal1(C.sites, atoms, C.bond_rules, bonds, C.boundary, C.c_to_xyz,
+                                 C.xyz_to_c, C.symop, polyhedra, scene.hbond_search);
         else
-            BuildCrystal(C.sites, C.atoms, C.bond_rules, C.bonds, C.boundary, C.c_to_xyz,
-                         C.xyz_to_c, C.symop, C.polyhedra, scene.hbond_search);
+            done = BuildCrystal(C.sites, atoms, C.bond_rules, bonds, C.boundary, C.c_to_xyz,
+                                C.xyz_to_c, C.symop, polyhedra, scene.hbond_search);
         fit_scene_to_boundary(scene);
     }
+    return done;
 }
+
+// What a load derives from the input before the model is made, kept so that a build the
+// user stops leaves the document as it was.
+class DerivedState {
+  public:
+    explicit DerivedState(Scene& scene) : scene_(scene), phase_(*scene.crystals[0]) {
+        const Crystal& c = phase_;
+        std::memcpy(c_to_xyz_, c.c_to_xyz, sizeof c_to_xyz_);
+        std::memcpy(r_to_xyz_, c.r_to_xyz, sizeof r_to_xyz_);
+        std::memcpy(xyz_to_c_, c.xyz_to_c, sizeof xyz_to_c_);
+        std::memcpy(u_beta_, c.u_beta, sizeof u_beta_);
+        cell_ = c.cell;
+        for (const Matrix4d* m : c.symop) symop_.push_back(new Matrix4d(*m));
+        for (const ATOMTYPE* s : c.sites)
+            flags_.push_back(s->flags), bonds_.push_back(s->max_bonds);
+        std::memcpy(center_, scene.center, sizeof center_);
+        fit_ = scene.fit_scale;
+        std::memcpy(specs_, scene.atom_spec, sizeof specs_);
+        nSpecs_ = scene.n_atom_spec;
+    }
+    void restore() {
+        Crystal& c = phase_;
+        std::memcpy(c.c_to_xyz, c_to_xyz_, sizeof c_to_xyz_);
+        std::memcpy(c.r_to_xyz, r_to_xyz_, sizeof r_to_xyz_);
+        std::memcpy(c.xyz_to_c, xyz_to_c_, sizeof xyz_to_c_);
+        std::memcpy(c.u_beta, u_beta_, sizeof u_beta_);
+        c.cell = cell_;
+        c.symop.clear();
+        for (Matrix4d* m : symop_) c.symop.push_back(m);
+        symop_.erase_all();
+        for (size_t i = 0; i < c.sites.size() && i < flags_.size(); ++i)
+            c.sites[i]->flags = flags_[i], c.sites[i]->max_bonds = bonds_[i];
+        std::memcpy(scene_.center, center_, sizeof center_);
+        scene_.fit_scale = fit_;
+        std::memcpy(scene_.atom_spec, specs_, sizeof specs_);
+        scene_.n_atom_spec = nSpecs_;
+    }
+
+  private:
+    Scene& scene_;
+    Crystal& phase_;
+    double c_to_xyz_[3][3], r_to_xyz_[3][3], xyz_to_c_[3][3], u_beta_[6];
+    _CELLPARAM cell_;
+    objVector<Matrix4d> symop_;
+    std::vector<uint8_t> flags_;
+    std::vector<int> bonds_;
+    float center_[3];
+    double fit_;
+    _ATOMSPEC specs_[MAX_ATOM_SPEC];
+    int nSpecs_;
+};
 
 }  // namespace
 
-void load_data(int occasion, Scene& scene, ViewHooks* view) {
+BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view, const BuildVerdict* verdict) {
     ++scene.rebuilds;
-    if (scene.crystals.empty()) return;
+    if (scene.crystals.empty()) return BuildOutcome::built;
     Crystal& C = *scene.crystals[0];
     float offset[3] = {0, 0, 0};
-
-    if (!hasNoCell(scene.type)) {
-        setCellMatrices(C);
-        std::memcpy(C.xyz_to_c, C.r_to_xyz, sizeof C.xyz_to_c);
-        Matrix3d::Transpose(C.xyz_to_c);
-    }
-    Symmetry::Calc_U_Beta_trans_coefficients(C.u_beta, C.cell.params());
-    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, scene.radii_type);
-    get_bond_search_mode(C.bond_rules);
+    DerivedState before(scene);
+    auto stop = [&] {
+        before.restore();
+        return BuildOutcome::stopped;
+    };
 
     auto start = std::chrono::steady_clock::now();
-    if (C.cell.number > 141) CheckSpecialPosition(C.sites, C.cell.P, C.symmpos, C.n_symmpos);
-    Symmetry::CreateSymmetryOP(C.cell.number, C.cell.setting, C.symmpos, C.n_symmpos, C.cell.P,
-                               C.symop);
+    prepareBuildInput(C, scene.type);
+    Symmetry::Calc_U_Beta_trans_coefficients(C.u_beta, C.cell.params());
+    update_atom_type(scene.crystals, scene.atom_spec, scene.n_atom_spec, scene.radii_type);
 
+    // One verdict for the build: the caller's, else taken now on the prepared input.
+    BuildVerdict own;
+    if (!verdict) {
+        own = judgePreparedBuild(C, scene.type, scene.hbond_search);
+        verdict = &own;
+        if (!own.stopped && !own.refusal.empty()) zkLog::Printf("%s\n", own.refusal.c_str());
+    }
+    if (verdict->stopped) return stop();
+
+    objVector<ATOMX> atoms;
+    objVector<_ATOMBONDS> bonds;
+    objVector<POLYHEDRON> polyhedra;
     try {
-        buildModel(scene, offset);
+        if (!buildModel(scene, offset, verdict->allowed(), atoms, bonds, polyhedra)) return stop();
     } catch (const std::bad_alloc&) {
         // The estimate let through a build the memory could not hold (a limit it could
         // not see): the document keeps its data without a model, the others are untouched.
-        C.atoms.clear();
-        C.bonds.clear();
-        C.polyhedra.clear();
+        atoms.clear();
+        bonds.clear();
+        polyhedra.clear();
         scene.fit_scale = 1;
         zkLog::Error(
             "There was not memory enough to build this model; it is shown without it. View > "
             "Boundary sets a narrower range.");
     }
+    // The new model takes the place of the old, which goes with the lists here.
+    C.polyhedra.swap(polyhedra);
+    C.bonds.swap(bonds);
+    C.atoms.swap(atoms);
+    polyhedra.clear();
+    bonds.clear();
+    atoms.clear();
 
     scene.n_atoms = (int)C.atoms.size();
     scene.n_bonds = (int)C.bonds.size();
@@ -197,6 +283,7 @@ void load_data(int occasion, Scene& scene, ViewHooks* view) {
     if (occasion == 2 && scene.type == 0 && view) view->get_spin_from_file(scene.path, scene);
     scene.Sort_polygon();
     if (view) view->set_display_List(scene);
+    return verdict->allowed() ? BuildOutcome::built : BuildOutcome::refused;
 }
 
 }  // namespace Load

@@ -7,13 +7,27 @@
 class Crystal;
 class Scene;
 class ViewHooks;
+struct BuildVerdict;
+
+// What a load came to.
+enum class BuildOutcome {
+    built,    // the model stands as the data asks
+    refused,  // the verdict refused the build: the document holds its data without a model
+    stopped   // the user asked the work to stop: the model is the one before the call
+};
 
 namespace Load {
 
 // Builds the first phase of scene and has view (may be null) rebuild its display
 // lists. occasion 0: structure editor OK; 1: an Apply (no structure summary);
 // 2: a file was opened (a project file also gets its vectors and hidden objects).
-void load_data(int occasion, Scene& scene, ViewHooks* view);
+// The build obeys `verdict`, the one taken of it beforehand (judgePhaseBuild) and shown
+// to the user; without one, the verdict is taken here and a refusal said in the log.
+// A build the user asks to stop (Ctrl+Q) leaves the model, the counts and the display
+// lists as they were before the call (the input data written by the caller stays; the
+// caller puts it back), and says so in the log.
+BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view,
+                       const BuildVerdict* verdict = nullptr);
 
 // Number of selected generated atoms over all phases.
 int Count_Selected_Atoms(Scene& scene);
@@ -23,6 +37,10 @@ int Count_Selected_Atoms(Scene& scene);
 // Whether a Scene of format `type` (a molecular format) is built by the molecule
 // builder rather than as a periodic crystal.
 bool builtAsCluster(int type);
+// The steps of the load pipeline before the build, on the input of a phase to be built
+// as a Scene of format `type`: the cell matrices, the rule modes, the snapped special
+// positions (groups above 141) and the symmetry operations.
+void prepareBuildInput(Crystal& phase, int type);
 // Gives every rule of mode -1 (old project files) its mode and flags.
 void get_bond_search_mode(objVector<_BONDSINI>& rules);
 // Completes the isotropic or anisotropic displacement parameters of the sites of

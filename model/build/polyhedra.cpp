@@ -15,6 +15,9 @@
 namespace {
 using Vec = Vector3d;
 
+// Atoms are heard for a stop this often.
+const size_t kAtomsBetweenStopChecks = 2048;
+
 Vec Unit(const Vec& v) {
     double len = length(v);
     return {v.x / len, v.y / len, v.z / len};
@@ -79,12 +82,16 @@ POLYHEDRON* MakeHull(const ATOMX& centre, int index, ShellScratch& scratch) {
 }
 }  // namespace
 
-void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+bool MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<POLYHEDRON>& polyhedra) {
     polyhedra.clear();
     size_t tooLarge = 0;
     ShellScratch scratch;
     for (size_t i = atoms.size(); i-- > 0;) {
+        if (i % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) {
+            polyhedra.clear();
+            return false;
+        }
         const ATOMX* A = atoms[i];
         size_t n = A->neighbours.size();
         if (A->site >= sites.size()) continue;
@@ -106,6 +113,7 @@ void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVecto
             "%zu atoms have more than %zu bonded neighbours and were drawn without a "
             "polyhedron.\n",
             tooLarge, kMaxPolyhedronVertices);
+    return true;
 }
 
 void OrderPolygonVertices(float** points, unsigned n, const float normal[3], float out[3]) {

@@ -9,8 +9,9 @@
 // structure has as many vertices).
 const size_t kMaxPolyhedronVertices = 32;
 
-// Deletes all polyhedra and builds them anew, centres by descending atom index.
-void MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
+// Deletes all polyhedra and builds them anew, centres by descending atom index. False
+// (and no polyhedra) when the user asked the work to stop.
+bool MakePolyhedra(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector<_BONDSINI>& rules,
                    objVector<POLYHEDRON>& polyhedra);
 
 // Puts points[1] .. points[n - 1] in angular order around points[0] (counter-

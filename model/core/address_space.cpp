@@ -3,10 +3,13 @@
 #include <sys/resource.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "model/core/proc_values.h"
 
 namespace {
+
+bool g_keepDrawingRoom = true;
 
 // A limit in bytes; -1 when there is none.
 double limitOf(int resource) {
@@ -38,4 +41,50 @@ double addressSpaceLeft() {
     // Limits without a way to see what is mapped: only the limits themselves are known.
     if (!mappedSizes(size, data)) size = data = 0;
     return addressSpaceLeftFor(asLimit, size, dataLimit, data);
+}
+
+double addressSpaceLimit() {
+    const double asLimit = limitOf(RLIMIT_AS), dataLimit = limitOf(RLIMIT_DATA);
+    if (asLimit < 0) return dataLimit;
+    return dataLimit < 0 ? asLimit : std::fmin(asLimit, dataLimit);
+}
+
+StartRoom startRoomFor(double left) {
+    if (!(left < kLeastToDraw)) return StartRoom::draw;
+    return left < kLeastToRun ? StartRoom::tooLittle : StartRoom::noDrawing;
+}
+
+std::string startRoomMessage(StartRoom room, double left, double limit) {
+    if (room == StartRoom::draw) return std::string();
+    const double MB = 1024.0 * 1024;
+    const double need = room == StartRoom::tooLittle ? kLeastToRun : kLeastToDraw;
+    char text[600];
+    // the limit that would leave enough, in the kilobytes ulimit takes, rounded up
+    char raise[120] = "";
+    if (limit > 0)
+        std::snprintf(raise, sizeof raise, " (ulimit -v %.0f)",
+                      std::ceil((limit + need - left) / 1024 / 10000) * 10000);
+    if (room == StartRoom::tooLittle)
+        std::snprintf(text, sizeof text,
+                      "The address-space limit of this process leaves %.0f MB at start, too "
+                      "little for the window, which takes about %.0f MB. ZELK-II cannot start; "
+                      "raise the limit%s.",
+                      left / MB, need / MB, raise);
+    else
+        std::snprintf(text, sizeof text,
+                      "The address-space limit of this process leaves %.0f MB at start, too "
+                      "little for the OpenGL driver to draw, which takes about %.0f MB. ZELK-II "
+                      "runs without drawing: files open, are built, measured, edited and saved, "
+                      "but the view stays empty and no image can be exported. Raise the "
+                      "limit%s to draw.",
+                      left / MB, need / MB, raise);
+    return text;
+}
+
+double drawingRoom() {
+    return g_keepDrawingRoom ? kDrawingRoom : 0.0;
+}
+
+void keepDrawingRoom(bool keep) {
+    g_keepDrawingRoom = keep;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 #include "model/core/record_pool.h"
 
@@ -49,6 +50,12 @@ class baseVector {
         last -= (to - from);
     }
     void erase_all() { last = first; }
+    // Exchanges the slots of two lists (a typed list only with one of its own type).
+    void swapSlots(baseVector& other) {
+        std::swap(first, other.first);
+        std::swap(last, other.last);
+        std::swap(end_, other.end_);
+    }
     // Room for n pointers in all, exactly unless that would grow by less than doubling.
     void reserve(size_t n) {
         if (n > capacity()) setCapacity(n > 2 * capacity() ? n : 2 * capacity());
@@ -135,6 +142,8 @@ class objVector : public ptrVector<T> {
         for (T* p : *this) delete p;
         this->erase_all();
     }
+    // Exchanges the elements of two lists, each then owning the other's.
+    void swap(objVector& other) { this->swapSlots(other); }
     // Deletes the elements of slots [from, to) and removes the slots.
     void remove(size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) delete (*this)[i];

@@ -111,6 +111,10 @@ void Error(const char* fmt, ...) {
         std::fprintf(stderr, "Error: %s\n", str.c_str());
 }
 
+bool StopAsked() {
+    return g_sink && g_sink->stopAsked();
+}
+
 int Scanf(const char* msg, const char* fmt, void* p) {
     str = shownText(msg ? msg : "");
     if (g_sink) return g_sink->scanf(str, fmt, p);

@@ -18,6 +18,8 @@ class Sink {
     virtual void error(const std::string& text) = 0;
     // Asks for one value; returns 1 when it was entered and scanned into p.
     virtual int scanf(const std::string& message, const char* fmt, void* p) = 0;
+    // Whether the user asked the work under way to stop (Ctrl+Q in its window).
+    virtual bool stopAsked() { return false; }
 };
 
 // Installs the sink (null: standard output / standard error / standard input).
@@ -42,6 +44,10 @@ class QuietScope {
     QuietScope(const QuietScope&) = delete;
     QuietScope& operator=(const QuietScope&) = delete;
 };
+// Whether the user asked the work under way to stop: the long loops of the model (a
+// build, its estimate) ask now and then, and a work asked to stop leaves what it was to
+// change as it was. False without a sink.
+bool StopAsked();
 // Shows msg verbatim (never as a format) and reads one value with fmt into p.
 int Scanf(const char* msg, const char* fmt, void* p);
 // The message being written when the log panel overflowed.

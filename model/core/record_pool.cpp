@@ -39,8 +39,9 @@ constexpr size_t kClasses = kLargest / 8;
 // less, every record comes from the general heap.
 constexpr size_t kMostReserved = size_t(64) << 30;
 constexpr size_t kLeastReserved = 8 * kBlock;
-// Under an address-space limit, the pool reserves this share of what the limit leaves,
-// so that the general heap keeps the rest for what a build holds outside the pool.
+// Under an address-space limit, the pool reserves this share of what the limit leaves
+// beyond the room kept for the drawing (drawingRoom()), so that the general heap keeps the rest for
+// what a build holds outside the pool.
 constexpr double kReservedShare = 0.5;
 // Blocks faulted in ahead of the build by a helper thread.
 constexpr size_t kAhead = 16;
@@ -289,7 +290,8 @@ Pool& pool() {
 }  // namespace
 
 size_t reservationFor(double left) {
-    const double share = kReservedShare * left;
+    const double share =
+        std::isfinite(left) ? kReservedShare * (left - drawingRoom()) : kReservedShare * left;
     if (!(share < (double)kMostReserved)) return kMostReserved;
     const size_t bytes = share > 0 ? (size_t)share & ~(kBlock - 1) : 0;
     return bytes >= kLeastReserved ? bytes : 0;

@@ -41,10 +41,10 @@ size_t spareBytes();
 size_t reservedBytes();
 
 // Bytes of address space the pool asks for first when the limits of the process leave
-// `left` bytes (HUGE_VAL: no limit), in whole blocks: half of what is left, so that the
-// general heap keeps the rest for what a build holds outside the pool, and at most
-// 64 GB; 0 when that is too little for a range. Less is taken when the system grants
-// less.
+// `left` bytes (HUGE_VAL: no limit), in whole blocks: half of what is left beyond the GL
+// room kept for the drawing (drawingRoom(), which the view and its GL driver need as they draw), so
+// that the general heap keeps the rest for what a build holds outside the pool, and at most 64 GB;
+// 0 when that is too little for a range. Less is taken when the system grants less.
 size_t reservationFor(double left);
 
 }  // namespace recordPool

@@ -8,6 +8,7 @@
 #include "model/core/log.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/scene.h"
+#include "model/edit/edit_rollback.h"
 #include "model/edit/typed_number.h"
 
 BondSpecies bond_species(const Crystal& phase) {
@@ -74,19 +75,24 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]) {
     cells[5] = flag(rule.beyond);
 }
 
-bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view) {
-    if (scene.crystals.empty()) return false;
+BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond,
+                            ViewHooks* view) {
+    if (scene.crystals.empty()) return BuildOutcome::refused;
     Crystal& phase = *scene.crystals[0];
     objVector<_BONDSINI> trial;
     for (const _BONDSINI& r : rules) trial.push_back(new _BONDSINI(r));
-    // Longer bonds can multiply the work of the same range: the builder would refuse the
-    // build only after the old structure was gone, so ask first and keep it.
-    const std::string why = buildCostRefusal(
-        estimateBuildCost(phase, trial, phase.boundary, hbond ? 1 : 0), currentBuildLimits());
-    if (!why.empty()) {
-        zkLog::Error("%s The bond rules are left as they were.", why.c_str());
-        return false;
+    // Longer bonds can multiply the work of the same range: weighed before the old
+    // structure goes, in the one verdict the build obeys.
+    const BuildVerdict verdict = judgePhaseBuild(phase, scene.type, hbond ? 1 : 0, nullptr, &trial);
+    if (verdict.stopped) {
+        zkLog::Printf("The build was stopped: the bond rules are left as they were.\n");
+        return BuildOutcome::stopped;
     }
+    if (!verdict.allowed()) {
+        zkLog::Error("%s The bond rules are left as they were.", verdict.refusal.c_str());
+        return BuildOutcome::refused;
+    }
+    EditRollback before(scene, false);
     scene.modified = 1;
     scene.version = 1;
     objVector<_BONDSINI>& dst = phase.bond_rules;
@@ -94,6 +100,10 @@ bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond
     for (const _BONDSINI& r : rules) dst.push_back(new _BONDSINI(r));
     scene.hbond_search = hbond ? 1 : 0;
     scene.picks.clear();
-    Load::load_data(1, scene, view);
-    return true;
+    if (Load::load_data(1, scene, view, &verdict) == BuildOutcome::stopped) {
+        before.restore();
+        zkLog::Printf("The build was stopped: the bond rules are left as they were.\n");
+        return BuildOutcome::stopped;
+    }
+    return BuildOutcome::built;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/build/load_pipeline.h"
 #include "model/core/records.h"
 
 class Crystal;
@@ -38,5 +39,7 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]);
 // Replaces the first phase's rules (the only ones the dialog shows) with copies of
 // `rules`, sets the hydrogen-bond switch, marks the document edited, drops the pick
 // and rebuilds. Other phases keep their rules. A build the new rules would make too
-// costly is refused with the estimate, and nothing changes: false.
-bool ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond, ViewHooks* view);
+// costly is refused with the estimate, and nothing changes (refused); nor does anything
+// when the user asks the build to stop (stopped).
+BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond,
+                            ViewHooks* view);

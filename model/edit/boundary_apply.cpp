@@ -5,11 +5,11 @@
 #include <string>
 
 #include "model/build/build_crystal.h"
-#include "model/build/build_crystal_plan.h"
 #include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
+#include "model/edit/edit_rollback.h"
 
 bool CheckBoundary(const float range[6]) {
     for (int ax = 0; ax < 3; ++ax) {
@@ -42,45 +42,32 @@ std::string boundaryRefusal(const float range[6]) {
     return std::string();
 }
 
-double EstimateBuildAtoms(Crystal& phase, const float range[6]) {
-    // The builder's own planning, on copies of the sites: planning resets site flags.
-    objVector<ATOMTYPE> sites;
-    for (const ATOMTYPE* s : phase.sites) sites.push_back(new ATOMTYPE(*s));
-    float b[6];
-    for (int i = 0; i < 6; ++i) b[i] = range[i];
-    BuildPlan plan;
-    if (!PlanBuild(sites, phase.bond_rules, b, phase.c_to_xyz, phase.symop, false, plan)) return 0;
-    SiteImages im;
-    MakeImages(sites, phase.symop, plan, im);
-    return CountAtoms(im, plan.search, false, plan);
-}
-
 BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view) {
     if (scene.crystals.empty()) return BoundaryResult::Invalid;
     if (!CheckBoundary(range)) return BoundaryResult::Invalid;
     Crystal& phase = *scene.crystals[0];
-    const double estimate = EstimateBuildAtoms(phase, range);
-    if (estimate > (double)kMaxGeneratedAtoms) {
-        zkLog::Error(
-            "This range would generate about %.0f atoms, more than the %ld that can be built. "
-            "The drawing range is left as it was.",
-            estimate, kMaxGeneratedAtoms);
+    // The one verdict on the range, which the build obeys.
+    const BuildVerdict verdict = judgePhaseBuild(phase, scene.type, scene.hbond_search, range);
+    if (verdict.stopped) {
+        zkLog::Printf("The build was stopped: the drawing range is left as it was.\n");
+        return BoundaryResult::Stopped;
+    }
+    if (!verdict.allowed()) {
+        zkLog::Error("%s The drawing range is left as it was.", verdict.refusal.c_str());
         return BoundaryResult::TooLarge;
     }
-    // The builder's own estimate of what the range costs, against its limits.
-    const std::string why =
-        buildCostRefusal(estimateBuildCost(phase, range, scene.hbond_search), currentBuildLimits());
-    if (!why.empty()) {
-        zkLog::Error("%s The drawing range is left as it was.", why.c_str());
-        return BoundaryResult::TooLarge;
-    }
+    EditRollback before(scene, false);
     float old[6];
     for (int i = 0; i < 6; ++i) old[i] = phase.boundary[i], phase.boundary[i] = range[i];
     scene.version = 1;
     scene.modified = 1;
     scene.picks.clear();
-    Load::load_data(1, scene, view);
-    if (scene.crystals.empty() || !scene.crystals[0]->atoms.empty() || estimate < 1)
+    if (Load::load_data(1, scene, view, &verdict) == BuildOutcome::stopped) {
+        before.restore();
+        zkLog::Printf("The build was stopped: the drawing range is left as it was.\n");
+        return BoundaryResult::Stopped;
+    }
+    if (scene.crystals.empty() || !scene.crystals[0]->atoms.empty() || verdict.cost.atoms < 1)
         return BoundaryResult::Applied;
     Crystal& again = *scene.crystals[0];
     for (int i = 0; i < 6; ++i) again.boundary[i] = old[i];

@@ -14,15 +14,12 @@ bool CheckBoundary(const float range[6]);
 // ("x(min)"); empty when it does not.
 std::string boundaryRefusal(const float range[6]);
 
-// How many atoms the current builder would generate for `range` (candidates just
-// beyond it included), without changing the phase.
-double EstimateBuildAtoms(Crystal& phase, const float range[6]);
-
 enum class BoundaryResult {
     Applied,
-    Invalid,     // a minimum above its maximum, or a bad number: nothing changed
-    TooLarge,    // the estimate exceeds the atom limit or the memory: nothing changed
-    BuildFailed  // the builder refused after all: the old range was rebuilt
+    Invalid,      // a minimum above its maximum, or a bad number: nothing changed
+    TooLarge,     // the verdict refuses the build (atoms, memory, time): nothing changed
+    BuildFailed,  // the builder refused after all: the old range was rebuilt
+    Stopped       // the user asked the build to stop (Ctrl+Q): nothing changed
 };
 
 // Writes `range` into the first phase, marks the document edited, drops the pick and

@@ -56,13 +56,14 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
     return withVector;
 }
 
-std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
+BuildVerdict structureEditVerdict(const Scene& scene, const Crystal& edited) {
     Crystal trial;
     if (!scene.crystals.empty()) scene.crystals[0]->CopyInto(trial);
     takeEditedStructure(trial, edited);
-    std::string why = phaseBuildRefusal(trial, scene.type, scene.hbond_search);
+    BuildVerdict v = judgePhaseBuild(trial, scene.type, scene.hbond_search);
     // The estimate names the range or the molecule as what grew; here the user changed the
     // structure, and the message says so.
+    std::string& why = v.refusal;
     for (const char* subject : {"This range ", "This molecule "}) {
         const std::string was(subject);
         if (why.compare(0, was.size(), was) == 0) {
@@ -71,7 +72,11 @@ std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
             break;
         }
     }
-    return why;
+    return v;
+}
+
+std::string structureEditRefusal(const Scene& scene, const Crystal& edited) {
+    return structureEditVerdict(scene, edited).refusal;
 }
 
 namespace {

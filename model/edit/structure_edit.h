@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "model/build/build_estimate.h"
+
 class Crystal;
 class Scene;
 
@@ -32,6 +34,8 @@ int write_back_structure(Scene& scene, const Crystal& edited, const std::string&
 // now; else the message that refuses it. Weighed on a copy of the Scene's first phase
 // with the edit applied as write_back_structure applies it: the document is not touched.
 std::string structureEditRefusal(const Scene& scene, const Crystal& edited);
+// The verdict itself, which the build of the edit obeys (its refusal as above).
+BuildVerdict structureEditVerdict(const Scene& scene, const Crystal& edited);
 
 // The lattice parameters an edit changed while the group and setting stay: named as the
 // edit stands ("a = 0.01 Å") and as they were ("a back to 4.756 Å"); both empty when the

@@ -19,5 +19,7 @@ extern const char* const MSG_THRESHOLD_TOO_LARGE;
 // other field is the first site's. The first site is folded into the cell; the
 // mean is not folded again. Group, setting and cell are kept. t below
 // MERGE_THRESHOLD_MIN is raised to it; t of MERGE_THRESHOLD_MAX or more (or not a
-// number) is refused: the result is false and the sites are left as they are.
+// number) is refused: the result is false and the sites are left as they are. The later
+// sites are found by position (near the first site's inverse images), so that merging
+// costs about the same per site however many there are.
 bool merge_duplicate_sites(Crystal& phase, float t);

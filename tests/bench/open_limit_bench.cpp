@@ -49,7 +49,7 @@ void BM_OpenUnderLimits(benchmark::State& state) {
                         refusal_message(file, reason, scene->type, tooLarge).c_str());
         } else {
             const std::string why =
-                phaseBuildRefusal(*scene->crystals[0], scene->type, scene->hbond_search);
+                judgePhaseBuild(*scene->crystals[0], scene->type, scene->hbond_search).refusal;
             if (!why.empty()) {
                 std::printf("refused: %s\n", why.c_str());
             } else {

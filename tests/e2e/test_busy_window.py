@@ -2,18 +2,22 @@
 on the view, File > Export Vector Image, Apply in the Boundary dialog. The window is painted
 before the work starts (no part of the file chooser stays on it) with the busy cursor over it,
 and the status line says what is being done, stage by stage. Ctrl+Q pressed while the program
-is busy, in the main window or in the dialog that started the work, is answered when the work
-ends, with the question about unsaved documents; a window opening a file closes without
-drawing its picture."""
+is busy, in the main window or in the dialog that started the work, is answered at once by a
+build, which stops and leaves the document as it was, and by other work when it ends, with
+the question about unsaved documents; a window opening a file closes without drawing its
+picture or opening the file."""
 
 import glob
 import os
 import re
 import sys
+import time
 
 from zelk_e2e import Zelk, check, forsterite_over, limit, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
+STOPPED_OPEN = r"^Opening .* was stopped: the file is not opened\.$"
+STOPPED_RANGE = r"^The build was stopped: the drawing range is left as it was\.$"
 QUESTION = r"^Save changes to a file\?$"
 WRITTEN = r"^\[status\] Vector image written in [\d.]+ s\.$"
 STATUS_BAR = 40  # the rows at the bottom of the window that hold the status line
@@ -70,6 +74,17 @@ def export(z, target, count):
     z.hold_in_work(what, count=count)
 
 
+def set_range(z, rng, value):
+    """Types `value` into the three max fields of the Boundary dialog."""
+    for pos in RANGE_MAX:
+        run(["xdotool", "windowfocus", "--sync", rng], z.env, check_rc=False)
+        z.click(*pos, wid=rng, handled=True)
+        run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
+        run(["xdotool", "type", "--delay", "40", value], z.env)
+        run(["xdotool", "key", "Tab"], z.env)
+        z.handled()
+
+
 def answer_question(z, key):
     box = z.wait_window(QUESTION, timeout=60)
     run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
@@ -104,15 +119,23 @@ def test_open_and_export(exe):
         box = z.wait_window("^Export Vector Graphics$", timeout=60)
         run(["xdotool", "windowactivate", "--sync", box], z.env, check_rc=False)
         z.drawn(box)
+        # The view draws what the box covered only once the box is gone: until that frame,
+        # the screen still shows the box. The window manager takes down the box's frame a
+        # while after the box itself, on a busy machine after the view has settled: the
+        # picture the box leaves goes with the frame the view draws once uncovered.
+        frames = z.frames()
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Export Vector Graphics$")
-        after = z.settled_screenshot("after_export")
+        deadline = time.time() + limit(60)
+        after = z.settled_screenshot("after_export", since=frames)
+        while without_status(after) != without_status(before) and time.time() < deadline:
+            after = z.settled_screenshot("after_export")
         check(without_status(after) == without_status(before), "the window after the export")
         check(z.cursor_at(*view) == idle, "the arrow back over the view")
         z.wait_log(WRITTEN)
 
-        # Ctrl+Q in the middle of a new open: the program ends once the build is done,
-        # without drawing its picture.
+        # Ctrl+Q in the middle of a new open: the build stops, the file is not opened, and the
+        # program ends without drawing a picture.
         what = "Reading %s..." % os.path.basename(path)
         z.hold_next(what)
         z.key("ctrl+o")
@@ -127,6 +150,8 @@ def test_open_and_export(exe):
         done = work(z.probe_lines(), what)
         check(done.count("frame") == frames and "stage Drawing the model..." not in done,
               "no picture drawn before the program ends: %r" % done)
+        check(re.search(STOPPED_OPEN, z.log(), re.M), "the log says the open was stopped")
+        check(len(re.findall(STATS, z.log(), re.M)) == 1, "the second open built nothing")
     finally:
         z.close()
 
@@ -139,17 +164,17 @@ def test_boundary_and_export(exe):
         z.wait_log(STATS)
         z.wait_frames()
 
-        # Apply in the Boundary dialog, Ctrl+Q in the dialog while the model is built: the
-        # question comes once the build is over.
+        # Apply in the Boundary dialog: the range 0..2 is built, and the document is edited.
         z.menu("alt+v", "b")
         rng = z.wait_window(r"^Boundary - ", timeout=20)
-        for pos in RANGE_MAX:
-            run(["xdotool", "windowfocus", "--sync", rng], z.env, check_rc=False)
-            z.click(*pos, wid=rng, handled=True)
-            run(["xdotool", "key", "--clearmodifiers", "ctrl+a"], z.env)
-            run(["xdotool", "type", "--delay", "40", "4"], z.env)
-            run(["xdotool", "key", "Tab"], z.env)
-            z.handled()
+        set_range(z, rng, "2")
+        z.click(*RANGE_APPLY, wid=rng)
+        z.wait_log(STATS, count=2, timeout=120)
+        z.wait_frames(timeout=120)
+
+        # Apply of 0..4, Ctrl+Q in the dialog while the model is built: the build stops, the
+        # document stays as it was (0..2, edited), and the question comes.
+        set_range(z, rng, "4")
         dialog = centre(z, rng)
         idle = z.cursor_at(*dialog)
         what = "Building the model in the new range..."
@@ -163,8 +188,9 @@ def test_boundary_and_export(exe):
         finally:
             z.resume()
         answer_question(z, "Escape")  # called off
+        z.wait_log(STOPPED_RANGE, timeout=60)
         z.wait_frames(timeout=120)
-        check(len(re.findall(STATS, z.log(), re.M)) == 2, "the new range is built")
+        check(len(re.findall(STATS, z.log(), re.M)) == 2, "the range 0..4 is not built")
         check(z.alive(), "the program goes on once the quit is called off")
 
         # Ctrl+Q during an export: once it is written, the question, then the end.

@@ -1,6 +1,8 @@
 """At the default window size every control of the side panel can be reached, in both
 rotation modes: the lowest part of the panel, as a tall window shows it whole, appears
-in the default-sized window once the panel is scrolled down with the mouse wheel."""
+in the default-sized window once the panel is scrolled down with the mouse wheel. The
+scrolling says nothing on standard error (the toolkit once complained there of the animation
+kinds, hidden in Drag mode, at each scroll)."""
 
 import sys
 
@@ -88,6 +90,8 @@ def test(exe):
                   "%s: the lowest controls of the panel are reachable at %dx%d" %
                   (mode, default[0], default[1]))
         z.quit()
+        err = z.stderr_text()
+        check("Gtk-CRITICAL" not in err, "the program said:\n" + err)
     finally:
         z.close()
 

@@ -93,7 +93,8 @@ def test(exe):
         for pos in RANGE_MAX:
             type_into(z, rng, pos, "1000")
         z.click(*RANGE_APPLY, wid=rng)
-        z.wait_log(r"^\[error\] This range would generate about")
+        z.wait_log(r"^\[error\] This range would build more than the 4\.0 million atoms that can "
+                   r"be built\. Narrow the drawing range\. The drawing range is left as it was\.")
         z.dismiss_error_boxes()
         # the dialog takes clicks again once the program is back from the box, which
         # raised the main window over it

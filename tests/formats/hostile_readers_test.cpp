@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -449,8 +450,14 @@ TEST_F(HostileOpenPath, SavedFilesReopen) {
 
 // Atoms crowded at one point (a frame of zeros, a damaged export) are built, and the
 // bond search leaves out those beyond what a cell of its grid holds, saying so.
-// Either way the open is answered at once, whatever the number.
+// Either way the open is answered at once, whatever the number. The balls of five thousand
+// atoms at one point would hold the window beyond a build's few seconds: the limit of the
+// time is lifted here (as the benchmarks lift it), so that the search itself is reached.
 TEST_F(HostileOpenPath, CrowdedAtomsAreLeftOutOfTheBondSearch) {
+    struct Lifted {
+        Lifted() { setenv("ZELK_BUILD_SECONDS", "1000", 1); }
+        ~Lifted() { unsetenv("ZELK_BUILD_SECONDS"); }
+    } lifted;
     const size_t n = kMaxCellAtoms + 1000;
     std::string zeros = std::to_string(n) + "\nframe of zeros\n";
     std::string cif =

@@ -23,7 +23,9 @@
 #ifdef GDK_WINDOWING_X11
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
+#include <wx/textctrl.h>
 #endif
 
 namespace {
@@ -141,16 +143,22 @@ TEST_F(QuitKeys, AKeyPressedInADialogQuitsItsMainWindowOnceNoWorkIsUnderWay) {
     dialog->Destroy();
 }
 
-// Runs the toolkit's input and painting, with idle work when `idle` (idle work answers a
-// waiting quit), until `done` or a minute has gone; returns `done()`.
+// Runs the toolkit's events of the categories `kinds` until `done` or a minute has gone;
+// returns `done()`. Idle work (which answers a waiting quit) runs only with all of them.
 template <class Done>
-bool runUntil(Done done, bool idle) {
+bool runUntil(Done done, long kinds) {
     wxGUIEventLoop loop;
     for (int i = 0; i < 6000 && !done(); ++i) {
-        loop.YieldFor(idle ? wxEVT_CATEGORY_ALL : wxEVT_CATEGORY_UI);
+        loop.YieldFor(kinds);
         if (!done()) wxMilliSleep(10);
     }
     return done();
+}
+
+// The same for the toolkit's input and painting, with idle work when `idle`.
+template <class Done>
+bool runUntil(Done done, bool idle) {
+    return runUntil(done, idle ? long(wxEVT_CATEGORY_ALL) : long(wxEVT_CATEGORY_UI));
 }
 
 #ifdef GDK_WINDOWING_X11
@@ -224,6 +232,89 @@ TEST_F(QuitKeys, AKeyTheToolkitHasNotReadIsTakenWhenTheWorkEnds) {
     gdk_window_remove_filter(nullptr, noteKeys, &read);
     ASSERT_TRUE(all) << "waited a minute for the toolkit to read the keys pressed: it did not";
     EXPECT_EQ(read, (std::vector<unsigned>{XK_a, XK_b})) << "the other keys, in their order";
+    EXPECT_EQ(exits, 0) << "answered only once the program is idle";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(exits, 1);
+    dialog->Destroy();
+}
+
+// Counts the presses and releases of Q that reach the program's controls.
+class QKeys : public wxEventFilter {
+  public:
+    QKeys() { wxEvtHandler::AddFilter(this); }
+    ~QKeys() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if ((type == wxEVT_KEY_DOWN || type == wxEVT_KEY_UP) &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == 'Q')
+            ++(type == wxEVT_KEY_DOWN ? pressed : released);
+        return Event_Skip;
+    }
+    int pressed = 0, released = 0;
+};
+
+// The same work, and a Ctrl+Q typed on the keyboard (by another client, through XTEST): the
+// server gives the program a keyboard's keys as XInput2 events, which Xlib holds with their
+// data apart. The Ctrl+Q is taken when the work ends too, and the field focused in the
+// dialog the work was started from never gets it; the other keys reach it.
+TEST_F(QuitKeys, AKeyOfTheKeyboardTheToolkitHasNotReadIsTakenWhenTheWorkEnds) {
+    ZK_REQUIRE_DISPLAY_ALONE("gui_keyboard_focus");
+    zkFrame* frame = w->frame;
+    wxDialog* dialog = new wxDialog(frame->canvas, wxID_ANY, "Boundary");
+    wxTextCtrl* field = new wxTextCtrl(dialog, wxID_ANY, "2");
+    dialog->Show();
+    GdkWindow* g = gtk_widget_get_window(dialog->GetHandle());
+    ASSERT_TRUE(g && GDK_IS_X11_WINDOW(g));
+    field->SetFocus();
+    gtk_window_present(GTK_WINDOW(dialog->GetHandle()));
+    ASSERT_TRUE(
+        runUntil([field] { return gtk_widget_has_focus(field->GetHandle()) != FALSE; }, true))
+        << "waited a minute for the dialog's field to have the keyboard focus";
+    Display* keyboard = XOpenDisplay(DisplayString(GDK_WINDOW_XDISPLAY(g)));
+    ASSERT_TRUE(keyboard) << "no second connection to the display";
+    int event = 0, error = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(keyboard, &event, &error, &major, &minor))
+        << "the server cannot type keys for a client (XTEST)";
+    struct Work {
+        wxDialog* dialog;
+        Display* keyboard;
+        bool done = false, found = false;
+        gulong handler = 0;
+    } work{dialog, keyboard};
+    GdkFrameClock* clock = gdk_window_get_frame_clock(g);
+    ASSERT_TRUE(clock);
+    // connected after the toolkit's own, which stops reading from the server
+    work.handler = g_signal_connect(
+        clock, "flush-events", G_CALLBACK(+[](GdkFrameClock* c, Work* work) {
+            g_signal_handler_disconnect(c, work->handler);
+            {
+                zkBusyWork busy(work->dialog, "Building the model in the new range...");
+                Display* k = work->keyboard;
+                const unsigned ctrl = XKeysymToKeycode(k, XK_Control_L);
+                const unsigned q = XKeysymToKeycode(k, XK_q);
+                XTestFakeKeyEvent(k, ctrl, True, CurrentTime);
+                XTestFakeKeyEvent(k, q, True, CurrentTime);
+                XTestFakeKeyEvent(k, q, False, CurrentTime);
+                XTestFakeKeyEvent(k, ctrl, False, CurrentTime);
+                XSync(k, False);  // the server has sent them
+            }
+            work->found = zkQuitWaiting(work->dialog);
+            work->done = true;
+        }),
+        &work);
+    QKeys keys;
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_FLUSH_EVENTS);
+    ASSERT_TRUE(runUntil([&work] { return work.done; }, false))
+        << "waited a minute for the toolkit to flush its events: it did not";
+    EXPECT_TRUE(work.found) << "the Ctrl+Q pressed during the work asks to quit when it ends";
+    // The release of Q comes after its press: once it has reached the field, so has the
+    // press, unless it was taken. (Input only: the idle work would answer the quit.)
+    const bool released = runUntil([&keys] { return keys.released > 0; },
+                                   long(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT));
+    XCloseDisplay(keyboard);
+    ASSERT_TRUE(released) << "waited a minute for the field to hear Q released";
+    EXPECT_EQ(keys.pressed, 0) << "the Ctrl+Q reached the field, where nothing quits";
+    EXPECT_TRUE(zkQuitWaiting(dialog));
     EXPECT_EQ(exits, 0) << "answered only once the program is idle";
     wxTheApp->ProcessIdle();
     EXPECT_EQ(exits, 1);

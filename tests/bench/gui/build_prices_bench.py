@@ -8,8 +8,10 @@ Each build is chosen so that one price takes most of its estimate: the fixed wor
 first picture (one cell), atoms (a large range without bonds), bonds (long rock-salt
 bonds), polyhedra (many centres about lines of 3 ligands, whose hulls have no faces),
 face vertices (rock-salt octahedra), the square of the ligand count (centres about lines
-of 20 ligands), balls as large as the view (atoms at one point); forsterite and a cell
-of 0.01 A mix them. Each is read, built, its drawing made and its first picture drawn by
+of 20 ligands), balls as large as the view (atoms at one point, and ten thousand sites on a
+grid in one plane of forsterite's cell, a hundredth of an A apart); forsterite, a cell of
+0.01 A and the other projects of coinciding sites (scripts/gen_stacked_project.py: stacked
+in 3-D, in F m -3 m) mix them. Each is read, built, its drawing made and its first picture drawn by
 bench_structure under its own Xvfb at 1280 x 1024, with the software GL.
 
 The seconds of a row are CPU seconds, which vary far less with the load of a shared
@@ -75,6 +77,12 @@ def rocksalt(path):
                     "1", path], check=True)
 
 
+def stacked(path, layout, sites):
+    with open(path, "w") as f:
+        subprocess.run([sys.executable, os.path.join(REPO, "scripts", "gen_stacked_project.py"),
+                        "--layout", layout, "--sites", str(sites)], stdout=f, check=True)
+
+
 def zeros(path, n):
     with open(path, "w") as f:
         f.write("%d\natoms at one point\n" % n)
@@ -106,6 +114,9 @@ def rows(tmp):
         p1_cif(path, 3.0, 3.0, 90, sites)
     lines(at("lines3.cif"), 3, 26)
     lines(at("lines20.cif"), 20, 6)
+    for layout, sites in (("grid", 10000), ("grid", 20000), ("stack", 10000), ("stack", 40000),
+                          ("fm3m", 2500), ("fm3m", 10000)):
+        stacked(at("%s%d.zlk" % (layout, sites)), layout, sites)
     forsterite = os.path.join(REPO, "data", "examples", "forsterite.zlk")
     return [
         ("one cell of rock salt", at("nacl.cif"), ["--no-bonds", "--cells", "1"]),
@@ -122,6 +133,12 @@ def rows(tmp):
         ("0.01 A cell over 6 cells, flat hulls", at("tiny.cif"),
          ["--no-bonds", "--bond", "Na-Cl:0.017:p", "--cells", "6", "--model", "2"], NO_BYTES),
         ("2000 atoms at one point", at("zeros.xyz"), [], NO_BYTES),
+        ("10,000 sites on a grid in a plane of forsterite", at("grid10000.zlk"), []),
+        ("20,000 sites on a grid in a plane of forsterite", at("grid20000.zlk"), []),
+        ("10,000 sites stacked in forsterite", at("stack10000.zlk"), []),
+        ("40,000 sites stacked in forsterite", at("stack40000.zlk"), []),
+        ("2,500 sites on a grid in rock salt, F m -3 m", at("fm3m2500.zlk"), []),
+        ("10,000 sites on a grid in rock salt, F m -3 m", at("fm3m10000.zlk"), []),
     ]
 
 

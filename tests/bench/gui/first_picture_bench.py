@@ -59,7 +59,7 @@ def measure(exe, path, limit=300):
             row["first_s"] = "> %d" % limit
             return row
         z.wid = z.wait_window("ZELK-II$")
-        z.wait_frames(timeout=limit, quiet=1.0)
+        z.wait_frames(timeout=limit)
         t1 = time.time()
         z.quit(timeout=limit)
         row["quit_s"] = round(time.time() - t1, 2)

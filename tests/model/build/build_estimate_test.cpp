@@ -235,6 +235,42 @@ TEST(BuildEstimate, SampleBuildIsNotCheckedAgain) {
     for (const auto& l : said) EXPECT_EQ(l.second, 1) << l.first;
 }
 
+// The balls the estimate prices are those the build draws: the atoms within the range and
+// the candidates beyond it that bonds pull in, not every candidate of the search range (a
+// grid of sodium sites in forsterite, whose rules name no sodium, and one in rock salt,
+// whose Na-Cl rule pulls in only the chlorine next to the range: the estimate said 83 s
+// of work for 13.7 s, most of it for balls never drawn).
+TEST(BuildEstimate, PricesTheBallsTheBuildDraws) {
+    ProgramDir dir(shippedDataDir());
+    for (bool rockSalt : {false, true}) {
+        SCOPED_TRACE(rockSalt ? "rock salt" : "forsterite");
+        Scene scene(1);
+        Crystal& c = *scene.crystals[0];
+        if (rockSalt) {
+            c.cell = makeCell("F m -3 m", 5.64f, 5.64f, 5.64f);
+            c.cell.number = 225;
+            c.cell.setting = 1;
+            update_symmetry(c.cell, c.symmpos, c.n_symmpos);
+            c.sites.push_back(NewSite("Na", 0, 0, 0));
+            c.sites.push_back(NewSite("Cl", 0.5f, 0.5f, 0.5f));
+            c.bond_rules.push_back(NewRule("Na", "Cl", 0, 3.2f, 0, 1, 1));
+            Range(c, 0, 1);
+        } else {
+            Forsterite(c, 1);
+        }
+        for (int i = 0; i < 30; ++i)
+            for (int j = 0; j < 30; ++j)
+                c.sites.push_back(NewSite("Na", (float)i / 30, (float)j / 30, 0));
+        const BuildVerdict verdict = judgePhaseBuild(c, 0, 0);
+        ASSERT_EQ(Load::load_data(2, scene, nullptr, &verdict), BuildOutcome::built);
+        const double drawn = ballCover(scene.n_atoms, scene.fit_scale);
+        EXPECT_GE(verdict.cost.cover, drawn);
+        EXPECT_LE(verdict.cost.cover, 1.25 * drawn);
+        // the candidates of the search range are many times more
+        EXPECT_GT(verdict.cost.generated, 3 * scene.n_atoms);
+    }
+}
+
 // A structure edit is weighed with the document's range and rules before it is written:
 // forsterite put into group 225 over 0..20 would make millions of atoms.
 TEST(BuildEstimate, WeighsAStructureEditBeforeItIsWritten) {

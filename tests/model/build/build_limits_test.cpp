@@ -70,9 +70,10 @@ TEST(AddressSpace, LimitsLeaveWhatIsNotMappedYet) {
 namespace {
 
 // In a process of its own under `ulimit -v` (what it has mapped and 768 MB more): the
-// limits of a build count what the limit leaves, the record pool reserves half of it,
-// and the memory left beside the pool still serves the heap. The exit code tells which
-// of these failed; a limit that cannot be set fails too, for nothing would be measured.
+// limits of a build count what the limit leaves beyond the GL driver's room, the record
+// pool reserves half of that, and the memory left beside the pool still serves the heap. The exit
+// code tells which of these failed; a limit that cannot be set fails too, for nothing would be
+// measured.
 int underAnAddressSpaceLimit() {
     if (recordPool::reservedBytes() != 0) return 7;  // reserved before the limit was set
     const double mapped = procValueKb("/proc/self/status", "VmSize:") * 1024;
@@ -82,16 +83,16 @@ int underAnAddressSpaceLimit() {
     r.rlim_cur = (rlim_t)(mapped + 768 * MB);
     if (setrlimit(RLIMIT_AS, &r) != 0) return 10;
     const BuildLimits before = currentBuildLimits();
-    if (before.available > 768 * MB || !before.processLimit ||
+    if (before.available > 768 * MB - kDrawingRoom || !before.processLimit ||
         before.bytes != kProcessLimitShare * before.available)
         return 2;
     std::vector<_ATOMBONDS*> bonds;
     try {
         for (int k = 0; k < 2000000; ++k) bonds.push_back(new _ATOMBONDS{k, k, 0, 0, 1});
-        // half of what the limit left when the pool was first asked, a little less than
-        // 768 MB: the rest is the heap's
-        const double reserved = (double)recordPool::reservedBytes();
-        if (poolServes() && !(reserved <= 0.5 * 768 * MB && reserved >= 0.45 * 768 * MB)) return 3;
+        // half of what the limit left beyond the driver's room when the pool was first
+        // asked: the rest is the heap's and the driver's
+        const double reserved = (double)recordPool::reservedBytes(), room = 768 * MB - kDrawingRoom;
+        if (poolServes() && !(reserved <= 0.5 * room && reserved >= 0.45 * room)) return 3;
         // What a build holds outside the pool: lists, vertex arrays.
         std::vector<char> heap((size_t)(300 * MB), 1);
         if (heap[1000] != 1) return 4;
@@ -108,4 +109,40 @@ int underAnAddressSpaceLimit() {
 TEST(AddressSpace, UnderALimitThePoolLeavesTheHeapItsShare) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(underAnAddressSpaceLimit()), ::testing::ExitedWithCode(0), "");
+}
+
+// What the address space left at start allows: drawing, the window without drawing (with a
+// message that says how much is left, what drawing takes and the limit that would do), or
+// not even the window.
+TEST(AddressSpace, AStartSaysPlainlyWhatALimitLeavesNoRoomFor) {
+    const struct {
+        double leftMB;
+        StartRoom room;
+        const char* said;
+    } cases[] = {
+        {HUGE_VAL, StartRoom::draw, ""},
+        {318, StartRoom::draw, ""},  // ulimit -v 600000
+        {279, StartRoom::noDrawing,
+         "The address-space limit of this process leaves 279 MB at start, too little for the "
+         "OpenGL driver to draw, which takes about 280 MB. ZELK-II runs without drawing: files "
+         "open, are built, measured, edited and saved, but the view stays empty and no image "
+         "can be exported. Raise the limit (ulimit -v 580000) to draw."},
+        {111, StartRoom::noDrawing, "too little for the OpenGL driver to draw"},
+        {74, StartRoom::tooLittle,
+         "The address-space limit of this process leaves 74 MB at start, too little for the "
+         "window, which takes about 110 MB. ZELK-II cannot start; raise the limit (ulimit -v "
+         "390000)."},
+    };
+    const double limit = 560.0 * 1024 * 1024;  // with 279 MB of it left
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftMB);
+        const double left = c.leftMB * MB;
+        EXPECT_EQ(startRoomFor(left), c.room);
+        const std::string said =
+            startRoomMessage(c.room, left, c.leftMB < 100 ? 350000.0 * 1024 : limit);
+        if (*c.said == 0)
+            EXPECT_EQ(said, "");
+        else
+            EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    }
 }

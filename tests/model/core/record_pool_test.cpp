@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/core/containers.h"
+#include "model/core/address_space.h"
 #include "model/core/record_pool.h"
 #include "model/core/records.h"
 #include "tests/model/pool_serves.h"
@@ -68,15 +69,19 @@ TEST(RecordPool, EmptiedBlocksGoBackToTheSystem) {
     EXPECT_LE(recordPool::blocksInUse(), before + 1);
 }
 
-// Under a limit, the pool asks for half of what the limit leaves, in whole blocks, so that
-// the heap keeps the other half; without one, a fixed range.
-TEST(RecordPool, ReservesHalfOfWhatALimitLeaves) {
+// Under a limit, the pool asks for half of what the limit leaves beyond the drawing's
+// room, in whole blocks, so that the heap keeps the other half and the GL driver its room
+// (under ulimit -v 600000 the pool took the driver's, and it aborted); without a limit, a
+// fixed range.
+TEST(RecordPool, ReservesHalfOfWhatALimitLeavesBeyondTheDrawingsRoom) {
     const double MB = 1024.0 * 1024, GB = 1024 * MB;
+    ASSERT_EQ(kDrawingRoom, 128 * MB);
     const struct {
         double left, reserved;
     } cases[] = {
-        {HUGE_VAL, 64 * GB},  {200 * GB, 64 * GB}, {100 * GB, 50 * GB}, {1 * GB, 512 * MB},
-        {769 * MB, 384 * MB}, {33 * MB, 16 * MB},  {31 * MB, 0},        {0, 0},
+        {HUGE_VAL, 64 * GB}, {200 * GB, 64 * GB},  {100 * GB, 50 * GB - 64 * MB},
+        {1 * GB, 448 * MB},  {769 * MB, 320 * MB}, {161 * MB, 16 * MB},
+        {159 * MB, 0},       {37 * MB, 0},         {0, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ((double)recordPool::reservationFor(c.left), c.reserved) << c.left / MB << " MB";

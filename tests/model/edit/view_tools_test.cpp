@@ -152,7 +152,7 @@ TEST_F(ToolScene, BoundaryEstimateMatchesTheBuildAndLimitsAreKept) {
     EXPECT_EQ(scene.modified, 1);
 
     const float huge[6] = {0, 1000, 0, 1000, 0, 1000};
-    EXPECT_GT(EstimateBuildAtoms(c, huge), (double)kMaxGeneratedAtoms);
+    EXPECT_GT(judgePhaseBuild(c, scene.type, 0, huge).cost.generated, (double)kMaxGeneratedAtoms);
     EXPECT_EQ(ApplyBoundary(scene, huge, nullptr), BoundaryResult::TooLarge);
     EXPECT_EQ(c.boundary[1], 2.0f);
     EXPECT_EQ(c.atoms.size(), 14u);
@@ -172,7 +172,7 @@ TEST_F(ToolScene, BoundaryEstimateMatchesTheBuildAndLimitsAreKept) {
 // tests check the documents open beside it in a window).
 TEST_F(ToolScene, BoundaryBeyondAFewSecondsIsRefusedAndNothingChanges) {
     const float wide[6] = {0, 120, 0, 120, 0, 120};  // 3.5 million atoms, 8 bonds each
-    ASSERT_LT(EstimateBuildAtoms(c, wide), (double)kMaxGeneratedAtoms);
+    ASSERT_LT(judgePhaseBuild(c, scene.type, 0, wide).cost.generated, (double)kMaxGeneratedAtoms);
     const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
     const unsigned rebuilds = scene.rebuilds;
     log.errors.clear();
@@ -214,7 +214,7 @@ TEST_F(ToolScene, BondRulesWriteOnlyTheFirstPhase) {
     scene.crystals.push_back(second);
     ASSERT_GT(c.bonds.size(), 0u);
 
-    EXPECT_TRUE(ApplyBondRules(scene, {}, 1, nullptr));
+    EXPECT_EQ(ApplyBondRules(scene, {}, 1, nullptr), BuildOutcome::built);
     EXPECT_EQ(c.bond_rules.size(), 0u);
     EXPECT_EQ(c.bonds.size(), 0u);
     EXPECT_EQ(scene.hbond_search, 1);
@@ -237,8 +237,9 @@ TEST_F(ToolScene, BondRulesBeyondAFewSecondsAreRefusedAndNothingChanges) {
         buildCostRefusal(estimateBuildCost(c, c.boundary, 0), currentBuildLimits()).empty());
     const size_t atoms = c.atoms.size(), bonds = c.bonds.size();
     log.errors.clear();
-    EXPECT_FALSE(
-        ApplyBondRules(scene, {make_bond_rule(0, "Na", "Cl", 0, 20, false, false)}, 0, nullptr));
+    EXPECT_EQ(
+        ApplyBondRules(scene, {make_bond_rule(0, "Na", "Cl", 0, 20, false, false)}, 0, nullptr),
+        BuildOutcome::refused);
     ASSERT_EQ(log.errors.size(), 1u);
     for (const char* piece : {"million bonds", "of work", "The bond rules are left as they were."})
         EXPECT_NE(log.errors[0].find(piece), std::string::npos) << piece << ": " << log.errors[0];

@@ -4,12 +4,61 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
+#include "model/symmetry/cell_setting.h"
 #include "phase_builder.h"
 #include "spacegroup_fixture.h"
 
 namespace {
+
+// The merge as a test of all pairs: each first site against every later one, under
+// every operation in turn (the rule of merge_duplicate_sites, taken literally).
+std::vector<Point> MergedByAllPairs(const Crystal& phase, float t) {
+    struct Site {
+        std::string symbol;
+        float p[3];
+        bool gone;
+    };
+    std::vector<Site> sites;
+    for (const ATOMTYPE* s : phase.sites) sites.push_back({s->symbol, {s->x, s->y, s->z}, false});
+    std::vector<Point> out;
+    for (size_t i = 0; i < sites.size(); ++i) {
+        if (sites[i].gone) continue;
+        float a[3];
+        for (int k = 0; k < 3; ++k) a[k] = fold_coordinate(sites[i].p[k]);
+        float sum[3] = {a[0], a[1], a[2]};
+        int count = 1;
+        for (size_t j = i + 1; j < sites.size(); ++j) {
+            if (sites[j].gone || sites[j].symbol != sites[i].symbol) continue;
+            for (const Matrix4d* op : phase.symop) {
+                const double in[3] = {sites[j].p[0], sites[j].p[1], sites[j].p[2]};
+                double q[3];
+                Matrix4d::Transform(op->m, in, q);
+                float image[3];
+                bool same = true;
+                for (int k = 0; k < 3 && same; ++k) {
+                    float v = fold_coordinate((float)q[k]);
+                    const float d = std::fabs(a[k] - v), across = std::fabs(d - 1);
+                    if (across < t && across < d)
+                        v += a[k] <= v ? -1.0f : 1.0f;
+                    else if (!(d < t))
+                        same = false;
+                    image[k] = v;
+                }
+                if (!same) continue;
+                for (int k = 0; k < 3; ++k) sum[k] += image[k];
+                ++count;
+                sites[j].gone = true;
+                break;
+            }
+        }
+        out.push_back({sum[0] / count, sum[1] / count, sum[2] / count});
+    }
+    return out;
+}
 
 struct Given {
     const char* symbol;
@@ -86,6 +135,37 @@ TEST(MergeSites, Cases) {
         }
         if (c.sites.size() == 2 && c.want.size() == 1) {  // esds averaged
             EXPECT_NEAR(phase->sites[0]->esd[0], 0.002f, 1e-9);
+        }
+    }
+}
+
+// Thousands of sites of a grid in P n m a, many of them images of one another, others a
+// fraction of the threshold off, at the cell's faces too: the merge finds its sites by
+// position and merges exactly the sites a test of all pairs merges, into the same means.
+TEST(MergeSites, GridAsATestOfAllPairs) {
+    ProgramDir dir(shippedDataDir());
+    const float cell[6] = {10.2f, 5.98f, 4.76f, 90, 90, 90};
+    for (float t : {1e-6f, 1e-4f, 0.02f}) {
+        SCOPED_TRACE(t);
+        auto phase = makePhase(62, 1, cell);
+        std::mt19937 random(81);
+        std::uniform_int_distribution<int> pick(0, 4);
+        const float off[5] = {0, 0.4f * t, -0.7f * t, 1.3f * t, 3e-7f};
+        const int n = 16;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < 4; ++k)
+                    addSite(*phase, k % 2 ? "O" : "Mg", "X", (float)i / n + off[pick(random)],
+                            (float)j / n + off[pick(random)], (float)k / 4 + off[pick(random)]);
+        generate_operations(*phase);
+        const std::vector<Point> want = MergedByAllPairs(*phase, t);
+        ASSERT_TRUE(merge_duplicate_sites(*phase, t));
+        ASSERT_EQ(phase->sites.size(), want.size());
+        EXPECT_LT(want.size(), (size_t)(n * n * 4 * 3 / 4));  // many merged
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_FLOAT_EQ(phase->sites[i]->x, (float)want[i][0]) << i;
+            EXPECT_FLOAT_EQ(phase->sites[i]->y, (float)want[i][1]) << i;
+            EXPECT_FLOAT_EQ(phase->sites[i]->z, (float)want[i][2]) << i;
         }
     }
 }

@@ -1,0 +1,82 @@
+"""Under an address-space limit (ulimit -v, as shared login machines set one) the program
+either draws what it opens or says at start, plainly, that the limit leaves too little to
+draw, and runs on without drawing: it never aborts. Under ulimit -v 600000 forsterite is
+opened and drawn (the GL driver aborted there, its compiler short of the room that the
+threads' stacks and the record pool had taken); under 450000 the program says why it does
+not draw and still opens the file; under every other limit from 500 to 800 MB it does one or
+the other, and each run ends at Ctrl+Q."""
+
+import os
+import re
+import resource
+import sys
+import time
+
+from zelk_e2e import REPO, Zelk, check, limit, main
+
+STATS = r"^97 atoms, 130 bonds, 23 polyhedra; CPU time"
+NO_DRAWING = (r"^\[error\] The address-space limit of this process leaves \d+ MB at start, too "
+              r"little for the OpenGL driver to draw, which takes about \d+ MB\. ZELK-II runs "
+              r"without drawing: .* Raise the limit \(ulimit -v \d+\) to draw\.$")
+
+
+def limited(kb):
+    def set_limit():
+        resource.setrlimit(resource.RLIMIT_AS, (kb * 1024, kb * 1024))
+    return set_limit
+
+
+def drawn_pixels(rows):
+    """Pixels of the view (the upper half of the window) unlike its background."""
+    view = rows[len(rows) // 8:len(rows) // 2]
+    ground = view[0][len(view[0]) // 2]
+    return sum(1 for row in view for p in row
+               if max(abs(p[i] - ground[i]) for i in range(3)) > 40)
+
+
+def run_under(exe, kb, want=None):
+    """Opens forsterite under a limit of kb kilobytes; returns "drawn" or "not drawn"."""
+    z = Zelk(exe, [os.path.join(REPO, "data", "examples", "forsterite.zlk")])
+    z.preexec = limited(kb)
+    try:
+        z.start_background()
+        z.wid = z.wait_window("ZELK-II$")
+        said = None
+        deadline = time.time() + limit(60)
+        while said is None:
+            log = z.log()
+            if re.search(NO_DRAWING, log, re.M):
+                said = "not drawn"
+            elif re.search(STATS, log, re.M):
+                said = "drawn"
+            check(z.alive(), "the program ended under %d KB: %s" % (kb, z.stderr_text()))
+            check(time.time() < deadline, "neither drawn nor said why under %d KB" % kb)
+            time.sleep(0.2)
+        if said == "not drawn":
+            check(z.dismiss_error_boxes() == 1, "one box says it under %d KB" % kb)
+            z.wait_log(STATS, timeout=60)
+            z.wait_title("forsterite.zlk - ZELK-II")
+            z.focus()
+            z.handled()
+            check(z.frames() == 0, "nothing drawn under %d KB" % kb)
+        else:
+            z.wait_title("forsterite.zlk - ZELK-II")
+            rows = z.settled_screenshot("limit%d" % kb)
+            check(drawn_pixels(rows) > 2000, "the model drawn under %d KB" % kb)
+        check(want is None or said == want, "under %d KB: %s, not %s" % (kb, said, want))
+        z.quit(timeout=60)
+        check("LLVM ERROR" not in z.stderr_text(), z.stderr_text())
+        return said
+    finally:
+        z.close()
+
+
+def test(exe):
+    run_under(exe, 600000, "drawn")
+    run_under(exe, 450000, "not drawn")
+    for kb in (500000, 550000, 650000, 700000, 800000):
+        print("%d KB: %s" % (kb, run_under(exe, kb)), flush=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(test))

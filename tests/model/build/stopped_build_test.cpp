@@ -1,0 +1,190 @@
+// A build the user asks to stop (Ctrl+Q, heard through zkLog) stops wherever it is, in the
+// verdict, the images, the atoms, the bond search or the polyhedra, and leaves the document
+// as it was: its model (the same records), its counts and its input, for every route that
+// builds.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/build/build_estimate.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/elements.h"
+#include "model/core/log_capture.h"
+#include "model/core/scene.h"
+#include "model/core/settings.h"
+#include "model/edit/bond_rules_edit.h"
+#include "model/edit/boundary_apply.h"
+#include "model/edit/edit_rollback.h"
+#include "model/edit/structure_edit.h"
+#include "tests/site_builder.h"
+
+namespace {
+
+// Says that the user asked to stop from the `at`-th question on.
+class StopSink : public zkLog::CaptureSink {
+  public:
+    int at = 0, asked = 0;
+    bool stopAsked() override { return ++asked >= at; }
+};
+
+// What a document shows of itself: its model's records and counts, its input.
+struct Snapshot {
+    std::vector<const void*> atoms, bonds, polyhedra;
+    int counts[3];
+    float boundary[6];
+    std::vector<float> rules;
+    std::vector<std::string> sites;
+    int modified, version, hbond;
+    size_t picks;
+
+    explicit Snapshot(const Scene& s) {
+        const Crystal& c = *s.crystals[0];
+        for (const ATOMX* a : c.atoms) atoms.push_back(a);
+        for (const _ATOMBONDS* b : c.bonds) bonds.push_back(b);
+        for (const POLYHEDRON* p : c.polyhedra) polyhedra.push_back(p);
+        counts[0] = s.n_atoms, counts[1] = s.n_bonds, counts[2] = s.n_polyhedra;
+        std::memcpy(boundary, c.boundary, sizeof boundary);
+        for (const _BONDSINI* r : c.bond_rules) rules.push_back(r->dmax);
+        for (const ATOMTYPE* a : c.sites)
+            sites.push_back(std::string(a->label) + " " + std::to_string(a->x) + " " +
+                            std::to_string(a->max_bonds) + " " + std::to_string(a->flags));
+        modified = s.modified, version = s.version, hbond = s.hbond_search;
+        picks = s.picks.size();
+    }
+    bool operator==(const Snapshot& o) const {
+        return atoms == o.atoms && bonds == o.bonds && polyhedra == o.polyhedra &&
+               std::memcmp(counts, o.counts, sizeof counts) == 0 &&
+               std::memcmp(boundary, o.boundary, sizeof boundary) == 0 && rules == o.rules &&
+               sites == o.sites && modified == o.modified && version == o.version &&
+               hbond == o.hbond && picks == o.picks;
+    }
+};
+
+class StoppedBuild : public ::testing::Test {
+  protected:
+    Scene scene{1};
+    Crystal& c = *scene.crystals[0];
+    StopSink log;
+    zkLog::ScopedSink scoped{&log};
+
+    static void SetUpTestSuite() {
+        reset_default_pref();
+        progvar = std::string(ZELK_DATA_DIR) + "/";
+        ASSERT_EQ(loadDefPar(), 1);
+    }
+    // Rock salt in P 1 over 0..5 cells with Na-Cl octahedra: thousands of atoms, so that
+    // each stage of the build asks whether to stop.
+    void SetUp() override {
+        scene.type = 1;
+        c.cell.a = c.cell.b = c.cell.c = 5.64f;
+        c.n_symmpos = 1;
+        std::memset(&c.symmpos[0], 0, sizeof c.symmpos[0]);
+        c.symmpos[0].W[0] = c.symmpos[0].W[4] = c.symmpos[0].W[8] = 1;
+        const float half[4][3] = {{0, 0, 0}, {0.5f, 0.5f, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0.5f}};
+        for (const auto& p : half) {
+            addSite(c, "Na", "Na", p[0], p[1], p[2]);
+            addSite(c, "Cl", "Cl", p[0] + 0.5f, p[1], p[2]);
+        }
+        _BONDSINI r{};
+        r.mode = 0, r.poly = 1, r.beyond = 1, r.dmax = 3.0f;
+        std::strcpy(r.A1, "Na"), std::strcpy(r.A2, "Cl");
+        c.bond_rules.push_back(new _BONDSINI(r));
+        for (int ax = 0; ax < 3; ++ax) c.boundary[2 * ax] = 0, c.boundary[2 * ax + 1] = 5;
+        log.at = 1 << 30;
+        ASSERT_EQ(Load::load_data(2, scene, nullptr), BuildOutcome::built);
+        ASSERT_GT(c.polyhedra.size(), 100u);
+        scene.modified = 0;
+        scene.picks.push_back(new PICKOBJ(1));
+    }
+
+    // Runs `route` stopped at the first, second, ... question until it builds: each
+    // stopped run leaves the document as it was. Returns how many runs stopped.
+    int stopEverywhere(const std::function<BuildOutcome()>& route) {
+        const Snapshot before(scene);
+        for (int k = 1; k < 1000; ++k) {
+            log.at = k;
+            log.asked = 0;
+            const BuildOutcome done = route();
+            if (done != BuildOutcome::stopped) {
+                EXPECT_EQ(done, BuildOutcome::built);
+                EXPECT_FALSE(Snapshot(scene) == before) << "the route changed nothing";
+                return k - 1;
+            }
+            EXPECT_TRUE(Snapshot(scene) == before) << "stopped at question " << k;
+        }
+        ADD_FAILURE() << "the route never ended";
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(StoppedBuild, ARebuildStoppedAnywhereKeepsTheModel) {
+    const int stops = stopEverywhere([&] {
+        scene.modified = 0;  // what the rebuild changes of the document: its model alone
+        return Load::load_data(1, scene, nullptr);
+    });
+    // the verdict, the images, the atoms, the bonds and the polyhedra each asked
+    EXPECT_GE(stops, 5);
+}
+
+TEST_F(StoppedBuild, ABoundaryStoppedAnywhereKeepsTheRangeAndTheModel) {
+    const float range[6] = {0, 6, 0, 5, 0, 5};
+    const int stops = stopEverywhere([&] {
+        switch (ApplyBoundary(scene, range, nullptr)) {
+            case BoundaryResult::Applied:
+                return BuildOutcome::built;
+            case BoundaryResult::Stopped:
+                return BuildOutcome::stopped;
+            default:
+                return BuildOutcome::refused;
+        }
+    });
+    EXPECT_GE(stops, 5);
+    EXPECT_EQ(c.boundary[1], 6.0f);
+    EXPECT_NE(log.log.find("The build was stopped: the drawing range is left as it was."),
+              std::string::npos);
+}
+
+TEST_F(StoppedBuild, BondRulesStoppedAnywhereKeepTheRulesAndTheModel) {
+    _BONDSINI longer = *c.bond_rules[0];
+    longer.dmax = 4.1f;
+    EXPECT_GE(stopEverywhere([&] { return ApplyBondRules(scene, {longer}, 1, nullptr); }), 5);
+    EXPECT_EQ(c.bond_rules[0]->dmax, 4.1f);
+}
+
+// The structure editor writes the edited sites back, then builds: stopped, the sites it
+// wrote give way to the document's own again.
+TEST_F(StoppedBuild, AStructureEditStoppedAnywhereKeepsTheSites) {
+    Crystal* edited = take_working_copy(scene);
+    edited->sites[1]->x = 0.52f;
+    const int stops = stopEverywhere([&] {
+        const BuildVerdict verdict = structureEditVerdict(scene, *edited);
+        if (verdict.stopped) return BuildOutcome::stopped;
+        EditRollback before(scene, true);
+        write_back_structure(scene, *edited, scene.title);
+        const BuildOutcome done = Load::load_data(1, scene, nullptr, &verdict);
+        if (done == BuildOutcome::stopped) before.restore();
+        return done;
+    });
+    EXPECT_GE(stops, 5);
+    EXPECT_FLOAT_EQ(c.sites[1]->x, 0.52f);
+    drop_working_copy(edited);
+}
+
+// A refused verdict, obeyed by the build: no model, and the same refusal as the verdict.
+TEST_F(StoppedBuild, ARefusedVerdictBuildsNothing) {
+    const float wide[6] = {0, 100, 0, 100, 0, 100};
+    const BuildVerdict verdict = judgePhaseBuild(c, scene.type, 0, wide);
+    ASSERT_FALSE(verdict.allowed());
+    std::memcpy(c.boundary, wide, sizeof wide);
+    log.errors.clear();
+    EXPECT_EQ(Load::load_data(1, scene, nullptr, &verdict), BuildOutcome::refused);
+    EXPECT_EQ(c.atoms.size(), 0u);
+    EXPECT_EQ(scene.n_atoms, 0);
+    // the build said nothing of its own: the caller shows the verdict
+    EXPECT_EQ(log.log.find("would build"), std::string::npos);
+}
