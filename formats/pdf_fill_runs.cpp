@@ -243,15 +243,18 @@ class JoinedPage::Joiner {
         (void)begin;
     }
 
-    void run() {
+    bool run(const std::function<bool()>& go) {
         // words after the last operator
         op_.end = size_;
         if (op_.begin < op_.end) operation(op_);
         endRead();
         link();
-        for (size_t k = 0; k < keyPieces_.size(); ++k)
+        for (size_t k = 0; k < keyPieces_.size(); ++k) {
+            if (go && !go()) return false;
             if (keyPieces_[k].size() > 1) join((int)k);
+        }
         dropEmptyBrackets();
+        return true;
     }
 
     void write(const TextSink& sink) const {
@@ -1345,8 +1348,8 @@ const std::string& JoinedPage::hold(std::string text) {
     return joiner_->hold(std::move(text));
 }
 
-void JoinedPage::join() {
-    joiner_->run();
+bool JoinedPage::join(const std::function<bool()>& go) {
+    return joiner_->run(go);
 }
 
 void JoinedPage::write(const TextSink& out) const {

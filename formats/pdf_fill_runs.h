@@ -50,8 +50,9 @@ class JoinedPage {
     // Text held here until the page is written, for words kept from it.
     const std::string& hold(std::string text);
 
-    // The pieces joined, after the last word.
-    void join();
+    // The pieces joined, after the last word; false when go said to stop first (the page
+    // is then not to be written).
+    bool join(const std::function<bool()>& go = nullptr);
     // The page as joined, a stretch at a time.
     void write(const TextSink& out) const;
 

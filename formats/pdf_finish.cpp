@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -313,12 +314,14 @@ bool readsBack(const std::string& pdf, std::string& why) {
 class ContentFeed {
   public:
     ContentFeed(const char* data, size_t size, const ShadingFills& fills, JoinedPage& page,
-                std::set<std::string>* named = nullptr)
-        : words_(data, size), fills_(fills), page_(page), named_(named) {}
+                std::set<std::string>* named = nullptr, const std::function<bool()>* go = nullptr)
+        : words_(data, size), fills_(fills), page_(page), named_(named), go_(go) {}
 
     void run() {
         std::string replacement;
+        size_t words = 0;
         while (fill(1)) {
+            if (go_ && *go_ && ++words % 4096 == 0 && !(*go_)()) return;
             settle(0);
             const Word& w = ahead_.front();
             if (meaningful(0) && w.word.text[0] == '/' && fills_) {
@@ -416,6 +419,7 @@ class ContentFeed {
     const ShadingFills& fills_;
     JoinedPage& page_;
     std::set<std::string>* named_;  // the names the page still says, when wanted
+    const std::function<bool()>* go_;
     std::deque<Word> ahead_;
     size_t settled_ = 0;  // how many words ahead are known cleared or not
 };
@@ -425,12 +429,12 @@ class ContentFeed {
 class FinishedPage : public QPDFObjectHandle::StreamDataProvider {
   public:
     FinishedPage(std::shared_ptr<Buffer> text, const ShadingFills& fills, const ShadingArea& area,
-                 std::set<std::string>& named)
+                 std::set<std::string>& named, const std::function<bool()>& go)
         : text_(std::move(text)), page_(area) {
         ContentFeed(reinterpret_cast<const char*>(text_->getBuffer()), text_->getSize(), fills,
-                    page_, &named)
+                    page_, &named, &go)
             .run();
-        page_.join();
+        if (!go || go()) page_.join(go);
     }
 
     void provideStreamData(QPDFObjGen const&, Pipeline* pipeline) override {
@@ -444,7 +448,22 @@ class FinishedPage : public QPDFObjectHandle::StreamDataProvider {
 };
 
 // The document read by load, finished and written to out (not yet read back).
-bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::string& why) {
+// The CPU seconds of the process so far.
+double cpuSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::string& why,
+            const FinishBound& bound) {
+    const double start = cpuSeconds();
+    const std::function<bool()>& go = bound.go;
+    auto stop = [&] {
+        if (!go || go()) return false;
+        why = "stopped";
+        return true;
+    };
     QPDF doc;
     doc.setSuppressWarnings(true);
     // a file not laid out as its own table says is not gl2ps's: better left alone
@@ -491,8 +510,8 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         const bool pageText = contents.isStream() && obj.getObjGen() == contents.getObjGen() &&
                               resources.isDictionary();
         if (pageText) {
-            obj.replaceStreamData(std::make_shared<FinishedPage>(obj.getRawStreamData(),
-                                                                 std::ref(flatten), area, named),
+            obj.replaceStreamData(std::make_shared<FinishedPage>(
+                                      obj.getRawStreamData(), std::ref(flatten), area, named, go),
                                   QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         } else {
             const std::string text = finishContent(streamText(obj));
@@ -503,6 +522,11 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
                     named.emplace(w.text, w.size);
             obj.replaceStreamData(text, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
         }
+    }
+    if (stop()) return false;
+    if (bound.mayWrite && !bound.mayWrite(cpuSeconds() - start, doc.getObjectCount())) {
+        why = "stopped";
+        return false;
     }
     // shadings that fills stand for everywhere they were painted are left out of the
     // file: a page of translucent faces otherwise carries each face twice
@@ -526,12 +550,13 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
 }
 
 // The document read by load, finished, written to out and read back.
-bool finishAndCheck(const std::function<void(QPDF&)>& load, std::string& out, std::string& why) {
+bool finishAndCheck(const std::function<void(QPDF&)>& load, std::string& out, std::string& why,
+                    const FinishBound& bound) {
     out.clear();
     why.clear();
     try {
         // the document and the page's words are let go before the file is read back
-        if (finish(load, out, why) && readsBack(out, why)) return true;
+        if (finish(load, out, why, bound) && readsBack(out, why)) return true;
     } catch (const std::exception& e) {
         why = e.what();
     }
@@ -586,12 +611,14 @@ std::string finishContent(const std::string& content, const ShadingFills& fills,
     return out;
 }
 
-bool finishPdf(const std::string& pdf, std::string& out, std::string& why) {
+bool finishPdf(const std::string& pdf, std::string& out, std::string& why,
+               const FinishBound& bound) {
     return finishAndCheck(
-        [&pdf](QPDF& doc) { doc.processMemoryFile("gl2ps", pdf.data(), pdf.size()); }, out, why);
+        [&pdf](QPDF& doc) { doc.processMemoryFile("gl2ps", pdf.data(), pdf.size()); }, out, why,
+        bound);
 }
 
-bool finishPdf(FILE* pdf, std::string& out, std::string& why) {
+bool finishPdf(FILE* pdf, std::string& out, std::string& why, const FinishBound& bound) {
     return finishAndCheck([pdf](QPDF& doc) { doc.processInputSource(pdfFileSource(pdf, "gl2ps")); },
-                          out, why);
+                          out, why, bound);
 }

@@ -14,16 +14,28 @@
 
 #include "formats/pdf_fill_runs.h"
 
+// How the work of finishing a PDF is bounded: go is asked now and then while the page is
+// read and joined, and stays false once it has said to stop; mayWrite, once the page is
+// joined, with the CPU seconds the reading and joining took and the objects the file will
+// hold, says whether the writing and the reading back may begin (they cannot be stopped
+// once begun, and take about as long for each object).
+struct FinishBound {
+    std::function<bool()> go;
+    std::function<bool(double seconds, size_t objects)> mayWrite;
+};
+
 // A whole PDF in pdf, finished: every number in fixed point, soft masks taken by
 // their grey levels with the resources they draw with, the pieces of one translucent
 // face filled as one shape, every stream deflated and the file laid out anew. The
 // result is read back and every stream decoded before it is given out. False, with
-// out empty and the reason in why, when the file cannot be read or the result does
-// not read back cleanly.
-bool finishPdf(const std::string& pdf, std::string& out, std::string& why);
+// out empty and the reason in why, when the file cannot be read, the result does not
+// read back cleanly, or the bound said to stop (why then "stopped").
+bool finishPdf(const std::string& pdf, std::string& out, std::string& why,
+               const FinishBound& bound = FinishBound());
 // The same of a PDF in a file open for reading, read where it lies: the page is held
 // in memory once, while it is finished.
-bool finishPdf(FILE* pdf, std::string& out, std::string& why);
+bool finishPdf(FILE* pdf, std::string& out, std::string& why,
+               const FinishBound& bound = FinishBound());
 
 // A number as PDF writes it: fixed point, at most six decimals, no trailing zeros
 // ("0.000094" for 9.42349e-05, "0" for 1e-9).

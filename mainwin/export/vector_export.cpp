@@ -9,20 +9,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
-#include "mainwin/window/file_chooser.h"
-#include "mainwin/window/file_names.h"
 #include "formats/pdf_finish.h"
-#include "model/core/safe_file.h"
-#include "mainwin/window/busy_work.h"
-#include "mainwin/window/file_commands.h"
-#include "mainwin/window/frame.h"
-#include "mainwin/view/gl_canvas.h"
+#include "mainwin/export/export_budget.h"
 #include "mainwin/export/image_writers.h"
 #include "mainwin/export/vector_count.h"
 #include "mainwin/export/vector_dots.h"
+#include "mainwin/export/page_written.h"
+#include "mainwin/export/vector_pages.h"
 #include "mainwin/export/vector_passes.h"
+#include "mainwin/view/gl_canvas.h"
+#include "mainwin/window/busy_work.h"
+#include "mainwin/window/file_chooser.h"
+#include "mainwin/window/file_commands.h"
+#include "mainwin/window/file_names.h"
+#include "mainwin/window/frame.h"
+#include "model/core/amount_text.h"
 #include "model/core/log.h"
+#include "model/core/safe_file.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
@@ -35,8 +40,18 @@ namespace {
 static_assert(VECTOR_FORMATS == kExportFilterCounts[2], "the settings file's count of formats");
 const char* const kExtensions[VECTOR_FORMATS] = {"eps", "pdf", "ps"};
 
-// Pages of more facets than these are not culled (see exportVectorImage).
-const double kMostCulledFacets = 2e5;
+// The feedback gl2ps reads itself: the compass and its labels, a few thousand floats.
+const GLint kCompassFloats = 1 << 20;
+
+// A viewport of a pass not culled takes at most so many primitives (see exportVectorImage).
+const size_t kPrimitivesPerViewport = 100000;
+// What gl2ps holds for each primitive handed to it (its record and three vertices, with
+// the allocator's share; a PDF copies it once more until the page ends), and the most
+// time it takes to sort, cull and write one (measured: up to 2.3 us in a PDF, 4.5 us in an
+// EPS, 12 us where an EPS is culled).
+const double kEpsBytesPerHanded = 180, kPdfBytesPerHanded = 360;
+const double kPdfSecondsPerHanded = 3e-6, kEpsSecondsPerHanded = 6e-6,
+             kEpsCulledSecondsPerHanded = 15e-6;
 
 struct PageFormat {
     GLint format;
@@ -54,16 +69,44 @@ const PageFormat kPages[VECTOR_FORMATS] = {
                    GL2PS_NO_PS3_SHADING | GL2PS_NO_BLENDING},
 };
 
+static_assert(sizeof(GL2PSvertex) == sizeof(PagePoint), "a page point is a gl2ps vertex");
+static_assert(sizeof(WrittenPrim::p) == 3 * sizeof(GL2PSvertex), "three vertices");
+
+// The writing and reading back of a finished PDF, which cannot be stopped once begun, take
+// about 55 to 70 us for each object of the file and 0.02 s for each MB of the page
+// (measured on pages of isosurfaces, sections, polyhedra and balls of 1 to 60 MB, of 300
+// to 160,000 objects).
+const double kFinishSecondsPerObject = 90e-6, kFinishSecondsPerByte = 0.03e-6;
+// What a finishing holds takes up to this share of the time it took to make to let go.
+const double kFinishLetGoShare = 0.3;
+
 // The page gl2ps wrote to page, into the target: a PDF finished first, read from the
 // page where it lies, so that only the finished file is held in memory whole.
 bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
-              std::string& error) {
+              ExportBudget& budget, std::string& error) {
+    std::fseek(page, 0, SEEK_END);
+    const double pageBytes = (double)std::max(0L, std::ftell(page));
     std::rewind(page);
     if (index == VECTOR_PDF) {
         std::string finished, why;
-        if (!finishPdf(page, finished, why)) {
-            error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
-                                  path.c_str(), why.c_str());
+        // what the finishing holds is let go when it stops, in about a quarter of the time
+        // it took to make
+        const double start = budget.seconds();
+        FinishBound bound;
+        bound.go = [&budget, start] {
+            return budget.look() && budget.fits(kFinishLetGoShare * (budget.seconds() - start), 0);
+        };
+        // the file written holds about what the page did, and the reading back as much
+        // again
+        bound.mayWrite = [&budget, pageBytes](double, size_t objects) {
+            return budget.fits(
+                kFinishSecondsPerObject * (double)objects + kFinishSecondsPerByte * pageBytes,
+                2 * pageBytes);
+        };
+        if (!finishPdf(page, finished, why, bound)) {
+            if (budget.stopped() == BudgetStop::None)
+                error = zkLog::Format("Unable to export %s:\nthe PDF written is not sound (%s).",
+                                      path.c_str(), why.c_str());
             return false;
         }
         std::fwrite(finished.data(), 1, finished.size(), target.fp());
@@ -83,6 +126,49 @@ bool copyPage(FILE* page, int index, SafeFile& target, const std::string& path,
     return true;
 }
 
+// The primitives from to to of a pass, handed to gl2ps. A page sorted by depth alone goes as
+// the feedback gave it, for gl2ps to sort (and cull); a page put in order goes in the order
+// it is to be
+// painted in (page_written.h), each primitive given its place as its depth, so that
+// gl2ps's sort keeps it (and culls by it).
+void handToGl2ps(DrawnPass& pass, size_t from, size_t to) {
+    GL2PSvertex v[3];
+    const size_t n = pass.written.size();
+    for (size_t k = from; k < to; ++k) {
+        const WrittenPrim& w = pass.written[k];
+        std::memcpy(v, w.p, sizeof v);
+        if (pass.ordered)
+            for (GL2PSvertex& x : v) x.xyz[2] = (float)(n - k);
+        if (w.count == 3)
+            gl2psAddPolyPrimitive(GL2PS_TRIANGLE, 3, v, w.offset && !pass.ordered ? 1 : 0,
+                                  pass.offsetFactor, pass.offsetUnits, 0, 0, 1, 0, 0, 0);
+        else
+            gl2psAddPolyPrimitive(w.count == 1 ? GL2PS_POINT : GL2PS_LINE, w.count, v, 0, 0, 0, 0,
+                                  0, 1, 0, 0, 0);
+    }
+}
+
+// The bound is kept this much within the limits shown, for what a stop still does (the
+// view's lists made again, the memory let go).
+const double kStopReserveSeconds = 0.5, kStopReserveShare = 0.03, kStopReserveMemory = 0.05;
+
+// Why an export stopped itself at the bound of limits, and what to change.
+std::string stopMessage(const ExportBudget& budget, const VectorLimits& limits,
+                        const VectorCost& cost) {
+    std::string why = "This view is too large for a vector image: writing it ";
+    const char* would = budget.foreseen() ? "would " : "";
+    if (budget.stopped() == BudgetStop::Time)
+        why += std::string(budget.foreseen() ? "would take" : "took") + " more than " +
+               secondsText(kVectorMargin * limits.seconds) + " of CPU time";
+    else
+        why += std::string(would) + "need" + (budget.foreseen() ? "" : "ed") + " more than " +
+               megabytesText(kVectorMargin * limits.bytes) + " of memory";
+    why += ", and it was stopped with nothing written.\n" + vectorCostShapes(cost) +
+           "\nExport a raster image instead (File > Export Raster Image), which can be of any "
+           "size, or show fewer cells, no lattice planes or a simpler model.";
+    return why;
+}
+
 }  // namespace
 
 const char* vectorExtension(int index) {
@@ -90,9 +176,9 @@ const char* vectorExtension(int index) {
 }
 
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
-                               int64_t maxBuffer, double secondsLimit, double bytesLimit) {
+                               const VectorLimits& limits) {
     ExportResult r;
-    if (index < 0 || index >= VECTOR_FORMATS || s.crystals.empty() || maxBuffer < 1) {
+    if (index < 0 || index >= VECTOR_FORMATS || s.crystals.empty() || limits.maxBuffer < 1) {
         r.error = "Invalid export request.";
         return r;
     }
@@ -100,23 +186,34 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         r.error = "The view is not on screen: nothing to export.";
         return r;
     }
-    VectorCost cost = estimateVectorExport(s, index);
-    std::string refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
-    if (!refusal.empty()) {
-        r.error = "Unable to export " + path + ":\n" + refusal;
-        return r;
-    }
-    // Faces are split where they cross (BSP order), so that what the screen hides is
-    // painted over in the file. Balls, short pieces of sticks and cell edges sort
-    // right by their depth alone, and splitting each facet by every other's plane
-    // made such files many times larger and took the square of the facets' time.
-    // Convex polyhedra around their centre atoms sort right by depth too, and so do
-    // the regions that lattice planes part, each drawn on its own, back to front
-    // (see page_passes.h). What remains split: isosurfaces and sections, many faces
-    // that wind about the balls, and more lattice planes than the passes take.
+    // The work is bounded from here on: the CPU time and the memory it holds.
+    const double seconds = kVectorMargin * limits.seconds, bytes = kVectorMargin * limits.bytes;
+    ExportBudget budget(std::max(seconds * (1 - kStopReserveShare), seconds - kStopReserveSeconds),
+                        bytes * (1 - kStopReserveMemory));
+    const bool pdf = index == VECTOR_PDF;
+    VectorCost cost = countVectorShapes(s, index);
+    auto refuse = [&](const VectorCost& c) {
+        const std::string why = vectorCostRefusal(c, limits.seconds, limits.bytes);
+        if (why.empty()) return false;
+        r.error = "Unable to export " + path + ":\n" + why;
+        return true;
+    };
+    if (limits.refuseBeforehand && refuse(cost)) return r;
+    // Faces are cut where they cross (page_order.h) when the page draws isosurfaces or
+    // sections, or more lattice planes than the passes take beside other faces. Balls,
+    // short pieces of sticks and cell edges sort right by their depth alone, and so do
+    // convex polyhedra around their centre atoms and the regions that lattice planes part,
+    // each drawn on its own, back to front (see page_passes.h).
     const std::vector<PagePass> passes = vectorPagePasses(s);
-    const bool split = passes.empty() && drawsOtherFaces(s);
-    canvas.setPageShapes(true, !split,
+    PageWay way;
+    way.ordered = drawsSplitFaces(s) || (passes.empty() && drawsOtherFaces(s));
+    way.blending = pdf;
+    way.maxFloats = (double)limits.maxBuffer;
+    // a buffer for what the count finds (a facet takes up to about 30 entries), so that
+    // the page is not drawn again and again into buffers too small
+    way.firstFloats = std::min((double)limits.maxBuffer,
+                               std::max((double)kFirstFeedbackBuffer, 32 * cost.facets));
+    canvas.setPageShapes(true, !way.ordered,
                          passes.empty() ? std::vector<PlaneEquation>{} : vectorPassPlanes(s));
     canvas.set_display_List(s);
     auto restoreCanvas = [&] {
@@ -124,54 +221,34 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         canvas.setPageShapes(false);
         canvas.set_display_List(s);
     };
+    auto stopped = [&] {
+        restoreCanvas();
+        r.error = "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
+        return r;
+    };
 
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const PageFormat& page = kPages[index];
-    const GLint sort = split ? GL2PS_BSP_SORT : GL2PS_SIMPLE_SORT;
-    // a translucent face hides nothing (the page options cull where faces are opaque);
-    // a pass holds no translucent plane beside what it may hide
-    const bool polyhedra = !s.crystals.empty() && s.model == 2 && !s.crystals[0]->polyhedra.empty();
-    // Culling what lies wholly behind others makes smaller files, but its tree of what
-    // the page covers grows with the outlines that show: a large page, seen from the
-    // side, spent four fifths of its time there. Large pages are written whole.
-    const bool cull = cost.facets <= kMostCulledFacets;
-    GLint options = split || polyhedra ? page.options : page.options | GL2PS_OCCLUSION_CULL;
-    if (!cull) options &= ~GL2PS_OCCLUSION_CULL;
-    // a buffer for what the estimate counts (a facet takes up to about 30 entries), so
-    // that the page is not drawn again and again into buffers too small
-    int64_t size = std::min(kFirstFeedbackBuffer, maxBuffer);
-    while ((double)size < 32 * cost.facets) {
-        const int64_t next = nextFeedbackBuffer(size, maxBuffer);
-        if (!next) break;
-        size = next;
-    }
-    // the page state gl2ps reads from the feedback, which each pass starts anew
-    auto beginState = [&] {
-        if (index == VECTOR_PDF) {
-            gl2psEnable(GL2PS_BLEND);
-            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        }
-        // faces pushed back as on screen, so that their edges sort in front of them
-        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
-    };
     auto draw = [&] {
         glDepthRange(kCompassDepth, 1);
         canvas.Repaint(s, canvas.aspect, -1, canvas.font);
         glDepthRange(0, 1);
     };
     // In a PDF dot surfaces are drawn after the model where nothing could show through
-    // a point: the model in one pass, the points that the screen shows and the compass
-    // in another (see vector_dots.h). An EPS, where points cost little among the
-    // facets, is quicker without the passes that find them.
+    // a point: the model in one pass, the points that the screen shows in another (see
+    // vector_dots.h). An EPS, where points cost little among the facets, is quicker
+    // without the passes that find them.
     std::vector<float> dots;
-    std::vector<PagePass> dotPasses;
-    if (cost.lastDots > 0) {  // as the estimate decided it
+    std::vector<PagePass> drawn = passes;
+    if (cost.lastDots > 0) {  // as the count decided it
         std::string why;
-        if (visibleDots(canvas, s, draw, maxBuffer, dots, why)) {
-            dotPasses.resize(2);
-            dotPasses[1].points = &dots;
-            dotPasses[1].compass = true;
+        const int64_t room = std::max<int64_t>(
+            1, std::min<int64_t>(limits.maxBuffer,
+                                 (int64_t)((budget.bytesLimit() - budget.bytes()) / 8)));
+        if (visibleDots(canvas, s, draw, room, dots, why)) {
+            drawn.assign(2, PagePass());
+            drawn[1].points = &dots;
+            budget.hold((double)dots.capacity() * sizeof(float));
         } else {
             // the points go among the model's facets then, at their price
             canvas.pageWithoutDots = false;
@@ -179,15 +256,50 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
             zkLog::Printf("The dot surfaces of %s are sorted among the model: %s.\n", path.c_str(),
                           why.c_str());
             cost.lastDots = 0;
-            priceVectorCost(cost, index == VECTOR_PDF);
-            refusal = vectorCostRefusal(cost, secondsLimit, bytesLimit);
-            if (!refusal.empty()) {
+            priceVectorCost(cost, pdf);
+            if (limits.refuseBeforehand && refuse(cost)) {
                 restoreCanvas();
-                r.error = "Unable to export " + path + ":\n" + refusal;
                 return r;
             }
         }
+        if (!budget.look()) return stopped();
     }
+    if (drawn.empty()) drawn.resize(1);
+
+    // The model's passes, read from the feedback and put in order, before anything is
+    // written: what is found too large is left before gl2ps has begun a page.
+    DrawnPage page(budget);
+    std::string why;
+    if (!drawPagePasses(canvas, s, drawn, way, true, page, why)) {
+        if (!why.empty()) {
+            restoreCanvas();
+            r.error = zkLog::Format("Unable to export %s:\n%s.", path.c_str(), why.c_str());
+            return r;
+        }
+        return stopped();
+    }
+    // What the search found, priced as the estimate prices it: the estimate would refuse
+    // such a page, and so does the export, before it writes anything.
+    if (way.ordered) {
+        takePageCount(cost, page);
+        priceVectorCost(cost, pdf);
+        if (limits.refuseBeforehand && refuse(cost)) {
+            restoreCanvas();
+            return r;
+        }
+    }
+    // gl2ps cannot be stopped while it sorts and writes what it was handed, in a viewport
+    // (an EPS) or at the end of the page (a PDF, which holds a second copy of each
+    // primitive until then): that must fit in the time and memory left.
+    const bool culled = !pdf && page.written <= kMostCulledPrimitives;
+    const double atOnce =
+        pdf || culled ? page.written : std::min(page.written, (double)kPrimitivesPerViewport);
+    const double handedSeconds = atOnce * (pdf      ? kPdfSecondsPerHanded
+                                           : culled ? kEpsCulledSecondsPerHanded
+                                                    : kEpsSecondsPerHanded);
+    const double handedBytes = atOnce * (pdf ? kPdfBytesPerHanded : kEpsBytesPerHanded);
+    if (!budget.fits(handedSeconds, handedBytes)) return stopped();
+
     // The page goes to a scratch file first: the PDF is finished in memory, and only
     // a complete file takes the place of the target (with its links, mode and owner).
     SafeFile target;
@@ -204,67 +316,115 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
                                 std::strerror(errno));
         return r;
     }
-    const std::vector<PagePass>& drawn = dotPasses.empty() ? passes : dotPasses;
-    GLint result;
-    for (;;) {
-        // a page that overflowed is started again from nothing
-        std::rewind(fp);
-        if (ftruncate(fileno(fp), 0) != 0) errno = 0;
-        result = gl2psBeginPage(path.c_str(), "ZELK-II", viewport, page.format, sort, options,
-                                GL_RGBA, 0, nullptr, 1, 1, 1, (GLint)size, fp, path.c_str());
-        if (result != GL2PS_SUCCESS) break;
-        if (drawn.empty()) {
-            beginState();
-            draw();
-            result = gl2psEndPage();
-        } else {
-            // each pass a viewport of the whole page, sorted and written on its own;
-            // only the first paints the background
-            bool overflow = false;
-            for (const PagePass& pass : drawn) {
+    std::unique_ptr<FILE, int (*)(FILE*)> scratch(fp, std::fclose);
+
+    const PageFormat& format = kPages[index];
+    // a translucent face hides nothing (the page options cull where faces are opaque);
+    // a pass holds no translucent plane beside what it may hide
+    const bool polyhedra = s.model == 2 && !s.crystals[0]->polyhedra.empty();
+    // Culling what lies wholly behind others makes smaller files, but its tree of what
+    // the page covers grows with the outlines that show: a large page, seen from the
+    // side, spent four fifths of its time there. Large pages are written whole.
+    GLint options =
+        way.ordered || polyhedra ? format.options : format.options | GL2PS_OCCLUSION_CULL;
+    if (page.written > kMostCulledPrimitives) options &= ~GL2PS_OCCLUSION_CULL;
+    // the page state gl2ps reads from the feedback of the compass
+    auto beginState = [&] {
+        if (pdf) {
+            gl2psEnable(GL2PS_BLEND);
+            gl2psBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        if (glIsEnabled(GL_POLYGON_OFFSET_FILL)) gl2psEnable(GL2PS_POLYGON_OFFSET_FILL);
+    };
+    GLint result =
+        gl2psBeginPage(path.c_str(), "ZELK-II", viewport, format.format, GL2PS_SIMPLE_SORT, options,
+                       GL_RGBA, 0, nullptr, 1, 1, 1, kCompassFloats, fp, path.c_str());
+    if (result == GL2PS_SUCCESS) {
+        // gl2ps has put the GL into feedback into its own buffer, which it reads for the
+        // compass; the model's primitives are handed to it, not drawn again (its
+        // viewports find nothing drawn into the buffer)
+        glRenderMode(GL_RENDER);
+        // each pass a viewport of the whole page, sorted and written on its own; only
+        // the first paints the background
+        for (DrawnPass& pass : page.passes) {
+            // A large pass not culled goes in parts, each a viewport gl2ps sorts and
+            // writes on its own, the work looked at between them: sorted here first, as
+            // gl2ps would sort it whole.
+            const size_t n = pass.written.size();
+            const bool parts = n > kPrimitivesPerViewport && !(options & GL2PS_OCCLUSION_CULL);
+            if (parts && !pass.ordered) {
+                sortAsGl2ps(pass.written, pass.offsetFactor, pass.offsetUnits);
+                pass.ordered = true;
+            }
+            for (size_t from = 0; from < n || from == 0; from += kPrimitivesPerViewport) {
+                const size_t to = parts ? std::min(n, from + kPrimitivesPerViewport) : n;
+                if (parts && !budget.fits((double)(to - from) * kEpsSecondsPerHanded, 0)) break;
                 gl2psBeginViewport(viewport);
                 gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
-                beginState();
-                canvas.pagePass = &pass;
-                draw();
-                canvas.pagePass = nullptr;
-                if (gl2psEndViewport() == GL2PS_OVERFLOW) {
-                    overflow = true;
-                    break;
+                // gl2ps writes a run of translucent triangles as one shading, each point of
+                // it painted by the last triangle there: the runs of two passes, one over
+                // the other, are kept apart by a stroke that paints nothing
+                if (pdf && from == 0) {
+                    GL2PSvertex dot[2] = {};
+                    dot[0].rgba[3] = dot[1].rgba[3] = 1;
+                    gl2psAddPolyPrimitive(GL2PS_LINE, 2, dot, 0, 0, 0, 0, 0, 1, 0, 0, 0);
                 }
+                handToGl2ps(pass, from, to);
+                gl2psEndViewport();
+                if (!budget.look() || to >= n) break;
             }
-            // the last pass wrote all: the page itself is left with nothing to sort
-            result = gl2psEndPage();
-            if (overflow)
-                result = GL2PS_OVERFLOW;
-            else if (result == GL2PS_NO_FEEDBACK)
-                result = GL2PS_SUCCESS;
+            // gl2ps holds its own copy now
+            budget.release((double)pass.written.capacity() * sizeof(WrittenPrim));
+            page.held -= (double)pass.written.capacity() * sizeof(WrittenPrim);
+            std::vector<WrittenPrim>().swap(pass.written);
+            if (budget.stopped() != BudgetStop::None) break;
         }
-        const int64_t next = result == GL2PS_OVERFLOW ? nextFeedbackBuffer(size, maxBuffer) : 0;
-        if (!next) break;
-        size = next;
+        // the compass and its labels in front of all, read by gl2ps itself
+        if (budget.stopped() == BudgetStop::None) {
+            const std::vector<float> none;
+            PagePass compass;
+            compass.points = &none;
+            compass.compass = true;
+            gl2psBeginViewport(viewport);
+            gl2psSetOptions(options & ~GL2PS_DRAW_BACKGROUND);
+            beginState();
+            canvas.pagePass = &compass;
+            draw();
+            canvas.pagePass = nullptr;
+            const GLint compassResult = gl2psEndViewport();
+            if (compassResult != GL2PS_SUCCESS && compassResult != GL2PS_NO_FEEDBACK)
+                result = compassResult;
+        }
+        const GLint end = gl2psEndPage();
+        if (result == GL2PS_SUCCESS && end != GL2PS_SUCCESS && end != GL2PS_NO_FEEDBACK)
+            result = end;
     }
     const bool written = std::fflush(fp) == 0 && !std::ferror(fp);
     const int writeError = errno;
 
     restoreCanvas();
+    if (!budget.look()) return stopped();
 
     if (result == GL2PS_OVERFLOW)
         r.error = zkLog::Format(
             "Unable to export %s:\nthe picture does not fit into the largest "
             "feedback buffer (%lld floats).",
-            path.c_str(), (long long)size);
+            path.c_str(), (long long)kCompassFloats);
     else if (result != GL2PS_SUCCESS)
         r.error = zkLog::Format("Unable to export %s:\ngl2ps failed to write the page (code %d).",
                                 path.c_str(), (int)result);
     else if (!written)
         r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
                                 std::strerror(writeError));
-    else if (copyPage(fp, index, target, path, r.error) && !target.commit())
+    else if (!copyPage(fp, index, target, path, budget, r.error)) {
+        if (budget.stopped() != BudgetStop::None) {
+            r.error = "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
+            return r;
+        }
+    } else if (!target.commit())
         r.error =
             zkLog::Format("Unable to write file %s\n%s.", path.c_str(), target.error().c_str());
     r.ok = r.error.empty();
-    std::fclose(fp);
     return r;
 }
 

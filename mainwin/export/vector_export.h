@@ -1,5 +1,5 @@
-// File > Export Vector Image: the view written as EPS, PDF or PostScript by gl2ps
-// from OpenGL's feedback of one repaint.
+// File > Export Vector Image: the view written as EPS, PDF or PostScript by gl2ps from
+// OpenGL's feedback, read and put in order here.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,20 @@ extern const char* const kVectorFilter;
 // Extension of a vector filter index ("eps", "pdf", "ps"); null when out of range.
 const char* vectorExtension(int index);
 
-// Writes the Scene shown by the canvas, at the window's size, to path in the format
-// of the vector index, balls and sticks tessellated by their size on the page.
-// A view whose estimate is beyond the limits (see vector_cost.h) is refused before
-// anything is drawn or written. A page that still overflows at maxBuffer, a page gl2ps
-// reports as failed and a failed write all leave no file and return the reason.
+// What an export may take. The export stops itself once its CPU time or the memory it
+// holds passes kVectorMargin times its limit; beforehand it refuses only a view whose
+// estimate shows that it would (see vector_cost.h).
+struct VectorLimits {
+    double seconds = kVectorSecondsLimit;
+    double bytes = kVectorBytesLimit;
+    int64_t maxBuffer = kLastFeedbackBuffer;  // the largest feedback buffer, in floats
+    bool refuseBeforehand = true;
+};
+
+// Writes the Scene shown by the canvas, at the window's size, to path in the format of
+// the vector index, balls and sticks tessellated by their size on the page. A view beyond
+// the limits, found before or while it is made, a page that overflows maxBuffer, a page
+// gl2ps reports as failed and a failed write leave no file and return the reason; the
+// Scene and the canvas are as they were.
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
-                               int64_t maxBuffer = kLastFeedbackBuffer,
-                               double secondsLimit = kVectorSecondsLimit,
-                               double bytesLimit = kVectorBytesLimit);
+                               const VectorLimits& limits = VectorLimits());

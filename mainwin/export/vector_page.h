@@ -16,8 +16,8 @@ enum { VECTOR_EPS, VECTOR_PDF, VECTOR_PS, VECTOR_FORMATS };
 bool drawsFaces(const Scene& s);
 // Whether it draws faces other than polyhedra: lattice planes, isosurfaces, sections.
 bool drawsOtherFaces(const Scene& s);
-// Whether it draws faces that are split where they cross, the page as a whole: an
-// isosurface or sections, whose many faces wind about the balls.
+// Whether it draws faces that are cut where they cross (see page_order.h), in each region
+// between lattice planes: an isosurface or sections, whose many faces wind about the balls.
 bool drawsSplitFaces(const Scene& s);
 
 // Whether a page of s in the format of the vector index may draw its dot surfaces, if

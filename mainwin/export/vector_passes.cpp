@@ -77,7 +77,7 @@ std::vector<PlaneEquation> vectorPassPlanes(const Scene& s) {
 }
 
 std::vector<PagePass> vectorPagePasses(Scene& s) {
-    if (s.crystals.empty() || s.crystals[0]->planes.empty() || drawsSplitFaces(s)) return {};
+    if (s.crystals.empty() || s.crystals[0]->planes.empty()) return {};
     // each region is clipped by a half-space of every plane above it in the tree; the
     // window draws its regions up to the same number of planes
     if (s.crystals[0]->planes.size() > mostRegionPlanes()) return {};

@@ -10,8 +10,7 @@ class Scene;
 // The passes of the page of s at the current GL projection, one plane at a time between
 // the regions the lattice planes part that hold something of the model; empty when the
 // page is drawn at once: without lattice planes, with more of them than
-// mostRegionPlanes() (plane_sides.h), with more than kMostPassRegions regions, or with an
-// isosurface or sections (their many faces are split where they cross, as a whole page).
+// mostRegionPlanes() (plane_sides.h), or with more than kMostPassRegions regions.
 std::vector<PagePass> vectorPagePasses(Scene& s);
 
 // The lattice planes' equations, in the order of the passes' plane indices.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/page_marks.h"
 #include "model/core/scene.h"
 
 void zkGLCanvas::create_Isosurface(Scene& s) {
@@ -41,6 +42,7 @@ void zkGLCanvas::drawSections(Scene& s) {
     }
     if (ramp.empty()) glEnable(GL_TEXTURE_1D);
     const int texels = (int)(ramp.size() / 3);
+    markPage(PAGE_HARD);
     for (auto& list : c.sections) {
         for (POLYGON* p : list) {
             glBegin(GL_POLYGON);
@@ -56,6 +58,7 @@ void zkGLCanvas::drawSections(Scene& s) {
             glEnd();
         }
     }
+    markPage(PAGE_PLAIN);
     glDisable(GL_TEXTURE_1D);
     glEnable(GL_LIGHTING);
 }
@@ -97,6 +100,7 @@ void zkGLCanvas::drawIsoTriangles(Scene& s, IsoTriangle* const* list, size_t n) 
     GLint renderMode = GL_RENDER;
     glGetIntegerv(GL_RENDER_MODE, &renderMode);
     const bool feedback = renderMode == GL_FEEDBACK;
+    markPage(PAGE_SOFT);
     glBegin(GL_TRIANGLES);
     for (size_t i = 0; i < n; ++i) {
         const IsoTriangle* t = list[i];
@@ -118,4 +122,5 @@ void zkGLCanvas::drawIsoTriangles(Scene& s, IsoTriangle* const* list, size_t n) 
         }
     }
     glEnd();
+    markPage(PAGE_PLAIN);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mainwin/view/gl_canvas.h"
+#include "mainwin/view/page_marks.h"
 #include "mainwin/view/shape_batches.h"
 #include "model/core/scene.h"
 
@@ -189,9 +190,12 @@ void zkGLCanvas::drawModel(Scene& s, int mode) {
         drawBatchedFaces(s, false);
     } else {
         set_material(2, s);
+        markPage(PAGE_SOFT);
         glCallList(LIST_POLYHEDRA);
         set_material(3, s);
+        markPage(PAGE_HARD);
         if (!pagePass) glCallList(LIST_PLANES);
+        markPage(PAGE_PLAIN);
     }
 
     // Neither the pick connections nor the isosurface stand for an object: name 0

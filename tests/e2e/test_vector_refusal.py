@@ -1,8 +1,9 @@
-"""A vector export the program could not finish in seconds is refused before any work: forsterite
-in translucent polyhedra over 0..4 cells, exported as PDF, brings up a box that gives the
-number of shapes, the estimated time, memory and file size, and points to the raster
-export. Once it is dismissed there is no file, and the window answers: the keys turn the
-model, and the small structure beside it exports a PDF that qpdf finds sound."""
+"""A vector export whose estimate shows it could not end within the bound an export keeps is
+refused before any work: forsterite in translucent polyhedra over 0..6 cells, exported as PDF,
+brings up a box that gives the number of shapes, the estimated time, memory and file size, the
+bound, and points to the raster export. Once it is dismissed there is no file, and the window
+answers: the keys turn the model, and the small structure beside it exports a PDF that qpdf
+finds sound."""
 
 import os
 import re
@@ -16,9 +17,10 @@ STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 REFUSAL = (r"^\[error\] Unable to export (.*):\nThis view is too large for a vector image: it "
            r"draws ([\d.]+(?: million)?) shapes, ([\d.]+(?: million)?) facets on the page \(([\d.]+(?: million)?) "
            r"translucent\)\.\nWriting them would take about (\d+) (s|minutes) and ([\d.]+) (MB|GB) "
-           r"of memory, for a file of about ([\d.]+) (MB|GB) \(at most (\d+) s and ([\d.]+ GB)\)\.\n"
+           r"of memory, for a file of about ([\d.]+) (MB|GB); an export stops once it has taken (\d+) s "
+           r"or ([\d.]+) GB of memory\.\n"
            r"Export a raster image instead \(File > Export Raster Image\), which can be of any "
-           r"size, or show fewer cells or a simpler model\.$")
+           r"size, or show fewer cells, no lattice planes or a simpler model\.$")
 WRITTEN = r"^\[status\] Vector image written in [\d.]+ s\.$"
 NOT_WRITTEN = r"^\[status\] Vector image not written\.$"
 
@@ -32,14 +34,14 @@ def settings(folder):
         f.write("\n".join(lines))
 
 
-def four_cells(folder):
-    """The example forsterite project (translucent polyhedra) drawn over 0..4 cells on
-    each axis: 2,503 atoms and 881 polyhedra, far too many facets for a PDF."""
+def six_cells(folder):
+    """The example forsterite project (translucent polyhedra) drawn over 0..6 cells on
+    each axis: 7,567 atoms and 2,833 polyhedra, far too many translucent faces for a PDF."""
     with open(os.path.join(REPO, "data", "examples", "forsterite.zlk")) as f:
         text = f.read()
-    text, n = re.subn(r"(\nBOUND\n)[^\n]*\n", r"\1 0 4 0 4 0 4\n", text)
+    text, n = re.subn(r"(\nBOUND\n)[^\n]*\n", r"\1 0 6 0 6 0 6\n", text)
     check(n == 1, "the example project has its drawing range")
-    path = os.path.join(folder, "forsterite_4.zlk")
+    path = os.path.join(folder, "forsterite_6.zlk")
     with open(path, "w") as f:
         f.write(text)
     return path
@@ -56,15 +58,15 @@ def test(exe):
     settings(z.tmp)
     small = os.path.join(z.tmp, "forsterite.cif")
     shutil.copy(os.path.join(FIXTURES, "forsterite.cif"), small)
-    z.args = [small, four_cells(z.tmp)]
+    z.args = [small, six_cells(z.tmp)]
     out = os.path.join(z.tmp, "figures")
     os.mkdir(out)
     try:
         z.start()
-        z.wait_title("forsterite_4.zlk - ZELK-II")
+        z.wait_title("forsterite_6.zlk - ZELK-II")
         stats = z.wait_log(STATS, count=2)
-        check(stats[1][0] == "2503" and stats[1][2] == "881", "0..4 cells built: %r" % (stats,))
-        z.wait_frames(timeout=90)  # the first picture of 2,503 atoms on a loaded machine
+        check(stats[1][0] == "7567" and stats[1][2] == "2833", "0..6 cells built: %r" % (stats,))
+        z.wait_frames(timeout=120)  # the first picture of 7,567 atoms on a loaded machine
 
         export(z, os.path.join(out, "large"))
         found = z.wait_log(REFUSAL, timeout=60)[0]
@@ -74,8 +76,9 @@ def test(exe):
         amount = lambda text: float(text.split()[0]) * (1e6 if "million" in text else 1)
         check(amount(shapes) > 3000 and amount(facets) > 3e5 and amount(translucent) > 1000,
               "the refusal counts what the view draws: %r" % (found,))
-        check(unit == "minutes" or seconds > int(found[10]),
-              "the estimated time is over the limit: %r" % (found,))
+        memory = float(found[6]) * (1e9 if found[7] == "GB" else 1e6)
+        check(unit == "minutes" or seconds > int(found[10]) or memory > float(found[11]) * 1e9,
+              "the estimated time or memory is over the bound: %r" % (found,))
         box = z.wait_window("^Error$", timeout=30)
         run(["xdotool", "windowfocus", "--sync", box], z.env, check_rc=False)
         z.drawn(box)

@@ -516,6 +516,49 @@ TEST(PdfFinish, PolygonsCutAroundOthersKeepTheirArea) {
     }
 }
 
+// A finishing told to stop does: asked while the page is read and joined, or before the
+// file is written (which cannot be stopped once begun), with the time taken so far and the
+// objects to write; out
+// is then empty and why says it stopped. Told to go on, it finishes the same file.
+TEST(PdfFinish, ABoundStopsTheFinishing) {
+    std::string content;
+    for (int k = 0; k < 20000; ++k)
+        content += "0 0.4 0.5 rg\n" + std::to_string(k % 90) + " 10 m 95 10 l 95 50 l h f\n";
+    const std::string pdf = pagePdf(content, "<< >>");
+    std::string plain, why;
+    ASSERT_TRUE(finishPdf(pdf, plain, why)) << why;
+    struct Case {
+        const char* what;
+        int goAnswers;  // how many times go says yes (-1: always)
+        bool mayWrite;
+        bool finished;
+    } cases[] = {{"go on", -1, true, true},
+                 {"stop while reading", 1, true, false},
+                 {"stop before writing", -1, false, false}};
+    for (const Case& c : cases) {
+        int asked = 0;
+        double took = -1;
+        FinishBound bound;
+        bound.go = [&] { return c.goAnswers < 0 || asked++ < c.goAnswers; };
+        bound.mayWrite = [&](double seconds, size_t objects) {
+            took = seconds;
+            EXPECT_GT(objects, 3u) << c.what;
+            return c.mayWrite;
+        };
+        std::string out;
+        EXPECT_EQ(finishPdf(pdf, out, why, bound), c.finished) << c.what;
+        if (c.finished) {
+            EXPECT_EQ(out, plain) << c.what;
+        } else {
+            EXPECT_TRUE(out.empty()) << c.what;
+            EXPECT_EQ(why, "stopped") << c.what;
+        }
+        if (c.goAnswers < 0) {
+            EXPECT_GE(took, 0) << c.what << ": asked before writing";
+        }
+    }
+}
+
 TEST(PdfFinish, FilesThatDoNotReadAreDeclined) {
     const std::string good = pagePdf("0 0 1 rg\n", "<< >>");
     ASSERT_FALSE(finished(good).empty());

@@ -431,7 +431,9 @@ TEST_F(ImageExport, VectorSectionsKeepTheirRampColour) {
 TEST_F(ImageExport, VectorFailuresShowWhyAndLeaveNoFile) {
     const std::string path = scratch("failed.eps");
     // still overflowing at the largest buffer allowed
-    ExportResult r = exportVectorImage(*canvas, *scene, path, VECTOR_EPS, 64);
+    VectorLimits tiny;
+    tiny.maxBuffer = 64;
+    ExportResult r = exportVectorImage(*canvas, *scene, path, VECTOR_EPS, tiny);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("feedback buffer"), std::string::npos) << r.error;
     EXPECT_FALSE(fileExists(path));

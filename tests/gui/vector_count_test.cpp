@@ -122,8 +122,8 @@ class VectorCount : public ::testing::Test {
         ASSERT_TRUE(r.ok) << what << ": " << r.error;
         const long written = writtenPrimitives(path);
         ASSERT_TRUE(View::get().canvas->MakeCurrent());
-        const VectorCost eps = estimateVectorExport(s, VECTOR_EPS);
-        const VectorCost pdf = estimateVectorExport(s, VECTOR_PDF);
+        const VectorCost eps = countVectorShapes(s, VECTOR_EPS);
+        const VectorCost pdf = countVectorShapes(s, VECTOR_PDF);
         std::printf("%-50s %6.0f counted, %6ld written\n", what.c_str(), eps.facets, written);
         ASSERT_GT(written, 0) << what;
         EXPECT_GE(eps.facets, (double)written) << what;

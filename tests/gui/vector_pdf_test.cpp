@@ -2,6 +2,7 @@
 // screen shows them, every number in a form PDF knows, streams deflated, and files
 // of opaque balls and sticks of a size that their look needs, and the estimate counting
 // the facets of a ball drawn large.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,10 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/format_detect.h"
+#include "formats/read_dispatch.h"
+#include "formats/volumetric_readers.h"
 #include "mainwin/export/vector_count.h"
 #include "mainwin/export/vector_export.h"
 #include "mainwin/view/drawn_shapes.h"
 #include "tests/gui/image_decode.h"
+#include "model/build/load_pipeline.h"
+#include "model/core/elements.h"
+#include "model/symmetry/spacegroup_names.h"
 #include "tests/gui/written_pdf.h"
 #include "tests/gui/view_fixture.h"
 
@@ -85,13 +92,9 @@ class VectorPdf : public ::testing::Test {
         View::get().show(&s);
         return View::get().render();
     }
-    // beyondPrice: written whatever the estimate says of it
-    std::string exportPdf(Scene& s, const std::string& name, int index = VECTOR_PDF,
-                          bool beyondPrice = false) {
+    std::string exportPdf(Scene& s, const std::string& name, int index = VECTOR_PDF) {
         const std::string path = scratch(name);
-        ExportResult r = beyondPrice ? exportVectorImage(*View::get().canvas, s, path, index,
-                                                         kLastFeedbackBuffer, 1e30, 1e30)
-                                     : exportVectorImage(*View::get().canvas, s, path, index);
+        ExportResult r = exportVectorImage(*View::get().canvas, s, path, index);
         EXPECT_TRUE(r.ok) << name << ": " << r.error;
         return path;
     }
@@ -136,6 +139,34 @@ TEST_F(VectorPdf, PlanesAndIsosurfacesStayTranslucent) {
         Picture pic = decodePdf(exportPdf(*s, "translucent.pdf"));
         ASSERT_EQ(pic.w, kWidth) << c.what;
         EXPECT_TRUE(pic.near(x, y, screen.at(x, y), 6)) << c.what << colours(pic, screen, x, y);
+    }
+}
+
+// A translucent isosurface behind a translucent lattice plane, written in the passes of the
+// regions and the plane one after the other: where the plane lies over the surface, the
+// file shows both, not the plane alone (gl2ps paints a run of
+// translucent triangles as one shading, each point by the last triangle there, and a run
+// went on from the surface's region into the plane's pass).
+TEST_F(VectorPdf, TranslucentFacesOfTwoPassesBlendWhereTheyOverlap) {
+    auto s = emptyCellScene();
+    dull(*s);
+    s->hkl_tran = 0.5f;
+    s->hkl_edges = 0;
+    addSurface(*s, -0.5f, 2, 0.75f);
+    s->crystals[0]->planes.push_back(square(1.5f, -0.5f, 4.5f, 60, 60, 220));
+    s->n_planes = 1;
+    Shot screen = draw(*s);
+    int ox, oy, px, py;
+    project(*s, 1, 2, 1.5f, ox, oy);  // the plane over the surface
+    project(*s, 3, 2, 1.5f, px, py);  // the plane alone
+    const std::string path = exportPdf(*s, "two-passes.pdf");
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(path, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        int apart = 0;
+        for (int k = 0; k < 3; ++k)
+            apart = std::max(apart, std::abs(pic.at(ox, oy)[k] - pic.at(px, py)[k]));
+        EXPECT_GT(apart, 30) << readerName(reader) << colours(pic, screen, ox, oy);
     }
 }
 
@@ -227,6 +258,147 @@ TEST_F(VectorPdf, BallShowsThroughASmoothIsosurfaceInEveryReader) {
         EXPECT_LE(std::fabs(got[channel] - screen[channel]), 15)
             << readerName(reader) << ": channel " << channel << " " << got[channel] << ", screen "
             << screen[channel];
+    }
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// An export whose bound is made small stops itself, whatever its page (cut where its faces
+// cross, or sorted by depth alone) and format, and whichever of the time and the memory
+// runs out: nothing is written (a file of that name stays as it was, none is made, no
+// temporary is left), the message says what was too large and what to do instead, and the
+// view is as it was, so that the next export with the bound as it is writes the file.
+TEST_F(VectorPdf, AnExportPastItsBoundStopsItselfWithNothingWritten) {
+    struct Page {
+        const char* what;
+        std::function<std::unique_ptr<Scene>()> build;
+    } pages[] = {
+        {"a ball in a translucent isosurface",
+         [] {
+             auto s = emptyCellScene();
+             addColouredSite(*s->crystals[0], "A", "O", 1, 0, 0, 0.5f);
+             addAtom(*s->crystals[0], 0, 2, 2, 2);
+             addSmoothBall(*s, 2, 2, 2, 1.4f);
+             return s;
+         }},
+        {"ball-and-stick", [] { return cubicScene(); }},
+    };
+    struct Bound {
+        const char* what;
+        double seconds, bytes;
+        const char* says;
+    } bounds[] = {{"no time", 1e-6, 1e9, "of CPU time"}, {"no memory", 10, 1e4, "of memory"}};
+    const std::string folder = scratchDir() + "/bounded";
+    mkdir(folder.c_str(), 0700);
+    for (const Page& page : pages) {
+        auto s = page.build();
+        const Shot before = draw(*s);
+        const int stacks = s->bond_stacks;
+        for (const Bound& b : bounds)
+            for (int index : {VECTOR_PDF, VECTOR_EPS}) {
+                const std::string what =
+                    std::string(page.what) + ", " + b.what + ", " + vectorExtension(index);
+                const std::string kept = folder + "/kept." + vectorExtension(index);
+                const std::string made = folder + "/new." + vectorExtension(index);
+                std::remove(made.c_str());
+                FILE* f = std::fopen(kept.c_str(), "wb");
+                std::fputs("old", f);
+                std::fclose(f);
+                const std::vector<std::string> names = namesIn(folder);
+                VectorLimits limits;
+                limits.seconds = b.seconds;
+                limits.bytes = b.bytes;
+                limits.refuseBeforehand = false;  // the bound alone stops it
+                for (const std::string& path : {kept, made}) {
+                    ExportResult r =
+                        exportVectorImage(*View::get().canvas, *s, path, index, limits);
+                    EXPECT_FALSE(r.ok) << what;
+                    for (const char* word :
+                         {"too large for a vector image", "more than", b.says,
+                          "stopped with nothing written", "Export a raster image", "fewer cells"})
+                        EXPECT_NE(r.error.find(word), std::string::npos)
+                            << what << ": " << word << " in:\n"
+                            << r.error;
+                }
+                EXPECT_EQ(namesIn(folder), names) << what << ": no file made, no temporary left";
+                EXPECT_EQ(text(kept), "old") << what;
+                EXPECT_EQ(View::get().canvas->pagePass, nullptr) << what;
+                EXPECT_EQ(s->bond_stacks, stacks) << what;
+                EXPECT_EQ(differingPixels(View::get().render(), before, 0), 0u) << what;
+            }
+        // and within the bound as it is, the view is written
+        const std::string path = folder + "/after.pdf";
+        ExportResult r = exportVectorImage(*View::get().canvas, *s, path, VECTOR_PDF);
+        EXPECT_TRUE(r.ok) << page.what << ": " << r.error;
+        EXPECT_EQ(qpdfComplaints(path), "") << page.what;
+        std::remove(path.c_str());
+    }
+}
+
+// AlN's density (tests/corpus/cube/AlN.tden.cube): two shells of isosurface about each
+// nitrogen ball, cut by the translucent (001) halfway with its outline, seen from 33/-12:
+// where the pieces of the surfaces, of the balls and of the plane meet, every reader shows
+// them as one, without
+// the hairlines a reader's smoothing leaves where shapes painted apart share an edge (the
+// balls' facets painted between the surfaces' triangles left a web of them across each
+// ball). A seam is a line a pixel or two wide: a pixel unlike the two on either side of it
+// in some direction, which are alike, where the screen shows one flat colour about it.
+TEST_F(VectorPdf, PiecesOfASurfaceCutByAPlaneMeetWithoutSeams) {
+    ASSERT_TRUE(loadDefPar() == 1 && load_spgra());
+    const std::string path0 = std::string(ZELK_TEST_DIR) + "/corpus/cube/AlN.tden.cube";
+    auto s = std::make_unique<Scene>(1);
+    s->type = check_format(path0.c_str());
+    s->path = path0;
+    ASSERT_EQ(readdata(s->type, path0, 0, *s), 0);
+    ASSERT_GE(read_density_data(102, path0, *s, 0), 0);
+    s->model = 0;  // ball-and-stick
+    Load::load_data(2, *s, nullptr);
+    ASSERT_FALSE(s->tri_sort.empty());
+    ASSERT_TRUE(addLatticePlane(*s, 0, 0, 1, 120, 150, 200));
+    s->hkl_tran = 0.5f;
+    s->hkl_edges = 1;  // the plane's outline is painted over its face, not between its halves
+    s->rotation.RotateX(33 * M_PI / 180);
+    s->rotation.RotateY(-12 * M_PI / 180);
+    const Shot screen = draw(*s);
+    const std::string path = exportPdf(*s, "seams.pdf");
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(path, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        long inner = 0, seams = 0;
+        for (int y = 2; y < kHeight - 2; ++y)
+            for (int x = 2; x < kWidth - 2; ++x) {
+                const unsigned char* c = screen.at(x, y);
+                bool flat = true;
+                for (int dy = -2; dy <= 2 && flat; ++dy)
+                    for (int dx = -2; dx <= 2 && flat; ++dx)
+                        flat = screen.isColour(x + dx, y + dy, c[0], c[1], c[2], 12);
+                if (!flat || screen.isColour(x, y, 255, 255, 255, 8)) continue;
+                ++inner;
+                bool seam = false;
+                const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+                for (int d = 0; d < 4 && !seam; ++d)
+                    for (int r = 1; r <= 2 && !seam; ++r)
+                        for (int k = 0; k < 3 && !seam; ++k) {
+                            const int a = pic.at(x - r * dirs[d][0], y - r * dirs[d][1])[k];
+                            const int b = pic.at(x + r * dirs[d][0], y + r * dirs[d][1])[k];
+                            seam = std::abs(a - b) <= 10 &&
+                                   std::fabs(pic.at(x, y)[k] - (a + b) / 2.0) > 20;
+                        }
+                seams += seam;
+            }
+        ASSERT_GT(inner, 5000) << readerName(reader);
+        std::printf("seams in %-12s %ld of %ld pixels\n", readerName(reader), seams, inner);
+        EXPECT_LE(seams * 1000, inner * 2)
+            << readerName(reader) << ": " << seams << " of " << inner;
     }
 }
 
@@ -331,7 +503,7 @@ TEST_F(VectorPdf, EstimateCountsTheFacetsOfALargeBall) {
     for (size_t at = eps.find(" T\n"); at != std::string::npos; at = eps.find(" T\n", at + 1))
         ++triangles;
     ASSERT_TRUE(View::get().canvas->MakeCurrent());
-    const VectorCost cost = estimateVectorExport(*s, VECTOR_EPS);
+    const VectorCost cost = countVectorShapes(*s, VECTOR_EPS);
     // the ball is large enough to take more than the settings' mesh on its front
     EXPECT_GT(triangles, (long)s->atom_slices * s->atom_stacks);
     EXPECT_GE(cost.facets, (double)triangles) << triangles << " triangles in the file";
@@ -477,9 +649,6 @@ struct Figure {
     // Ghostscript fills every pixel that a line touches: hairlines over faces take a
     // few per cent of such a picture there, and only the other readers are compared
     bool hairlines = false;
-    // exported whatever its estimate: a surface cut by a plane was priced at many times
-    // its work
-    bool beyondPrice = false;
 };
 
 const Figure kFigures[] = {
@@ -625,7 +794,7 @@ const Figure kFigures[] = {
          s->rotation.RotateY(-50 * M_PI / 180);
          return s;
      },
-     false, 2, 1000, false, true},
+     false, 2},
     // more planes than the window once drew the regions between (four): the faces
     // between them each with the tint of the planes behind it (the planes' pieces sorted
     // among the faces, 1 % of the picture was off), depth-cueing off
@@ -653,8 +822,7 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
         auto s = f.build();
         ASSERT_TRUE(s) << f.what;
         Shot screen = draw(*s);
-        const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf",
-                                           VECTOR_PDF, f.beyondPrice);
+        const std::string path = exportPdf(*s, "figure-" + std::to_string(&f - kFigures) + ".pdf");
         EXPECT_EQ(qpdfComplaints(path), "") << f.what;
         for (int reader = 0; reader < PDF_READERS; ++reader) {
             if (f.hairlines && reader == GHOSTSCRIPT) continue;

@@ -23,9 +23,12 @@
 // bonds, 41,911 polyhedra). Frames: after a rotation key (translucent parts sorted again), during a
 // drag or the animation (order kept), and the frame that ends the drag (sorted again).
 // --vector exports the first picture as a vector file (the format by its extension)
-// and prints the estimate, the time and the size of the file; --unlimited exports
-// views beyond the limits too (to calibrate the estimate); --estimate-only prints the
-// estimate and writes nothing.
+// and prints the estimate (for a page cut where its faces cross, with what the search
+// that orders it counted, and the CPU time the count took), the time, the size of the
+// file and the outcome (written, stopped by the export's bound, refused beforehand);
+// --unlimited exports views beyond the limits too (to calibrate the estimate);
+// --estimate-only prints the estimate and writes nothing. The views of isosurfaces and
+// sections the search's prices were checked on: tests/bench/gui/vector_surfaces.sh.
 // The prices of mainwin/export/vector_cost.h come from these runs (1024x768, llvmpipe,
 // release build, --unlimited --frames 0): the CPU time of the export ("vector export cpu",
 // user+sys, which stands for the wall time of an idle machine for this single-threaded
@@ -583,27 +586,45 @@ int main(int argc, char** argv) {
             return 2;
         }
         canvas->MakeCurrent();
-        const VectorCost cost = estimateVectorExport(*scene, index);
+        const double estimateCpu = cpuSeconds();
+        const VectorCost cost =
+            estimateVectorExport(*canvas, *scene, index, unlimited ? 1e30 : kVectorSecondsLimit,
+                                 unlimited ? 1e30 : kVectorBytesLimit);
+        const double estimateTook = cpuSeconds() - estimateCpu;
         std::printf(
-            "%-22s %.0f shapes, %.0f facets (%.0f translucent, %.0f dots), %.0f passes, "
-            "planes over %.2f windows: %.1f s, %.0f MB, a file of %.1f MB\n",
+            "%-22s %.0f shapes, %.0f facets (%.0f translucent, %.0f dots), %.0f passes: "
+            "%.1f s, %.0f MB, a file of %.1f MB\n",
             "vector estimate", cost.shapes, cost.facets, cost.translucent, cost.dots, cost.passes,
-            cost.splitShare, cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
-        if (cost.surface > 0)
-            std::printf("%-22s %.0f triangles, %.0f balls' facets along their cuts\n",
-                        "vector surface", cost.surface, cost.surfaceCrossings);
+            cost.seconds, cost.bytes / 1e6, cost.fileBytes / 1e6);
+        if (cost.ordered)
+            std::printf(
+                "%-22s %.0f primitives, %.0f pieces (%.0f cuts), %.0f written (%.0f translucent), "
+                "%.0f tests, %.0f sorted, %.0f MB searched%s; counted in %.2f s\n",
+                "vector search", cost.primitives, cost.pieces, cost.cuts, cost.written,
+                cost.translucentWritten, cost.tests, cost.sorted, cost.searchBytes / 1e6,
+                cost.searched        ? ""
+                : cost.searchStopped ? " (stopped)"
+                                     : " (not run)",
+                estimateTook);
         std::fflush(stdout);
         if (estimateOnly) return 0;
         ResetPeak();
         const double cpu0 = cpuSeconds();
         t0 = Clock::now();
-        ExportResult r = exportVectorImage(*canvas, *scene, vector, index, kLastFeedbackBuffer,
-                                           unlimited ? 1e30 : kVectorSecondsLimit,
-                                           unlimited ? 1e30 : kVectorBytesLimit);
+        VectorLimits limits;
+        if (unlimited) limits.seconds = limits.bytes = 1e30;
+        ExportResult r = exportVectorImage(*canvas, *scene, vector, index, limits);
         row("vector export", secondsSince(t0));
         // on a loaded machine the CPU time stands for the wall time of an idle one
         std::printf("%-22s %.2f s\n", "vector export cpu", cpuSeconds() - cpu0);
         if (!r.ok) std::fprintf(stderr, "%s\n", r.error.c_str());
+        std::printf("%-22s %s\n", "vector result",
+                    r.ok                                                           ? "written"
+                    : r.error.find("nothing written") != std::string::npos         ? "stopped"
+                    : r.error.find("Writing them would take") != std::string::npos ? "refused"
+                    : r.error.find("Finding where its faces cross") != std::string::npos
+                        ? "refused"
+                        : "failed");
         struct stat st;
         if (r.ok && stat(vector, &st) == 0)
             std::printf("%-22s %.2f MB\n", "vector file", st.st_size / 1e6);
