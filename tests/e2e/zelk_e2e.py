@@ -438,9 +438,17 @@ class Zelk:
         raise Failure("window %s keeps changing" % wid)
 
     def shown(self, pattern):
-        """The ids of the visible windows whose title matches pattern."""
-        return run(["xdotool", "search", "--onlyvisible", "--name", pattern], self.env,
-                   check_rc=False).split()
+        """The ids of the visible windows whose title matches pattern. A search walks the
+        window tree while the window manager may be taking another window's frame down,
+        which can cut the walk short: an empty answer is asked once more."""
+        for attempt in range(2):
+            ids = run(["xdotool", "search", "--onlyvisible", "--name", pattern], self.env,
+                      check_rc=False).split()
+            if ids:
+                return ids
+            if attempt == 0:
+                time.sleep(0.1)
+        return ids
 
     def wait_gone(self, pattern, timeout=20):
         deadline = time.time() + limit(timeout)
