@@ -148,9 +148,10 @@ void handToGl2ps(DrawnPass& pass, size_t from, size_t to) {
     }
 }
 
-// The bound is kept this much within the limits shown, for what a stop still does (the
+// The bound is kept this much within the limits shown, for the step under way when it is
+// passed (up to about half a second on the largest pages) and what a stop still does (the
 // view's lists made again, the memory let go).
-const double kStopReserveSeconds = 0.5, kStopReserveShare = 0.03, kStopReserveMemory = 0.05;
+const double kStopReserveSeconds = 1.0, kStopReserveShare = 0.07, kStopReserveMemory = 0.05;
 
 // Why an export stopped itself at the bound of limits, and what to change.
 std::string stopMessage(const ExportBudget& budget, const VectorLimits& limits,
