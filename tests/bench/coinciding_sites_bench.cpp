@@ -35,26 +35,13 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/bench/bench_program.h"
 #include "tests/bench/peak_memory.h"
 #include "tests/quiet_log.h"
 
 namespace {
 
 const char* const kLayouts[] = {"grid", "stack", "fm3m"};
-
-void LoadProgramData() {
-    static QuietLog sink;
-    zkLog::setSink(&sink);
-    reset_default_pref();
-    progvar = std::string(ZELK_DATA_DIR) + "/";
-    loadDefPar();
-}
-
-double CpuSeconds() {
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
-}
 
 double Load() {
     double avg[1] = {0};
