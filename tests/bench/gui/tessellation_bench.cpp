@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "mainwin/view/gl_canvas.h"
+#include "tests/bench/gui/bench_canvas.h"
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
 #include "model/core/scene.h"
@@ -64,18 +65,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     reset_default_pref();
 
-    wxFrame* frame =
-        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-    zkGLCanvas* canvas = new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition,
-                                        wxSize(800, 600), wxWANTS_CHARS, "GLCanvas", gl_attrib);
-    frame->SetClientSize(800, 600);
-    frame->Show();
-    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    if (!canvas->MakeCurrent()) return 1;
-    setUpViewGL(*canvas, 800, 600);
+    zkGLCanvas* canvas = openBenchCanvas(800, 600);
+    if (!canvas) return 1;
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
     std::printf("%-9s %6s %14s %10s %12s\n", "view", "asked", "first ms", "next ms", "RSS +MB");
     for (int v = kBalls; v <= kSelected; ++v) {
@@ -104,7 +95,7 @@ int main(int argc, char** argv) {
             canvas->scene = nullptr;
         }
     }
-    frame->Destroy();
+    canvas->GetParent()->Destroy();
     wxTheApp->ProcessIdle();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "mainwin/view/gl_canvas.h"
+#include "tests/bench/gui/bench_canvas.h"
 #include "mainwin/view/view_gl_setup.h"
 #include "mainwin/window/heap_policy.h"
 #include "model/core/scene.h"
@@ -66,18 +67,8 @@ int main(int argc, char** argv) {
     wxTheApp->CallOnInit();
     reset_default_pref();
 
-    wxFrame* frame =
-        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-    zkGLCanvas* canvas = new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition,
-                                        wxSize(800, 600), wxWANTS_CHARS, "GLCanvas", gl_attrib);
-    frame->SetClientSize(800, 600);
-    frame->Show();
-    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    if (!canvas->MakeCurrent()) return 1;
-    setUpViewGL(*canvas, 800, 600);
+    zkGLCanvas* canvas = openBenchCanvas(800, 600);
+    if (!canvas) return 1;
     std::printf("renderer: %s\n", (const char*)glGetString(GL_RENDERER));
     std::printf("%8s %8s %8s %9s %9s %9s %9s %9s %9s %9s %9s %9s %8s\n", "atoms", "bonds", "res",
                 "lists ms", "tess. ms", "all ms", "shaded ms", "tess. f/s", "shad. f/s",
@@ -189,7 +180,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         canvas->scene = nullptr;
     }
-    frame->Destroy();
+    canvas->GetParent()->Destroy();
     wxTheApp->ProcessIdle();
     wxTheApp->OnExit();
     wxEntryCleanup();
