@@ -352,6 +352,20 @@ TEST_F(VectorPdf, AnExportPastItsBoundStopsItselfWithNothingWritten) {
 // balls' facets painted between the surfaces' triangles left a web of them across each
 // ball). A seam is a line a pixel or two wide: a pixel unlike the two on either side of it
 // in some direction, which are alike, where the screen shows one flat colour about it.
+namespace {
+
+// Whether the screen is of one colour, within tolerance, over the 5 x 5 pixels around x, y:
+// smoothed outlines and seams of the screen's own do not count there.
+bool flatOnScreen(const Shot& screen, int x, int y, int tolerance) {
+    const unsigned char* c = screen.at(x, y);
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx)
+            if (!screen.isColour(x + dx, y + dy, c[0], c[1], c[2], tolerance)) return false;
+    return true;
+}
+
+}  // namespace
+
 TEST_F(VectorPdf, PiecesOfASurfaceCutByAPlaneMeetWithoutSeams) {
     ASSERT_TRUE(loadDefPar() == 1 && load_spgra());
     const std::string path0 = std::string(ZELK_TEST_DIR) + "/corpus/cube/AlN.tden.cube";
@@ -376,12 +390,8 @@ TEST_F(VectorPdf, PiecesOfASurfaceCutByAPlaneMeetWithoutSeams) {
         long inner = 0, seams = 0;
         for (int y = 2; y < kHeight - 2; ++y)
             for (int x = 2; x < kWidth - 2; ++x) {
-                const unsigned char* c = screen.at(x, y);
-                bool flat = true;
-                for (int dy = -2; dy <= 2 && flat; ++dy)
-                    for (int dx = -2; dx <= 2 && flat; ++dx)
-                        flat = screen.isColour(x + dx, y + dy, c[0], c[1], c[2], 12);
-                if (!flat || screen.isColour(x, y, 255, 255, 255, 8)) continue;
+                if (!flatOnScreen(screen, x, y, 12) || screen.isColour(x, y, 255, 255, 255, 8))
+                    continue;
                 ++inner;
                 bool seam = false;
                 const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
@@ -555,14 +565,9 @@ int offPerTenThousand(const Picture& pic, const Shot& screen) {
     long inner = 0, off = 0;
     for (int y = 2; y < kHeight - 2; ++y)
         for (int x = 2; x < kWidth - 2; ++x) {
-            const unsigned char* c = screen.at(x, y);
-            bool flat = true;
-            for (int dy = -2; dy <= 2 && flat; ++dy)
-                for (int dx = -2; dx <= 2 && flat; ++dx)
-                    flat = screen.isColour(x + dx, y + dy, c[0], c[1], c[2], 8);
-            if (!flat) continue;
+            if (!flatOnScreen(screen, x, y, 8)) continue;
             ++inner;
-            off += !pic.near(x, y, c, 40);
+            off += !pic.near(x, y, screen.at(x, y), 40);
         }
     return inner ? (int)(off * 10000 / inner) : 10000;
 }
