@@ -159,6 +159,19 @@ def bound_line(project):
     return lines[lines.index("BOUND") + 1].split()
 
 
+def typed_and_stored(s, wid, text, saves):
+    """Types text into the Boundary field that has the focus, presses OK, saves the project
+    and checks that x(max) holds text; the count of saves so far."""
+    z = s.z
+    run(["xdotool", "type", "--delay", "40", text], z.env)
+    z.handled()
+    s.click(wid, *OK, handled=False)
+    z.wait_gone(BOUNDARY)
+    s.save(saves + 1)
+    check(bound_line(s.project)[1] == text, "x(max) stored: %r" % bound_line(s.project))
+    return saves + 1
+
+
 def test(exe):
     s = ProjectSession(exe)
     z = s.z
@@ -186,13 +199,7 @@ def test(exe):
         # Letters left by Alt+Tab; back, the text is typed over and OK stores it.
         away_and_back(s, wid, other, "abc", "alt+Tab")
         key(z, "ctrl+a")
-        run(["xdotool", "type", "--delay", "40", "1.5"], z.env)
-        z.handled()
-        s.click(wid, *OK, handled=False)
-        z.wait_gone(BOUNDARY)
-        saves += 1
-        s.save(saves)
-        check(bound_line(s.project)[1] == "1.5", "x(max) stored: %r" % bound_line(s.project))
+        saves = typed_and_stored(s, wid, "1.5", saves)
 
         # Letters left by Alt+Tab, and OK pressed when the user is back: refused, the
         # dialog stays, and the mend typed at once is stored.
@@ -217,13 +224,7 @@ def test(exe):
         refusal(s, wid)
         lines = focus_lines(z.probe_lines()[since:])
         check(lines[:1] == ["focus judged: x(max)"], "the click judged nothing: %r" % lines)
-        run(["xdotool", "type", "--delay", "40", "1"], z.env)
-        z.handled()
-        s.click(wid, *OK, handled=False)
-        z.wait_gone(BOUNDARY)
-        saves += 1
-        s.save(saves)
-        check(bound_line(s.project)[1] == "1", "x(max) stored: %r" % bound_line(s.project))
+        saves = typed_and_stored(s, wid, "1", saves)
         z.quit()
         err = z.stderr_text()
         check("Gtk-CRITICAL" not in err, "the program said:\n" + err)
