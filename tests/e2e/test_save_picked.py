@@ -30,16 +30,21 @@ def click(z, wid, where):
     z.drawn(wid)
 
 
-def wait_row(z, wid, where, selected):
+def wait_row(z, wid, where, selected, seconds=30, must=True):
     """Waits until the chooser's row at `where` shows a name (GTK fills its list a while
-    after it is shown) or, with selected, is selected."""
-    deadline = time.time() + limit(30)
+    after it is shown) or, with selected, is selected; whether it did within `seconds`
+    (a failure, with a picture of the chooser kept, when it must)."""
+    deadline = time.time() + limit(seconds)
     while True:
-        row = parse_ppm(run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"],
-                                  z.env))[where[1]]
+        ppm = run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env)
+        row = parse_ppm(ppm)[where[1]]
         r, g, b = row[700]
         if (b > 180 and r < 120) if selected else any(sum(p) < 250 for p in row[180:500]):
-            return
+            return True
+        if time.time() >= deadline:
+            if not must:
+                return False
+            z.keep("chooser", ppm)
         check(time.time() < deadline, "the chooser's row at %r is not %s" %
               (where, "selected" if selected else "filled"))
         time.sleep(0.1)
@@ -91,6 +96,13 @@ def pick(z, title, menu, row=FIRST_ROW):
     run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
     z.drawn(wid)
     wait_row(z, wid, row, False)
+    # A click can be lost while the window manager is still placing the chooser (the pointer
+    # is put where the window was); a user whose click did nothing clicks again. The clicks
+    # are seconds apart, so never a double click, which would save at once.
+    for _ in range(2):
+        click(z, wid, row)
+        if wait_row(z, wid, row, True, seconds=2, must=False):
+            return wid
     click(z, wid, row)
     wait_row(z, wid, row, True)
     return wid
