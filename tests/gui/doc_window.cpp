@@ -124,6 +124,14 @@ bool selectedWhole(zkTextCtrl* field) {
     return whole();
 }
 
+bool activated(wxTopLevelWindow* window) {
+    for (int i = 0; i < 300 && !window->IsActive(); ++i) {
+        flush();
+        wxMilliSleep(10);
+    }
+    return window->IsActive();
+}
+
 void ForsteriteWindow::SetUp() {
     ZK_REQUIRE_DISPLAY();
     w.reset(new DocWindow);

@@ -13,6 +13,7 @@
 #include "mainwin/window/frame.h"
 
 class Scene;
+class wxTopLevelWindow;
 class wxWindow;
 class zkTextCtrl;
 
@@ -53,6 +54,10 @@ void focusTaken(wxWindow* field);
 // comes back once the window has the focus again, which the X server may report late on
 // a busy machine: pending work is run until it does, for at most a few seconds.
 bool selectedWhole(zkTextCtrl* field);
+// Whether the window is active, pending work being run until it is, for at most a few
+// seconds: its activation comes from the X server, late on a busy machine, and a dialog
+// that follows activation brings its document to front when it comes.
+bool activated(wxTopLevelWindow* window);
 
 // While it lives, every modal box the program shows (message boxes included) is answered
 // with `answer` without being shown; the messages of the message boxes are kept.
