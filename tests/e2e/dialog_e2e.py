@@ -69,9 +69,12 @@ class ProjectSession:
         self.z.wait_frames()
 
     def click(self, wid, x, y, handled=True):
-        """A click into window wid; with handled, once the program has acted on it."""
-        run(["xdotool", "mousemove", "--window", wid, str(x), str(y), "click", "1"],
-            self.z.env)
+        """A click into window wid; with handled, once the program has acted on it. The
+        pointer leaves the place and comes back first: a button takes a click only when the
+        pointer entered it, and a second click at the same place after the focus went to
+        another window (which may count as the pointer leaving) would be lost."""
+        run(["xdotool", "mousemove", "--window", wid, "0", "0", "mousemove", "--window", wid,
+             str(x), str(y), "click", "1"], self.z.env)
         if handled:
             self.z.handled()
 
