@@ -4,13 +4,24 @@ one a whole frame draws (forced here by resizing the window and back)."""
 
 import sys
 import tempfile
+import time
 
-from zelk_e2e import Zelk, check, forsterite_over, main, parse_ppm, run
+from zelk_e2e import Zelk, check, forsterite_over, limit, main, parse_ppm, run
 
 
 def view_part(img, w, h):
     """The view's rows and columns (the log below changes with every pick)."""
     return [row[220:w - 10] for row in img[70:int(h * 0.7)]]
+
+
+def resize(z, w, h):
+    """The main window made w x h, once the program's window has that size: the frames
+    counted from then on are drawn at it."""
+    run(["xdotool", "windowsize", z.wid, str(w), str(h)], z.env)
+    deadline = time.time() + limit(30)
+    while z.geometry()[2:] != (w, h):
+        check(time.time() < deadline, "the window is not %d x %d: %r" % (w, h, z.geometry()))
+        time.sleep(0.1)
 
 
 def test(exe):
@@ -44,10 +55,10 @@ def test(exe):
         quick = parse_ppm(z.grab())
 
         # a whole frame of the same state
-        run(["xdotool", "windowsize", z.wid, str(w + 40), str(h)], z.env)
+        resize(z, w + 40, h)
         z.settled_screenshot("wider", timeout=60)
         n = z.frames()
-        run(["xdotool", "windowsize", z.wid, str(w), str(h)], z.env)
+        resize(z, w, h)
         whole = z.settled_screenshot("whole", since=n, timeout=60)
         check(view_part(quick, w, h) == view_part(whole, w, h),
               "the part drawn after the click and the whole frame agree")
