@@ -293,7 +293,7 @@ def play(s, row, n):
     elif row.route == PAGE:
         click(z, wid, d.page[0])
     refusal(s, "row%02d_box" % n)
-    check(z.shown(d.pattern), "%s: the dialog closed over the refused value" % row)
+    check(z.viewable(wid), "%s: the dialog closed over the refused value" % row)
     # The dialog active again (by the window manager, as when the box closes), no click: the
     # keys typed go where the program put the focus.
     s.activate(wid)

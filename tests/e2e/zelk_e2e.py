@@ -450,6 +450,13 @@ class Zelk:
                 time.sleep(0.1)
         return ids
 
+    def viewable(self, wid):
+        """Whether window wid is still there and shown: asked of that one window, so unlike
+        a search it cannot be cut short by other windows coming and going."""
+        out = subprocess.run(["xwininfo", "-id", wid], env=self.env, capture_output=True,
+                             text=True)
+        return out.returncode == 0 and "IsViewable" in out.stdout
+
     def wait_gone(self, pattern, timeout=20):
         deadline = time.time() + limit(timeout)
         while self.shown(pattern):
