@@ -71,7 +71,7 @@ def test(exe):
         z.keep("refused", grab(z, box))
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone(WARNING)
-        check(z.shown(SCALE), "the scale dialog stays for the scale to be typed again")
+        check(z.viewable(wid), "the scale dialog stays for the scale to be typed again")
         check(not os.path.exists(two), "nothing written at a refused scale")
         # The box has the focus back, its text selected: the next keys type the scale.
         z.drawn(wid)

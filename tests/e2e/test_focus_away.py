@@ -208,7 +208,7 @@ def test(exe):
         away_and_back(s, wid, other, "abc", "alt+Tab")
         s.click(wid, *OK, handled=False)
         refusal(s, wid)
-        check(z.shown(BOUNDARY), "the dialog closed over the refused letters")
+        check(z.viewable(wid), "the dialog closed over the refused letters")
         run(["xdotool", "type", "--delay", "40", "3"], z.env)
         z.handled()
 

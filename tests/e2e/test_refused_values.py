@@ -63,7 +63,7 @@ def test(exe):
         type_over(s, prefs, RADIUS, "-5")
         at_once(s, prefs, PREFS_OK)
         refusal(s, "radius_refused")
-        check(z.shown(PREFERENCES), "OK closed Preferences over a refused radius")
+        check(z.viewable(prefs), "OK closed Preferences over a refused radius")
         # The radius field has the focus and its text selected: typing replaces it.
         s.activate(prefs)
         run(["xdotool", "type", "--delay", "40", "0.3"], z.env)
@@ -77,7 +77,7 @@ def test(exe):
         type_over(s, bonds, MAX_LENGTH, "abc")
         at_once(s, bonds, BONDS_OK)
         refusal(s, "length_refused")
-        check(z.shown(BONDS), "OK closed Bonds over a refused length")
+        check(z.viewable(bonds), "OK closed Bonds over a refused length")
         check(len(re.findall(STATS, z.log(), re.M)) == builds, "Bonds built with the old rules")
         # Typed over at once, the length is taken and OK builds.
         s.activate(bonds)

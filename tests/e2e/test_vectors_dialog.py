@@ -81,7 +81,7 @@ def test(exe):
         z.drawn(ed)
         type_radius(z, ed, "-0.1")
         z.click(*ok_of(z, ed), wid=ed, handled=True)
-        check(z.shown("^Create a New Vector$"), "a negative radius is refused")
+        check(z.viewable(ed), "a negative radius is refused")
         type_radius(z, ed, "0.5")
         z.click(*ok_of(z, ed), wid=ed)
         z.wait_gone("^Create a New Vector$")

@@ -125,7 +125,7 @@ def test(exe):
         z.click(*ORIENT_APPLY, wid=orient, handled=True)
         check(view_pixels(z, "zero") == turned, "a zero direction leaves the view")
         z.click(*ORIENT_OK, wid=orient, handled=True)
-        check(z.shown("^Orientation - ") != [], "OK with a zero direction keeps the dialog")
+        check(z.viewable(orient), "OK with a zero direction keeps the dialog")
         z.save()
         text = open(project).read().lower()
         check("nan" not in text and "inf" not in text, "no NaN in the saved project")
