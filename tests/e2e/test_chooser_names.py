@@ -160,9 +160,9 @@ def test_save_and_export(exe):
         z.drawn(wid)
         z.click(280, 137, wid=wid)  # the one CIF file listed
         z.drawn(wid)
+        before = set(z.popups())
         run(["xdotool", "key", "Return"], z.env)
-        z.drawn(wid)  # the question to replace the file, over the chooser
-        run(["xdotool", "key", "alt+r"], z.env)
+        z.answer(z.question(before), "alt+r")  # the question to replace the file
         z.wait_gone("^Export Data$")
         z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$")
         with open(doc, "rb") as f:

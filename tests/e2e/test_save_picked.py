@@ -50,32 +50,6 @@ def wait_row(z, wid, where, selected, seconds=30, must=True):
         time.sleep(0.1)
 
 
-def question(z, before, name):
-    """Waits for the question to replace a file, a window of the program new since `before`,
-    keeps a picture of it and gives it the keys; its id."""
-    deadline = time.time() + limit(60)
-    while True:
-        new = [w for w in z.popups() if w not in before]
-        if new:
-            break
-        check(z.alive(), "program ended: " + z.stderr_text())
-        check(time.time() < deadline, "no question to replace the file")
-        time.sleep(0.1)
-    box = new[-1]
-    run(["xdotool", "windowfocus", "--sync", box], z.env, check_rc=False)
-    z.drawn(box)
-    grab(z, box, name)
-    return box
-
-
-def answer(z, box, key):
-    run(["xdotool", "key", key], z.env)
-    deadline = time.time() + limit(30)
-    while box in z.popups():
-        check(time.time() < deadline, "the question stays after %s" % key)
-        time.sleep(0.1)
-
-
 def confirm(z, title, *keys):
     """The keys (Return when none) in the window titled title once it is drawn, and the
     wait for it to go."""
@@ -113,7 +87,7 @@ def save_by_click(z, wid, name):
     _, _, w, h = z.geometry(wid)
     before = set(z.popups())
     click(z, wid, (w - 50, h - 24))
-    answer(z, question(z, before, name), "alt+r")
+    z.answer(z.question(before, name), "alt+r")
 
 
 def test(exe):
@@ -163,7 +137,7 @@ def test(exe):
             before = set(z.popups())
             run(["xdotool", "key", "Return"], z.env)
             z.wait_gone("^Export Data$")
-            answer(z, question(z, before, "question_after_chooser"), key)
+            z.answer(z.question(before, "question_after_chooser"), key)
             z.handled()
             if key == "alt+c":
                 with open(picked["cif"], "rb") as f:

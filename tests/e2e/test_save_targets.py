@@ -7,9 +7,8 @@ import os
 import shutil
 import stat
 import sys
-import time
 
-from zelk_e2e import REPO, Zelk, check, limit, main, run
+from zelk_e2e import REPO, Zelk, check, main
 
 PROJECT = os.path.join(REPO, "data", "examples", "forsterite.zlk")
 SOURCE = os.path.join(REPO, "tests", "fixtures", "e2e", "forsterite.cif")
@@ -99,15 +98,10 @@ def save_as_failed_then_long_name(exe):
             f.write("not yours\n")
         os.chmod(taken, 0o444)
         z.key("ctrl+shift+s")
-        before = len(z.popups())
+        before = set(z.popups())
         z.answer_file_dialog("Save As", taken)
         # The chooser asks whether to replace the file: yes.
-        deadline = time.time() + limit(20)
-        while len(z.popups()) <= before:
-            check(time.time() < deadline, "no question about replacing the file")
-            time.sleep(0.1)
-        z.drawn(z.popups()[-1])
-        run(["xdotool", "key", "--clearmodifiers", "alt+r"], z.env)
+        z.answer(z.question(before), "alt+r")
         z.wait_log(r"^\[error\] The file could not be saved\.$")
         check(taken + "\n\n" + READ_ONLY in z.log(), "the box gives the reason")
         z.dismiss_error_boxes()

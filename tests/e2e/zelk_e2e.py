@@ -595,6 +595,35 @@ class Zelk:
         return run(["xdotool", "search", "--onlyvisible", "--pid", str(self.proc.pid)],
                    self.env, check_rc=False).split()
 
+    def question(self, before, name=None, timeout=60):
+        """Waits for a question in a window of the program new since `before` (a set of
+        popups()), gives it the keyboard once it is drawn and keeps a picture of it named
+        `name` when given; its id. A question comes a while after the key that asks for it,
+        and the window it is over may look the same meanwhile: only the new window tells."""
+        deadline = time.time() + limit(timeout)
+        while True:
+            new = [w for w in self.popups() if w not in before]
+            if new:
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            check(time.time() < deadline, "no question came")
+            time.sleep(0.1)
+        box = new[-1]
+        run(["xdotool", "windowfocus", "--sync", box], self.env, check_rc=False)
+        self.drawn(box)
+        if name:
+            self.keep(name, run_bytes(["import", "-window", box, "-depth", "8", "ppm:-"],
+                                      self.env))
+        return box
+
+    def answer(self, box, key, timeout=30):
+        """Answers the question in window box with key, and waits for it to go."""
+        run(["xdotool", "key", "--clearmodifiers", key], self.env)
+        deadline = time.time() + limit(timeout)
+        while box in self.popups():
+            check(time.time() < deadline, "the question stays after %s" % key)
+            time.sleep(0.1)
+
     def click(self, x, y, button=1, wid=None, mods=(), handled=False):
         """A click at (x, y) of window wid (the main window by default), with the modifier
         keys mods held; with handled, returns once the program has acted on it (a click that
