@@ -158,12 +158,7 @@ def test_refused_listing(exe):
         shutil.copy(os.path.join(LISTING, "silicate.ffe"), os.path.join(z.tmp, "fits.ffe"))
         dx, dy, dw, dh = z.geometry(d)
         on(z, d, lambda: z.click(dw - 60, 26))
-        chooser = z.wait_window("^Open$")
-        z.drawn(chooser)  # the chooser lists its folder before it takes a name
-        on(z, chooser, lambda: z.key("ctrl+l"))
-        run(["xdotool", "type", "--delay", "30", os.path.join(z.tmp, "fits.ffe")], z.env)
-        z.drawn(chooser)  # the name field completes what was typed
-        run(["xdotool", "key", "Return"], z.env)
+        z.answer_file_dialog("Open", os.path.join(z.tmp, "fits.ffe"))
         expect_cells(z)
         on(z, d, lambda: z.click(100, 500))
         run(["xdotool", "key", "Home"], z.env)
