@@ -158,7 +158,7 @@ def test_save_and_export(exe):
         z.menu("alt+f", "e")
         wid = z.wait_window("^Export Data$")
         z.drawn(wid)
-        z.click(280, 137, wid=wid)  # the one CIF file listed
+        z.pick_in_list(wid, (280, 137), doc)  # the one CIF file listed
         z.drawn(wid)
         before = set(z.popups())
         run(["xdotool", "key", "Return"], z.env)

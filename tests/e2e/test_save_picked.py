@@ -12,7 +12,7 @@ import shutil
 import sys
 import time
 
-from zelk_e2e import FIXTURES, Zelk, check, limit, main, parse_ppm, run, run_bytes
+from zelk_e2e import FIXTURES, Zelk, check, limit, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 OLD = b"old contents\n"
@@ -21,33 +21,9 @@ SECOND_ROW = (280, 160)
 NAME_FIELD = (400, 26)
 
 
-def grab(z, wid, name):
-    z.keep(name, run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env))
-
-
 def click(z, wid, where):
     z.click(where[0], where[1], wid=wid)
     z.drawn(wid)
-
-
-def wait_row(z, wid, where, selected, seconds=30, must=True):
-    """Waits until the chooser's row at `where` shows a name (GTK fills its list a while
-    after it is shown) or, with selected, is selected; whether it did within `seconds`
-    (a failure, with a picture of the chooser kept, when it must)."""
-    deadline = time.time() + limit(seconds)
-    while True:
-        ppm = run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env)
-        row = parse_ppm(ppm)[where[1]]
-        r, g, b = row[700]
-        if (b > 180 and r < 120) if selected else any(sum(p) < 250 for p in row[180:500]):
-            return True
-        if time.time() >= deadline:
-            if not must:
-                return False
-            z.keep("chooser", ppm)
-        check(time.time() < deadline, "the chooser's row at %r is not %s" %
-              (where, "selected" if selected else "filled"))
-        time.sleep(0.1)
 
 
 def confirm(z, title, *keys):
@@ -60,25 +36,17 @@ def confirm(z, title, *keys):
     z.wait_gone("^%s$" % title, timeout=60)
 
 
-def pick(z, title, menu, row=FIRST_ROW):
+def pick(z, title, menu, path, row=FIRST_ROW):
     """Opens the save chooser titled title by the menu keys `menu` and clicks the file
-    listed in `row`; the chooser's window id."""
+    `path` listed in `row`; the chooser's window id."""
     z.focus()
     z.handled()
     z.menu(*menu)
     wid = z.wait_window("^%s$" % title, timeout=30)
     run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
     z.drawn(wid)
-    wait_row(z, wid, row, False)
-    # A click can be lost while the window manager is still placing the chooser (the pointer
-    # is put where the window was); a user whose click did nothing clicks again. The clicks
-    # are seconds apart, so never a double click, which would save at once.
-    for _ in range(2):
-        click(z, wid, row)
-        if wait_row(z, wid, row, True, seconds=2, must=False):
-            return wid
-    click(z, wid, row)
-    wait_row(z, wid, row, True)
+    z.pick_in_list(wid, row, path)
+    z.drawn(wid)
     return wid
 
 
@@ -121,7 +89,7 @@ def test(exe):
                   "no other file: %r" % sorted(os.listdir(folder)))
 
         # Export Data: its CIF entry lists for\xEA.cif first.
-        wid = pick(z, "Export Data", ("alt+f", "e"))
+        wid = pick(z, "Export Data", ("alt+f", "e"), picked["cif"])
         save_by_click(z, wid, "question")
         z.wait_gone("^Export Data$")
         z.wait_log(saved + "cif$")
@@ -132,7 +100,7 @@ def test(exe):
             with open(picked["cif"], "wb") as f:
                 f.write(OLD)
             count = len(re.findall(saved + "cif$", z.log(), re.M))
-            wid = pick(z, "Export Data", ("alt+f", "e"))
+            wid = pick(z, "Export Data", ("alt+f", "e"), picked["cif"])
             click(z, wid, NAME_FIELD)
             before = set(z.popups())
             run(["xdotool", "key", "Return"], z.env)
@@ -149,7 +117,7 @@ def test(exe):
         check(len(re.findall(saved + "cif$", z.log(), re.M)) == 2, "Cancel saved nothing")
 
         # Export Raster Image (its BMP entry), its scale and its outcome.
-        wid = pick(z, "Export Raster Image", ("alt+f", "r"))
+        wid = pick(z, "Export Raster Image", ("alt+f", "r"), picked["bmp"])
         save_by_click(z, wid, "question_raster")
         z.wait_gone("^Export Raster Image$")
         confirm(z, "Export image", "Tab", "Return")  # OK
@@ -157,14 +125,14 @@ def test(exe):
         written("bmp", b"BM")
 
         # Export Vector Image (its EPS entry).
-        wid = pick(z, "Export Vector Image", ("alt+f", "v"))
+        wid = pick(z, "Export Vector Image", ("alt+f", "v"), picked["eps"])
         save_by_click(z, wid, "question_vector")
         z.wait_gone("^Export Vector Image$")
         confirm(z, "Export Vector Graphics")
         written("eps", b"%!PS-Adobe")
 
         # Save Output Text.
-        wid = pick(z, "Save Output Text", ("alt+f", "t"), SECOND_ROW)
+        wid = pick(z, "Save Output Text", ("alt+f", "t"), picked["txt"], SECOND_ROW)
         save_by_click(z, wid, "question_output")
         z.wait_gone("^Save Output Text$")
         deadline = time.time() + limit(30)
@@ -174,7 +142,7 @@ def test(exe):
         check(not [n for n in os.listdir(z.tmp) if "invalid" in n], "no other file")
 
         # Save As last: the document takes the picked file's name.
-        wid = pick(z, "Save As", ("alt+f", "a"))
+        wid = pick(z, "Save As", ("alt+f", "a"), picked["zlk"])
         save_by_click(z, wid, "question_save_as")
         z.wait_gone("^Save As$")
         z.wait_log(saved + "zlk$")

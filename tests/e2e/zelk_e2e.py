@@ -480,6 +480,29 @@ class Zelk:
                 found.append((m.group(1), m.group(2)))
         return found
 
+    def pick_in_list(self, wid, where, path):
+        """Clicks the row at `where` (in the chooser's own pixels) of chooser wid's list
+        and waits until the chooser says its list has the file `path` (bytes) selected.
+        GTK fills its list a while after the chooser is shown, and the window manager may
+        still be placing it: a click that selected nothing, or a file listed there before
+        the rest came, is given again, as a user would, seconds apart: never a double
+        click, which would take the file at once."""
+        since = len(self.probe_lines())
+        wanted = shown_path(path)
+        for attempt in range(3):
+            self.click(where[0], where[1], wid=wid)
+            deadline = time.time() + limit(2 if attempt < 2 else 30)
+            while time.time() < deadline:
+                chosen = [t[1] for t in self.chooser_texts(since) if t[0] == "selection"]
+                if chosen and chosen[-1] == wanted:
+                    return
+                check(self.alive(), "program ended: " + self.stderr_text())
+                time.sleep(0.1)
+        self.keep("chooser_list", run_bytes(["import", "-window", wid, "-depth", "8",
+                                             "ppm:-"], self.env))
+        raise Failure("the chooser's row at %r does not select %s: %r" %
+                      (where, wanted, self.chooser_texts(since)[-5:]))
+
     def answer_file_dialog(self, title, path):
         """Types path into the file chooser titled title and confirms it. The chooser takes
         keys as soon as it has the focus, but Return does nothing until its Open button is
@@ -717,6 +740,13 @@ def write_png(path, w, h, pixels):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
+
+def shown_path(path):
+    """A path's bytes as the program's log and probe write them: UTF-8 as it is, any other
+    byte as \\xHH."""
+    text = path.decode("utf-8", errors="backslashreplace")
+    return re.sub(r"\\x([0-9a-f]{2})", lambda m: "\\x" + m.group(1).upper(), text)
 
 
 def run_bytes(cmd, env):
