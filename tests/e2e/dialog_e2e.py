@@ -52,8 +52,7 @@ class ProjectSession:
 
     def opened(self, wid, x, y):
         """A dialog just shown, moved to x, y, active and drawn."""
-        run(["xdotool", "windowmove", "--sync", wid, str(x), str(y)], self.z.env,
-            check_rc=False)
+        self.z.place(wid, x, y)
         self.activate(wid)
         self.z.drawn(wid)
         return wid

@@ -51,7 +51,7 @@ def open_browser(z, tab):
     z.menu("alt+v", "g")
     d = z.wait_window(r"^Geometrical Parameters - \(%s\)$" % tab.replace(".", r"\."))
     # Beside the view, tall enough for every row and some empty list below them.
-    run(["xdotool", "windowmove", "--sync", d, "740", "0"], z.env, check_rc=False)
+    z.place(d, 740, 0)
     run(["xdotool", "windowsize", "--sync", d, "540", "600"], z.env, check_rc=False)
     z.drawn(d)  # laid out at its new size
     return d

@@ -111,7 +111,7 @@ def test(exe):
         # Orientation: along [1 0 0] with up (0 1 0) turns the view; [0 0 0] does not.
         z.menu("alt+v", "o")
         orient = z.wait_window(r"^Orientation - \(forsterite\.zlk\)$", timeout=20)
-        run(["xdotool", "windowmove", "--sync", orient, "900", "600"], z.env, check_rc=False)
+        z.place(orient, 900, 600)
         z.drawn(orient)
         before = view_pixels(z, "before")
         for pos, text in zip(ORIENT_PROJ, ("1", "0", "0")):

@@ -425,6 +425,14 @@ class Zelk:
                 raise Failure("the program did not handle its input; log:\n" + self.log())
             time.sleep(0.05)
 
+    def place(self, wid, x, y):
+        """Moves window wid, just shown, to x, y. The program puts a dialog at its remembered
+        place once the window manager has mapped it: the move waits until the program has
+        handled that, so that its own placement cannot come after and undo the move."""
+        self.handled()
+        run(["xdotool", "windowmove", "--sync", wid, str(x), str(y)], self.env,
+            check_rc=False)
+
     def drawn(self, wid, timeout=30):
         """Waits until window wid (a toolkit dialog too) looks the same in two shots in a
         row, that is, it is drawn and nothing in it moves any more."""
