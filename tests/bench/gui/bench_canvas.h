@@ -21,6 +21,7 @@ inline zkGLCanvas* openBenchCanvas(int w, int h) {
         wxTheApp->Yield(true);
         wxMilliSleep(10);
     }
+    canvas->SetSize(w, h);
     if (!canvas->MakeCurrent()) return nullptr;
     setUpViewGL(*canvas, w, h);
     return canvas;

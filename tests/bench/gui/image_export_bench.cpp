@@ -8,8 +8,6 @@
 // the offscreen tiles (0, the default: as large as the GL allows; -1: window-sized tiles).
 #include <sys/resource.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/utils.h>
 
 #include <chrono>
 #include <cmath>
@@ -19,11 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "mainwin/view/gl_canvas.h"
-#include "mainwin/view/view_gl_setup.h"
 #include "mainwin/export/image_export.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "tests/bench/gui/bench_canvas.h"
 #include "tests/bench/gui/grid_scene.h"
 
 namespace {
@@ -63,18 +60,8 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(wxArgc, argv)) return 1;
     wxTheApp->CallOnInit();
     reset_default_pref();
-    wxFrame* frame =
-        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-    zkGLCanvas* canvas = new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(w, h),
-                                        wxWANTS_CHARS, "GLCanvas", gl_attrib);
-    frame->SetClientSize(w, h);
-    frame->Show();
-    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    if (!canvas->MakeCurrent()) return 1;
-    setUpViewGL(*canvas, w, h);
+    zkGLCanvas* canvas = openBenchCanvas(w, h);
+    if (!canvas) return 1;
 
     auto s = gridScene(edge, 1.0f);
     canvas->scene = s.get();
@@ -96,7 +83,7 @@ int main(int argc, char** argv) {
     if (!r.ok) std::printf("%s\n", r.error.c_str());
     std::remove(path.c_str());
     canvas->scene = nullptr;
-    frame->Destroy();
+    canvas->GetParent()->Destroy();
     wxTheApp->ProcessIdle();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -186,8 +186,6 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <wx/app.h>
-#include <wx/frame.h>
-#include <wx/utils.h>
 
 #include <time.h>
 
@@ -224,6 +222,7 @@
 #include "model/core/settings.h"
 #include "model/symmetry/spacegroup_names.h"
 #include "model/core/view_interface.h"
+#include "tests/bench/gui/bench_canvas.h"
 #include "tests/bench/gui/bond_look.h"
 #include "tests/bench/peak_memory.h"
 
@@ -500,20 +499,8 @@ int main(int argc, char** argv) {
     int wxArgc = 1;
     if (!wxEntryStart(wxArgc, argv)) return 1;
     wxTheApp->CallOnInit();
-    wxFrame* frame =
-        new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize, wxBORDER_NONE);
-    zkGLCanvas* canvas =
-        new zkGLCanvas(frame, nullptr, wxID_ANY, wxDefaultPosition, wxSize(width, height),
-                       wxWANTS_CHARS, "GLCanvas", gl_attrib);
-    frame->SetClientSize(width, height);
-    frame->Show();
-    for (int i = 0; i < 500 && !canvas->IsShownOnScreen(); ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-    canvas->SetSize(width, height);
-    if (!canvas->MakeCurrent()) return 1;
-    setUpViewGL(*canvas, width, height);
+    zkGLCanvas* canvas = openBenchCanvas(width, height);
+    if (!canvas) return 1;
     canvas->scene = scene;
     canvas->batchedDrawing = !lists;
     canvas->planeRegionDrawing = !noRegions;
@@ -663,7 +650,7 @@ int main(int argc, char** argv) {
     std::printf("peak RSS after the first picture %.1f MB\n", peak / 1024.0);
 
     canvas->scene = nullptr;
-    frame->Destroy();
+    canvas->GetParent()->Destroy();
     wxTheApp->ProcessIdle();
     delete scene;
     wxTheApp->OnExit();
