@@ -58,26 +58,27 @@ WrittenTextScope::~WrittenTextScope() {
 }
 
 void noteWrittenText(const float* field, const std::string& text) {
-    if (innermostTexts) innermostTexts->texts_.emplace_back(field, text);
+    if (innermostTexts) innermostTexts->texts_[field] = text;
 }
 
 void noteSkipReason(float* coordinate, const std::string& why) {
     *coordinate = std::nanf("");
-    if (innermostTexts) innermostTexts->reasons_.emplace_back(coordinate, why);
+    if (innermostTexts) innermostTexts->reasons_[coordinate] = why;
 }
 
 std::string skipReason(const float* coordinate) {
-    if (innermostTexts && !std::isfinite(*coordinate))
-        for (auto t = innermostTexts->reasons_.rbegin(); t != innermostTexts->reasons_.rend(); ++t)
-            if (t->first == coordinate) return t->second;
+    if (innermostTexts && !std::isfinite(*coordinate)) {
+        const auto t = innermostTexts->reasons_.find(coordinate);
+        if (t != innermostTexts->reasons_.end()) return t->second;
+    }
     return std::string();
 }
 
 std::string writtenText(const float* field) {
-    // The latest note wins: a field's address may serve a later site.
-    if (innermostTexts)
-        for (auto t = innermostTexts->texts_.rbegin(); t != innermostTexts->texts_.rend(); ++t)
-            if (t->first == field) return shownWord(t->second);
+    if (innermostTexts) {
+        const auto t = innermostTexts->texts_.find(field);
+        if (t != innermostTexts->texts_.end()) return shownWord(t->second);
+    }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", (double)*field);
     return buf;

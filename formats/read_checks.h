@@ -4,8 +4,7 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+#include <unordered_map>
 
 class Scene;
 struct _CELLPARAM;
@@ -54,8 +53,10 @@ class WrittenTextScope {
     friend void noteSkipReason(float* coordinate, const std::string& why);
     friend std::string skipReason(const float* coordinate);
     WrittenTextScope* outer_;
-    std::vector<std::pair<const float*, std::string>> texts_;
-    std::vector<std::pair<const float*, std::string>> reasons_;
+    // By field: the latest note wins, as a field's address may serve a later site. Found
+    // in constant time, so that a file of many damaged sites is read in linear time.
+    std::unordered_map<const float*, std::string> texts_;
+    std::unordered_map<const float*, std::string> reasons_;
 };
 // Keeps text for field in the innermost scope; nothing outside a scope.
 void noteWrittenText(const float* field, const std::string& text);
