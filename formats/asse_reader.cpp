@@ -86,10 +86,13 @@ int readASSEfile(const std::string& path, Scene& scene) {
     cell.alpha = cell.beta = cell.gamma = 90.0f;
     scene.title = "ASSE file";
     std::string line;
+    // Each block runs to its end line: a file that ends inside one is cut short.
+    const char* cut = nullptr;
     while (readLine(in.get(), line)) {
         if (has(line, "atoms", "ATOMS")) {
             SkippedLines skipped("lines that are not atoms were not read");
-            while (readLine(in.get(), line) && !has(line, "end", "END")) {
+            bool ended = false;
+            while (readLine(in.get(), line) && !(ended = has(line, "end", "END"))) {
                 if (is_blank_or_comment(line.c_str())) continue;
                 // label, kind, x, y, z: a line that gives less would leave coordinates 0
                 std::vector<std::string> w = splitWords(line, " \t");
@@ -113,14 +116,22 @@ int readASSEfile(const std::string& path, Scene& scene) {
                 s->biso = 1.0f;
                 copyText(s->label, w[0].substr(0, 31));
             }
+            if (!ended) cut = "atoms";
         } else if (has(line, "lattice", "LATTICE")) {
-            while (readLine(in.get(), line)) {
+            bool ended = false;
+            while (!ended && readLine(in.get(), line)) {
                 if (!readLatticeLine(line, cell)) return -1;
-                if (has(line, "end", "END")) break;
+                ended = has(line, "end", "END");
             }
+            if (!ended) cut = "lattice";
         }
     }
     in.close();
+    if (cut)
+        zkLog::Printf(
+            "Warning: the file (%s) ends inside its %s block, before the end line that closes "
+            "it; the %zu atoms before its end are read.\n",
+            path.c_str(), cut, phase.sites.size());
 
     cell.a *= BOHR_TO_ANGSTROM;
     cell.b *= BOHR_TO_ANGSTROM;

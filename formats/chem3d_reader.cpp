@@ -7,6 +7,7 @@
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
 
@@ -22,6 +23,7 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
     if (n < 0) n = 0;
     long long read = 0;
     bool connected = false;
+    SkippedLines skippedConnections("connections were skipped");
     while (read < n && readLine(in.get(), line)) {
         std::vector<std::string> t = listWords(line);
         if (t.empty()) break;
@@ -35,12 +37,13 @@ int readChem3Dfile(const std::string& path, Scene& scene) {
         if (t.size() < 5)
             noteSkipReason(&s->x, "its line is not a symbol, a number and three coordinates (" +
                                       shownWord(trimRight(line)) + ")");
-        else if (!isElementOrIon(t[0]))
-            noteSkipReason(&s->x, "its element symbol is not an element (" + shownWord(t[0]) + ")");
+        else
+            checkElementWord(*s, t[0]);
         for (size_t k = 6; k < t.size(); ++k) {
             long long other = 0;
             if (!parseWhole(t[k], other)) {
-                logSkippedForField("A connection of atom " + std::to_string(read + 1),
+                logSkippedForField(skippedConnections,
+                                   "A connection of atom " + std::to_string(read + 1),
                                    "atom number", t[k], true);
                 continue;
             }

@@ -171,10 +171,9 @@ int readCRYSTINfile(const std::string& path, Scene& scene) {
                     skipSiteForField(*s, "site number", w[1], true);
                 else if (damagedEsd)
                     skipSiteForField(*s, "esd", *damagedEsd, false);
-                else if (!w.empty() && !isElementSymbol(w[0]))
+                else if (!w.empty())
                     // the whole word names an element: "C0abc" is no carbon
-                    noteSkipReason(
-                        &s->x, "its element symbol is not an element (" + shownWord(w[0]) + ")");
+                    checkElementWord(*s, w[0]);
                 last = s;
                 break;
             }

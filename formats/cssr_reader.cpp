@@ -132,6 +132,16 @@ void symbolFromLabel(const char* label, char* symbol) {
     copyText(symbol, 4, s.c_str());
 }
 
+// Whether the word after the atom count is the coordinate flag, whole or damaged, rather
+// than the name that follows a blank flag: a word that begins as a number, one that reads
+// as no finite number (inf, nan), or one that begins beyond ASCII and holds a digit (a
+// Unicode minus).
+bool flagWord(const std::string& word) {
+    return beginsAsNumber(word) || readsAsNonFinite(word) ||
+           ((unsigned char)word[0] >= 0x80 &&
+            word.find_first_of("0123456789") != std::string::npos);
+}
+
 // A serial number of four digits leaves no blank before the label ("   1Mg1").
 bool serialRunsIntoLabel(const std::string& word) {
     size_t digits = std::strspn(word.c_str(), "0123456789");
@@ -190,7 +200,7 @@ int readCSSRfile(const std::string& path, Scene& scene) {
         std::vector<std::string> w = splitWords(line, " \t");
         if (!w.empty() && w[0].find_first_not_of('*') != std::string::npos && !parseWhole(w[0], n))
             return refuseForField("atom count", w[0], true);
-        if (w.size() > 1 && beginsAsNumber(w[1]) && !parse_int(w[1], flag))
+        if (w.size() > 1 && flagWord(w[1]) && !parse_int(w[1], flag))
             return refuseForField("coordinate flag", w[1], true);
     }
     if (atomCountTooLarge(n)) return -1;

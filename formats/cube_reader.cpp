@@ -13,6 +13,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/scene.h"
 
@@ -58,12 +59,14 @@ int readCUBEfile(const std::string& path, Scene& scene) {
     }
 
     long long read = 0;
+    SkippedLines skipped("atoms were skipped");
     while (read < n && readLine(in.get(), line)) {
         int z = 0;
         const std::vector<std::string> w = splitWords(line, " \t");
         if (w.size() < 5) break;
         if (!parse_int(w[0], z)) {
-            logSkippedForField("Atom " + std::to_string(read + 1), "atomic number", w[0], true);
+            logSkippedForField(skipped, "Atom " + std::to_string(read + 1), "atomic number", w[0],
+                               true);
             ++read;
             continue;
         }

@@ -46,6 +46,7 @@ int readFEFFfile(const std::string& path, Scene& scene) {
             // keyword): a line whose first word is a name and that does not hold an
             // atom's numbers after it.
             SkippedLines skipped("lines that are not atoms were not read");
+            bool ended = false;  // by a card, END or another
             while (readLine(in.get(), line)) {
                 ++lineNo;
                 if (isFeffComment(line)) continue;
@@ -58,6 +59,7 @@ int readFEFFfile(const std::string& path, Scene& scene) {
                     w.size() >= 5 &&
                     (!card || (meantAsNumber(w[1]) && meantAsNumber(w[2]) && meantAsNumber(w[3])));
                 if (!atom) {
+                    ended = card;
                     if (card) break;
                     if (skipped.name())
                         zkLog::Printf(
@@ -80,6 +82,13 @@ int readFEFFfile(const std::string& path, Scene& scene) {
                 s->symbol[1] = std::isalpha((unsigned char)tag[1]) ? tag[1] : '\0';
                 s->symbol[2] = '\0';
             }
+            // The input ends with its END card: a file that ends inside the atoms is cut
+            // short, and holds only the atoms before the cut.
+            if (!ended)
+                zkLog::Printf(
+                    "Warning: the file (%s) ends inside its ATOMS list, before the END card "
+                    "that closes the input; the %zu atoms before its end are read.\n",
+                    path.c_str(), phase.sites.size());
         }
     }
     in.close();

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "formats/inp_readers.h"
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -72,11 +74,14 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
             readLine(in.get(), line);
             const std::string group(firstWord(line).substr(0, 15));
             if (upper(group) != "C1") readLine(in.get(), line);
+            bool ended = false;
+            SkippedLines skipped("atoms were skipped");
             while (readLine(in.get(), line)) {
                 // the group ends at $END (or END), the line's first word: an atom whose
                 // name holds END ("BEND1") is an atom
                 const std::string first = upper(std::string(firstWord(line)));
-                if (first.compare(0, 4, "$END") == 0 || first == "END") break;
+                ended = first.compare(0, 4, "$END") == 0 || first == "END";
+                if (ended) break;
                 // A name and four numbers. Lines of inline basis sets and z-matrix lines
                 // are not atoms: they begin with a number or hold fewer words. A line of
                 // a name, a charge and three more words is an atom: a coordinate that is
@@ -87,19 +92,21 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                     meantAsNumber(w[2]) && meantAsNumber(w[3])) {
                     // a name, a charge and two numbers: an atom that lost a coordinate,
                     // which no basis-set line looks like
-                    zkLog::Printf(
-                        "The atom %s of the file gives no three coordinates and was "
-                        "skipped: %s\n",
-                        shownWord(w[0]).c_str(), shownWord(line).c_str());
+                    if (skipped.name())
+                        zkLog::Printf(
+                            "The atom %s of the file gives no three coordinates and was "
+                            "skipped: %s\n",
+                            shownWord(w[0]).c_str(), shownWord(line).c_str());
                     continue;
                 }
                 if (w.size() < 5 || !std::isalpha((unsigned char)w[0][0])) continue;
                 float charge = 0;
                 if (!parse_float(w[1], charge)) {
-                    zkLog::Printf(
-                        "The atom %s of the file gives no usable nuclear charge (%s) and was "
-                        "skipped.\n",
-                        shownWord(w[0]).c_str(), shownWord(w[1]).c_str());
+                    if (skipped.name())
+                        zkLog::Printf(
+                            "The atom %s of the file gives no usable nuclear charge (%s) and "
+                            "was skipped.\n",
+                            shownWord(w[0]).c_str(), shownWord(w[1]).c_str());
                     continue;
                 }
                 const std::string name = w[0].substr(0, 31);
@@ -113,9 +120,20 @@ int readGAMESSfile(const std::string& path, Scene& scene) {
                 if (z >= 1 && z < N_ELEMENT_ROWS) {
                     copyText(s->symbol, symbolOfAtomicNumber(z));
                 } else {
+                    // a charge that names no element leaves the name to: as an element
+                    // word, whole ("CARBON" is none)
                     copyText(s->symbol, name.c_str());
+                    if (std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z))
+                        checkElementWord(*s, name);
                 }
             }
+            // The group runs to its $END: a file that ends before it is cut short, and
+            // holds only the atoms before the cut.
+            if (!ended)
+                zkLog::Printf(
+                    "Warning: the file (%s) ends inside its $DATA group, before the $END that "
+                    "closes it; the %zu atoms before its end are read.\n",
+                    path.c_str(), phase.sites.size());
         }
     }
     numberLabels(phase.sites);

@@ -12,6 +12,7 @@
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
 #include "formats/symbol_resolution.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -105,10 +106,6 @@ void displacement(const std::string& text, float& field) {
 }
 // The element symbol word of an atom line names an element, whole: "C0abc" is no
 // carbon. A site of another word is named and left out.
-void elementWord(ATOMTYPE& s, const std::string& word) {
-    if (!isElementSymbol(word))
-        noteSkipReason(&s.x, "its element symbol is not an element (" + shownWord(word) + ")");
-}
 }  // namespace
 
 void check_extra_symbols(_CELLPARAM& cell, bool& zMarker) {
@@ -160,6 +157,7 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
     controlID = NONE;
     size_t itfCount = 0, tensorCount = 0;
     bool tensors = false;
+    SkippedLines skipped("site lines were skipped");
     bool haveLine = readLine(f, line);
     bool firstBlockLine = false;  // read at once after PARM or TF: a block line as it is
     while (haveLine) {
@@ -218,10 +216,10 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
                 const std::string sym = w[0].substr(0, 2);
                 float ox = 0;
                 if (!parse_int(w[1], n)) {
-                    logSkippedForField("Site " + sym, "site number", w[1], true);
+                    logSkippedForField(skipped, "Site " + sym, "site number", w[1], true);
                 } else if (w.size() > 2 && !parse_float(w[2], ox)) {
-                    logSkippedForField("Site " + sym + std::to_string(n), "oxidation state", w[2],
-                                       false);
+                    logSkippedForField(skipped, "Site " + sym + std::to_string(n),
+                                       "oxidation state", w[2], false);
                 } else {
                     ATOMTYPE* s = appendSite(phase);
                     if (!s) return -1;
@@ -232,7 +230,7 @@ int readICSDfile_old(FILE* f, Scene& scene, bool& zMarker) {
                     else
                         noteSkipReason(&s->x, "its line gives no three coordinates");
                     occupancy(w.size() >= 8 ? w[7] : "", s->occ);
-                    elementWord(*s, w[0]);
+                    checkElementWord(*s, w[0]);
                 }
             }
         } else if (controlID == TENSORS && !is_blank_or_comment(line.c_str())) {
@@ -267,6 +265,7 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
     std::string line;
     controlID = NONE;
     bool withIso = false, tensors = false;
+    SkippedLines skipped("site lines were skipped");
     bool haveLine = readLine(f, line);
     bool firstBlockLine = false;  // read at once after Atom or Lbl: a block line as it is
     while (haveLine && line.find("*end") == std::string::npos) {
@@ -333,13 +332,13 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
             if (w.size() >= 2) {
                 const std::string sym = w[0].substr(0, 2);
                 if (!parse_int(w[1], n)) {
-                    logSkippedForField("Site " + sym, "site number", w[1], true);
+                    logSkippedForField(skipped, "Site " + sym, "site number", w[1], true);
                 } else if (w.size() > 3 && !parse_int(w[3], mult)) {
-                    logSkippedForField("Site " + sym + std::to_string(n), "multiplicity", w[3],
-                                       true);
+                    logSkippedForField(skipped, "Site " + sym + std::to_string(n), "multiplicity",
+                                       w[3], true);
                 } else if (w.size() > 9 && !parse_int(w[9], h)) {
-                    logSkippedForField("Site " + sym + std::to_string(n), "count of hydrogens",
-                                       w[9], true);
+                    logSkippedForField(skipped, "Site " + sym + std::to_string(n),
+                                       "count of hydrogens", w[9], true);
                 } else {
                     ATOMTYPE* s = appendSite(phase);
                     if (!s) return -1;
@@ -352,7 +351,7 @@ int readICSDfile_new(FILE* f, Scene& scene, bool& zMarker) {
                     occupancy(w.size() >= 9 ? w[8] : "", s->occ);
                     s->biso = 0;
                     if (withIso && w.size() >= 11) displacement(w[10], s->biso);
-                    elementWord(*s, w[0]);
+                    checkElementWord(*s, w[0]);
                 }
             }
         } else if (!consumed && controlID == TENSORS) {

@@ -1,9 +1,11 @@
 #include "formats/kalder_reader.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
@@ -57,6 +59,7 @@ std::vector<std::string> words(const std::string& line) {
 
 struct PendingAtom {
     ATOMTYPE* site = nullptr;
+    std::string species;              // the element word, as an ion may be written (Na+)
     std::vector<std::string> values;  // read whole once the site has them all
 };
 
@@ -89,7 +92,10 @@ bool complete(PendingAtom& atom) {
         }
         s.biso = 0;
     }
+    if (!atom.species.empty() && std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.z))
+        checkElementWord(s, atom.species);
     atom.site = nullptr;
+    atom.species.clear();
     atom.values.clear();
     return true;
 }
@@ -221,6 +227,7 @@ int readINSfile(const std::string& path, int, Scene& scene) {
             if (!t.empty()) copyText(s->label, t[0]);
             if (t.size() > 1) copyText(s->symbol, t[1]);
             atom.site = s;
+            atom.species = t.size() > 1 ? t[1] : std::string();
             takeValues(t, 2, atom);
         } else if (atom.site) {
             takeValues(t, 0, atom);

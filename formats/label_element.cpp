@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "formats/read_checks.h"
+#include "formats/reader_utils.h"
 #include "model/core/elements.h"
 
 void elementFromLabel(ATOMTYPE& site, const char* label) {
@@ -54,9 +56,20 @@ bool isElementOrIon(std::string_view word) {
     size_t letters = 0;
     while (letters < word.size() && std::isalpha((unsigned char)word[letters])) ++letters;
     if (letters == word.size()) return isElementSymbol(word);
-    size_t digits = letters;
-    while (digits < word.size() && std::isdigit((unsigned char)word[digits])) ++digits;
-    // one sign, at the end
-    if (digits + 1 != word.size() || (word.back() != '+' && word.back() != '-')) return false;
-    return isElementSymbol(word.substr(0, letters));
+    if (!isElementSymbol(word.substr(0, letters))) return false;
+    // the charge: digits and one sign after them (Fe3+), or the sign first (Fe+3)
+    std::string_view charge = word.substr(letters);
+    const char sign =
+        charge.front() == '+' || charge.front() == '-' ? charge.front() : charge.back();
+    if (sign != '+' && sign != '-') return false;
+    charge = sign == charge.front() ? charge.substr(1) : charge.substr(0, charge.size() - 1);
+    for (char c : charge)
+        if (!std::isdigit((unsigned char)c)) return false;
+    return true;
+}
+
+bool checkElementWord(ATOMTYPE& site, std::string_view word) {
+    if (isElementOrIon(word)) return true;
+    noteSkipReason(&site.x, "its element symbol is not an element (" + shownWord(word) + ")");
+    return false;
 }

@@ -21,6 +21,15 @@ std::string exportElement(const ATOMTYPE& site);
 // T for the hydrogens, and the elements past the element table.
 bool isElementSymbol(std::string_view word);
 
-// An element symbol, or one written as an ion: the symbol followed by a charge (O2-, Fe3+,
-// Na+), as structure files name their species. "C0abc" and "Si1" are none.
+// The one rule for a word a file gives as an element rather than as a label: an element
+// symbol, or one written as an ion, the symbol followed by a charge (O2-, Fe3+, Na+, O-2),
+// as structure files name their species. "C0abc" and "Si1" are none. Every reader of
+// element words asks it (through checkElementWord where a site is refused for the word),
+// so that no reader takes a word for an element it does not spell.
 bool isElementOrIon(std::string_view word);
+
+// The rule for the element word of a site: true when word is one; otherwise the site is
+// left without coordinates, to be skipped in its place by the check of the read and named
+// with the word ("its element symbol is not an element (C0abc)"). The reader copies the
+// symbol as its format says.
+bool checkElementWord(ATOMTYPE& site, std::string_view word);

@@ -107,9 +107,7 @@ int readMINCRYSTfile(const std::string& path, Scene& scene) {
             long long number = 0;
             if (!parseWhole(w[0], number)) skipSiteForField(*s, "site number", w[0], true);
             if (w.size() > 5) copyText(s->symbol, w[5].substr(0, 15));
-            if (w.size() > 5 && !isElementOrIon(w[5]))
-                noteSkipReason(&s->x,
-                               "its element symbol is not an element (" + shownWord(w[5]) + ")");
+            if (w.size() > 5) checkElementWord(*s, w[5]);
         }
     }
     in.close();

@@ -11,6 +11,7 @@
 #include "formats/read_checks.h"
 #include "formats/readers.h"
 #include "formats/reader_utils.h"
+#include "formats/skipped_lines.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/core/scene.h"
@@ -113,24 +114,36 @@ int readMDLfile(const std::string& path, Scene& scene) {
             }
             // the symbol names an element or is one of the molfile's own atom symbols
             // (query atoms, R groups, lone pairs): "C0abc" is no carbon
-            if (sym.empty() || isElementSymbol(sym) || isMolfileAtomSymbol(sym))
+            if (sym.empty() || isMolfileAtomSymbol(sym) || checkElementWord(*s, sym))
                 copyText(s->symbol, sym.c_str());
-            else
-                noteSkipReason(&s->x,
-                               "its element symbol is not an element (" + shownWord(sym) + ")");
             ++read;
         }
         if (read < n) logShortAtomList(n, read);
-        for (long k = 0; k < nBonds && readLine(in.get(), line); ++k) {
+        SkippedLines skippedBonds("bonds were skipped");
+        long bondLines = 0;
+        for (; bondLines < nBonds && readLine(in.get(), line); ++bondLines) {
             long a = 0, b = 0;
             if (!fieldCount(line, 1, a) || !fieldCount(line, 4, b)) {
-                logSkippedForField("Bond " + std::to_string(k + 1), "atom number",
-                                   trimmedField(line.substr(0, 6)), true);
+                logSkippedForField(skippedBonds, "Bond " + std::to_string(bondLines + 1),
+                                   "atom number", trimmedField(line.substr(0, 6)), true);
                 continue;
             }
             addConnection(phase, a - 1, b - 1);
             bonded = true;
         }
+        // The connection table ends with its M  END line: a file that ends before it is
+        // cut short.
+        bool ended = false;
+        if (read == n && bondLines == nBonds)
+            while (!ended && readLine(in.get(), line)) ended = line.compare(0, 6, "M  END") == 0;
+        if (read == n && bondLines < nBonds)
+            zkLog::Printf("Warning: the file (%s) ends after %ld of the %ld bonds it announces.\n",
+                          path.c_str(), bondLines, nBonds);
+        else if (read == n && !ended)
+            zkLog::Printf(
+                "Warning: the file (%s) ends before the M  END line that closes its "
+                "connection table; it may be cut short.\n",
+                path.c_str());
     }
     in.close();
 

@@ -5,6 +5,7 @@
 #include "formats/molecule_utils.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -36,13 +37,15 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
 
     long long read = 0;
     int z = 6;  // a first line without its atomic number is taken as carbon
+    SkippedLines skippedAtoms("atoms were skipped");
     while (read < n && readLine(in.get(), line)) {
         std::vector<std::string> t = listWords(line);
         if (t.size() < 3) break;
         if (t.size() > 3) {
             if (!parse_int(t[3], z)) {
                 // its element unknown, the atom is none: no other element stands in
-                logSkippedForField("Atom " + std::to_string(read + 1), "atomic number", t[3], true);
+                logSkippedForField(skippedAtoms, "Atom " + std::to_string(read + 1),
+                                   "atomic number", t[3], true);
                 ++read;
                 continue;
             }
@@ -62,6 +65,7 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
     bool bonded = false;
     if (read == n && nextNonBlank(in.get(), line) && !parseWhole(firstWord(line), m))
         return refuseForField("bond count", firstWord(line), true);
+    SkippedLines skippedBonds("bonds were skipped");
     for (long long k = 0; k < m && readLine(in.get(), line); ++k) {
         std::vector<std::string> t = splitWords(line, ", \t");
         if (t.size() < 2) {
@@ -71,7 +75,7 @@ int readMOLDAfile(const std::string& path, Scene& scene) {
         }
         long long a = 0, b = 0;
         if (!parseWhole(t[0], a) || !parseWhole(t[1], b)) {
-            logSkippedForField("Bond " + std::to_string(k + 1), "atom number",
+            logSkippedForField(skippedBonds, "Bond " + std::to_string(k + 1), "atom number",
                                parseWhole(t[0], a) ? t[1] : t[0], true);
             continue;
         }

@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
 #include "formats/readers.h"
+#include "formats/skipped_lines.h"
 #include "model/core/elements.h"
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
@@ -95,6 +97,8 @@ bool readListingCell(FILE* f, _CELLPARAM& cell) {
 int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext) {
     std::string l1, l2, l3;
     haveNext = false;
+    SkippedLines skippedSites("sites were skipped");
+    SkippedLines skippedWords("atom lines with words that make no atom were read in part");
     while (readLine(f, l1)) {
         // per atom a label, x, its esd in parentheses and one more number; y and z
         // below it without the label
@@ -112,10 +116,11 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
             std::string rest;
             for (size_t k = 4 * atoms; k < w1.size(); ++k)
                 rest += (rest.empty() ? "" : " ") + w1[k];
-            zkLog::Printf(
-                "An atom line of the file holds words after its atom %s that make no atom (a "
-                "label, x, its esd in parentheses and a number) and are not read: %s\n",
-                shownWord(w1[4 * (atoms - 1)]).c_str(), shownWord(rest).c_str());
+            if (skippedWords.name())
+                zkLog::Printf(
+                    "An atom line of the file holds words after its atom %s that make no atom "
+                    "(a label, x, its esd in parentheses and a number) and are not read: %s\n",
+                    shownWord(w1[4 * (atoms - 1)]).c_str(), shownWord(rest).c_str());
         }
         readLine(f, l2);
         readLine(f, l3);
@@ -131,7 +136,8 @@ int readListingAtoms(FILE* f, Crystal& phase, std::string& next, bool& haveNext)
             for (int i = 0; i < 3 && !damaged; ++i)
                 if (esdWord[i] && !framedEsd(*esdWord[i], "(", e[i])) damaged = esdWord[i];
             if (damaged) {
-                logSkippedForField("Site " + label.substr(0, 5), "esd", *damaged, false);
+                logSkippedForField(skippedSites, "Site " + label.substr(0, 5), "esd", *damaged,
+                                   false);
                 continue;
             }
             ATOMTYPE* s = appendSite(phase);
@@ -278,6 +284,8 @@ int readMXDORTOstructure(const std::string& path, Scene& scene) {
                                           shownWord(trimRight(line)) + ")");
             copyText(s->symbol, scene.atom_spec[i].symbol);
             setLabel(*s, s->symbol, (long)(k + 1));
+            if (std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z))
+                checkElementWord(*s, names[(size_t)i]);
             ++read;
         }
     }

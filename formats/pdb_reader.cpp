@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
@@ -76,8 +77,8 @@ void readPosition(const std::string& line, float* v, std::string& damagedOccupan
 
 // Element from columns 77-78 as they stand (column 78 alone when 77 is blank);
 // from the atom name when they are blank or hold anything but letters (old files
-// keep a sequence number there).
-void elementOf(const std::string& line, const char* name, char* symbol) {
+// keep a sequence number there). True when the columns gave it: an element word.
+bool elementOf(const std::string& line, const char* name, char* symbol) {
     char c77 = line.size() > 76 ? line[76] : ' ';
     char c78 = line.size() > 77 ? line[77] : ' ';
     auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -86,13 +87,13 @@ void elementOf(const std::string& line, const char* name, char* symbol) {
         if (blank(c77) && letter(c78)) {
             symbol[0] = c78;
             symbol[1] = '\0';
-            return;
+            return true;
         }
         if (letter(c77) && (letter(c78) || blank(c78))) {
             symbol[0] = c77;
             symbol[1] = blank(c78) ? '\0' : c78;
             symbol[2] = '\0';
-            return;
+            return true;
         }
     }
     // Columns 13-14 of the atom name hold the element right-justified (" CA " is a
@@ -105,15 +106,16 @@ void elementOf(const std::string& line, const char* name, char* symbol) {
     if (!fromName.empty() && field.find_first_not_of(" 0123456789") != std::string::npos &&
         std::isalpha((unsigned char)field[1])) {
         copyText(symbol, 4, fromName.c_str());
-        return;
+        return false;
     }
     const char* p = name;
     while (*p && !std::isupper((unsigned char)*p)) ++p;
     symbol[0] = '\0';
-    if (!*p) return;
+    if (!*p) return false;
     symbol[0] = p[0];
     symbol[1] = std::isalpha((unsigned char)p[1]) ? p[1] : '\0';
     symbol[2] = '\0';
+    return false;
 }
 
 // The serial numbers of a CONECT record. Blank-separated numbers of at most five
@@ -188,7 +190,9 @@ int readPDBfile(const std::string& path, Scene& scene) {
             }
             s->occ = v[3] == 0 ? 1.0f : v[3];
             if (!damagedOccupancy.empty()) noteWrittenText(&s->occ, damagedOccupancy);
-            elementOf(line, name, s->symbol);
+            if (elementOf(line, name, s->symbol) && std::isfinite(s->x) && std::isfinite(s->y) &&
+                std::isfinite(s->z))
+                checkElementWord(*s, s->symbol);
             // a serial that is no number names no atom for CONECT records
             long long serial = 0;
             if (parseWhole(trimmedField(columns(line, 7, 11)), serial))

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "formats/read_checks.h"
+#include "formats/skipped_lines.h"
 #include "model/build/build_crystal.h"
 #include "model/core/crystal.h"
 #include "model/core/log.h"
@@ -68,8 +69,9 @@ int refuseForField(const char* what, std::string_view word, bool whole) {
     return -1;
 }
 
-void logSkippedForField(const std::string& which, const char* what, std::string_view word,
-                        bool whole) {
+void logSkippedForField(SkippedLines& skipped, const std::string& which, const char* what,
+                        std::string_view word, bool whole) {
+    if (!skipped.name()) return;
     zkLog::Printf("%s was skipped: its %s is not %s (%s).\n", which.c_str(), what,
                   whole ? "a whole number" : "a number", shownWord(word).c_str());
 }

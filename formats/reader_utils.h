@@ -11,6 +11,7 @@
 #include "model/core/records.h"
 
 class Crystal;
+class SkippedLines;
 
 // The stream through which the project reader and, as a rule, the structure readers
 // read. A reader opens it and closes it before it returns. One read at a time.
@@ -57,9 +58,10 @@ std::string shownWord(std::string_view word);
 // Logs that the file is not read because its field `what` ("atom count") is not a
 // (whole) number, quoting word as written; -1.
 int refuseForField(const char* what, std::string_view word, bool whole);
-// Logs "<which> was skipped: its <what> is not a (whole) number (<word>)."
-void logSkippedForField(const std::string& which, const char* what, std::string_view word,
-                        bool whole);
+// Logs "<which> was skipped: its <what> is not a (whole) number (<word>).", as one of
+// the first few skipped; the rest are counted by skipped and said when it finishes.
+void logSkippedForField(SkippedLines& skipped, const std::string& which, const char* what,
+                        std::string_view word, bool whole);
 // Leaves the site to be skipped by the check of the read, in its place, because its
 // field `what` is not a (whole) number, quoting word.
 void skipSiteForField(ATOMTYPE& site, const char* what, std::string_view word, bool whole);

@@ -60,6 +60,7 @@ int readSCATfile(const std::string& path, Scene& scene) {
     long atom = 0;
     long lineNo = 1;
     SkippedLines skipped("lines that are not atoms were not read");
+    SkippedLines skippedAtoms("atoms were skipped");
     while (readLine(in.get(), line)) {
         ++lineNo;
         if (!line.empty() && line[0] == '-') break;
@@ -79,7 +80,8 @@ int readSCATfile(const std::string& path, Scene& scene) {
         const std::string_view first = firstWord(line);
         ++atom;
         if (!parse_int(first, z)) {
-            logSkippedForField("Atom " + std::to_string(atom), "atomic number", first, true);
+            logSkippedForField(skippedAtoms, "Atom " + std::to_string(atom), "atomic number", first,
+                               true);
             continue;
         }
         ATOMTYPE* s = appendSite(phase);

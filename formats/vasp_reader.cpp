@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/label_element.h"
 #include "formats/left_handed_basis.h"
 #include "formats/molecule_utils.h"
 #include "formats/readers.h"
@@ -266,6 +267,8 @@ int readVASPfile(const std::string& path, Scene& scene) {
             s->z = (float)p[2];
             s->biso = 1.0f;
             copyText(s->symbol, names[e]);
+            if (std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z))
+                checkElementWord(*s, names[e]);
             ++read;
         }
     }

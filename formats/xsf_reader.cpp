@@ -77,7 +77,7 @@ AtomLine atomLine(const std::string& line, bool symbols, char* symbol, double* p
         // the whole word names an element: "C0abc" is no carbon (an atomic number after
         // symbol lines stays as the file wrote it, as ever)
         int z;
-        if (!isElementSymbol(word) && !parse_int(word, z)) return AtomLine::Damaged;
+        if (!isElementOrIon(word) && !parse_int(word, z)) return AtomLine::Damaged;
         copyText(symbol, 4, word.c_str());
     } else {
         // an atomic number that is not whole names no element

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/label_element.h"
 #include "formats/molecule_utils.h"
 #include "formats/read_checks.h"
 #include "formats/readers.h"
@@ -23,6 +24,14 @@ bool wholeCount(const std::string& word, long& n) {
     if (!parseWhole(word, v) || v > LONG_MAX || v < LONG_MIN) return false;
     n = (long)v;
     return true;
+}
+
+// The element word of an XYZ atom name: the name without the number a writer may put
+// after the element (C12 -> C); "C0abc" stays whole, and no element.
+std::string_view elementWordOfName(std::string_view name) {
+    size_t end = name.size();
+    while (end > 0 && std::isdigit((unsigned char)name[end - 1])) --end;
+    return end > 0 ? name.substr(0, end) : name;
 }
 
 // The element of an XYZ atom name: its first two characters, the second dropped
@@ -91,13 +100,15 @@ int readXYZfile(const std::string& path, Scene& scene) {
         symbolFromName(name, s->symbol);
         if (nonFinite) {
             wholeNumbers(after, {&s->x, &s->y, &s->z});
-            continue;
+        } else {
+            s->x = (float)p[0];
+            s->y = (float)p[1];
+            s->z = (float)p[2];
+            for (int k = 0; k < 3; ++k)
+                if (!std::isfinite((&s->x)[k])) noteWrittenText(&s->x + k, words[(size_t)k + 1]);
         }
-        s->x = (float)p[0];
-        s->y = (float)p[1];
-        s->z = (float)p[2];
-        for (int k = 0; k < 3; ++k)
-            if (!std::isfinite((&s->x)[k])) noteWrittenText(&s->x + k, words[(size_t)k + 1]);
+        if (std::isfinite(s->x) && std::isfinite(s->y) && std::isfinite(s->z))
+            checkElementWord(*s, elementWordOfName(words[0]));
     }
     in.close();
     skipped.finish();
