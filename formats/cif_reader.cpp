@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "formats/cell_from_group.h"
+#include "formats/group_name.h"
 #include "formats/listed_symmetry.h"
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
@@ -57,7 +58,7 @@ std::string first_word(const std::string& s) {
 // The value of a single-valued item: its first word, or, when more than a comment or the
 // next data name follows it on the line ("5<TAB>.64", "5.64 (2)"), the whole text up to a
 // comment, which is then no number: a word without a data name makes no CIF.
-std::string single_value(const std::string& v) {
+std::string singleValue(const std::string& v) {
     const std::vector<std::string> w = split_tokens(v, " \t\r\n");
     if (w.size() < 2 || w[1][0] == '#' || w[1][0] == '_') return w.empty() ? std::string() : w[0];
     size_t end = v.size();
@@ -439,28 +440,10 @@ class CifReader {
     // The origin choice or axes the symbol's suffix names: ":1", ":2", ":H", ":R", or
     // a last word S (origin 1), Z (origin 2), H or R.
     void read_symbol_setting(const std::string& value) {
-        std::string v;
-        for (char ch : value)
-            if (ch != '\'' && ch != '"') v += ch;
-        std::string suffix;
-        size_t colon = v.find(':');
-        if (colon != std::string::npos) {
-            suffix = trim(v.substr(colon + 1));
-            v.erase(colon);
-        } else {
-            auto w = split_tokens(v, " \t");
-            // "HR" and "RH" (as some databases write it): hexagonal axes.
-            if (w.size() > 1 && (w.back() == "S" || w.back() == "Z" || w.back() == "H" ||
-                                 w.back() == "R" || w.back() == "HR" || w.back() == "RH")) {
-                suffix = w.back().size() == 2 ? "H" : w.back();
-                v.erase(v.rfind(w.back()));
-            }
-        }
-        raw_symbol_ = trim(v);
-        char s = suffix.empty() ? 0 : (char)std::toupper((unsigned char)suffix[0]);
-        if (s == '1' || s == 'S') symbol_origin_ = '1';
-        if (s == '2' || s == 'Z') symbol_origin_ = '2';
-        if (s == 'H' || s == 'R') symbol_axes_ = s;
+        const GroupName name = readGroupName(value);
+        raw_symbol_ = name.symbol;
+        symbol_origin_ = name.origin;
+        symbol_axes_ = name.axes;
     }
 
     void first_pass() {
@@ -490,7 +473,7 @@ class CifReader {
                     // A cell value is never optional: one that is no number ("?", a
                     // word, NaN) makes no cell, which the check of the read refuses.
                     // An angle of "." is the dictionary's default, 90 degrees.
-                    const std::string w = single_value(v);
+                    const std::string w = singleValue(v);
                     if (w == "." || w == "?") unknown_cell_[n] = w;
                     if (n >= N_ALPHA && w == ".") {
                         *dst[n] = 90;
@@ -504,7 +487,7 @@ class CifReader {
                 }
                 case N_NUMBER: {
                     int num;
-                    const std::string w = single_value(v);
+                    const std::string w = singleValue(v);
                     if (parse_int(w, num)) {
                         cell.number = num;
                         number_read_ = true;
@@ -920,7 +903,12 @@ class CifReader {
         keep_symbol_ = verdict.keepSymbol;
         if (verdict.use == ListUse::Listed) {
             used_ = "the symmetry operators of the file";
-            if (buildFromOperators(c_, verdict.ops, keep_symbol_, symbol)) return;
+            if (buildFromOperators(c_, verdict.ops, keep_symbol_, symbol)) {
+                if (symbol_read_ && !haveName)
+                    logGroupNotUnderstood(raw_symbol_,
+                                          "the symmetry operators of the file are used");
+                return;
+            }
         }
         keep_symbol_ = true;
         used_ = named.text;
@@ -930,15 +918,10 @@ class CifReader {
         if (symbol_read_ || !hall_.empty()) {
             std::string what = symbol_read_ ? raw_symbol_ : hall_;
             if (number_read_ && cell.number >= 1 && cell.number <= 230) {
-                zkLog::Printf(
-                    "The space group '%s' of the file is not understood; group %i in its "
-                    "standard setting is used.\n",
-                    what.c_str(), cell.number);
+                logGroupNotUnderstood(what, "group " + std::to_string(cell.number) +
+                                                " in its standard setting is used");
             } else {
-                zkLog::Printf(
-                    "The space group '%s' of the file is not understood; the structure is "
-                    "shown without its symmetry.\n",
-                    what.c_str());
+                logGroupNotUnderstood(what, "the structure is shown without its symmetry");
                 cell.number = 1;
             }
         } else if (!number_read_ || cell.number < 1 || cell.number > 230) {
@@ -968,22 +951,12 @@ class CifReader {
             zkLog::Printf("The Hall symbol '%s' of the file is not understood.\n", hall_.c_str());
         }
         if (!symbol_read_) return false;
-        std::string suffix;
-        if (symbol_origin_) suffix = std::string(":") + symbol_origin_;
-        if (symbol_axes_) suffix = std::string(":") + symbol_axes_;
         // An R symbol without its axes is read in the axes of the cell.
-        const _CELLPARAM& cell = c_.cell;
-        if (suffix.empty() && !raw_symbol_.empty() &&
-            (raw_symbol_[0] == 'R' || raw_symbol_[0] == 'r') && cell.a == cell.b &&
-            cell.b == cell.c && cell.alpha == cell.beta && cell.beta == cell.gamma &&
-            cell.alpha != 90)
-            suffix = ":R";
-        std::string hall;
-        int number = 0;
-        if (!(hall_of_name(raw_symbol_ + suffix, hall, number) ||
-              hall_of_name(raw_symbol_, hall, number)))
-            return false;
-        if (!hall_to_positions(hall, ops)) return false;
+        GroupName name;
+        name.symbol = raw_symbol_;
+        name.origin = symbol_origin_;
+        name.axes = symbol_axes_;
+        if (!groupNameOperations(name, c_.cell, ops)) return false;
         text = "the space group '" + raw_symbol_ + "'";
         return true;
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/group_name.h"
 #include "formats/label_element.h"
 #include "formats/listed_symmetry.h"
 #include "formats/molecule_utils.h"
@@ -21,6 +22,7 @@
 #include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/symmetry/operator_check.h"
+#include "model/symmetry/operator_group.h"
 #include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
 #include "model/symmetry/symmetry.h"
@@ -68,22 +70,6 @@ std::vector<std::string> symmComponents(const std::string& text) {
     return splitWords(text, " \t");
 }
 
-// Positions the centring of a lattice letter makes of each listed one.
-int centringCopies(const _CELLPARAM& cell) {
-    switch (cell.lattice) {
-        case 'A':
-        case 'B':
-        case 'C':
-        case 'I':
-            return 2;
-        case 'F':
-            return 4;
-        case 'R':
-            return cell.setting == 1 ? 3 : 1;
-        default:
-            return 1;
-    }
-}
 // The numbers of a keyword line after its keyword (and `skip` more words) into out,
 // as many as the line gives. False, after the message, when one of them is not wholly
 // a number.
@@ -110,8 +96,19 @@ bool keywordInteger(const std::string& line, int& out) {
     return false;
 }
 
-// The positions of the SPGR symbol, else of the symbol as an orthorhombic axis setting
-// and the number it gives.
+// How the SPGR symbol is understood: by the table of symbols (or as an orthorhombic axis
+// setting), or as the CIF reader reads a name, with the setting its suffix gives (R 3 2:H,
+// F d -3 m :2, which the table of symbols does not read), or not at all.
+enum class SpgrLookup { None, Table, Name };
+
+struct Spgr {
+    bool given = false;   // an SPGR line
+    std::string written;  // its symbol as the file writes it
+    GroupName name;
+};
+
+// The positions of the SPGR symbol as the table of symbols gives them, else of the
+// symbol as an orthorhombic axis setting and the number it gives.
 void positionsOfSymbol(Crystal& phase) {
     origID = 0;
     if (!positionsFromSymbol(phase)) {
@@ -120,62 +117,88 @@ void positionsOfSymbol(Crystal& phase) {
     }
 }
 
-// The group the SPGR symbol names, in the axes of the cell, as positionsOfSymbol builds it;
-// none when neither lookup understands the symbol.
-NamedGroup namedGroup(const Crystal& phase) {
-    NamedGroup out;
-    Crystal trial;
-    trial.cell = phase.cell;
-    origID = 0;
-    if (!positionsFromSymbol(trial)) {
-        if (get_non_standart_ortho(trial.cell) != 0) return out;
-        positionsFromNumber(trial);
-    }
-    objVector<Matrix4d> ops;
-    Matrix4d P;
-    Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,
-                               trial.n_symmpos, P, ops);
-    for (const Matrix4d* m : ops) {
-        _SYMMPOS p{};
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) p.W[r + 3 * c] = (int)std::lround((*m)(r, c));
-            p.t[r] = (*m)(r, 3);
+// The lookup that understands the SPGR symbol, with the group it names in the axes of
+// the cell put into named (as positionsOfSymbol or buildNamed builds it).
+SpgrLookup lookUpSpgr(const Crystal& phase, const Spgr& spgr, NamedGroup& named) {
+    named = NamedGroup();
+    if (!spgr.given) return SpgrLookup::None;
+    named.text = "the space group '" + spgr.name.symbol + "'";
+    // A suffix names a setting the table of symbols would not see.
+    if (!spgr.name.origin && !spgr.name.axes) {
+        Crystal trial;
+        trial.cell = phase.cell;
+        origID = 0;
+        bool found = positionsFromSymbol(trial);
+        if (!found && get_non_standart_ortho(trial.cell) == 0) {
+            positionsFromNumber(trial);
+            found = trial.n_symmpos > 0;
         }
-        out.ops.push_back(p);
+        if (found) {
+            objVector<Matrix4d> ops;
+            Matrix4d P;
+            Symmetry::CreateSymmetryOP(trial.cell.number, trial.cell.setting, trial.symmpos,
+                                       trial.n_symmpos, P, ops);
+            for (const Matrix4d* m : ops) {
+                _SYMMPOS p{};
+                for (int r = 0; r < 3; ++r) {
+                    for (int c = 0; c < 3; ++c) p.W[r + 3 * c] = (int)std::lround((*m)(r, c));
+                    p.t[r] = (*m)(r, 3);
+                }
+                named.ops.push_back(p);
+            }
+            if (!named.ops.empty()) return SpgrLookup::Table;
+        }
     }
-    std::string symbol(phase.cell.symbol);
-    symbol.erase(symbol.find_last_not_of(' ') + 1);
-    if (!out.ops.empty()) out.text = "the space group '" + symbol + "'";
-    return out;
+    if (groupNameOperations(spgr.name, phase.cell, named.ops)) return SpgrLookup::Name;
+    named.ops.clear();
+    return SpgrLookup::None;
 }
 
-// The SYMM lines with the centring of the lattice letter, judged against the SPGR symbol
-// as a CIF's operator loop is against its name. False when they do not fit a phase.
-bool listedSymmetry(Crystal& phase, ListedOperators& listed, bool symbolGiven) {
-    _CELLPARAM& cell = phase.cell;
-    int n = (int)listed.ops.size();
-    std::copy(listed.ops.begin(), listed.ops.end(), phase.symmpos);
-    Check_Lattice_Type(cell, phase.symmpos, n);
-    if (n == 0 && !listed.ops.empty()) return false;
-    listed.ops.assign(phase.symmpos, phase.symmpos + n);
-    phase.n_symmpos = 0;
-    NamedGroup named;
-    if (symbolGiven) named = namedGroup(phase);
-    const ListVerdict verdict = judgeListedOperators(listed, named, 0);
-    if (verdict.use == ListUse::Listed &&
-        buildFromOperators(phase, verdict.ops, verdict.keepSymbol, FileSymbol{symbolGiven, false}))
-        return true;
-    if (!named.ops.empty()) {
+// The group the SPGR symbol names, as the lookup that understood it builds it.
+bool buildNamed(Crystal& phase, const Spgr& spgr, SpgrLookup lookup, const NamedGroup& named) {
+    if (lookup == SpgrLookup::Table) {
         positionsOfSymbol(phase);
-        if (phase.n_symmpos > 0) return true;
+        return phase.n_symmpos > 0;
     }
-    zkLog::Printf("The structure is shown without its symmetry.\n");
+    // the name without its suffix, which the setting built now says
+    copyText(phase.cell.symbol, spgr.name.symbol);
+    return buildFromOperators(phase, named.ops, true, FileSymbol{true, false});
+}
+
+void showWithoutSymmetry(Crystal& phase) {
+    _CELLPARAM& cell = phase.cell;
     cell.number = 1;
     cell.setting = 1;
     cell.lattice = 'P';
     copyText(cell.symbol, "P 1");
     update_symmetry(cell, phase.symmpos, phase.n_symmpos);
-    return true;
+}
+
+// The SYMM lines, with the centring of the lattice letter where they list none, judged
+// against the SPGR symbol as a CIF's operator loop is against its name.
+void listedSymmetry(Crystal& phase, ListedOperators& listed, const Spgr& spgr) {
+    _CELLPARAM& cell = phase.cell;
+    // The lattice letter of rhombohedral axes adds no centring.
+    char letter = cell.lattice;
+    if ((letter == 'R' || letter == 'r') && cell.setting != 1) letter = 'P';
+    listed.ops = withCentring(listed.ops, letter);
+    phase.n_symmpos = 0;
+    NamedGroup named;
+    const SpgrLookup lookup = lookUpSpgr(phase, spgr, named);
+    const bool unknownName = spgr.given && lookup == SpgrLookup::None;
+    const ListVerdict verdict = judgeListedOperators(listed, named, 0);
+    if (verdict.use == ListUse::Listed &&
+        buildFromOperators(phase, verdict.ops, verdict.keepSymbol, FileSymbol{spgr.given, false})) {
+        if (unknownName)
+            logGroupNotUnderstood(spgr.written, "the symmetry operators of the file are used");
+        return;
+    }
+    if (lookup != SpgrLookup::None && buildNamed(phase, spgr, lookup, named)) return;
+    if (unknownName)
+        logGroupNotUnderstood(spgr.written, "the structure is shown without its symmetry");
+    else
+        zkLog::Printf("The structure is shown without its symmetry.\n");
+    showWithoutSymmetry(phase);
 }
 
 }  // namespace
@@ -188,7 +211,8 @@ int readCMfile(const std::string& path, Scene& scene) {
     controlID = NONE;
     int nSymm = 0;
     ListedOperators listed;
-    bool symbolGiven = false;  // an SPGR line
+    Spgr spgr;
+    bool cellGiven = false;  // a CELL line
     size_t esdLines = 0;
     std::string line;
     bool haveLine = readLine(in.get(), line);
@@ -248,13 +272,14 @@ int readCMfile(const std::string& path, Scene& scene) {
                         shownWord(trimRight(line)).c_str());
                     return -1;
                 }
+                cellGiven = true;
             } else if (has(line, "ERRC")) {
                 float* e = cell.esd;
                 if (!keywordNumbers(line, 0, {&e[0], &e[1], &e[2], &e[3], &e[4], &e[5]})) return -1;
             } else if (has(line, "LATC")) {
-                const std::string_view word =
-                    line.size() > 6 ? firstWord(std::string_view(line).substr(6)) : "";
-                if (!word.empty()) cell.lattice = word[0];
+                // the word after the keyword, one blank after it or more
+                const std::vector<std::string> lw = splitWords(line, " \t");
+                if (lw.size() > 1) cell.lattice = lw[1][0];
             } else if (has(line, "MODL")) {
                 if (!keywordInteger(line, scene.model)) return -1;
             } else if (has(line, "SHCL")) {
@@ -267,11 +292,17 @@ int readCMfile(const std::string& path, Scene& scene) {
                 char buf[300];
                 std::snprintf(buf, sizeof buf, "%s %s %s %s", w[1], w[2], w[3], w[4]);
                 copyText(cell.symbol, buf);
-                symbolGiven = true;
+                const std::string_view key = firstWord(line);
+                const size_t from =
+                    line.find_first_not_of(" \t", (size_t)(key.data() - line.data()) + key.size());
+                spgr.written =
+                    from == std::string::npos ? std::string() : trimRight(line.substr(from));
+                spgr.name = readGroupName(spgr.written);
+                spgr.given = !spgr.written.empty();
             } else if (has(line, "SYMM")) {
                 const std::string written = symmText(line);
                 std::vector<std::string> c = symmComponents(written);
-                // The positions hold 201 entries.
+                // No phase holds more operations: the bound of every operator list.
                 if (nSymm >= MAX_SYMMPOS) {
                     logSymmetryLimit(nSymm + 1);
                     return -1;
@@ -332,9 +363,8 @@ int readCMfile(const std::string& path, Scene& scene) {
                                    "coordinates (" +
                                        shownWord(trimRight(line)) + ")");
                 // the symbol's first two letters would make "C0abc" a carbon
-                else if (!isElementOrIon(words[0]))
-                    noteSkipReason(&s->x, "its element symbol is not an element (" +
-                                              shownWord(words[0]) + ")");
+                else
+                    checkElementWord(*s, words[0]);
             }
         } else if (controlID == ESDS) {
             // The k-th esd line belongs to the k-th site; one without its site is ignored.
@@ -374,14 +404,22 @@ int readCMfile(const std::string& path, Scene& scene) {
         phase.sites[i]->biso = 0;
     }
 
+    // Without a CELL line the default cell would stand in for the file's.
+    if (!cellGiven) {
+        zkLog::Printf("The file (%s) has no CELL line, which gives its cell\n", path.c_str());
+        return -1;
+    }
     if (nSymm > 0) {
-        // The centring copies of the lattice letter must fit as well.
-        int total = nSymm * centringCopies(cell);
-        if (total > MAX_SYMMPOS) {
-            logSymmetryLimit(total);
-            return -1;
-        }
-        return listedSymmetry(phase, listed, symbolGiven) ? 0 : -1;
+        listedSymmetry(phase, listed, spgr);
+        return 0;
+    }
+    NamedGroup named;
+    const SpgrLookup lookup = lookUpSpgr(phase, spgr, named);
+    if (lookup != SpgrLookup::None && buildNamed(phase, spgr, lookup, named)) return 0;
+    if (spgr.given && lookup == SpgrLookup::None) {
+        logGroupNotUnderstood(spgr.written, "the structure is shown without its symmetry");
+        showWithoutSymmetry(phase);
+        return 0;
     }
     positionsOfSymbol(phase);
     return 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/format_detect.h"
+#include "formats/label_element.h"
 #include "formats/listed_symmetry.h"
 #include "formats/project_writer.h"
 #include "formats/reader_utils.h"
@@ -20,8 +21,8 @@
 #include "model/edit/quantity_ranges.h"
 #include "model/core/scene.h"
 #include "model/symmetry/operator_check.h"
+#include "model/symmetry/operator_text.h"
 #include "model/symmetry/spacegroup_table.h"
-#include "model/symmetry/symmetry.h"
 #include "model/core/text_io.h"
 
 namespace {
@@ -335,16 +336,6 @@ bool next_record(Input& in, std::vector<std::string_view>& tok, int& number) {
 uint8_t colour_byte(float fraction) {
     long v = std::lround(fraction * 255.0f);
     return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
-// An operation as a triplet such as "-y, x-y, z+1/3", for the log.
-std::string operationText(const _SYMMPOS& p) {
-    Matrix4d m;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) m(r, c) = p.W[r + 3 * c];
-        m(r, 3) = p.t[r];
-    }
-    return Symmetry::get_symmetry_string(m);
 }
 
 class ProjectReader {
@@ -885,13 +876,20 @@ class ProjectReader {
             // A line with one field fewer comes from older files, which wrote an empty
             // element symbol as blanks.
             size_t f = 1;
-            if (tok.size() != 6) copyText(a->symbol, decode_field(tok.size() > 1 ? tok[1] : ""));
+            const std::string symbol =
+                tok.size() != 6 ? decode_field(tok.size() > 1 ? tok[1] : "") : std::string();
+            copyText(a->symbol, symbol);
             if (tok.size() != 6) ++f;
             if (f < tok.size()) copyText(a->label, decode_field(tok[f]));
             a->occ = field(tok, f + 1, a->occ);
             a->x = field(tok, f + 2, 0);
             a->y = field(tok, f + 3, 0);
             a->z = field(tok, f + 4, 0);
+            // The element word as every reader takes it: "C0abc" is no carbon. A symbol
+            // the element table knows nothing of ("Ow", which a label may have given a
+            // site the project was saved from) stays as saved: the build names it, and
+            // takes it for no element.
+            if (!symbol.empty() && elementRow(a->symbol)) checkElementWord(*a, symbol);
             c_.sites.push_back(a);
             if (!in_.line(e)) {
                 in_.truncate("STRUC");

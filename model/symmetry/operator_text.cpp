@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "model/symmetry/operator_check.h"
+#include "model/symmetry/symmetry.h"
 
 namespace {
 
@@ -122,4 +123,13 @@ bool parseOperatorTriplet(const std::string& text, _SYMMPOS& pos) {
         if (!parseOperatorComponent(parts[r], r, p)) return false;
     pos = p;
     return true;
+}
+
+std::string operationText(const _SYMMPOS& pos) {
+    Matrix4d m;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) m(r, c) = pos.W[r + 3 * c];
+        m(r, 3) = pos.t[r];
+    }
+    return Symmetry::get_symmetry_string(m);
 }

@@ -18,3 +18,7 @@ bool parseOperatorComponent(const std::string& text, int row, _SYMMPOS& pos);
 
 // Three components separated by commas; blanks and quotes are passed over.
 bool parseOperatorTriplet(const std::string& text, _SYMMPOS& pos);
+
+// An operation as the log writes it, a triplet such as "-x+1/2, y, -z" (the writing of
+// model/symmetry/symmetry.h).
+std::string operationText(const _SYMMPOS& pos);

@@ -7,19 +7,9 @@
 #include "model/core/fixed_text.h"
 #include "model/core/log.h"
 #include "model/symmetry/operator_check.h"
-#include "model/symmetry/symmetry.h"
+#include "model/symmetry/operator_text.h"
 
 namespace {
-
-// An operation as a triplet such as "-x+1/2, y, -z", for the log.
-std::string operationText(const _SYMMPOS& p) {
-    Matrix4d m;
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 3; ++c) m(r, c) = p.W[r + 3 * c];
-        m(r, 3) = p.t[r];
-    }
-    return Symmetry::get_symmetry_string(m);
-}
 
 // The rotation part of an operation as a triplet such as "-y,x-y,z".
 std::string rotationText(const int* W) {

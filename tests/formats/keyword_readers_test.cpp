@@ -87,23 +87,32 @@ TEST_F(KeywordReaders, CrystalMakerListedOperatorsWithCentring) {
     EXPECT_EQ(phase().n_symmpos, 8);
 }
 
-// Listed operators times the centring copies must fit 201 positions; the file is
-// refused otherwise. A component longer than the 9 characters of the operator-text
-// table is read as a CIF's operator is: the list no longer goes through that table.
+// At most 201 SYMM lines, as a phase holds; the file is refused beyond. The operators
+// with the centring copies of the lattice letter are judged by the one check, which
+// bounds the operations, not the lines times the copies: 60 lines of the identity with
+// F are the four operations of F 1. A component longer than the 9 characters of the
+// operator-text table is read as a CIF's operator is: the list no longer goes through
+// that table.
 TEST_F(KeywordReaders, CrystalMakerSymmetryLimits) {
     std::string many = "LATC  F\n";
     for (int i = 0; i < 60; ++i) many += "SYMM  x y z\n";
-    ASSERT_EQ(readCMfile(write("f.cmt", replaced(kNaClCmt, "SPGR F m -3 m\n", many)), *scene), -1);
-    EXPECT_NE(
-        log.log.find("Number of Symmetry Operation out of range\n nPos=240\n MAX_SYMM_POS=201\n"),
-        std::string::npos);
-    EXPECT_NE(log.log.find("======================================================"),
-              std::string::npos);
+    ASSERT_EQ(readCMfile(write("f.cmt", replaced(kNaClCmt, "SPGR F m -3 m\n", many)), *scene), 0)
+        << log.log;
+    EXPECT_EQ(phase().n_symmpos, 4);
+    EXPECT_EQ(phase().cell.lattice, 'F');
+    EXPECT_EQ(log.log.find("out of range"), std::string::npos) << log.log;
 
     fresh();
+    log.log.clear();
     many = "";
     for (int i = 0; i < 202; ++i) many += "SYMM  x y z\n";
     ASSERT_EQ(readCMfile(write("p.cmt", replaced(kNaClCmt, "SPGR F m -3 m\n", many)), *scene), -1);
+    EXPECT_NE(
+        log.log.find("Number of Symmetry Operation out of range\n nPos=202\n MAX_SYMM_POS=201\n"),
+        std::string::npos)
+        << log.log;
+    EXPECT_NE(log.log.find("======================================================"),
+              std::string::npos);
 
     fresh();
     std::string longText =
