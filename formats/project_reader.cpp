@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "formats/format_detect.h"
+#include "formats/group_name.h"
 #include "formats/label_element.h"
 #include "formats/listed_symmetry.h"
 #include "formats/project_writer.h"
@@ -1119,7 +1120,9 @@ void tablePositions(Crystal& c) {
 // The symmetry positions of the project: its SYMOP records (or the operations a grid it
 // names brought) judged against its group number and setting, as a structure file's
 // list is against its name; the table's positions where it has none. Both are in the
-// axes of the table record, which the group's setting turns into the cell's.
+// axes of the table record, which the group's setting turns into the cell's. Without a
+// group number (operations saved as they stood) the list is judged against the group
+// its symbol names, as a CIF's list is against its name.
 void projectSymmetry(Crystal& c, const ListedOperators& records) {
     ListedOperators list = records;
     const bool fromRecords =
@@ -1141,7 +1144,19 @@ void projectSymmetry(Crystal& c, const ListedOperators& records) {
     }
     _CELLPARAM& cell = c.cell;
     NamedGroup named;
-    if (cell.number >= 1 && cell.number <= 230) {
+    const bool numbered = cell.number >= 1 && cell.number <= 230;
+    // "?": the operations were saved with no name of their own
+    const bool symbolGiven = std::strpbrk(cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != nullptr;
+    bool unknownName = false;
+    std::string written(cell.symbol);
+    written.erase(written.find_last_not_of(' ') + 1);
+    if (!numbered && symbolGiven) {
+        const GroupName name = readGroupName(cell.symbol);
+        if (groupNameOperations(name, cell, named.ops))
+            named.text = "the space group '" + name.symbol + "'";
+        unknownName = named.ops.empty();
+    }
+    if (numbered) {
         _CELLPARAM lookup = cell;
         std::vector<_SYMMPOS> pos(MAX_SYMMPOS);
         int n = 0;
@@ -1155,17 +1170,26 @@ void projectSymmetry(Crystal& c, const ListedOperators& records) {
     const ListVerdict verdict = judgeListedOperators(list, named, cell.lattice);
     c.n_symmpos = 0;
     if (verdict.use == ListUse::Listed) {
-        // Without a group number the symbol is the one the operators were shown under
-        // when saved: it stays, not spelled anew.
-        const FileSymbol symbol{std::strpbrk(cell.symbol, "ABCDEFGHIJKLMNOPQRSTUVWXYZ") != nullptr,
-                                false, named.ops.empty()};
-        if (buildFromOperators(c, verdict.ops, verdict.keepSymbol, symbol)) return;
+        // A symbol that names no group is the one the operators were shown under when
+        // saved: it stays, not spelled anew.
+        const FileSymbol symbol{symbolGiven, false, named.ops.empty()};
+        if (buildFromOperators(c, verdict.ops, verdict.keepSymbol, symbol)) {
+            if (unknownName)
+                logGroupNotUnderstood(written, "the symmetry operators of the file are used");
+            return;
+        }
     }
-    if (!named.ops.empty()) {
+    if (numbered) {
         tablePositions(c);
         if (c.n_symmpos > 0) return;
+    } else if (!named.ops.empty() &&
+               buildFromOperators(c, named.ops, true, FileSymbol{true, false, false})) {
+        return;
     }
-    zkLog::Printf("The structure is shown without its symmetry.\n");
+    if (unknownName)
+        logGroupNotUnderstood(written, "the structure is shown without its symmetry");
+    else
+        zkLog::Printf("The structure is shown without its symmetry.\n");
     cell.number = 1;
     cell.setting = 1;
     cell.lattice = 'P';
@@ -1195,6 +1219,16 @@ int readZLKfile(const std::string& path, Scene& scene) {
     }
     if (!reader.any()) {
         zkLog::Printf("The file (%s) holds no project data\n", path.c_str());
+        return -1;
+    }
+
+    // The setting matrix is checked as an operation is, before anything is built with it.
+    const std::string settingFault = settingMatrixFaultReason(c.cell.P);
+    if (!settingFault.empty()) {
+        zkLog::Printf(
+            "The TRANM record of the file (%s) is no setting matrix %s. The file is not "
+            "opened.\n",
+            path.c_str(), settingFault.c_str());
         return -1;
     }
 

@@ -85,3 +85,25 @@ std::string operationFaultReason(const _SYMMPOS& p) {
     }
     return std::string();
 }
+
+std::string settingMatrixFaultReason(const Matrix4d& P) {
+    // P(r, c) is m[r + 4c]; the shift is the fourth column.
+    for (int r = 0; r < 3; ++r) {
+        double reach = 0;
+        for (int c = 0; c < 3; ++c) reach += std::fabs(P.m[r + 4 * c]);
+        if (!(reach <= kMaxSettingReach))
+            return "(a row of its 3x3 part holds no number, or entries that sum to more than " +
+                   std::to_string(kMaxSettingReach) + " in size: a cell larger than is built)";
+    }
+    for (int r = 0; r < 3; ++r)
+        if (!(std::fabs(P.m[12 + r]) < kMaxOperatorNumber))
+            return "(an entry of its origin shift is no number below " +
+                   std::to_string((long long)kMaxOperatorNumber) + " in size)";
+    auto p = [&](int r, int c) { return P.m[r + 4 * c]; };
+    const double det = p(0, 0) * (p(1, 1) * p(2, 2) - p(1, 2) * p(2, 1)) -
+                       p(0, 1) * (p(1, 0) * p(2, 2) - p(1, 2) * p(2, 0)) +
+                       p(0, 2) * (p(1, 0) * p(2, 1) - p(1, 1) * p(2, 0));
+    if (!(std::fabs(det) >= kMinSettingDeterminant))
+        return "(the determinant of its 3x3 part is 0: it maps the cell onto a plane)";
+    return std::string();
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/core/records.h"
+#include "model/math/matrix4d.h"
 
 // An entry of a rotation beyond this is no lattice's symmetry; the bound keeps the
 // determinant and the products the check forms within 64-bit integers.
@@ -36,3 +37,20 @@ long long rotationDeterminant(const _SYMMPOS& pos);
 // Why pos is no symmetry operation, in parentheses for the readers' messages ("(the
 // determinant of its rotation part is 2, not 1 or -1)"); empty when it is one.
 std::string operationFaultReason(const _SYMMPOS& pos);
+
+// The setting matrix of a phase (the additional lattice setting: a 3x3 part and an origin
+// shift, which a project stores) is checked as an operation is, before any of it is
+// worked with: each row of the 3x3 part a sum of numbers within kMaxSettingReach in size,
+// the shift a number within kMaxOperatorNumber, and a determinant of the 3x3 part that is
+// not 0 (not below kMinSettingDeterminant in size, which the transformation dialog
+// refuses as singular): such a matrix maps the cell onto a plane.
+const double kMinSettingDeterminant = 1e-6;
+// The lattice points a cell of the setting holds are sought this many cells of the old
+// lattice out from the origin along each axis (model/symmetry/symmetry.cpp): a row of the
+// 3x3 part whose entries sum to more in size would make a cell with points beyond them,
+// built without them.
+const int kMaxSettingReach = 12;
+
+// Why P is no setting matrix, in parentheses for the readers' messages ("(its
+// determinant is 0)"); empty when it is one.
+std::string settingMatrixFaultReason(const Matrix4d& P);

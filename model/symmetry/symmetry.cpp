@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "model/core/crystal.h"
 #include "model/symmetry/displacement_params.h"
+#include "model/symmetry/operator_check.h"
 
 namespace Symmetry {
 
@@ -122,13 +124,16 @@ bool sameOperation(const Matrix4d& a, const Matrix4d& b) {
 // new cell.
 std::vector<std::array<double, 3>> latticePointsInCell(const Matrix4d& Q, const Matrix4d& Qi) {
     std::vector<std::array<double, 3>> out{{0, 0, 0}};
-    int bound = 0;
+    // Bounded as a double: an entry beyond an int's range, or no number, is never
+    // converted. A setting beyond the reach is refused before (operator_check.h).
+    double reach = 0;
     for (int r = 0; r < 3; ++r) {
         double s = 0;
         for (int c = 0; c < 3; ++c) s += std::fabs(Q(r, c));
-        bound = std::max(bound, (int)std::ceil(s - 1e-9));
+        if (!(s <= kMaxSettingReach)) s = kMaxSettingReach;
+        reach = std::max(reach, std::ceil(s - 1e-9));
     }
-    bound = std::min(bound, 12);
+    const int bound = (int)reach;
     for (int i = -bound; i <= bound; ++i)
         for (int j = -bound; j <= bound; ++j)
             for (int k = -bound; k <= bound; ++k) {
@@ -175,6 +180,17 @@ void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P
     // A larger cell: every operation again with each lattice point inside the cell.
     std::vector<std::array<double, 3>> centring = latticePointsInCell(Q, Qi);
     size_t base = ops.size();
+    // An operation is looked for among those of its own rotation only: a cell of many
+    // lattice points makes as many operations per rotation, and all of them together
+    // would be compared pairwise.
+    std::map<std::array<long long, 9>, std::vector<size_t>> byRotation;
+    auto rotationKey = [](const Matrix4d& M) {
+        std::array<long long, 9> k;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) k[3 * r + c] = std::llround(M(r, c) * 1e6);
+        return k;
+    };
+    for (size_t j = 0; j < base; ++j) byRotation[rotationKey(*ops[j])].push_back(j);
     for (size_t t = 1; t < centring.size(); ++t)
         for (size_t j = 0; j < base; ++j) {
             Matrix4d M = *ops[j];
@@ -182,9 +198,13 @@ void CreateSymmetryOP(int number, int setting, _SYMMPOS* pos, int n, Matrix4d& P
                 M(r, 3) += centring[t][r];
                 foldTranslation(M(r, 3));
             }
+            std::vector<size_t>& same = byRotation[rotationKey(M)];
             bool seen = false;
-            for (size_t o = 0; o < ops.size() && !seen; ++o) seen = sameOperation(*ops[o], M);
-            if (!seen) ops.push_back(new Matrix4d(M));
+            for (size_t o = 0; o < same.size() && !seen; ++o)
+                seen = sameOperation(*ops[same[o]], M);
+            if (seen) continue;
+            same.push_back(ops.size());
+            ops.push_back(new Matrix4d(M));
         }
 }
 
