@@ -95,31 +95,82 @@ int readAMCSDheader(Scene& scene, char* line, AMCSDcolumns& columns) {
 }
 
 void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site) {
-    std::string l = line;
-    std::vector<std::string> w = splitWords(l, " \t\n");
-    // A line with a word for every column fills them in order, whatever its blanks and
-    // tabs; only a shorter one is placed by the columns of the header.
+    readAMCSDatom(std::string(line), columns, site);
+}
+
+void readAMCSDatom(const std::string& l, AMCSDcolumns& columns, ATOMTYPE& site) {
+    // the words with where they stand
+    struct Word {
+        size_t begin, end;  // the first character and the one after the last
+        std::string text;
+    };
+    std::vector<Word> w;
+    for (size_t i = l.find_first_not_of(" \t\n"); i != std::string::npos;
+         i = l.find_first_not_of(" \t\n", i)) {
+        size_t j = l.find_first_of(" \t\n", i);
+        if (j == std::string::npos) j = l.size();
+        w.push_back({i, j, l.substr(i, j - i)});
+        i = j;
+    }
+    const std::string shown = shownWord(trimRight(l));
+    // the site is named by its first word, also where the line is refused
+    if (!w.empty()) copyText(site.label, w[0].text);
     int present = 0;
     for (int c = 0; c < AMCSDcolumns::N; ++c) present += columns.present[c];
-    const bool full = (int)w.size() >= present;
     // the label and coordinates come first: a line that lacks one of them would leave
     // a coordinate 0
     int leading = 0;
     for (int c = C_ATOM; c <= C_Z; ++c) leading += columns.present[c];
     if ((int)w.size() < leading) {
-        noteSkipReason(&site.x, "its line gives no label and three coordinates (" +
-                                    shownWord(trimRight(l)) + ")");
+        noteSkipReason(&site.x, "its line gives no label and three coordinates (" + shown + ")");
         return;
     }
-    size_t next = 0;
-    for (int c = 0; c < AMCSDcolumns::N && next < w.size(); ++c) {
-        if (!columns.present[c]) continue;
-        // An empty right-aligned column after z leaves a blank under its name.
-        if (c > C_Z && !full) {
-            size_t pos = (size_t)columns.position[c];
-            if (pos >= l.size() || l[pos] == ' ' || l[pos] == '\t' || l[pos] == '\n') continue;
+    // A word split by a blank ("0. 5") makes more words than columns: none is taken
+    // for another column's value.
+    if ((int)w.size() > present) {
+        noteSkipReason(&site.x,
+                       "its line holds more words than the header has columns (" + shown + ")");
+        return;
+    }
+    // A line with a word for every column fills them in order, whatever its blanks and
+    // tabs. A shorter one leaves some column blank: each word is the value of the column
+    // whose name it stands under, and a word under no name or under two (a value run
+    // into its neighbour) fits no column.
+    std::vector<int> columnOf(w.size(), -1);
+    if ((int)w.size() == present) {
+        size_t next = 0;
+        for (int c = 0; c < AMCSDcolumns::N; ++c)
+            if (columns.present[c]) columnOf[next++] = c;
+    } else {
+        std::vector<bool> taken(AMCSDcolumns::N, false);
+        for (size_t k = 0; k < w.size(); ++k) {
+            int under = -1, names = 0;
+            for (int c = 0; c < AMCSDcolumns::N; ++c) {
+                const size_t pos = (size_t)columns.position[c];
+                if (columns.present[c] && pos >= w[k].begin && pos < w[k].end) {
+                    under = c;
+                    ++names;
+                }
+            }
+            if (names != 1 || taken[(size_t)under]) {
+                noteSkipReason(&site.x, "its word " + shownWord(w[k].text) + " stands under " +
+                                            (names == 0 ? "no column name" : "two column names") +
+                                            " of the header (" + shown + ")");
+                return;
+            }
+            taken[(size_t)under] = true;
+            columnOf[k] = under;
         }
-        const std::string& word = w[next++];
+        for (int c = C_ATOM; c <= C_Z; ++c)
+            if (columns.present[c] && !taken[(size_t)c]) {
+                noteSkipReason(&site.x, std::string("its line gives no value under ") +
+                                            kColumnNames[c] + " (" + shown + ")");
+                return;
+            }
+    }
+    for (size_t k = 0; k < w.size(); ++k) {
+        const int c = columnOf[k];
+        const std::string& word = w[k].text;
         if (c == C_ATOM) {
             copyText(site.label, word);
             elementFromLabel(site, word.c_str());
@@ -195,9 +246,7 @@ int readAMCSDfile(const std::string& path, Scene& scene) {
         if (line.find_first_not_of(" \t") == std::string::npos) continue;
         ATOMTYPE* s = appendSite(phase);
         if (!s) return -1;
-        std::vector<char> buf(line.begin(), line.end());
-        buf.push_back('\0');
-        readAMCSDatom(buf.data(), columns, *s);
+        readAMCSDatom(line, columns, *s);
     }
     in.close();
 

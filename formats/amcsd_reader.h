@@ -22,3 +22,5 @@ int readAMCSDcell(char* line, _CELLPARAM& cell);
 int get_space_group_for_AMC(char* text, _CELLPARAM& cell);
 int readAMCSDheader(Scene& scene, char* line, AMCSDcolumns& columns);
 void readAMCSDatom(char* line, AMCSDcolumns& columns, ATOMTYPE& site);
+// The same for a line that may hold a NUL, which is then part of its word.
+void readAMCSDatom(const std::string& line, AMCSDcolumns& columns, ATOMTYPE& site);
