@@ -838,6 +838,7 @@ class CifReader {
                 contains(lines_[i], "operation_xyz"))
                 xyz = ncols;
         }
+        SkippedLines faulty("symmetry operators that are no symmetry operation were not used");
         for (; i < last_; ++i) {
             const std::string& l = lines_[i];
             if (ends_loop(l)) break;
@@ -855,9 +856,10 @@ class CifReader {
             } else if (!isSymmetryOperation(p)) {
                 // Not used: an operator that is no isometry maps the sites onto a plane
                 // or out of the cell's metric.
-                zkLog::Printf(
-                    "The symmetry operator '%s' of the file is no symmetry operation %s.\n",
-                    text.c_str(), operationFaultReason(p).c_str());
+                if (faulty.name())
+                    zkLog::Printf(
+                        "The symmetry operator '%s' of the file is no symmetry operation %s.\n",
+                        text.c_str(), operationFaultReason(p).c_str());
                 ops_unreadable_ = true;
             } else {
                 file_ops_.push_back(p);

@@ -135,11 +135,11 @@ void symbolFromLabel(const char* label, char* symbol) {
 // Whether the word after the atom count is the coordinate flag, whole or damaged, rather
 // than the name that follows a blank flag: a word that begins as a number, one that reads
 // as no finite number (inf, nan), or one that begins beyond ASCII and holds a digit (a
-// Unicode minus).
+// Unicode minus) or is one (a full-width digit).
 bool flagWord(const std::string& word) {
     return beginsAsNumber(word) || readsAsNonFinite(word) ||
            ((unsigned char)word[0] >= 0x80 &&
-            word.find_first_of("0123456789") != std::string::npos);
+            (word.find_first_of("0123456789") != std::string::npos || meantAsNumber(word)));
 }
 
 // A serial number of four digits leaves no blank before the label ("   1Mg1").

@@ -73,6 +73,12 @@ const std::string kProjectSites =
     "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\nTHERI 0\n"
     "  1     Na1  0.800000\n  0 0 0\nMODEL 1\n";
 
+// The sound project with the given TRANM record.
+std::string withSetting(const std::string& record) {
+    return replaced(kProjectHead, "CELLP\n", "TRANM\n" + record + "\nCELLP\n") + kProjectCell +
+           kProjectSites;
+}
+
 // A one-atom cube file with the given origin and step lines.
 std::string cube(const std::string& origin, const std::string& steps) {
     return "t\nx\n 1 " + origin + "\n" + steps + " 14 1.0 0 0 0\n";
@@ -288,6 +294,17 @@ TEST_F(DamagedInputs, NoValueBecomesADefaultInSilence) {
          "The CELLP record of the file", 0},
         {"project header alone", "h.zlk", "#ZELK_FORMAT_VERSION 1\n", -1, "holds no project data",
          0},
+        // the setting matrix is checked as an operation is, before it is worked with
+        {"TRANM of a cell twice as large", "t.zlk",
+         withSetting(" 0.0 0.0 0.0  2 0 0  0 2 0  0 0 2"), 0, "", 1},
+        {"TRANM entry 1e10", "t.zlk", withSetting(" 0.0 0.0 0.0  1e10 0 0  0 3 0  0 0 1"), -1,
+         "The TRANM record of the file", 0},
+        {"TRANM row beyond the reach of a build", "t.zlk",
+         withSetting(" 0.0 0.0 0.0  13 0 0  0 1 0  0 0 1"), -1, "sum to more than 12 in size", 0},
+        {"TRANM singular", "t.zlk", withSetting(" 0.0 0.0 0.0  1 0 0  0 1 0  1 1 0"), -1,
+         "is no setting matrix (the determinant of its 3x3 part is 0", 0},
+        {"TRANM origin shift 1e7", "t.zlk", withSetting(" 1e7 0.0 0.0  1 0 0  0 1 0  0 0 1"), -1,
+         "is no setting matrix (an entry of its origin shift", 0},
         {"project header and junk", "j.zlk",
          "#ZELK_FORMAT_VERSION 1\nthis is\nnot a project at all 1 2 3\n", -1,
          "holds no project data", 0},
@@ -342,6 +359,7 @@ struct Edge {
     size_t sites;       // when opened
     std::string title;  // when opened and given
     float a = 0;        // the cell edge a, when opened and given
+    int group = -1;     // the group number built, when opened and given
 };
 
 std::string cmt(const std::string& title, const std::string& cell = "5.64 5.64 5.64 90 90 90",
@@ -397,6 +415,28 @@ const std::string kCrystin =
     "1200 Na 1 0 X 0.0 0.0 0.0 0.0 0.0 0.0\n1200 Cl 2 0 X 0.5 0.001 0.5 0.001 0.5 0\n"
     "1200 Cl 3 0 X 0.5 0 0.0 0 0.0 0\n";
 
+// A project of a sodium and a second site whose element symbol is the word given.
+std::string projectWithSymbol(const std::string& symbol) {
+    return kProjectHead + kProjectCell +
+           "STRUC\n  1 Na     Na1  1.0000   0.000000   0.000000   0.000000\n"
+           "                         0.000000   0.000000   0.000000\n  2 " +
+           symbol +
+           "     X1  1.0000   0.500000   0.500000   0.500000\n"
+           "                         0.000000   0.000000   0.000000\n  0 0 0 0 0 0 0\nTHERI 0\n"
+           "  1     Na1  0.800000\n  2     X1  0.800000\n  0 0 0\nMODEL 1\n";
+}
+
+// An AMCSD file whose values stand under their names, the x and Uiso of the second atom
+// given (blanks fill a value out to its column).
+std::string amcsdColumns(const std::string& x, const std::string& uiso) {
+    auto column = [](const std::string& v) { return std::string(10 - v.size(), ' ') + v; };
+    return "NaCl\n      5.640   5.640   5.640   90   90   90   P1\n"
+           "      atom        x         y         z       occ      Uiso\n"
+           "        Na   0.00000   0.00000   0.00000     1.000    0.0100\n"
+           "        Cl" +
+           column(x) + "   0.50000   0.50000     1.000" + column(uiso) + "\n";
+}
+
 const std::string kGamess =
     " $CONTRL SCFTYP=RHF $END\n $DATA\nNaCl\nC1\nNA 11.0 0.0 0.0 0.0\n"
     "CL {Z} 2.82 0.0 0.0\nCL 17.0 0.0 2.82 0.0\n $END\n";
@@ -445,6 +485,77 @@ TEST_F(DamagedInputs, EveryWordIsReadToItsEdges) {
          "Site 2 (Cl1) was skipped: its element symbol is not an element (C0abc)", 1, ""},
         {"CrystalMaker symbol of an ion", "s.cmt",
          cmt("NaCl", "5.64 5.64 5.64 90 90 90", "Cl1- Cl1 0.5 0.5 0.5"), 0, "", 2, ""},
+        {"CrystalMaker symbol of an ion, the sign first", "s.cmt",
+         cmt("NaCl", "5.64 5.64 5.64 90 90 90", "Cl-1 Cl1 0.5 0.5 0.5"), 0, "", 2, ""},
+        // every reader of element words takes them by the same rule
+        {"XYZ name C0abc", "s.xyz", replaced(kXyz, "Cl 2.8", "C0abc 2.8"), 0,
+         "its element symbol is not an element (C0abc)", 1, ""},
+        {"XYZ names C1, CL and Ca", "s.xyz", "3\nt\nC1 0 0 0\nCL 2.8 0 0\nCa 0 2.8 0\n", 0, "", 3,
+         ""},
+        {"project symbol C0abc", "s.zlk", projectWithSymbol("C0abc"), 0,
+         "Site 2 (X1) was skipped: its element symbol is not an element (C0abc)", 1, ""},
+        {"project symbol Cab", "s.zlk", projectWithSymbol("Cab"), 0,
+         "its element symbol is not an element (Cab)", 1, ""},
+        // a symbol the element table knows nothing of stays as the project was saved
+        {"project symbol Ow", "s.zlk", projectWithSymbol("Ow"), 0,
+         "The element symbol Ow is not in the element table", 2, ""},
+        {"PDB element columns Zz", "s.pdb", replaced(kPdb, "          CL\n", "          ZZ\n"), 0,
+         "its element symbol is not an element (ZZ)", 1, ""},
+        {"GAMESS charge naming no element and a name that is none", "s.inp",
+         replaced(kGamess, "CL {Z}", "CARBON 0.0"), 0,
+         "its element symbol is not an element (CARBON)", 2, ""},
+        {"VASP name C0abc", "s.vasp", replaced(kVasp, "Na Cl\n", "Na C0abc\n"), 0,
+         "its element symbol is not an element (C0abc)", 1, ""},
+        {"MXDORTO species C0abc", "run05.dat",
+         "NaCl, generated\n1 2\nNa C0abc\n1 2\nl5\nl6\nl7\n0 5.64 5.64 5.64 0.0 0.0 0.0\n"
+         "l9\n0.00 0.00 0.00\n0.50 0.50 0.50\n0.50 0.00 0.00\n",
+         0, "its element symbol is not an element (C0abc)", 1, ""},
+        {"KALDER species C0abc", "x.ins",
+         "PHNAME1 = 'NaCl': Phase name\nVNS1 = 'A-1-1': Space group\n"
+         "CELLQ 5.64 5.64 5.64 90.0 90.0 90.0 0.0 0000000\n"
+         "Na1/Na+ 1.0 0.0 0.0 0.0 0.50 00000\nCl1/C0abc 1.0 0.5 0.5 0.5 0.80 00000\n}\n",
+         0, "its element symbol is not an element (C0abc)", 1, ""},
+        {"KALDER species of ions", "x.ins",
+         "PHNAME1 = 'NaCl': Phase name\nVNS1 = 'A-1-1': Space group\n"
+         "CELLQ 5.64 5.64 5.64 90.0 90.0 90.0 0.0 0000000\n"
+         "Na1/Na+ 1.0 0.0 0.0 0.0 0.50 00000\nCl1/Cl- 1.0 0.5 0.5 0.5 0.80 00000\n}\n",
+         0, "", 2, ""},
+        // CrystalMaker's header as a CIF's is judged: the cell is given, the group name
+        // understood (with the setting of its suffix) or said not to be
+        {"CrystalMaker without a CELL line", "c.cmt",
+         "TITL NaCl\nSPGR P 1\nATOM\nNa Na1 0 0 0\nCl Cl1 0.5 0.5 0.5\n", -1, "has no CELL line", 0,
+         ""},
+        {"CrystalMaker cell as Cell", "c.cmt", replaced(cmt("NaCl"), "CELL 5.64", "Cell 5.64"), -1,
+         "has no CELL line", 0, ""},
+        {"CrystalMaker group R 3 2:H", "g.cmt",
+         replaced(cmt("NaCl", "5.64 5.64 6.1 90 90 120"), "SPGR P 1", "SPGR R 3 2:H"), 0, "", 2, "",
+         0, 155},
+        {"CrystalMaker group F d -3 m :2", "g.cmt",
+         replaced(cmt("NaCl"), "SPGR P 1", "SPGR F d -3 m :2"), 0, "", 2, "", 0, 227},
+        {"CrystalMaker group B -1", "g.cmt", replaced(cmt("NaCl"), "SPGR P 1", "SPGR B -1"), 0,
+         "its 4 operations are used as they stand", 2, "", 0, 0},
+        {"CrystalMaker group P 21/q", "g.cmt", replaced(cmt("NaCl"), "SPGR P 1", "SPGR P 21/q"), 0,
+         "The space group 'P 21/q' of the file is not understood; the structure is shown "
+         "without its symmetry.",
+         2, "", 0, 1},
+        {"CrystalMaker group P 21/q over a list", "g.cmt",
+         replaced(cmt("NaCl"), "SPGR P 1", "SPGR P 21/q\nSYMM x,y,z\nSYMM -x,-y,-z"), 0,
+         "The space group 'P 21/q' of the file is not understood; the symmetry operators of "
+         "the file are used.",
+         2, "", 0, 2},
+        {"CrystalMaker lattice letter after one blank", "g.cmt",
+         replaced(cmt("NaCl"), "SPGR P 1", "LATC F\nSYMM x,y,z"), 0,
+         "its 4 operations are used as they stand", 2, "", 0, 0},
+        // CSSR: the coordinate flag, whole or damaged, is no name
+        {"CSSR coordinate flag inf", "f.cssr",
+         replaced(cssrFree("90", "90", "90"), "3 0\n", "3 inf\n"), -1,
+         "its coordinate flag is not a whole number (inf)", 0, ""},
+        {"CSSR coordinate flag nan", "f.cssr",
+         replaced(cssrFree("90", "90", "90"), "3 0\n", "3 nan\n"), -1,
+         "its coordinate flag is not a whole number (nan)", 0, ""},
+        {"CSSR coordinate flag of a full-width digit", "f.cssr",
+         replaced(cssrFree("90", "90", "90"), "3 0\n", "3 \xEF\xBC\x90\n"), -1,
+         "its coordinate flag is not a whole number", 0, ""},
         {"MINCRYST symbol C0abc", "s.min", replaced(mincryst("2"), "1.00 Cl\n3", "1.00 C0abc\n3"),
          0, "its element symbol is not an element (C0abc)", 2, ""},
         {"Chem3D symbol C0abc", "s.cc1",
@@ -557,9 +668,13 @@ TEST_F(DamagedInputs, EveryWordIsReadToItsEdges) {
         if (c.a != 0) {
             EXPECT_FLOAT_EQ(phase().cell.a, c.a);
         }
+        if (c.group >= 0) {
+            EXPECT_EQ(phase().cell.number, c.group) << log.log;
+        }
         if (c.said.empty()) {
             EXPECT_EQ(log.log.find("skipped"), std::string::npos) << log.log;
             EXPECT_EQ(log.log.find("not read"), std::string::npos) << log.log;
+            EXPECT_EQ(log.log.find("not understood"), std::string::npos) << log.log;
         }
         for (const ATOMTYPE* a : phase().sites)
             EXPECT_TRUE(std::isfinite(a->x) && std::isfinite(a->y) && std::isfinite(a->z));
@@ -695,6 +810,32 @@ TEST_F(DamagedInputs, EveryLineOfAListIsReadOrNamed) {
         {"Chem3D line short", "s.cc1",
          "3\nNa 1 0.0 0.0 0.0 1\nCl 2 2.82 0.0\nCl 3 0.0 2.82 0.0 1\n", 0,
          "its line is not a symbol, a number and three coordinates (Cl 2 2.82 0.0)", 2, ""},
+        // a file cut before the end card of its list is named, its atoms before the cut read
+        {"GAMESS cut before $END", "g.inp",
+         replaced(kGamess, "{Z}", "17.0")
+             .substr(0, replaced(kGamess, "{Z}", "17.0").rfind(" $END")),
+         0, "ends inside its $DATA group, before the $END that closes it; the 3 atoms", 3, ""},
+        {"FEFF cut before END", "feff.inp", replaced(feff("1"), "END\n", ""), 0,
+         "ends inside its ATOMS list, before the END card", 3, ""},
+        {"FEFF atoms ended by another card", "feff.inp",
+         replaced(feff("1"), "END\n", "POTENTIALS\n 0 11 Na\n"), 0, "", 3, ""},
+        {"ASSE cut inside its atoms", "x.asse", asse.substr(0, asse.rfind("end\n")), 0,
+         "ends inside its atoms block, before the end line that closes it", 3, ""},
+        {"MOL cut inside its bonds", "c.mol", mol3.substr(0, mol3.find("  1  3  1  0")), 0,
+         "ends after 0 of the 1 bonds it announces", 3, ""},
+        {"MOL cut before M  END", "c.mol", replaced(mol3, "M  END\n", ""), 0,
+         "ends before the M  END line", 3, ""},
+        // an AMCSD line whose words do not fit the header's columns is named
+        {"AMCSD sound in columns", "c.amc", amcsdColumns("0.50000", "0.0120"), 0, "", 2, ""},
+        {"AMCSD blank Uiso in columns", "c.amc", amcsdColumns("0.50000", "      "), 0, "", 2, ""},
+        {"AMCSD x run into the label", "c.amc", amcsdColumns("0.50000abc", "0.0120"), 0,
+         "stands under two column names of the header", 1, ""},
+        {"AMCSD x split by a blank", "c.amc", amcsdColumns("0. 5000", "0.0120"), 0,
+         "its line holds more words than the header has columns", 1, ""},
+        {"AMCSD x left blank", "c.amc", amcsdColumns("       ", "0.0120"), 0,
+         "its line gives no value under x", 1, ""},
+        {"AMCSD value under no column name", "c.amc", amcsdColumns("       ", "9     "), 0,
+         "its word 9 stands under no column name", 1, ""},
         {"ICSD atom line without z", "z.ics",
          replaced(icsdNew("5.640(1) 5.640(1) 5.640(1) 90. 90. 90.", "1/2"),
                   " Cl  2  -1  1  a  1/2  0  0  1.  0  1.00", " Cl  2  -1  1  a  1/2  0"),

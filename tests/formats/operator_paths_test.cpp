@@ -3,7 +3,8 @@
 // carry the list, and CSSR, FDAT and the structure editor, which name the group alone.
 // Each row must come out of every path as the same crystal (the same group, the same
 // images of a general site) with the same word in the log: the operators are checked
-// one by one, the list as a group, and the cell against the rotations by one check.
+// one by one, the list as a group, and the cell against the rotations by one check; a
+// name is understood, or said not to be, alike.
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -67,12 +68,41 @@ struct Row {
     int group;                         // the group it names (or that CSSR, FDAT and the
                                        // editor are given); 0: none
     float cell[6];
-    int built;                       // the group number built
+    int built;                       // the group number built; 0: the operations as they
+                                     // stand, no tabulated setting
     size_t images;                   // images of a general site
     const char* said;                // in the log of every path that carries the list, or null
     const char* unsaid;              // in the log of no path, or null
     const char* cellSaid = nullptr;  // in the log of every path, or null
+    int projectNumber = -1;          // the project's group number where not group
 };
+
+// The 16 operations of P 4/m m m.
+std::vector<std::string> p4mmm() {
+    return {"x,y,z",  "-y,x,z",   "-x,-y,z",  "y,-x,z",  "x,-y,-z", "-x,y,-z",
+            "y,x,-z", "-y,-x,-z", "-x,-y,-z", "y,-x,-z", "x,y,-z",  "-y,x,-z",
+            "-x,y,z", "x,-y,z",   "-y,-x,z",  "y,x,z"};
+}
+
+// ops with the centring vectors of F written out.
+std::vector<std::string> withF(const std::vector<std::string>& ops) {
+    const char* const centring[][3] = {
+        {"", "", ""}, {"", "+1/2", "+1/2"}, {"+1/2", "", "+1/2"}, {"+1/2", "+1/2", ""}};
+    std::vector<std::string> out;
+    for (const auto& c : centring)
+        for (const std::string& op : ops) {
+            std::string parts[3];
+            int k = 0;
+            for (char ch : op) {
+                if (ch == ',')
+                    ++k;
+                else
+                    parts[k] += ch;
+            }
+            out.push_back(parts[0] + c[0] + "," + parts[1] + c[1] + "," + parts[2] + c[2]);
+        }
+    return out;
+}
 
 const float kHexagonal[6] = {5, 5, 6, 90, 90, 120};
 
@@ -181,7 +211,8 @@ std::vector<Row> rows() {
          3,
          nullptr,
          "rounding"});
-    // A name no table holds names nothing: the list decides, and names the group.
+    // A name no table holds names nothing: the list decides, names the group, and the
+    // name is said not to be understood.
     add({"a name no table holds",
          {"x,y,z", "-x,-y,-z"},
          {},
@@ -190,8 +221,59 @@ std::vector<Row> rows() {
          {},
          2,
          2,
-         nullptr,
+         "The space group 'Q 9' of the file is not understood; the symmetry operators of the "
+         "file are used.",
          "form no space group"});
+    // The same where the list is no group: no symmetry, and both said.
+    add({"a name no table holds over a list that is no group",
+         {"x,y,z", "-y,x-y,z"},
+         {},
+         "Q 9",
+         0,
+         {},
+         1,
+         1,
+         "The space group 'Q 9' of the file is not understood; the structure is shown without "
+         "its symmetry.",
+         nullptr});
+    // A list with operations of its group missing, under the group's name and (in the
+    // project) without a group number: the named group is built, and said.
+    add({"P -6 2 m less some operations, the project without a group number",
+         {"x,y,z", "-x+y,-x,-z", "-y,x-y,z", "x,y,-z"},
+         {},
+         "P -6 2 m",
+         189,
+         {},
+         189,
+         12,
+         "The symmetry operators of the file are only part of those of",
+         nullptr,
+         nullptr,
+         0});
+    // The whole list of a group in a setting no table holds, F 4/m m m with its 64
+    // operations: taken as they stand by every path, not refused for lines times
+    // centrings.
+    add({"F 4/m m m with its centring written out",
+         withF(p4mmm()),
+         {},
+         "F 4/m m m",
+         0,
+         {4, 4, 6, 90, 90, 90},
+         0,
+         64,
+         "its 64 operations are used as they stand",
+         "out of range"});
+    // The same list without its centring, which the lattice letter of the name gives.
+    add({"F 4/m m m with one operation per centring",
+         p4mmm(),
+         {},
+         "F 4/m m m",
+         0,
+         {4, 4, 6, 90, 90, 90},
+         0,
+         64,
+         "its 64 operations are used as they stand",
+         "out of range"});
     // A cell the four-fold axis does not keep is said, whichever path gives the axis.
     const std::vector<std::string> p4 = {"x,y,z", "-y,x,z", "-x,-y,z", "y,-x,z"};
     add({"P 4 in a cell of two edges",
@@ -259,7 +341,8 @@ std::string crystalMakerOf(const Row& row) {
 
 std::string projectOf(const Row& row) {
     std::string t = "#ZELK_FORMAT_VERSION 1\n\nTITLE\noperators\nGROUP\n";
-    t += row.symbol ? std::to_string(row.group) + " 1 " + row.symbol + "\n" : "0 1 ?\n";
+    const int number = row.projectNumber >= 0 ? row.projectNumber : row.group;
+    t += row.symbol ? std::to_string(number) + " 1 " + row.symbol + "\n" : "0 1 ?\n";
     t += "SYMOP\n";
     if (!row.records.empty()) {
         for (const std::string& r : row.records) t += r + "\n";
@@ -335,6 +418,21 @@ class OperatorPaths : public ReaderTest {
         SCOPED_TRACE(path);
         const Crystal& c = phase();
         EXPECT_EQ(c.cell.number, row.built) << log.log;
+        if (row.built == 0) {
+            // no table to hold them against: the operations as the file lists them
+            EXPECT_EQ(withoutBlanks(c.cell.symbol), withoutBlanks(row.symbol));
+            EXPECT_EQ(images(c).size(), row.images) << log.log;
+            const SymmetryVerdict verdict = symmetryVerdict(c.cell, c.symmpos, c.n_symmpos, true);
+            EXPECT_EQ(verdict.faulty, -1);
+            EXPECT_NE(verdict.closure, Closure::Open);
+            if (row.said && list) {
+                EXPECT_NE(log.log.find(row.said), std::string::npos) << log.log;
+            }
+            if (row.unsaid) {
+                EXPECT_EQ(log.log.find(row.unsaid), std::string::npos) << log.log;
+            }
+            return;
+        }
         // The name shown is the table's name of the group built.
         Crystal named;
         named.cell.number = row.built;
