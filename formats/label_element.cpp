@@ -7,7 +7,6 @@
 
 #include "formats/read_checks.h"
 #include "formats/reader_utils.h"
-#include "model/core/elements.h"
 
 void elementFromLabel(ATOMTYPE& site, const char* label) {
     const char* p = label;
@@ -38,16 +37,22 @@ std::string exportElement(const ATOMTYPE& site) {
 }
 
 bool isElementSymbol(std::string_view word) {
-    if (word.empty() || word.size() > 3) return false;
+    if (word.empty() || word.size() > 2) return false;
     for (char c : word)
         if (!std::isalpha((unsigned char)c) || (unsigned char)c >= 0x80) return false;
+    // The symbols of the elements 1 to 118 and of deuterium and tritium: the words that
+    // name an element whatever element table the program was given.
+    static const char* const kSymbols[] = {
+        "H",  "He", "Li", "Be", "B",  "C",  "N",  "O",  "F",  "Ne", "Na", "Mg", "Al", "Si", "P",
+        "S",  "Cl", "Ar", "K",  "Ca", "Sc", "Ti", "V",  "Cr", "Mn", "Fe", "Co", "Ni", "Cu", "Zn",
+        "Ga", "Ge", "As", "Se", "Br", "Kr", "Rb", "Sr", "Y",  "Zr", "Nb", "Mo", "Tc", "Ru", "Rh",
+        "Pd", "Ag", "Cd", "In", "Sn", "Sb", "Te", "I",  "Xe", "Cs", "Ba", "La", "Ce", "Pr", "Nd",
+        "Pm", "Sm", "Eu", "Gd", "Tb", "Dy", "Ho", "Er", "Tm", "Yb", "Lu", "Hf", "Ta", "W",  "Re",
+        "Os", "Ir", "Pt", "Au", "Hg", "Tl", "Pb", "Bi", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Th",
+        "Pa", "U",  "Np", "Pu", "Am", "Cm", "Bk", "Cf", "Es", "Fm", "Md", "No", "Lr", "Rf", "Db",
+        "Sg", "Bh", "Hs", "Mt", "Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og", "D",  "T"};
     const std::string w(word);
-    if (strcasecmp(w.c_str(), "D") == 0 || strcasecmp(w.c_str(), "T") == 0) return true;
-    const ElementRow* row = elementRow(w.c_str());
-    if (row && strcasecmp(row->symbol, w.c_str()) == 0) return true;
-    // elements 110 to 118, which the table does not hold
-    static const char* const kLater[] = {"Ds", "Rg", "Cn", "Nh", "Fl", "Mc", "Lv", "Ts", "Og"};
-    for (const char* s : kLater)
+    for (const char* s : kSymbols)
         if (strcasecmp(s, w.c_str()) == 0) return true;
     return false;
 }
