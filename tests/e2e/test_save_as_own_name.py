@@ -58,9 +58,15 @@ def test(exe):
 
         # Save As and Return: the name proposed is the document's own.
         wid, since = open_save_as(z)
+        # Return once the chooser shows the name and its Save button takes it.
         deadline = time.time() + limit(30)
-        while ("name", SHOWN) not in z.chooser_texts(since):
-            check(time.time() < deadline, "the chooser proposes %r" % z.chooser_texts(since))
+        while True:
+            texts = z.chooser_texts(since)
+            shown = max((i for i, t in enumerate(texts) if t[0] == "shown"), default=-1)
+            accepts = [t[1] for t in texts[shown + 1:] if t[0] == "accepts"]
+            if ("name", SHOWN) in texts and shown >= 0 and accepts[-1:] in ([], ["yes"]):
+                break
+            check(time.time() < deadline, "the chooser proposes %r" % texts)
             check(z.alive(), "program ended: " + z.stderr_text())
             time.sleep(0.05)
         z.keep("save_as", run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env))
