@@ -418,8 +418,8 @@ class ProjectReader {
     // the view, "1e30" hides the element's atoms) keeps the value a new document has,
     // with a message naming the record and the value.
     template <class T>
-    void keep(const char* record, const char* what, T& v, double lo, double hi, T fresh) {
-        if (v >= lo && v <= hi) return;
+    void keep(const char* record, const char* what, T& v, const QuantityRange& range, T fresh) {
+        if (inRange(range, v)) return;
         // a damaged word, already named
         if (v != v) {
             v = fresh;
@@ -432,16 +432,16 @@ class ProjectReader {
         };
         const std::string value = shown(v), fallback = shown(fresh);
         zkLog::Printf(
-            "The %s record of the file (%s) gives %s the value %s, which is not from %g to %g: "
-            "%s is used.\n",
-            record, path_.c_str(), what, value.c_str(), lo, hi, fallback.c_str());
+            "The %s record of the file (%s) gives %s the value %s, which is not from %s: %s is "
+            "used.\n",
+            record, path_.c_str(), what, value.c_str(), rangeText(range).c_str(), fallback.c_str());
         v = fresh;
     }
     void keepColour(const char* record, const char* what, float* c, const float* fresh) {
         static const char* const part[3] = {"red", "green", "blue"};
         for (int i = 0; i < 3; ++i) {
             std::string name = std::string(what) + " (" + part[i] + ")";
-            keep(record, name.c_str(), c[i], kColourRange.min, kColourRange.max, fresh[i]);
+            keep(record, name.c_str(), c[i], kColourRange, fresh[i]);
         }
     }
     void keepDrawable() {
@@ -453,45 +453,31 @@ class ProjectReader {
             _ATOMSPEC table = a;
             setAtomTypeProperty(table, s.radii_type);
             const std::string who = std::string("the radius of ") + a.symbol;
-            keep("ATOMT", who.c_str(), a.radius, kAtomRadiusRange.min, kAtomRadiusRange.max,
-                 table.radius);
+            keep("ATOMT", who.c_str(), a.radius, kAtomRadiusRange, table.radius);
             keepColour("ATOMT", (std::string("the colour of ") + a.symbol).c_str(), a.color,
                        table.color);
             keepColour("ATOMT", (std::string("the polyhedron colour of ") + a.symbol).c_str(),
                        a.poly_color, table.poly_color);
         }
-        keep("ATOMP", "the stacks", s.atom_stacks, kTessellationRange.min, kTessellationRange.max,
-             fresh.atom_stacks);
-        keep("ATOMP", "the slices", s.atom_slices, kTessellationRange.min, kTessellationRange.max,
-             fresh.atom_slices);
-        keep("ATOMP", "the probability", s.probability, 1, 99, fresh.probability);
-        keep("ATOMP", "the outline width", s.outline_width, kLineWidthRange.min,
-             kLineWidthRange.max, fresh.outline_width);
-        keep("BONDP", "the stacks", s.bond_stacks, kTessellationRange.min, kTessellationRange.max,
-             fresh.bond_stacks);
-        keep("BONDP", "the slices", s.bond_slices, kTessellationRange.min, kTessellationRange.max,
-             fresh.bond_slices);
-        keep("BONDP", "the radius", s.bond_radius, kBondRadiusRange.min, kBondRadiusRange.max,
-             fresh.bond_radius);
-        keep("BONDP", "the second radius", s.bond_radius2, kBondRadiusRange.min,
-             kBondRadiusRange.max, fresh.bond_radius2);
-        keep("BONDP", "the line width", s.bond_line_width, kLineWidthRange.min, kLineWidthRange.max,
-             fresh.bond_line_width);
+        keep("ATOMP", "the stacks", s.atom_stacks, kTessellationRange, fresh.atom_stacks);
+        keep("ATOMP", "the slices", s.atom_slices, kTessellationRange, fresh.atom_slices);
+        keep("ATOMP", "the probability", s.probability, kProbabilityRange, fresh.probability);
+        keep("ATOMP", "the outline width", s.outline_width, kLineWidthRange, fresh.outline_width);
+        keep("BONDP", "the stacks", s.bond_stacks, kTessellationRange, fresh.bond_stacks);
+        keep("BONDP", "the slices", s.bond_slices, kTessellationRange, fresh.bond_slices);
+        keep("BONDP", "the radius", s.bond_radius, kBondRadiusRange, fresh.bond_radius);
+        keep("BONDP", "the second radius", s.bond_radius2, kBondRadiusRange, fresh.bond_radius2);
+        keep("BONDP", "the line width", s.bond_line_width, kLineWidthRange, fresh.bond_line_width);
         keepColour("BONDP", "the colour", s.bond_color, fresh.bond_color);
-        keep("POLYP", "the transparency", s.poly_tran, kOpacityRange.min, kOpacityRange.max,
-             fresh.poly_tran);
-        keep("POLYP", "the line width", s.poly_line_width, kLineWidthRange.min, kLineWidthRange.max,
-             fresh.poly_line_width);
+        keep("POLYP", "the transparency", s.poly_tran, kOpacityRange, fresh.poly_tran);
+        keep("POLYP", "the line width", s.poly_line_width, kLineWidthRange, fresh.poly_line_width);
         keepColour("POLYP", "the colour", s.poly_color, fresh.poly_color);
-        keep("HKLPP", "the transparency", s.hkl_tran, kOpacityRange.min, kOpacityRange.max,
-             fresh.hkl_tran);
-        keep("HKLPP", "the line width", s.hkl_line_width, kLineWidthRange.min, kLineWidthRange.max,
-             fresh.hkl_line_width);
-        keep("UCOLP", "the line width", s.ucel_line_width, kLineWidthRange.min, kLineWidthRange.max,
-             fresh.ucel_line_width);
+        keep("HKLPP", "the transparency", s.hkl_tran, kOpacityRange, fresh.hkl_tran);
+        keep("HKLPP", "the line width", s.hkl_line_width, kLineWidthRange, fresh.hkl_line_width);
+        keep("UCOLP", "the line width", s.ucel_line_width, kLineWidthRange, fresh.ucel_line_width);
         keepColour("UCOLP", "the colour", s.ucel_color, fresh.ucel_color);
         keepColour("BKGRC", "the colour", s.bkgr_color, fresh.bkgr_color);
-        keep("SCENE", "the zoom", s.zoom, 1e-6, 1e6, fresh.zoom);
+        keep("SCENE", "the zoom", s.zoom, kViewZoomRange, fresh.zoom);
         struct Material {
             const char* record;
             float* m;
@@ -505,7 +491,7 @@ class ProjectReader {
         // colours beyond 1 brighten the light and are kept; the shininess is an
         // exponent the drawing takes from 0 to 128 only
         for (const Material& m : materials)
-            keep(m.record, "the shininess", m.m[12], 0, 128, m.fresh[12]);
+            keep(m.record, "the shininess", m.m[12], kShininessRange, m.fresh[12]);
     }
 
     // The field of a record line as in_.word reads it; old when the line has no such

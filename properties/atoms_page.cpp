@@ -61,8 +61,9 @@ DlgAtomsPage::DlgAtomsPage(wxWindow* parent, zkSceneDialog* owner, long style)
     radii_choice = new wxChoice(this, ID_ATOM_RADII, wxDefaultPosition, wxDefaultSize, 3, radii);
     ellipsoids_radio = new wxRadioButton(this, ID_ATOM_ELLIPSOIDS, "Show as thermal ellipsoids");
     probability_text = new wxStaticText(this, wxID_ANY, "Probability (%): ");
-    probability_spin = new zkSpinCtrl(this, ID_ATOM_PROBABILITY, &w.probability, wxDefaultPosition,
-                                      wxSize(5 * h, -1), wxSP_ARROW_KEYS, 1, 99, 0, "wxSpinCtrl");
+    probability_spin = new zkSpinCtrl(
+        this, ID_ATOM_PROBABILITY, &w.probability, wxDefaultPosition, wxSize(5 * h, -1),
+        wxSP_ARROW_KEYS, (int)kProbabilityRange.min, (int)kProbabilityRange.max, 0, "wxSpinCtrl");
     principal_check = new wxCheckBox(this, ID_ATOM_PRINCIPAL, "Show principal ellipses");
     outline_text = new wxStaticText(this, wxID_ANY, "Outline width: ");
     outline_field = new zkTextCtrl(this, ID_ATOM_OUTLINE, &w.outline_width, kOutlineWidthDecimals,

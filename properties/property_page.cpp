@@ -55,10 +55,11 @@ wxSizer* zkPropertyPage::ResolutionBox(int stacksId, int* stacks, int minStacks,
     const int labelFlags = wxLEFT | wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL;
     wxStaticBoxSizer* resBox = new wxStaticBoxSizer(wxVERTICAL, this, "Resolution");
     wxFlexGridSizer* resGrid = new wxFlexGridSizer(2, 3, 0);
-    stacksSpin = new zkSpinCtrl(this, stacksId, stacks, wxDefaultPosition, wxSize(6 * h, -1),
-                                wxSP_ARROW_KEYS, minStacks, 10000, 0, "wxSpinCtrl");
+    stacksSpin =
+        new zkSpinCtrl(this, stacksId, stacks, wxDefaultPosition, wxSize(6 * h, -1),
+                       wxSP_ARROW_KEYS, minStacks, (int)kTessellationRange.max, 0, "wxSpinCtrl");
     slicesSpin = new zkSpinCtrl(this, slicesId, slices, wxDefaultPosition, wxSize(6 * h, -1),
-                                wxSP_ARROW_KEYS, 3, 10000, 0, "wxSpinCtrl");
+                                wxSP_ARROW_KEYS, 3, (int)kTessellationRange.max, 0, "wxSpinCtrl");
     resGrid->Add(new wxStaticText(this, wxID_ANY, "Stacks: "), 0, labelFlags, 5);
     resGrid->Add(stacksSpin, 0, wxLEFT, 1);
     resGrid->Add(new wxStaticText(this, wxID_ANY, "Slices: "), 0, labelFlags, 5);

@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
 #include <wx/radiobox.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -15,6 +16,7 @@
 #include "mainwin/window/file_names.h"
 #include "mainwin/window/frame.h"
 #include "model/core/settings.h"
+#include "model/symmetry/cell_transform.h"
 #include "model/core/text_io.h"
 #include "mainwin/window/typed_values.h"
 
@@ -271,7 +273,15 @@ void DlgPrefs::OnSelectFont(wxCommandEvent&) {
     data.SetInitialFont(font);
     wxFontDialog chooser(this, data);
     if (chooser.ShowModal() != wxID_OK) return;
-    font = chooser.GetFontData().GetChosenFont();
+    const wxFont chosen = chooser.GetFontData().GetChosenFont();
+    const std::string refused =
+        fontSizeRefusal(chosen.GetPointSize(), std::string(fontField->GetValue().utf8_str()));
+    if (!refused.empty()) {
+        wxMessageBox(wxString::FromUTF8(refused), wxString::FromUTF8(MSG_WARNING_CAPTION),
+                     wxOK | wxICON_INFORMATION, this);
+        return;
+    }
+    font = chosen;
     staged.font = font.GetFaceName().ToStdString(wxConvUTF8);
     staged.font_size = font.GetPointSize();
     showFont();

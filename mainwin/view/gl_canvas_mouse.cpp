@@ -12,6 +12,7 @@
 #include "model/measure/measurements.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/edit/view_zoom.h"
 
 namespace {
 // Leaves exactly one pick record, empty unless it was the only one.
@@ -233,9 +234,7 @@ void zkGLCanvas::OnMouseEvent(wxMouseEvent& event) {
                     // one long step downwards must not zero or mirror the view
                     float F = (prevPos.y - mousePos.y) * 0.005f + 1;
                     if (F < 0.1f) F = 0.1f;
-                    s.zoom *= F;
-                    s.shift[0] *= F;
-                    s.shift[1] *= F;
+                    zoomView(s, F);
                     Refresh(false);
                 }
                 break;

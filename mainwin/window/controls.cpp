@@ -169,6 +169,26 @@ void showRefusalWhenIdle(Box* box, bool Box::*pending, const wxString& message) 
     });
 }
 
+// A box losing the focus: a text abandoned (to Cancel, or with its dialog) is left alone.
+// A box still the window's focused one while the server's focus is in no other window of
+// the program keeps its text as typed: the window manager grabbed the keyboard (Alt+F4,
+// Alt+Tab) or focused the window again, or the user went to another program, maybe to copy
+// the value from it. A box now would pull them back; the text is judged once they are back
+// in the box and leave it for another control or window of the program, or by OK and
+// Apply. Otherwise `commit` judges the text, and the dialog hears of the loss.
+template <class Box, class Commit>
+void leaving(Box* box, wxFocusEvent& event, Commit commit) {
+    if (!abandoning(box, event.GetWindow())) {
+        const bool kept = zkFocusKept(box);
+        probeFocusLoss(kept, std::string(box->fieldLabel().utf8_str()));
+        if (!kept) {
+            commit();
+            forwardFocusLoss(box, event);
+        }
+    }
+    event.Skip();
+}
+
 }  // namespace
 
 // ---- zkSpinCtrl ------------------------------------------------------------------------
@@ -254,25 +274,15 @@ void zkSpinCtrl::OnNavigateWithEnter(wxCommandEvent& event) {
 }
 
 void zkSpinCtrl::OnFocusKill(wxFocusEvent& event) {
-    if (abandoning(this, event.GetWindow())) {
-        event.Skip();
-        return;
-    }
-    // GTK left the text as typed too (zkReadSpinTextWith): see zkTextCtrl::OnFocusKill.
-    const bool kept = zkFocusKept(this);
-    probeFocusLoss(kept, std::string(fieldLabel().utf8_str()));
-    if (kept) {
-        event.Skip();
-        return;
-    }
-    commitTypedText();
-    int v = wxSpinCtrl::GetValue();
-    if (v < GetMin()) v = GetMin();
-    if (v > GetMax()) v = GetMax();
-    if (pValue) *pValue = v;
-    wxSpinCtrl::SetValue(v);
-    forwardFocusLoss(this, event);
-    event.Skip();
+    // GTK left the text as typed too (zkReadSpinTextWith).
+    leaving(this, event, [this] {
+        commitTypedText();
+        int v = wxSpinCtrl::GetValue();
+        if (v < GetMin()) v = GetMin();
+        if (v > GetMax()) v = GetMax();
+        if (pValue) *pValue = v;
+        wxSpinCtrl::SetValue(v);
+    });
 }
 
 // ---- zkTextCtrl ------------------------------------------------------------------------
@@ -423,24 +433,7 @@ bool zkTextCtrl::commitTypedText() {
 }
 
 void zkTextCtrl::OnFocusKill(wxFocusEvent& event) {
-    if (abandoning(this, event.GetWindow())) {
-        event.Skip();
-        return;
-    }
-    // Still the window's focused field while the server's focus is in no other window of
-    // the program: the window manager grabbed the keyboard (Alt+F4, Alt+Tab) or focused the
-    // window again, or the user went to another program, maybe to copy the value from it.
-    // A box now would pull them back; the text is judged once they are back in the field
-    // and leave it for another control or window of the program, or by OK and Apply.
-    const bool kept = zkFocusKept(this);
-    probeFocusLoss(kept, std::string(fieldLabel().utf8_str()));
-    if (kept) {
-        event.Skip();
-        return;
-    }
-    GetValue();
-    forwardFocusLoss(this, event);
-    event.Skip();
+    leaving(this, event, [this] { GetValue(); });
 }
 
 void zkTextCtrl::OnNavigateWithEnter(wxCommandEvent& event) {

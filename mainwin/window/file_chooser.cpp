@@ -39,6 +39,28 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+// GTK breaks a question's lines between words only: a long name has no blank to break at,
+// and one of 205 bytes made the box wider than the screen, its Replace button off it. Its
+// lines break inside a word too, where they must, at most some 60 characters wide, without
+// a hyphen that is not in the name.
+void breakLongWords(GtkMessageDialog* box) {
+    GList* labels =
+        gtk_container_get_children(GTK_CONTAINER(gtk_message_dialog_get_message_area(box)));
+    for (GList* l = labels; l; l = l->next)
+        if (GTK_IS_LABEL(l->data)) {
+            GtkLabel* label = GTK_LABEL(l->data);
+            gtk_label_set_line_wrap(label, TRUE);
+            gtk_label_set_line_wrap_mode(label, PANGO_WRAP_WORD_CHAR);
+            gtk_label_set_max_width_chars(label, 60);
+            PangoAttrList* given = gtk_label_get_attributes(label);
+            PangoAttrList* attrs = given ? pango_attr_list_copy(given) : pango_attr_list_new();
+            pango_attr_list_insert(attrs, pango_attr_insert_hyphens_new(FALSE));
+            gtk_label_set_attributes(label, attrs);
+            pango_attr_list_unref(attrs);
+        }
+    g_list_free(labels);
+}
+
 // The toolkit's question before a file is replaced, in its words, naming the file as a person
 // reads it.
 bool agreeToReplace(GtkWindow* parent, const std::string& path) {
@@ -53,6 +75,7 @@ bool agreeToReplace(GtkWindow* parent, const std::string& path) {
         GTK_MESSAGE_DIALOG(box),
         "The file already exists in \u201c%s\u201d.  Replacing it will overwrite its contents.",
         place.c_str());
+    breakLongWords(GTK_MESSAGE_DIALOG(box));
     gtk_dialog_add_button(GTK_DIALOG(box), "_Cancel", GTK_RESPONSE_CANCEL);
     gtk_dialog_add_button(GTK_DIALOG(box), "_Replace", GTK_RESPONSE_ACCEPT);
     gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_ACCEPT);
@@ -75,7 +98,7 @@ void noteListed(GtkFileChooser* chooser, gpointer data) {
 // and the file asked of is known.
 GtkFileChooserConfirmation confirmReplace(GtkFileChooser* chooser, gpointer data) {
     auto* picks = static_cast<zkFileChooser::Picks*>(data);
-    const std::string path = pickedFile(firstChosen(chooser), picks->listed);
+    const std::string path = chosenFile(firstChosen(chooser), picks->proposed, picks->listed);
     if (path.empty()) return GTK_FILE_CHOOSER_CONFIRMATION_CONFIRM;
     if (!agreeToReplace(GTK_WINDOW(chooser), path))
         return GTK_FILE_CHOOSER_CONFIRMATION_SELECT_AGAIN;
@@ -113,6 +136,16 @@ std::string pickedFile(const std::string& path, const std::string& listed) {
     return named.size() == 1 ? named.front() : std::string();
 }
 
+std::string chosenFile(const std::string& path, const std::string& proposed,
+                       const std::string& listed) {
+    const std::string shown = nameAsText(proposed);
+    if (shown != proposed && !path.empty() && fileNameOf(path) == shown && path != listed) {
+        const std::string folder = folderOf(path);
+        return (folder == "/" ? folder : folder + "/") + proposed;
+    }
+    return pickedFile(path, listed);
+}
+
 zkFileChooser::zkFileChooser(wxWindow* parent, const wxString& title, const std::string& folder,
                              const std::string& name, const char* filter, long style)
     : dialog(parent, title, wxEmptyString, wxEmptyString, wxString::FromUTF8(filter), style),
@@ -137,8 +170,10 @@ zkFileChooser::zkFileChooser(wxWindow* parent, const wxString& title, const std:
     if (asksBeforeReplacing)
         g_signal_connect(fc, "confirm-overwrite", G_CALLBACK(confirmReplace), &picks);
     if (!folder.empty()) gtk_file_chooser_set_current_folder(fc, folder.c_str());
-    if ((style & wxFD_SAVE) && !name.empty())
+    if ((style & wxFD_SAVE) && !name.empty()) {
         gtk_file_chooser_set_current_name(fc, nameAsText(name).c_str());
+        picks.proposed = name;
+    }
 }
 
 void zkFileChooser::setFilterIndex(int index) {
@@ -159,7 +194,7 @@ bool zkFileChooser::choose() {
         std::string unsure;
         for (GSList* n = names; n; n = n->next) {
             const std::string given = static_cast<const char*>(n->data);
-            const std::string file = pickedFile(given, picks.listed);
+            const std::string file = chosenFile(given, picks.proposed, picks.listed);
             if (file.empty()) unsure = given;
             readBack |= file != given;
             chosen.push_back(file);

@@ -7,7 +7,8 @@
 // stand-in character for each byte it cannot show, then " (invalid encoding)"), which GTK
 // takes back as a name of those characters on some routes (a click on Save, the name field
 // then Return): the name taken is the picked file's own bytes on every route, and the
-// question before a file is replaced is asked of the file written.
+// question before a file is replaced is asked of the file written. A proposed name that is
+// no UTF-8 (a document's own name) is proposed readable and taken back as its bytes.
 #pragma once
 
 #include <wx/filedlg.h>
@@ -33,6 +34,7 @@ class zkFileChooser {
 
     // What the chooser's signals tell while it is shown.
     struct Picks {
+        std::string proposed;       // the name proposed, as its bytes
         std::string listed;         // the file selected in its list, as its bytes
         std::string replaceAgreed;  // the file the user agreed to replace in its question
     };
@@ -49,6 +51,13 @@ class zkFileChooser {
 // (`listed`) where several are shown so, and none (empty) where none of them is selected.
 // Else path itself.
 std::string pickedFile(const std::string& path, const std::string& listed);
+
+// The file a save chooser's answer `path` stands for, where it proposed the name `proposed`
+// (bytes): a name that is no UTF-8 is proposed as the text nameAsText makes of it, and an
+// answer ending in that text stands for the proposed name, in the answer's folder, unless
+// the file of that text was picked in the list (`listed`). Else as pickedFile says.
+std::string chosenFile(const std::string& path, const std::string& proposed,
+                       const std::string& listed);
 
 // The folder part of a path's bytes ("" for a bare name), as a chooser starts in it.
 std::string folderOf(const std::string& path);

@@ -15,6 +15,7 @@
 #include "mainwin/window/side_panel.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/edit/quantity_ranges.h"
 
 namespace {
 
@@ -128,8 +129,8 @@ zkFrame::zkFrame(wxFrame* parent, const wxString& title, const wxPoint& pos, con
     logText =
         new wxTextCtrl(mainPanel->bottomSash, ID_LOG, wxEmptyString, wxDefaultPosition,
                        wxSize(-1, -1), wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH | wxVSCROLL);
-    logText->SetFont(wxFont(def_font_size > 0 ? def_font_size : 10, wxFONTFAMILY_SWISS,
-                            wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+    logText->SetFont(wxFont(inRange(kFontSizeRange, def_font_size) ? def_font_size : 10,
+                            wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
                             wxString::FromUTF8(def_font)));
     zkLogPanel::registerWindow(this, logText);
     zkLogPanel::attach(this, logText);

@@ -13,6 +13,7 @@
 #include "mainwin/view/view_gl_setup.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/edit/view_zoom.h"
 
 bool zkFrame::Show(bool show) {
     bool changed = wxFrame::Show(show);
@@ -85,20 +86,14 @@ void zkFrame::OnProjectionMode(wxCommandEvent& event) {
 void zkFrame::OnZoomIn(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
     if (!s) return;
-    float f = (float)((100.0 + def_zoom_factor) / 100.0);
-    s->zoom *= f;
-    s->shift[0] *= f;
-    s->shift[1] *= f;
+    zoomView(*s, (100.0 + def_zoom_factor) / 100.0);
     canvas->Refresh(false);
 }
 
 void zkFrame::OnZoomOut(wxCommandEvent&) {
     Scene* s = sceneWithPhase();
     if (!s) return;
-    float f = (float)((100.0 + def_zoom_factor) / 100.0);
-    s->zoom /= f;
-    s->shift[0] /= f;
-    s->shift[1] /= f;
+    zoomView(*s, 100.0 / (100.0 + def_zoom_factor));
     canvas->Refresh(false);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/edit/property_values.h"
+#include "model/edit/quantity_ranges.h"
 #include "model/core/settings.h"
 
 namespace {
@@ -20,9 +21,6 @@ void putColour(float* c, const int* staged, const int* opened) {
 }
 void putOpacity(float& t, int staged, int opened) {
     if (staged != opened) t = (float)staged / 100.0f;
-}
-bool positive(float x) {
-    return std::isfinite(x) && x > 0;
 }
 template <class T>
 bool keep(T& value, const T& good, bool ok) {
@@ -102,15 +100,23 @@ int compassSetting(bool showCompass, bool axisLabels) {
 
 bool refuseBadPrefs(PrefValues& s, const PrefValues& g) {
     bool any = false;
-    any |= keep(s.ucel_line_width, g.ucel_line_width, positive(s.ucel_line_width));
-    any |= keep(s.poly_line_width, g.poly_line_width, positive(s.poly_line_width));
-    any |= keep(s.hkl_line_width, g.hkl_line_width, positive(s.hkl_line_width));
-    any |= keep(s.bond_line_width, g.bond_line_width, positive(s.bond_line_width));
-    any |= keep(s.bond_rad, g.bond_rad, positive(s.bond_rad));
-    any |= keep(s.mol_bond, g.mol_bond, positive(s.mol_bond));
-    any |= keep(s.stepwise, g.stepwise,
-                s.stepwise >= kLeastRotationStep && s.stepwise <= kMostRotationStep);
-    any |= keep(s.interval, g.interval, s.interval >= 1);
-    any |= keep(s.zoom_factor, g.zoom_factor, s.zoom_factor > -100);
+    any |= keep(s.ucel_line_width, g.ucel_line_width, inRange(kLineWidthRange, s.ucel_line_width));
+    any |= keep(s.poly_line_width, g.poly_line_width, inRange(kLineWidthRange, s.poly_line_width));
+    any |= keep(s.hkl_line_width, g.hkl_line_width, inRange(kLineWidthRange, s.hkl_line_width));
+    any |= keep(s.bond_line_width, g.bond_line_width, inRange(kLineWidthRange, s.bond_line_width));
+    any |= keep(s.bond_rad, g.bond_rad, inRange(kBondRadiusRange, s.bond_rad));
+    any |= keep(s.mol_bond, g.mol_bond, inRange(kMoleculeBondRange, s.mol_bond));
+    any |= keep(s.stepwise, g.stepwise, inRange(kRotationStepRange, s.stepwise));
+    any |= keep(s.interval, g.interval, inRange(kAnimationIntervalRange, s.interval));
+    any |= keep(s.zoom_factor, g.zoom_factor, inRange(kZoomFactorRange, s.zoom_factor));
+    any |= keep(s.font_size, g.font_size, inRange(kFontSizeRange, s.font_size));
     return any;
+}
+
+std::string fontSizeRefusal(int size, const std::string& kept) {
+    if (inRange(kFontSizeRange, size)) return std::string();
+    const std::string range = rangeText(kFontSizeRange);
+    return "Text font: a size of " + std::to_string(size) + " points lies outside " + range +
+           ", the sizes the log panel shows. Choose a size from " + range + "; the font stays " +
+           kept + ".";
 }

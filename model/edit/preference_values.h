@@ -34,8 +34,13 @@ void commitPrefs(const PrefValues& v, const PrefValues& opened, int openFilePos,
 // The compass setting from the two check boxes.
 int compassSetting(bool showCompass, bool axisLabels);
 
-// Puts back, from lastGood, each value a field must refuse: a line width, bond radius or
-// bond length that is not positive, an animation step outside 0.1 to 360 deg., an
-// animation interval below 1 ms, a zoom factor of -100 % or less, anything not finite. True when a
-// value was put back.
+// Puts back, from lastGood, each value a field must refuse: a line width, bond radius, bond
+// length, animation step or interval, zoom factor or font size outside the range its
+// quantity holds (model/edit/quantity_ranges.h), anything not finite. True when a value was
+// put back.
 bool refuseBadPrefs(PrefValues& staged, const PrefValues& lastGood);
+
+// Why the font chooser's size cannot be the log panel's (the chooser offers sizes up to
+// 2097151 points, which the toolkit does not draw), naming the font kept (`kept`, as the
+// dialog shows it); empty when it can.
+std::string fontSizeRefusal(int size, const std::string& kept);

@@ -21,19 +21,6 @@ namespace {
 const int kVersion = 7;
 const char* const kVersionTag = "#ZELK_INI_VER";
 
-// Choices kept as the index of one of their options.
-const QuantityRange kSwitch = {0, 1};         // a check box; a radio box of two
-const QuantityRange kCompassChoice = {0, 2};  // no compass, with labels, without labels
-const QuantityRange kCellLineStyle = {0, 2};  // solid, dotted, dashed
-// A place or size on the screen, or a remembered dialog's pair (-1 -1 where none is
-// kept): any whole number here; the window it belongs to is fitted to the screen it comes
-// up on.
-const QuantityRange kScreenNumber = {INT_MIN, INT_MAX};
-
-QuantityRange chooserFilter(int chooser) {
-    return {0, (double)(kExportFilterCounts[chooser] - 1)};
-}
-
 // One value of a line: what the messages call it, the global it is read into, what it
 // may be, and how the line writes it.
 struct Value {
@@ -87,7 +74,7 @@ std::vector<Line> layout() {
           F("polyhedral edges' width", def_poly_line_width, kLineWidthRange),
           F("lattice-plane edges' width", def_hkl_line_width, kLineWidthRange),
           F("bond line width", def_bond_line_width, kLineWidthRange)}},
-        {{I("unit cell's line style", def_ucel_type, kCellLineStyle, 2)}},
+        {{I("unit cell's line style", def_ucel_type, kCellLineStyleRange, 2)}},
         {{F("polyhedra's opacity", def_poly_tran, kOpacityRange),
           F("lattice planes' opacity", def_hkl_tran, kOpacityRange)}},
         colour("background", def_bkgr_color),
@@ -96,21 +83,21 @@ std::vector<Line> layout() {
         colour("lattice planes' colour", def_hkl_color),
         colour("bonds' colour", def_bond_color),
         {{F("bond radius", def_bond_rad, kBondRadiusRange)}},
-        {{I("compass", def_show_axis, kCompassChoice, 2),
+        {{I("compass", def_show_axis, kCompassRange, 2),
           I("zoom factor", def_zoom_factor, kZoomFactorRange)}},
         {{F("longest molecule bond", def_mol_bond, kMoleculeBondRange),
-          I("start-up search for bonds", def_search_bond, kSwitch)}},
+          I("start-up search for bonds", def_search_bond, kSwitchRange)}},
         {{}, &t_FileName},
-        {{I("Export Data format", mimetype[0], chooserFilter(0)),
-          I("raster image format", mimetype[1], chooserFilter(1)),
-          I("vector image format", mimetype[2], chooserFilter(2))}},
-        {{I("main window's x", window_x, kScreenNumber),
-          I("main window's y", window_y, kScreenNumber),
-          I("main window's width", window_w, kScreenNumber),
-          I("main window's height", window_h, kScreenNumber),
-          I("log panel's height", logwin_h, kScreenNumber)}},
-        {{I("maximised main window", win_maximized, kSwitch),
-          I("tab of an opened file", open_file_pos, kSwitch)}},
+        {{I("Export Data format", mimetype[0], kExportDataFormatRange),
+          I("raster image format", mimetype[1], kRasterFormatRange),
+          I("vector image format", mimetype[2], kVectorFormatRange)}},
+        {{I("main window's x", window_x, kScreenNumberRange),
+          I("main window's y", window_y, kScreenNumberRange),
+          I("main window's width", window_w, kScreenNumberRange),
+          I("main window's height", window_h, kScreenNumberRange),
+          I("log panel's height", logwin_h, kScreenNumberRange)}},
+        {{I("maximised main window", win_maximized, kSwitchRange),
+          I("tab of an opened file", open_file_pos, kSwitchRange)}},
         {{F("rotation step", def_stepwise[0], kRotationStepRange, 4, kRotationStepDecimals),
           F("animation step", def_stepwise[1], kRotationStepRange, 4, kRotationStepDecimals),
           I("animation interval", def_interval, kAnimationIntervalRange)}},
@@ -119,8 +106,8 @@ std::vector<Line> layout() {
     };
     for (int k = 0; k < 20; ++k) {
         const std::string pair = "dialog pair " + std::to_string(k);
-        l.push_back({{I("first number of " + pair, cdwp[k].x, kScreenNumber),
-                      I("second number of " + pair, cdwp[k].y, kScreenNumber)}});
+        l.push_back({{I("first number of " + pair, cdwp[k].x, kScreenNumberRange),
+                      I("second number of " + pair, cdwp[k].y, kScreenNumberRange)}});
     }
     return l;
 }
@@ -141,19 +128,16 @@ std::string written(const Value& v) {
 // Why the word cannot be the value (as a field says it of a text typed); empty when it
 // can, the value then in *i or *f.
 std::string judge(const Value& v, std::string_view word, int* i, float* f) {
-    double x;
+    // The number as written, not as the float it is kept in: "0.010" holds the lowest width.
+    double written;
     if (v.i) {
         if (!parse_int(word, *i)) return "is not a whole number";
-        x = *i;
+        written = *i;
     } else {
-        if (!parse_float(word, *f) || !std::isfinite(*f)) return "is not a number";
-        x = *f;
+        if (!parse_float(word, *f) || !std::isfinite(*f) || !parseDouble(word, written))
+            return "is not a number";
     }
-    if (x < v.range.min || x > v.range.max) {
-        char range[64];
-        std::snprintf(range, sizeof range, "%.10g to %.10g", v.range.min, v.range.max);
-        return std::string("lies outside ") + range;
-    }
+    if (!inRange(v.range, written)) return "lies outside " + rangeText(v.range);
     if (v.f && v.range.decimals >= 0) {
         const std::string shown = shownNumberText(*f, NumberKind::Float, v.range.decimals);
         const size_t point = shown.find('.');

@@ -4,8 +4,9 @@ supported files" (GTK matches its patterns on the shown name, which for such a f
 another text) and opens them by their bytes; Export Data and Save As of such a document
 open in its folder, whose name is no UTF-8 either, propose the name read as Latin-1
 ("naïve"), which the chooser takes without its "Invalid file name" box, and write into the
-folder's bytes, or into the file of such a name picked in the list; the ORFFE chooser reads a listing so named, and the KALDER template chooser
-of Preferences keeps such a name into the settings."""
+folder's bytes the file of the name proposed, the document's own name, or the file of such a
+name picked in the list; the ORFFE chooser reads a listing so named, and the KALDER template
+chooser of Preferences keeps such a name into the settings."""
 
 import os
 import re
@@ -170,22 +171,21 @@ def test_save_and_export(exe):
         check(exported != original, "the picked file was written")
         check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
 
-        # Export Data proposes "naïve" in the document's folder; the CIF entry adds ".cif".
+        # Export Data proposes "naïve" in the document's folder, the document's own name; the
+        # CIF entry adds ".cif": the document's file, and no other.
         z.menu("alt+f", "e")
         confirm_proposed(z, "Export Data")
-        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\u00efve.cif" % z.tmp) + "$")
-        with open(doc, "rb") as f:
-            check(f.read() == exported, "the document's own file is left as it was")
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$")
+        check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
 
-        # Save As the same: the project goes beside it, and the document takes its name.
+        # Save As the same: the project goes beside it, of its name, and the document takes it.
         z.menu("alt+f", "a")
         confirm_proposed(z, "Save As")
-        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\u00efve.zlk" % z.tmp) + "$")
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.zlk" % z.tmp) + "$")
         z.wait_title("na\u00efve.zlk - ZELK-II")
         got = sorted(os.listdir(folder))
-        check(got == sorted([b"na\xefve.cif", "naïve.cif".encode(), "naïve.zlk".encode()]),
-              "the files of the folder: %r" % got)
-        with open(os.path.join(folder, "naïve.zlk".encode()), "rb") as f:
+        check(got == [b"na\xefve.cif", b"na\xefve.zlk"], "the files of the folder: %r" % got)
+        with open(os.path.join(folder, b"na\xefve.zlk"), "rb") as f:
             check(f.readline().startswith(b"#ZELK_FORMAT_VERSION"), "a project")
         check(not z.shown("Invalid file name"), "no box about the name")
         err = z.stderr_text()

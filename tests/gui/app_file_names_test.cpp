@@ -105,4 +105,31 @@ TEST(AppFileNames, ChooserTextStandsForTheFileShownSo) {
         EXPECT_EQ(pickedFile(c.answer, c.listed), c.file) << c.answer << " listed " << c.listed;
 }
 
+// A name proposed that is no UTF-8 (a document's own) is shown readable; an answer ending in
+// that text stands for the proposed name's bytes, in whatever folder the answer names, unless
+// a file of that text was picked in the list.
+TEST(AppFileNames, TheReadableTextOfAProposedNameStandsForItsBytes) {
+    const std::string dir = imgtest::scratchDir() + "/proposed";
+    ASSERT_TRUE(g_mkdir_with_parents(dir.c_str(), 0700) == 0);
+    const std::string bytes = "stru\xe7ture d\xe9mo", text = "stru\u00e7ture d\u00e9mo";
+    const std::string utf8 = dir + "/" + text;
+    FILE* out = std::fopen(utf8.c_str(), "wb");
+    ASSERT_TRUE(out);
+    std::fclose(out);
+    const struct {
+        std::string answer, proposed, listed, file;
+    } cases[] = {
+        {dir + "/" + text, bytes, "", dir + "/" + bytes},          // the name proposed
+        {"/elsewhere/" + text, bytes, "", "/elsewhere/" + bytes},  // in another folder
+        {"/" + text, bytes, "", "/" + bytes},
+        {utf8, bytes, utf8, utf8},                    // the file of that text picked
+        {dir + "/other", bytes, "", dir + "/other"},  // another name typed
+        {utf8, text, "", utf8},                       // a UTF-8 name proposed
+        {utf8, "", "", utf8},                         // none proposed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(chosenFile(c.answer, c.proposed, c.listed), c.file)
+            << c.answer << " proposed " << c.proposed << " listed " << c.listed;
+}
+
 }  // namespace

@@ -13,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "formats/project_writer.h"
 #include "mainwin/view/gl_canvas.h"
+#include "model/core/log_capture.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
+#include "model/edit/settings_file.h"
 #include "tests/gui/doc_window.h"
 #include "tests/gui/gui_test_env.h"
+#include "tests/model/scratch_dir.h"
 #include "tools/dlg_prefs.h"
 
 namespace {
@@ -263,6 +267,62 @@ TEST_F(Preferences, LogFontIsStoredAsFaceNameAndSize) {
     EXPECT_EQ(def_font, "Monospace");
     EXPECT_EQ(def_font_size, 14);
     EXPECT_EQ(w->frame->logText->GetFont().GetPointSize(), 14);
+}
+
+// The lowest width, radius and length a field takes, typed in Preferences, come back at the
+// next start from the settings file and from a project saved by a document that took them.
+TEST_F(Preferences, TheLowestValuesTypedComeBackFromTheSettingsFileAndAProject) {
+    ScratchDir tmp;
+    const std::string savedPref = prefvar;
+    prefvar = tmp.file("ZELK.ini");
+    run([](DlgPrefs* d) {
+        for (float* staged :
+             {&d->staged.bond_rad, &d->staged.bond_line_width, &d->staged.ucel_line_width,
+              &d->staged.poly_line_width, &d->staged.hkl_line_width, &d->staged.mol_bond}) {
+            zkTextCtrl* f = fieldOf(d, staged);
+            ASSERT_TRUE(f);
+            f->onRefused = [](const wxString& m) { ADD_FAILURE() << m; };
+            f->ChangeValue("0.01");
+            leave(f);
+        }
+        click(d, wxID_OK);
+    });
+    auto lowest = [] {
+        return std::vector<float>{def_bond_rad,        def_bond_line_width, def_ucel_line_width,
+                                  def_poly_line_width, def_hkl_line_width,  def_mol_bond};
+    };
+    const std::vector<float> typed(6, 0.01f);
+    EXPECT_EQ(lowest(), typed);
+
+    zkLog::CaptureSink sink;
+    {
+        zkLog::ScopedSink scope(&sink);
+        ASSERT_TRUE(save_default_pref());
+        reset_default_pref();
+        ASSERT_EQ(load_default_pref(), 1);
+    }
+    EXPECT_EQ(lowest(), typed) << "after the settings file";
+    EXPECT_EQ(sink.log, "");
+
+    // A document opened now draws with them, and its project keeps them.
+    w->open(example("forsterite.cif"));
+    Scene* doc = w->frame->canvas->scene;
+    ASSERT_EQ(doc->bond_radius, 0.01f);
+    const std::string project = tmp.file("lowest.zlk");
+    ASSERT_EQ(save_data(project, *doc), 1);
+    {
+        zkLog::ScopedSink scope(&sink);
+        w->open(project);
+    }
+    Scene* back = w->frame->canvas->scene;
+    ASSERT_NE(back, doc);
+    EXPECT_EQ(back->bond_radius, 0.01f);
+    EXPECT_EQ(back->bond_line_width, 0.01f);
+    EXPECT_EQ(back->ucel_line_width, 0.01f);
+    EXPECT_EQ(back->poly_line_width, 0.01f);
+    EXPECT_EQ(back->hkl_line_width, 0.01f);
+    EXPECT_EQ(sink.log.find("which is not from"), std::string::npos) << sink.log;
+    prefvar = savedPref;
 }
 
 bool contains(const std::string& text, const char* part) {

@@ -145,6 +145,9 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
         {"step 0", [](PrefValues& v) { v.stepwise = 0; }},
         {"step -5", [](PrefValues& v) { v.stepwise = -5; }},
         {"step 0.04", [](PrefValues& v) { v.stepwise = 0.04f; }},
+        // sizes the font chooser offers and the toolkit does not draw
+        {"font size 2097151", [](PrefValues& v) { v.font_size = 2097151; }},
+        {"font size 0", [](PrefValues& v) { v.font_size = 0; }},
     };
     for (const Case& c : cases) {
         PrefValues v = good;
@@ -161,8 +164,22 @@ TEST_F(Prefs, RefusedValuesKeepTheLastGoodOnes) {
     fine.zoom_factor = -99;
     fine.interval = 1;
     fine.stepwise = 0.1f;
+    // the lowest widths, radius and length, as typed into their fields
+    fine.ucel_line_width = fine.bond_line_width = 0.01f;
+    fine.bond_rad = fine.mol_bond = 0.01f;
+    fine.font_size = 72;
     EXPECT_FALSE(refuseBadPrefs(fine, good));
     EXPECT_EQ(fine.zoom_factor, -99);
+    EXPECT_EQ(fine.bond_rad, 0.01f);
+}
+
+TEST_F(Prefs, AFontSizeTheLogPanelCannotShowIsRefusedWithTheFontKept) {
+    EXPECT_EQ(fontSizeRefusal(1, "Sans, Size: 10"), "");
+    EXPECT_EQ(fontSizeRefusal(72, "Sans, Size: 10"), "");
+    EXPECT_EQ(fontSizeRefusal(2097151, "Sans, Size: 10"),
+              "Text font: a size of 2097151 points lies outside 1 to 72, the sizes the log panel "
+              "shows. Choose a size from 1 to 72; the font stays Sans, Size: 10.");
+    EXPECT_NE(fontSizeRefusal(73, "Sans, Size: 10"), "");
 }
 
 TEST_F(Prefs, CommittedBackgroundReachesNewDocuments) {
