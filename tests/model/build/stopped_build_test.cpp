@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/build/build_crystal.h"
+#include "model/build/build_crystal_plan.h"
 #include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/elements.h"
@@ -183,10 +185,14 @@ TEST_F(StoppedBuild, AStructureEditStoppedAnywhereKeepsTheSitesAndTheCell) {
 }
 
 // A refused verdict, obeyed by the build: no model, and the same refusal as the verdict.
+// The range is one the builder itself would make (its atoms are well within what can be
+// built), refused only for the time (or the memory) its build and first picture would take.
 TEST_F(StoppedBuild, ARefusedVerdictBuildsNothing) {
-    const float wide[6] = {0, 100, 0, 100, 0, 100};
+    const float wide[6] = {0, 40, 0, 40, 0, 40};
     const BuildVerdict verdict = judgePhaseBuild(c, scene.type, 0, wide);
     ASSERT_FALSE(verdict.allowed());
+    ASSERT_LT(verdict.cost.generated, (double)kMaxGeneratedAtoms / 2);
+    ASSERT_LT(verdict.cost.gridCells, kMaxGridCells);
     std::memcpy(c.boundary, wide, sizeof wide);
     log.errors.clear();
     EXPECT_EQ(Load::load_data(1, scene, nullptr, &verdict), BuildOutcome::refused);
