@@ -17,7 +17,8 @@
 // kSameImage of a kept one. A site none of whose images lies near any earlier site (within
 // that edge and the roundings) is therefore built. Where the operations make a group G
 // (modulo whole cells), the kept images of a site q number at least |G| / |S|, S the
-// operations that move q by no more than twice kSameImage: every image g q lies within
+// operations that move q by no more than twice kSameImage (times what k^-1 may lengthen a
+// distance where the cell is not one the rotations keep): every image g q lies within
 // kSameImage of a kept image k q, so that k^-1 g is in S, and G is covered by the kept
 // images' cosets k S. Which images are kept is not known here: the count takes as many of
 // them as that, those that give the fewest atoms within the range, each translation counted
@@ -125,6 +126,10 @@ class Group {
         double worst = 0;
         for (size_t i = 0; i < elements_.size(); ++i) {
             const Operation& a = element(i);
+            // a rotation that does not keep the lattice of the cell: no group of its own
+            for (const auto& row : a.W)
+                for (double w : row)
+                    if (!(std::fabs(w - std::round(w)) < 1e-9)) return -1;
             Matrix3d w;
             for (int r = 0; r < 3; ++r)
                 for (int c = 0; c < 3; ++c) w.m[r][c] = a.W[r][c];
@@ -168,6 +173,41 @@ double surelyWithin(double x, float lo, float hi, double margin) {
     const double first = std::floor((double)lo + margin - x) + 1;
     const double last = std::ceil((double)hi - margin - x) - 1;
     return last >= first ? last - first + 1 : 0;
+}
+
+// How much the rotations of the group may lengthen a distance in A, at least 1: more where
+// the cell is not one the rotations keep (the bound of the largest eigenvalue of M^T M by its
+// largest row sum, M a rotation in Cartesian axes).
+double lengthening(const Group& group, const double (*c_to_xyz)[3]) {
+    Matrix3d inverse;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) inverse.m[r][c] = c_to_xyz[r][c];
+    inverse.Inverse();
+    double most = 1;
+    for (size_t k : group.elements()) {
+        const Operation& o = group.listed()[k];
+        double WC[3][3], M[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                WC[r][c] = 0;
+                for (int j = 0; j < 3; ++j) WC[r][c] += o.W[r][j] * inverse.m[j][c];
+            }
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                M[r][c] = 0;
+                for (int j = 0; j < 3; ++j) M[r][c] += c_to_xyz[r][j] * WC[j][c];
+            }
+        for (int r = 0; r < 3; ++r) {
+            double row = 0;
+            for (int c = 0; c < 3; ++c) {
+                double a = 0;
+                for (int j = 0; j < 3; ++j) a += M[j][r] * M[j][c];
+                row += std::fabs(a);
+            }
+            most = std::max(most, row);
+        }
+    }
+    return std::isfinite(most) ? std::sqrt(most) : HUGE_VAL;
 }
 
 // Per axis, the fractional reach of a distance in A: a Cartesian distance d moves the
@@ -267,7 +307,9 @@ double leastImageAtoms(const objVector<ATOMTYPE>& sites, objVector<Matrix4d>& sy
                            plan.c_to_xyz[2][c] * plan.c_to_xyz[2][c]);
     const double rounding = edges * (error * (2 + stretch) + 2 * imageRounding + 1e-7);
     double fixes[3];
-    if (!fractionalReach(plan.c_to_xyz, 2 * (kSameImage + rounding), fixes)) return 0;
+    if (!fractionalReach(plan.c_to_xyz,
+                         2 * lengthening(group, plan.c_to_xyz) * (kSameImage + rounding), fixes))
+        return 0;
 
     FoldedPointIndex earlier(onSite);  // every site before, folded
     Occupied occupied;

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,55 @@ TEST_F(LeastAtoms, TheCountHearsTheUser) {
     EXPECT_EQ(leastImageAtoms(c.sites, c.symop, plan, (double)kMaxGeneratedAtoms, &stopped), 0);
     EXPECT_TRUE(stopped);
     EXPECT_TRUE(judgePhaseBuild(c, 1, 0).stopped);
+}
+
+// Every group of the table, in a cell it keeps and in one it does not (its rotations then
+// lengthen some distances), with sites at special positions, a hair off them, on the
+// coordinates of others and anywhere, over one cell, part cells with bonds and three cells.
+TEST_F(LeastAtoms, NeverMoreThanTheImagesGiveInAnyGroup) {
+    std::mt19937 random(7);
+    const float fractions[] = {0, 0.5f, 0.25f, 0.75f, 1.0f / 3, 2.0f / 3, 1.0f / 6, 0.125f, 0.875f};
+    std::uniform_real_distribution<float> anywhere(-0.2f, 1.2f), hair(-0.004f, 0.004f);
+    std::uniform_int_distribution<int> pick(0, 12);
+    for (bool kept : {true, false})
+        for (int group = 1; group <= 230; ++group) {
+            float cell[6] = {5.1f, 6.3f, 7.2f, 90, 90, 90};
+            if (group <= 2)
+                cell[3] = 81, cell[4] = 97, cell[5] = 104;
+            else if (group <= 15)
+                cell[4] = 103;
+            else if (group > 74 && group <= 142)
+                cell[1] = cell[0];
+            else if (group > 142 && group <= 194)
+                cell[1] = cell[0], cell[5] = 120;
+            else if (group > 194)
+                cell[1] = cell[2] = cell[0];
+            if (!kept) cell[0] = 3.0f, cell[1] = 8.5f, cell[3] = 70;
+            for (int span = 0; span < 3; ++span) {
+                std::vector<Point> sites;
+                for (int i = 0; i < 120; ++i) {
+                    float v[3];
+                    for (float& x : v) {
+                        const int k = pick(random);
+                        x = k < 9 ? fractions[k] : anywhere(random);
+                        if (pick(random) < 3) x += hair(random);
+                    }
+                    if (pick(random) < 3 && !sites.empty()) {
+                        const Point& o = sites[(size_t)pick(random) % sites.size()];
+                        v[0] = o.y, v[1] = o.x, v[2] = o.z;
+                    }
+                    sites.push_back({v[0], v[1], v[2]});
+                }
+                const float wide[3][2] = {{0, 1}, {-0.4f, 1.3f}, {-1, 2}};
+                const float range[6] = {wide[span][0], wide[span][1], wide[span][0],
+                                        wide[span][1], wide[span][0], wide[span][1]};
+                Crystal c;
+                makePhase(c, group, cell, range, sites, span == 1 ? 2.6f : 0);
+                double made = 0, least = 0;
+                counts(c, made, least);
+                EXPECT_LE(least, made)
+                    << "group " << group << (kept ? "" : ", a cell it does not keep") << ", range "
+                    << span;
+            }
+        }
 }
