@@ -113,6 +113,8 @@ TEST_F(LeastAtoms, NeverMoreThanTheImagesGive) {
     std::vector<Point> beyond = {{-0.7f, 0.2f, 0.1f}, {1.4f, 2.3f, -1.2f}, {9.5f, 0.2f, 0.1f},
                                  {0.3f, -8.6f, 0.2f}, {0.5f, 0.2f, 0.1f},  {0.1f, 0.2f, 0.5f}};
     const float hexagonal[6] = {3.1f, 3.1f, 5.2f, 90, 90, 120};
+    const float skewed[6] = {3.0f, 8.5f, 7.2f, 70, 90, 90};  // the rotations lengthen distances
+    const std::vector<Point> offAxis = {{0.75f, 0.5016f, 0}};
     const float triclinic[6] = {5.1f, 6.2f, 7.3f, 80, 95, 105};
     const float partial[6] = {-0.3f, 1.2f, 0, 1, 0.1f, 0.7f};
     const std::vector<Point> hexagonalSpecial = {{1.0f / 3, 2.0f / 3, 0.1f}, {0.2f, 0.4f, 0.3f},
@@ -140,6 +142,8 @@ TEST_F(LeastAtoms, NeverMoreThanTheImagesGive) {
         {"P m -3 m, a hair off the special positions", 221, kCubic, kOneCell, &nearSpecial, 0,
          false},
         {"P m -3 m, images of one another", 221, kCubic, kOneCell, &images, 0, false},
+        {"P -4 2 m in a cell it does not keep, a hair off a twofold axis", 111, skewed, kOneCell,
+         &offAxis, 0, false},
         {"P m -3 m, beyond the cell", 221, kCubic, kThreeCells, &beyond, 0, false},
         {"F m -3 m, general positions", 225, kCubic, kOneCell, &general, 0, true},
         {"F m -3 m, special positions", 225, kCubic, kOneCell, &special, 0, false},
