@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Projects whose sites' images fall on one another by the thousand. Writes the project
-to standard output, e.g.
+"""Projects whose sites' images fall on one another by the thousand, or none at all. Writes
+the project to standard output, e.g.
   scripts/gen_stacked_project.py > /tmp/stacked.zlk
   scripts/gen_stacked_project.py --sites 100000 --layout stack > /tmp/stack.zlk
 
@@ -11,7 +11,10 @@ Layouts (N sites, 1,600 by default):
          search range;
   stack  the same N Na sites on a cubic grid through the whole cell, stacked in 3-D;
   fm3m   rock salt in F m -3 m (Na-Cl bonds up to 3.2 A) with N Na sites on a square grid
-         in the plane z = 0, which the group's 192 operations map onto one another.
+         in the plane z = 0, which the group's 192 operations map onto one another;
+  pm3m   the same cell in P m -3 m, without bond rules, with N Na sites at distinct general
+         positions (a grid of the asymmetric unit, x > y > z), each with 48 images of its
+         own: none coincide.
 """
 import argparse
 import math
@@ -42,9 +45,25 @@ def site_lines(number, symbol, label, p):
     return [line, "                         0.000000   0.000000   0.000000"]
 
 
-def rock_salt(lines):
-    """forsterite.zlk turned into rock salt: group, cell, sites, bond rule and no
-    operators of its own (the reader takes those of the group)."""
+def general_points(n):
+    """n points (i, j, k) / (2 (m + 1)) with m >= i > j > k >= 1, the least m that gives
+    n: inside the asymmetric unit of P m -3 m, off its mirrors and axes."""
+    m = 3
+    while m * (m - 1) * (m - 2) // 6 < n:
+        m += 1
+    out = []
+    for i in range(3, m + 1):
+        for j in range(2, i):
+            for k in range(1, j):
+                out.append((i / (2.0 * (m + 1)), j / (2.0 * (m + 1)), k / (2.0 * (m + 1))))
+                if len(out) == n:
+                    return out
+    return out
+
+
+def rock_salt(lines, group="225 1 F m -3 m", bonds=True):
+    """forsterite.zlk turned into rock salt in `group`: cell, sites, the Na-Cl bond rule
+    when `bonds` and no operators of its own (the reader takes those of the group)."""
     out = []
     section = None
     for line in lines:
@@ -58,7 +77,7 @@ def rock_salt(lines):
             if head == "TITLE":
                 out.append("Rock salt")
             elif head == "GROUP":
-                out.append("225 1 F m -3 m")
+                out.append(group)
             elif head == "TRANM":
                 out.append(" 0.000000  0.000000  0.000000  1  0  0   0  1  0   0  0  1")
             elif head == "CELLP":
@@ -75,7 +94,9 @@ def rock_salt(lines):
                         "  2 Cl  1.8100  0.2000  0.9000  0.2000  0.2000  0.9000  0.2000",
                         "  0 0 0 0 0 0"]
             elif head == "SBOND":
-                out += ["  1 Na Cl    3.20000  0  1  1    0.00000", "  0 0 0 0"]
+                if bonds:
+                    out.append("  1 Na Cl    3.20000  0  1  1    0.00000")
+                out.append("  0 0 0 0")
             continue
         if section is not None:
             # the template's own lines of the section are dropped; the next keyword ends it
@@ -112,16 +133,22 @@ def add_sites(lines, points, first):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--sites", type=int, default=1600)
-    parser.add_argument("--layout", choices=("grid", "stack", "fm3m"), default="grid")
+    parser.add_argument("--layout", choices=("grid", "stack", "fm3m", "pm3m"), default="grid")
     args = parser.parse_args()
     with open(os.path.join(HERE, "..", "data", "examples", "forsterite.zlk")) as f:
         lines = f.read().split("\n")
-    if args.layout == "fm3m":
-        lines = rock_salt(lines)
+    if args.layout in ("fm3m", "pm3m"):
+        if args.layout == "pm3m":
+            lines = rock_salt(lines, "221 1 P m -3 m", bonds=False)
+        else:
+            lines = rock_salt(lines)
         first = 3
     else:
         first = 7
-    points = grid_points(args.sites, 3 if args.layout == "stack" else 2)
+    if args.layout == "pm3m":
+        points = general_points(args.sites)
+    else:
+        points = grid_points(args.sites, 3 if args.layout == "stack" else 2)
     sys.stdout.write("\n".join(add_sites(lines, points, first)))
 
 

@@ -35,7 +35,8 @@ void probeBusyEnd();
 // "chooser accepts: yes" or "no" when its Open or Save button changes whether it can be
 // pressed (Return does nothing while it cannot), and "chooser shown: " with the button as it
 // is when a chooser comes on the screen, "chooser selection: " once it has taken in what its
-// name field holds (a while after the last change).
+// name field holds (a while after the last change), "chooser listed: " with the files its
+// list shows once it is drawn with all of its folder's.
 void probeChooserText(const char* field, const std::string& text);
 // "focus kept: FIELD" when a field told that it lost the keyboard focus leaves its text as
 // typed (the focus went to no other window of the program), "focus judged: FIELD" when it

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "mainwin/view/test_probe.h"
@@ -44,23 +45,28 @@ gboolean noteAccepting(GSignalInvocationHint*, guint count, const GValue* values
     return TRUE;
 }
 
-// "chooser shown" when a chooser comes on the screen, with its button as it then is: the
-// lines of a chooser shown before are no longer what counts.
-gboolean noteShown(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
-    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
-    if (!GTK_IS_FILE_CHOOSER_DIALOG(object)) return TRUE;
-    GtkWidget* dialog = GTK_WIDGET(object);
-    probeChooserText("shown", "");
-    for (gint response :
-         {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_OK, GTK_RESPONSE_YES, GTK_RESPONSE_APPLY}) {
-        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
-        if (button) {
-            probeChooserText("accepts", gtk_widget_is_sensitive(button) ? "yes" : "no");
-            break;
-        }
-    }
+// GTK's model of a folder's files says when it has them all; marked so, a model is what the
+// list will show once it is drawn.
+const char* const kLoaded = "zelk-probe-loaded";
+const char* const kListed = "zelk-probe-listed";
+
+gboolean noteLoaded(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count >= 1 && G_VALUE_HOLDS_OBJECT(&values[0]))
+        g_object_set_data(static_cast<GObject*>(g_value_get_object(&values[0])), kLoaded,
+                          GINT_TO_POINTER(1));
     return TRUE;
+}
+
+// The model's type is GTK's own, known once a chooser has made one: a chooser makes it a
+// while after it is shown, and fills it with the folder's files before it says it has them
+// all. Its first row tells its type; the watch of the rows then ends.
+gboolean noteFirstRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
+    GObject* model = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (std::strcmp(G_OBJECT_TYPE_NAME(model), "GtkFileSystemModel") != 0) return TRUE;
+    const guint loaded = g_signal_lookup("finished-loading", G_OBJECT_TYPE(model));
+    if (loaded) g_signal_add_emission_hook(loaded, 0, noteLoaded, nullptr, nullptr);
+    return FALSE;
 }
 
 // The chooser's list of files: the one tree view inside it.
@@ -79,7 +85,8 @@ GtkTreeView* fileList(GtkWidget* chooser) {
     return list;
 }
 
-void addSelected(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer data) {
+// Adds the path of the file in `row` of the chooser's list to the text `data`, " | " between.
+void addFile(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer data) {
     for (gint column = 0; column < gtk_tree_model_get_n_columns(model); ++column) {
         if (gtk_tree_model_get_column_type(model, column) != G_TYPE_FILE) continue;
         GFile* file = nullptr;
@@ -103,9 +110,61 @@ gboolean noteSelection(GSignalInvocationHint*, guint count, const GValue* values
     if (!GTK_IS_FILE_CHOOSER_WIDGET(object)) return TRUE;
     std::string selected;
     if (GtkTreeView* list = fileList(GTK_WIDGET(object)))
-        gtk_tree_selection_selected_foreach(gtk_tree_view_get_selection(list), addSelected,
-                                            &selected);
+        gtk_tree_selection_selected_foreach(gtk_tree_view_get_selection(list), addFile, &selected);
     probeChooserText("selection", selected);
+    return TRUE;
+}
+
+void forgetListed(gpointer text) {
+    delete static_cast<std::string*>(text);
+}
+
+// "chooser listed: " when a chooser's list is drawn with all the files of its folder, or
+// with others than when it was last drawn so, with the paths of the files it shows: a click
+// on a row then picks the file drawn there.
+gboolean noteDrawn(GtkWidget* widget, cairo_t*, gpointer) {
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+    if (!model || !g_object_get_data(G_OBJECT(model), kLoaded)) return FALSE;
+    std::string files;
+    GtkTreeIter row;
+    for (gboolean more = gtk_tree_model_get_iter_first(model, &row); more;
+         more = gtk_tree_model_iter_next(model, &row))
+        addFile(model, nullptr, &row, &files);
+    const auto* last =
+        static_cast<const std::string*>(g_object_get_data(G_OBJECT(widget), kListed));
+    if (last && *last == files) return FALSE;
+    g_object_set_data_full(G_OBJECT(widget), kListed, new std::string(files), forgetListed);
+    probeChooserText("listed", files);
+    return FALSE;
+}
+
+// GTK draws a widget without its signal where nothing is connected to it: the list is
+// watched by a handler of its own, after its own drawing, once (its last text, at first one
+// that no folder gives, marks it watched).
+void watchList(GtkWidget* chooser) {
+    GtkTreeView* list = fileList(chooser);
+    if (!list || g_object_get_data(G_OBJECT(list), kListed)) return;
+    g_object_set_data_full(G_OBJECT(list), kListed, new std::string("\n"), forgetListed);
+    g_signal_connect_after(list, "draw", G_CALLBACK(noteDrawn), nullptr);
+}
+
+// "chooser shown" when a chooser comes on the screen, with its button as it then is: the
+// lines of a chooser shown before are no longer what counts.
+gboolean noteShown(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+    if (count < 1 || !G_VALUE_HOLDS_OBJECT(&values[0])) return TRUE;
+    GObject* object = static_cast<GObject*>(g_value_get_object(&values[0]));
+    if (!GTK_IS_FILE_CHOOSER_DIALOG(object)) return TRUE;
+    GtkWidget* dialog = GTK_WIDGET(object);
+    watchList(dialog);
+    probeChooserText("shown", "");
+    for (gint response :
+         {GTK_RESPONSE_ACCEPT, GTK_RESPONSE_OK, GTK_RESPONSE_YES, GTK_RESPONSE_APPLY}) {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), response);
+        if (button) {
+            probeChooserText("accepts", gtk_widget_is_sensitive(button) ? "yes" : "no");
+            break;
+        }
+    }
     return TRUE;
 }
 
@@ -130,4 +189,8 @@ void zkProbeChooserFields() {
     g_type_class_unref(chooserClass);
     const guint map = g_signal_lookup("map", GTK_TYPE_WIDGET);
     if (map) g_signal_add_emission_hook(map, 0, noteShown, nullptr, nullptr);
+    gpointer modelInterface = g_type_default_interface_ref(GTK_TYPE_TREE_MODEL);
+    const guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+    if (inserted) g_signal_add_emission_hook(inserted, 0, noteFirstRow, nullptr, nullptr);
+    g_type_default_interface_unref(modelInterface);
 }

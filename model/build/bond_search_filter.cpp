@@ -50,8 +50,8 @@ PairFilter::PairFilter(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules) 
 
 std::vector<bool> SitesInSearch(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules) {
     const PairFilter filter(sites, rules);
-    std::vector<bool> kinds(filter.Kinds());
-    for (size_t k = 0; k < kinds.size(); ++k) kinds[k] = filter.Searched((uint16_t)k);
+    std::vector<bool> kinds(filter.kinds());
+    for (size_t k = 0; k < kinds.size(); ++k) kinds[k] = filter.searched((uint16_t)k);
     std::vector<bool> out(sites.size());
     for (size_t i = 0; i < sites.size(); ++i) out[i] = kinds[filter.Kind((uint32_t)i)];
     return out;

@@ -50,17 +50,17 @@ class PairFilter {
     // The longest distance any rule admits (infinite when some rule is unbounded).
     double reach() const { return reach_; }
     // The element classes there are (1 when symbols are too many to tell apart).
-    size_t Kinds() const { return bySymbol_ ? nSymbols_ : 1; }
+    size_t kinds() const { return bySymbol_ ? nSymbols_ : 1; }
     // False only when no rule can make or count a bond between atoms of these kinds, at
     // any distance.
-    bool Pairs(uint16_t kindA, uint16_t kindB) const {
+    bool pairs(uint16_t kindA, uint16_t kindB) const {
         const Limits& l = bySymbol_ ? table_[(size_t)kindA * nSymbols_ + kindB] : all_;
         return !l.ranges.empty();
     }
     // Whether some rule can bond an atom of this kind to an atom of any kind present.
-    bool Searched(uint16_t kind) const {
-        for (size_t k = 0; k < Kinds(); ++k)
-            if (Pairs(kind, (uint16_t)k) || Pairs((uint16_t)k, kind)) return true;
+    bool searched(uint16_t kind) const {
+        for (size_t k = 0; k < kinds(); ++k)
+            if (pairs(kind, (uint16_t)k) || pairs((uint16_t)k, kind)) return true;
         return false;
     }
 

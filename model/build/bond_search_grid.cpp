@@ -89,7 +89,7 @@ bool SiteNamedByRules(objVector<_BONDSINI>& rules, const char* symbol) {
 }
 
 // A search asked to stop: the candidates not pulled in go.
-bool Stop(objVector<ATOMX>& outside) {
+bool stopSearch(objVector<ATOMX>& outside) {
     for (ATOMX* B : outside)
         if (!(B->flags & 0x01)) delete B;
     outside.erase_all();
@@ -113,11 +113,11 @@ class Neighbourhood {
         : grid_(grid), range_(range), counts_(counts), xyz_to_c_(xyz_to_c), filter_(filter) {
         sx_ = (size_t)counts[3] + 2;
         sxy_ = sx_ * ((size_t)counts[4] + 2);
-        const size_t kinds = filter.Kinds();
+        const size_t kinds = filter.kinds();
         partners_.resize(kinds);
         for (size_t a = 0; a < kinds; ++a)
             for (size_t b = 0; b < kinds; ++b)
-                if (filter.Pairs((uint16_t)a, (uint16_t)b)) partners_[a].push_back((uint16_t)b);
+                if (filter.pairs((uint16_t)a, (uint16_t)b)) partners_[a].push_back((uint16_t)b);
     }
 
     // Appends to `out`, in the order of the 27 cells (x outermost) and of the
@@ -250,7 +250,7 @@ bool SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     bool gathered = true;
     const size_t budget = 32 * nInside + 4096;
     for (uint32_t k = 0; k < grid.entries.size() && gathered; ++k) {
-        if (k % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return Stop(outside);
+        if (k % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return stopSearch(outside);
         int32_t e = grid.entries[k];
         if (e < 0) continue;
         start[(size_t)e] = (uint32_t)lists.size();
@@ -268,7 +268,7 @@ bool SearchBonds1(objVector<ATOMTYPE>& sites, objVector<ATOMX>& atoms, objVector
     std::vector<uint32_t> scratch;
     long previousSite = -1;
     for (size_t i = 0; i < atoms.size(); ++i) {
-        if (i % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return Stop(outside);
+        if (i % kAtomsBetweenStopChecks == 0 && zkLog::StopAsked()) return stopSearch(outside);
         if (i < nInside && leftOut[i]) continue;
         ATOMX* A = atoms[i];
         const uint32_t s = A->site;

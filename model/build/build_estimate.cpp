@@ -17,6 +17,7 @@
 #include "model/build/build_crystal.h"
 #include "model/build/build_crystal_plan.h"
 #include "model/build/cluster_builder.h"
+#include "model/build/least_atoms.h"
 #include "model/core/address_space.h"
 #include "model/core/amount_text.h"
 #include "model/core/crystal.h"
@@ -212,8 +213,18 @@ BuildCost crystalCost(objVector<ATOMTYPE>& sites, objVector<_BONDSINI>& rules, c
     }
     SiteImages im;
     double generated = 0;
-    ImagesMade made;
-    {
+    ImagesMade made = ImagesMade::all;
+    // Sites and operations alone may tell that the images would pass the atoms that can
+    // be built: the build is then refused before they are made, as MakeImages would refuse
+    // it once its count passed the bound.
+    bool asked = false;
+    const double least = leastImageAtoms(sites, symop, plan, (double)kMaxGeneratedAtoms, &asked);
+    if (asked) made = ImagesMade::stopped;
+    if (least > (double)kMaxGeneratedAtoms) {
+        made = ImagesMade::tooMany;
+        generated = least;
+    }
+    if (made == ImagesMade::all) {
         zkLog::QuietScope quiet;  // and of the sites
         made = MakeImages(sites, symop, plan, im, (double)kMaxGeneratedAtoms, &generated,
                           kSortedImageSeconds / kSecondsPerImage);

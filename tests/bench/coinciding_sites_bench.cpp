@@ -3,7 +3,11 @@
 // forsterite with Na sites on a grid in the plane z = 0 ("grid"), on a grid through the
 // cell ("stack"), and rock salt in F m -3 m with Na sites on a grid at z = 0 ("fm3m"), as
 // scripts/gen_stacked_project.py writes them. Each must be answered, built or refused,
-// within a few seconds, at about the same time per site at any count.
+// within a few seconds, at about the same time per site at any count. Beside them, sites
+// none of whose images coincide: the rock salt cell in P m -3 m without bond rules, its
+// sites at distinct general positions ("pm3m"), 48 atoms each within the one cell drawn;
+// a million of them are refused, reading included, within 1.5 s of CPU, the verdict
+// counting the atoms the sites surely make before any image is made.
 //
 //   ./bench_coinciding_sites_bench [--benchmark_filter=...]
 //
@@ -17,7 +21,10 @@
 // less with its load than the wall time, but they do vary).
 // BM_SortAllImages makes the images of every site, without the limit of the atoms that
 // stops a build too large at once: us_per_site shows the registry of sites found by
-// position costing about the same per site at any count.
+// position costing about the same per site at any count. BM_LeastAtoms counts the atoms
+// the sites surely make, as the verdict does before any image is made, up to the atoms
+// that can be built: least the count (less than the bound where it gave up, the images
+// then counting), cpu_s its CPU seconds.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -29,6 +36,7 @@
 #include "formats/open_structure.h"
 #include "model/build/build_crystal_plan.h"
 #include "model/build/build_estimate.h"
+#include "model/build/least_atoms.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/crystal.h"
 #include "model/core/elements.h"
@@ -41,7 +49,7 @@
 
 namespace {
 
-const char* const kLayouts[] = {"grid", "stack", "fm3m"};
+const char* const kLayouts[] = {"grid", "stack", "fm3m", "pm3m"};
 
 double Load() {
     double avg[1] = {0};
@@ -118,7 +126,7 @@ void BM_OpenCoincidingSites(benchmark::State& state) {
     state.counters["load"] = Load();
 }
 BENCHMARK(BM_OpenCoincidingSites)
-    ->ArgsProduct({{0, 1, 2}, {10000, 100000, 1000000}})
+    ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -157,6 +165,39 @@ void BM_SortAllImages(benchmark::State& state) {
 }
 BENCHMARK(BM_SortAllImages)
     ->ArgsProduct({{0, 1, 2}, {10000, 100000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+void BM_LeastAtoms(benchmark::State& state) {
+    LoadProgramData();
+    const char* layout = kLayouts[state.range(0)];
+    const long sites = state.range(1);
+    state.SetLabel(std::string(layout) + " " + std::to_string(sites));
+    const std::string path = Project(layout, sites);
+    Scene scene(1);
+    std::string reason;
+    if (path.empty() || open_structure_file(path, scene, reason) == -1) {
+        state.SkipWithError("the project could not be read");
+        return;
+    }
+    Crystal& c = *scene.crystals[0];
+    prepareBuildInput(c, scene.type);
+    double cpu = 0, least = 0;
+    for (auto _ : state) {
+        BuildPlan plan;
+        PlanBuild(c.sites, c.bond_rules, c.boundary, c.c_to_xyz, c.symop, false, plan);
+        const double t0 = CpuSeconds();
+        least = leastImageAtoms(c.sites, c.symop, plan, (double)kMaxGeneratedAtoms);
+        cpu = CpuSeconds() - t0;
+    }
+    state.counters["sites"] = (double)c.sites.size();
+    state.counters["least"] = least;
+    state.counters["cpu_s"] = cpu;
+    state.counters["us_per_site"] = 1e6 * cpu / (double)c.sites.size();
+    state.counters["load"] = Load();
+}
+BENCHMARK(BM_LeastAtoms)
+    ->ArgsProduct({{0, 1, 2, 3}, {10000, 100000, 1000000}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -480,36 +480,55 @@ class Zelk:
         (its Open or Save button, "yes" or "no"), "shown" (a chooser came on the screen),
         "selection" (it took in its name field, or its list's selection changed: the paths
         of the files selected in its list, escaped as the log shows them, joined by " | ";
-        an open chooser selects its first file once it has listed a folder)."""
+        an open chooser selects its first file once it has listed a folder), "listed" (its
+        list was drawn with all the files of its folder, or with others than before: their
+        paths, escaped and joined so)."""
         found = []
         for line in self.probe_lines()[since:]:
-            m = re.match(r"^chooser (name|search|accepts|shown|selection): (.*)$", line)
+            m = re.match(r"^chooser (name|search|accepts|shown|selection|listed): (.*)$", line)
             if m:
                 found.append((m.group(1), m.group(2)))
         return found
 
     def pick_in_list(self, wid, where, path):
         """Clicks the row at `where` (in the chooser's own pixels) of chooser wid's list
-        and waits until the chooser says its list has the file `path` (bytes) selected.
-        GTK fills its list a while after the chooser is shown, and the window manager may
-        still be placing it: a click that selected nothing, or a file listed there before
-        the rest came, is given again, as a user would, seconds apart: never a double
-        click, which would take the file at once."""
-        since = len(self.probe_lines())
+        and waits until the chooser says its list has the file `path` (bytes) selected, and
+        keeps it so once the chooser is drawn. GTK fills its list a while after the chooser
+        is shown: the click waits until the chooser says its list is drawn with the file,
+        as a user waits to see it. It is given once: a pick that selects nothing in a
+        filled list, or is dropped, is a fault."""
         wanted = shown_path(path)
-        for attempt in range(3):
-            self.click(where[0], where[1], wid=wid)
-            deadline = time.time() + limit(2 if attempt < 2 else 30)
-            while time.time() < deadline:
-                chosen = [t[1] for t in self.chooser_texts(since) if t[0] == "selection"]
-                if chosen and chosen[-1] == wanted:
-                    return
-                check(self.alive(), "program ended: " + self.stderr_text())
-                time.sleep(0.1)
-        self.keep("chooser_list", run_bytes(["import", "-window", wid, "-depth", "8",
-                                             "ppm:-"], self.env))
-        raise Failure("the chooser's row at %r does not select %s: %r" %
-                      (where, wanted, self.chooser_texts(since)[-5:]))
+        lines = self.probe_lines()
+        opened = max((i for i, line in enumerate(lines) if line.startswith("chooser shown:")),
+                     default=0)
+        deadline = time.time() + limit(30)
+        while True:
+            drawn = [t for f, t in self.chooser_texts(opened) if f == "listed"]
+            if drawn and wanted in drawn[-1].split(" | "):
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            check(time.time() < deadline, "the chooser's list was never drawn with %s: %r"
+                  % (wanted, drawn[-1:]))
+            time.sleep(0.05)
+        self.drawn(wid)
+        since = len(self.probe_lines())
+        self.click(where[0], where[1], wid=wid)
+
+        def selected():
+            chosen = [t for f, t in self.chooser_texts(since) if f == "selection"]
+            return chosen[-1:] == [wanted]
+
+        deadline = time.time() + limit(30)
+        while not selected() and time.time() < deadline:
+            check(self.alive(), "program ended: " + self.stderr_text())
+            time.sleep(0.1)
+        if selected():
+            self.drawn(wid)
+        if not selected():
+            self.keep("chooser_list", run_bytes(["import", "-window", wid, "-depth", "8",
+                                                 "ppm:-"], self.env))
+            raise Failure("the chooser's row at %r, its list drawn with %s, does not keep it "
+                          "selected: %r" % (where, wanted, self.chooser_texts(opened)[-6:]))
 
     def answer_file_dialog(self, title, path):
         """Types path into the file chooser titled title and confirms it. The chooser takes

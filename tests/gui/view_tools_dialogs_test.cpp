@@ -34,7 +34,10 @@ class SceneDialogsViewTools : public testing::Test {
     void SetUp() override { ZK_REQUIRE_DISPLAY(); }
 };
 
+// The dialog's command brings the open one to front, with the display's focus: the test
+// needs the display to itself.
 TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt) {
+    ZK_REQUIRE_DISPLAY_ALONE("gui_keyboard_focus");
     DocWindow w;
     w.open(example("forsterite.zlk"));
     Scene* mine = w.frame->canvas->scene;
@@ -49,9 +52,8 @@ TEST_F(SceneDialogsViewTools, OnePerDocumentAppliedToItsOwnDocumentAndGoneWithIt
     ASSERT_TRUE(bonds && range && orient);
     w.command(ID_BOUNDARY);  // focuses the open one
     EXPECT_EQ(range.get(), (wxDialog*)openDialog<DlgPlotRange>(*mine, SLOT_PLOTRANGE));
-    // Its activation would bring this document back to front over the next one opened. The
-    // display is shared with other tests, whose windows may take the focus first: no verdict.
-    doctest::activated(range.get());
+    // Its activation would bring this document back to front over the next one opened.
+    EXPECT_TRUE(doctest::activated(range.get()));
 
     // Applied while another document is shown: its own tab comes to front first.
     w.open(example("forsterite.cif"));

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "model/build/build_crystal.h"
+#include "model/build/build_crystal_plan.h"
 #include "model/build/build_estimate.h"
 #include "model/build/load_pipeline.h"
 #include "model/core/elements.h"
@@ -35,6 +37,8 @@ struct Snapshot {
     std::vector<const void*> atoms, bonds, polyhedra;
     int counts[3];
     float boundary[6];
+    std::vector<float> cell;
+    int operations;
     std::vector<float> rules;
     std::vector<std::string> sites;
     int modified, version, hbond;
@@ -47,6 +51,8 @@ struct Snapshot {
         for (const POLYHEDRON* p : c.polyhedra) polyhedra.push_back(p);
         counts[0] = s.n_atoms, counts[1] = s.n_bonds, counts[2] = s.n_polyhedra;
         std::memcpy(boundary, c.boundary, sizeof boundary);
+        cell = {c.cell.a, c.cell.b, c.cell.c, c.cell.alpha, c.cell.beta, c.cell.gamma};
+        operations = c.n_symmpos;
         for (const _BONDSINI* r : c.bond_rules) rules.push_back(r->dmax);
         for (const ATOMTYPE* a : c.sites)
             sites.push_back(std::string(a->label) + " " + std::to_string(a->x) + " " +
@@ -57,9 +63,10 @@ struct Snapshot {
     bool operator==(const Snapshot& o) const {
         return atoms == o.atoms && bonds == o.bonds && polyhedra == o.polyhedra &&
                std::memcmp(counts, o.counts, sizeof counts) == 0 &&
-               std::memcmp(boundary, o.boundary, sizeof boundary) == 0 && rules == o.rules &&
-               sites == o.sites && modified == o.modified && version == o.version &&
-               hbond == o.hbond && picks == o.picks;
+               std::memcmp(boundary, o.boundary, sizeof boundary) == 0 && cell == o.cell &&
+               operations == o.operations && rules == o.rules && sites == o.sites &&
+               modified == o.modified && version == o.version && hbond == o.hbond &&
+               picks == o.picks;
     }
 };
 
@@ -156,11 +163,12 @@ TEST_F(StoppedBuild, BondRulesStoppedAnywhereKeepTheRulesAndTheModel) {
     EXPECT_EQ(c.bond_rules[0]->dmax, 4.1f);
 }
 
-// The structure editor writes the edited sites back, then builds: stopped, the sites it
-// wrote give way to the document's own again.
-TEST_F(StoppedBuild, AStructureEditStoppedAnywhereKeepsTheSites) {
+// The structure editor writes the edited sites and cell back, then builds: stopped, what
+// it wrote gives way to the document's own again.
+TEST_F(StoppedBuild, AStructureEditStoppedAnywhereKeepsTheSitesAndTheCell) {
     Crystal* edited = take_working_copy(scene);
     edited->sites[1]->x = 0.52f;
+    edited->cell.a = 5.70f;
     const int stops = stopEverywhere([&] {
         const BuildVerdict verdict = structureEditVerdict(scene, *edited);
         if (verdict.stopped) return BuildOutcome::stopped;
@@ -172,14 +180,19 @@ TEST_F(StoppedBuild, AStructureEditStoppedAnywhereKeepsTheSites) {
     });
     EXPECT_GE(stops, 5);
     EXPECT_FLOAT_EQ(c.sites[1]->x, 0.52f);
+    EXPECT_FLOAT_EQ(c.cell.a, 5.70f);
     drop_working_copy(edited);
 }
 
 // A refused verdict, obeyed by the build: no model, and the same refusal as the verdict.
+// The range is one the builder itself would make (its atoms are well within what can be
+// built), refused only for the time (or the memory) its build and first picture would take.
 TEST_F(StoppedBuild, ARefusedVerdictBuildsNothing) {
-    const float wide[6] = {0, 100, 0, 100, 0, 100};
+    const float wide[6] = {0, 40, 0, 40, 0, 40};
     const BuildVerdict verdict = judgePhaseBuild(c, scene.type, 0, wide);
     ASSERT_FALSE(verdict.allowed());
+    ASSERT_LT(verdict.cost.generated, (double)kMaxGeneratedAtoms / 2);
+    ASSERT_LT(verdict.cost.gridCells, kMaxGridCells);
     std::memcpy(c.boundary, wide, sizeof wide);
     log.errors.clear();
     EXPECT_EQ(Load::load_data(1, scene, nullptr, &verdict), BuildOutcome::refused);
