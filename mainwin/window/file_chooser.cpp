@@ -211,14 +211,9 @@ bool zkFileChooser::choose() {
         // GTK asked nothing of the file its text stood for: the question is asked here, over
         // the window the chooser was for.
         if (asksBeforeReplacing && readBack && chosen.size() == 1 &&
-            chosen[0] != picks.replaceAgreed && exists(chosen[0])) {
-            wxWindow* over = dialog.GetParent();
-            GtkWidget* widget = over ? over->GetHandle() : nullptr;
-            GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
-            if (!agreeToReplace(top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, chosen[0])) {
-                chosen.clear();
-                return false;
-            }
+            chosen[0] != picks.replaceAgreed && exists(chosen[0]) && !askReplace(chosen[0])) {
+            chosen.clear();
+            return false;
         }
     }
     if (chosen.empty()) {
@@ -229,6 +224,22 @@ bool zkFileChooser::choose() {
     // A name the system has no path for (a file of a remote place) is no file chosen.
     chosen.erase(std::remove(chosen.begin(), chosen.end(), std::string()), chosen.end());
     return !chosen.empty();
+}
+
+// Over the window the chooser was for: the chooser itself is gone by now.
+bool zkFileChooser::askReplace(const std::string& file) {
+    wxWindow* over = dialog.GetParent();
+    GtkWidget* widget = over ? over->GetHandle() : nullptr;
+    GtkWidget* top = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    if (!agreeToReplace(top && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, file)) return false;
+    picks.replaceAgreed = file;
+    return true;
+}
+
+bool zkFileChooser::agreeToWrite(const std::string& file) {
+    if (!asksBeforeReplacing || file == path() || file == picks.replaceAgreed || !exists(file))
+        return true;
+    return askReplace(file);
 }
 
 std::string folderOf(const std::string& path) {

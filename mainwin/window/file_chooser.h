@@ -31,6 +31,11 @@ class zkFileChooser {
     // The chosen paths as their bytes (one unless the chooser takes several).
     const std::vector<std::string>& paths() const { return chosen; }
     std::string path() const { return chosen.empty() ? std::string() : chosen.front(); }
+    // Whether `file`, the name a command writes once it has added its format's extension to
+    // path(), may be written. The question before a file is replaced was asked of the name
+    // the chooser was given; a file that exists only under the longer name ("nacl" chosen,
+    // "nacl.cif" written) is asked of here, so that no file is replaced without a word.
+    bool agreeToWrite(const std::string& file);
 
     // What the chooser's signals tell while it is shown.
     struct Picks {
@@ -40,6 +45,8 @@ class zkFileChooser {
     };
 
   private:
+    bool askReplace(const std::string& file);
+
     wxFileDialog dialog;
     std::vector<std::string> chosen;
     Picks picks;

@@ -223,6 +223,7 @@ int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs) {
         if (!chooser.choose()) return wxID_CANCEL;
         std::string path = chooser.path();
         if (!hasExtension(toolkitPath(path), "zlk", false)) path += ".zlk";
+        if (!chooser.agreeToWrite(path)) return wxID_CANCEL;
         // The document takes the new name only once the file exists: a failed save
         // keeps the name and path it had.
         if (!save_data(path, scene)) return wxID_NO;
@@ -333,15 +334,16 @@ void zkFrame::OnExport(wxCommandEvent&) {
     int index = chooser.filterIndex();
     if (index < 0 || index > 5) index = 0;
     mimetype[0] = index;
+    std::string p = chooser.path();
+    if (!hasExtension(toolkitPath(p), kExportExtensions[index], false))
+        p += std::string(".") + kExportExtensions[index];
+    if (!chooser.agreeToWrite(p)) return;
     int shownOnly = 0;
     if (index == 3) {
         wxMessageDialog ask(this, "\nDo you want to save hidden atoms too?\n", "Option",
                             wxYES_NO | wxICON_INFORMATION);
         if (ask.ShowModal() == wxID_NO) shownOnly = 1;
     }
-    std::string p = chooser.path();
-    if (!hasExtension(toolkitPath(p), kExportExtensions[index], false))
-        p += std::string(".") + kExportExtensions[index];
     bool written;
     {
         zkBusyWork writing(this, "Writing " + shownName(fileNameOf(p)) + "...");

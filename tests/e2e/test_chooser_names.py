@@ -4,8 +4,8 @@ supported files" (GTK matches its patterns on the shown name, which for such a f
 another text) and opens them by their bytes; Export Data and Save As of such a document
 open in its folder, whose name is no UTF-8 either, propose the name read as Latin-1
 ("naïve"), which the chooser takes without its "Invalid file name" box, and write into the
-folder's bytes the file of the name proposed, the document's own name, or the file of such a
-name picked in the list; the ORFFE chooser reads a listing so named, and the KALDER template
+folder's bytes the file of the name proposed, the document's own name (asked of before it
+is replaced), or the file of such a name picked in the list; the ORFFE chooser reads a listing so named, and the KALDER template
 chooser of Preferences keeps such a name into the settings."""
 
 import os
@@ -172,9 +172,12 @@ def test_save_and_export(exe):
         check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
 
         # Export Data proposes "naïve" in the document's folder, the document's own name; the
-        # CIF entry adds ".cif": the document's file, and no other.
+        # CIF entry adds ".cif": the document's file, asked of before it is replaced, and no
+        # other.
         z.menu("alt+f", "e")
+        before = set(z.popups())
         confirm_proposed(z, "Export Data")
+        z.answer(z.question(before, "replace_proposed"), "alt+r")
         z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$")
         check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
 

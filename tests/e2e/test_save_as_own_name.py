@@ -1,6 +1,8 @@
 """Save As of a document whose name is not UTF-8 (stru\\xE7ture d\\xE9mo.zlk, written by a
 Latin-1 system) proposes the document's own name, shown readable ("struçture démo"), and
-Return writes that file, the one the document came from, and no other beside it. The question
+Return writes that file, the one the document came from, and no other beside it, once the
+user has agreed to replace it: the name chosen is given its extension after the chooser, and
+the file of the longer name is asked of as any file the chooser would replace. The question
 before a file is replaced breaks a long name (205 bytes, no blank in it) into lines: the box
 fits the screen with its buttons."""
 
@@ -70,8 +72,12 @@ def test(exe):
             check(z.alive(), "program ended: " + z.stderr_text())
             time.sleep(0.05)
         z.keep("save_as", run_bytes(["import", "-window", wid, "-depth", "8", "ppm:-"], z.env))
+        popups = set(z.popups())
         run(["xdotool", "key", "Return"], z.env)
         z.wait_gone("^Save As$")
+        box = z.question(popups, "replace_own_file")
+        check(state(doc) == before, "nothing is written before the question is answered")
+        z.answer(box, "alt+r")
         z.wait_log(z.SAVED + re.escape("%s/d/stru\\xE7ture d\\xE9mo.zlk" % z.tmp) + "$")
         check(sorted(os.listdir(folder)) == files, "no other file: %r" % os.listdir(folder))
         check(state(doc) != before, "the document's own file is written")
