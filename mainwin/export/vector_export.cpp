@@ -437,7 +437,8 @@ void ExportVectorImage(zkFrame* frame) {
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) chooser.setFilterIndex(mimetype[2]);
     if (!chooser.choose()) return;
-    const int index = chooser.filterIndex();
+    const int index =
+        typedFormat(chooser.path(), vectorExtension, VECTOR_FORMATS, chooser.filterIndex());
     if (index < 0 || index >= VECTOR_FORMATS) return;
     mimetype[2] = index;
     const std::string path = withExtension(chooser.path(), vectorExtension(index));
