@@ -166,7 +166,8 @@ std::string stopMessage(const ExportBudget& budget, const VectorLimits& limits,
                megabytesText(kVectorMargin * limits.bytes) + " of memory";
     why += ", and it was stopped with nothing written.\n" + vectorCostShapes(cost) +
            "\nExport a raster image instead (File > Export Raster Image), which can be of any "
-           "size, or show fewer cells, no lattice planes or a simpler model.";
+           "size, or show " +
+           vectorCostFewer(cost) + ".";
     return why;
 }
 
