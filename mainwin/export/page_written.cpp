@@ -226,12 +226,31 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
         for (const auto& e : pairs) after[at[e.first]++] = e.second;
     }
     std::vector<std::pair<uint32_t, uint32_t>>().swap(pairs);
-    // the translucent triangles by their edges, to find a run's neighbours
-    std::unordered_multimap<uint64_t, uint32_t> byEdge;
-    for (uint32_t j = 0; j < n; ++j)
-        if (soft[j] && list[j].count == 3)
-            for (int k = 0; k < 3; ++k)
-                byEdge.emplace(edgeKey(list[j].p[k], list[j].p[(k + 1) % 3]), j);
+    // the translucent triangles that share an edge with each (an edge shared by more than
+    // a few joins none: it is no surface's)
+    std::vector<uint32_t> firstNear(n + 1, 0), near;
+    {
+        std::vector<std::pair<uint64_t, uint32_t>> edges;
+        for (uint32_t j = 0; j < n; ++j)
+            if (soft[j] && list[j].count == 3)
+                for (int k = 0; k < 3; ++k)
+                    edges.push_back({edgeKey(list[j].p[k], list[j].p[(k + 1) % 3]), j});
+        std::sort(edges.begin(), edges.end());
+        std::vector<std::pair<uint32_t, uint32_t>> links;
+        for (size_t a = 0, b; a < edges.size(); a = b) {
+            for (b = a + 1; b < edges.size() && edges[b].first == edges[a].first;) ++b;
+            if (b - a > 4) continue;
+            for (size_t x = a; x < b; ++x)
+                for (size_t y = a; y < b; ++y)
+                    if (x != y && edges[x].second != edges[y].second)
+                        links.push_back({edges[x].second, edges[y].second});
+        }
+        for (const auto& l : links) ++firstNear[l.first + 1];
+        for (uint32_t i = 0; i < n; ++i) firstNear[i + 1] += firstNear[i];
+        near.resize(links.size());
+        std::vector<uint32_t> at(firstNear.begin(), firstNear.end() - 1);
+        for (const auto& l : links) near[at[l.first]++] = l.second;
+    }
 
     std::vector<WrittenPrim> out;
     out.reserve(n + n / 8);
@@ -242,12 +261,7 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     uint32_t run = 0, taint = 0;
     // the translucent triangles that share an edge with triangle i
     auto neighboursOf = [&](uint32_t i, auto visit) {
-        if (list[i].count != 3) return;
-        for (int k = 0; k < 3; ++k) {
-            auto range = byEdge.equal_range(edgeKey(list[i].p[k], list[i].p[(k + 1) % 3]));
-            for (auto e = range.first; e != range.second; ++e)
-                if (e->second != i) visit(e->second);
-        }
+        for (uint32_t k = firstNear[i]; k < firstNear[i + 1]; ++k) visit(near[k]);
     };
     bool lastRun = false;
     std::set<uint32_t> readyOther, readySoft;
