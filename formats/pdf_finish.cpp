@@ -567,6 +567,13 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     if (shadings.isDictionary())
         for (const std::string& name : flatten.replaced())
             if (!named.count(name)) shadings.removeKey(name);
+    // and the states no text names any longer (a soft mask the page no longer sets, its
+    // group's own resources hold it where it sets it)
+    QPDFObjectHandle states =
+        resources.isDictionary() ? resources.getKey("/ExtGState") : QPDFObjectHandle::newNull();
+    if (states.isDictionary())
+        for (const std::string& name : states.getKeys())
+            if (!named.count(name)) states.removeKey(name);
     Pl_String written("finished", nullptr, out);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);
