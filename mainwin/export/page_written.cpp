@@ -36,7 +36,7 @@ Box boxOf(const WrittenPrim& w) {
 // lets them overlap by that much (a hair along an edge they share).
 bool primitivesMeet(const WrittenPrim& a, const WrittenPrim& b, float gap) {
     auto apart = [&](double nx, double ny) {
-        const double len = std::hypot(nx, ny);
+        const double len = std::sqrt(nx * nx + ny * ny);
         if (!(len > 0)) return false;
         double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
         for (int s = 0; s < 2; ++s) {
@@ -162,7 +162,7 @@ uint64_t edgeKey(const PagePoint& a, const PagePoint& b) {
 void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     // The most translucent triangles one is found to cover, and primitives it is tried
     // against; and in all, as many for each primitive: past them it stays where it is.
-    const size_t kMostBefore = 1024, kMostLooks = 16384, kPairsEach = 16, kLooksEach = 512;
+    const size_t kMostBefore = 1024, kMostLooks = 16384, kPairsEach = 32, kLooksEach = 512;
     const uint32_t n = (uint32_t)list.size();
     const size_t mostPairs = kPairsEach * (size_t)n + kMostBefore,
                  mostLooks = kLooksEach * (size_t)n + kMostLooks;
@@ -257,7 +257,11 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     std::vector<uint32_t> runMembers, neighbours, blocked;
     std::vector<uint32_t> coveredBy(n, UINT32_MAX);  // the run a triangle covers one of
     std::vector<uint8_t> done(n, 0);
-    std::vector<uint32_t> tainted(n, 0), spread;
+    // triangles found joined to what waits in a run, or not, and the search that finds it
+    std::vector<uint32_t> tainted(n, 0), clean(n, 0), spread, visited;
+    // how far along a sheet that search goes, and how many ready triangles are tried in
+    // turn for a run before it ends
+    const size_t kMostSpread = 4096, kMostTries = 256;
     uint32_t run = 0, taint = 0;
     // the translucent triangles that share an edge with triangle i
     auto neighboursOf = [&](uint32_t i, auto visit) {
@@ -290,31 +294,47 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
             if (readySoft.empty()) break;
             // Triangles joined to what still waits (through neighbours not painted yet)
             // wait too, where others can go: joined now, their sheet would be parted
-            // from the rest of it, a seam along the parting.
+            // from the rest of it, a seam along the parting. Found for each as it is
+            // tried, over a part of its sheet of bounded size.
             ++taint;
-            for (uint32_t k = from; k < n; ++k)
-                if (soft[k] && !done[k] && waits[k] > 0 && tainted[k] != taint) {
-                    tainted[k] = taint;
-                    spread.push_back(k);
-                    while (!spread.empty()) {
-                        const uint32_t t = spread.back();
-                        spread.pop_back();
-                        neighboursOf(t, [&](uint32_t u) {
-                            if (!done[u] && tainted[u] != taint) {
-                                tainted[u] = taint;
-                                spread.push_back(u);
-                            }
-                        });
-                    }
+            auto joinedToWaiting = [&](uint32_t i) {
+                if (tainted[i] == taint) return true;
+                if (clean[i] == taint) return false;
+                bool waiting = false;
+                size_t steps = 0;
+                spread.assign(1, i);
+                visited.assign(1, i);
+                clean[i] = taint;
+                while (!spread.empty() && !waiting && steps++ < kMostSpread) {
+                    const uint32_t t = spread.back();
+                    spread.pop_back();
+                    neighboursOf(t, [&](uint32_t u) {
+                        if (done[u] || clean[u] == taint) return;
+                        if (tainted[u] == taint || waits[u] > 0 || barrier[u]) waiting = true;
+                        clean[u] = taint;
+                        spread.push_back(u);
+                        visited.push_back(u);
+                    });
                 }
+                if (waiting)
+                    for (uint32_t u : visited) tainted[u] = taint;
+                return waiting;
+            };
+            // a run of the first ready that waits for nothing else, where there is one
+            // among the first few, else of the first ready and its neighbours
             bool free = false;
-            for (uint32_t k : readySoft)
-                if (tainted[k] != taint) {
-                    free = true;
-                    break;
-                }
+            uint32_t seed = *readySoft.begin();
+            {
+                size_t tried = 0;
+                for (auto k = readySoft.begin(); k != readySoft.end() && tried++ < kMostTries; ++k)
+                    if (!joinedToWaiting(*k)) {
+                        free = true;
+                        seed = *k;
+                        break;
+                    }
+            }
             auto fits = [&](uint32_t k) {
-                return coveredBy[k] != run && (!free || tainted[k] != taint);
+                return coveredBy[k] != run && (!free || !joinedToWaiting(k));
             };
             // a run: its first the earliest ready, then its neighbours, then any other
             // ready that covers none of it
@@ -328,12 +348,6 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
                 paint(i);
                 neighboursOf(i, [&](uint32_t u) { neighbours.push_back(u); });
             };
-            uint32_t seed = *readySoft.begin();
-            for (uint32_t k : readySoft)
-                if (fits(k)) {
-                    seed = k;
-                    break;
-                }
             join(seed);
             for (;;) {
                 uint32_t next = UINT32_MAX;
@@ -343,8 +357,9 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
                     if (fits(k) && readySoft.count(k)) next = k;
                 }
                 // those that cover one of the run (or, where others go, are joined to
-                // what waits) wait for the next; with none free, a run of neighbours
-                while (next == UINT32_MAX && free && !readySoft.empty()) {
+                // what waits) wait for the next
+                size_t tried = 0;
+                while (next == UINT32_MAX && !readySoft.empty() && tried++ < kMostTries) {
                     const uint32_t k = *readySoft.begin();
                     if (fits(k)) {
                         next = k;
