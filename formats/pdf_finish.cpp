@@ -26,9 +26,11 @@
 #include <set>
 #include <vector>
 
+#include "formats/pdf_colour_line.h"
 #include "formats/pdf_flat_shadings.h"
 #include "formats/pdf_file_source.h"
 #include "formats/pdf_fill_runs.h"
+#include "model/grid/section_ramp.h"
 
 namespace {
 
@@ -72,6 +74,11 @@ bool drawsText(QPDFObjectHandle stream) {
     return !dict.hasKey("/BitsPerComponent") && !dict.hasKey("/Filter");
 }
 
+std::string streamText(QPDFObjectHandle stream) {
+    std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
 // gl2ps gives a face whose corners differ in alpha a soft mask of its alpha as grey
 // levels, but names the mask's alpha channel (/S /Alpha), which is 1 wherever the
 // grey is painted: the mask is its luminosity. Its group, a form, names no resources
@@ -84,11 +91,6 @@ void mendSoftMask(QPDFObjectHandle mask, QPDFObjectHandle pageResources) {
     QPDFObjectHandle group = mask.getKey("/G");
     if (group.isStream() && !group.getDict().hasKey("/Resources") && pageResources.isDictionary())
         group.getDict().replaceKey("/Resources", pageResources);
-}
-
-std::string streamText(QPDFObjectHandle stream) {
-    std::shared_ptr<Buffer> data = stream.getRawStreamData();
-    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
 }
 
 // A triangle shading as gl2ps writes it, unfiltered; false for any other.
@@ -574,6 +576,51 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     if (states.isDictionary())
         for (const std::string& name : states.getKeys())
             if (!named.count(name)) states.removeKey(name);
+    // shadings of colours on one line, or of the sections' ramp, by a parameter along it,
+    // which Poppler paints pixel by pixel (see pdf_colour_line.h)
+    const std::vector<unsigned char> ramp = sectionRamp();
+    QPDFObjectHandle rampFunction;
+    for (QPDFObjectHandle obj : doc.getAllObjects()) {
+        TriangleShading triangles;
+        std::string data;
+        double from[3], to[3];
+        if (!triangleShading(obj, triangles)) continue;
+        const bool line = onOneColourLine(triangles, data, from, to);
+        if (!line && !onRamp(triangles, ramp, data)) continue;
+        if (!line && !rampFunction.isInitialized()) {
+            rampFunction = QPDFObjectHandle::newStream(
+                &doc, std::string(reinterpret_cast<const char*>(ramp.data()), ramp.size()));
+            QPDFObjectHandle f = rampFunction.getDict();
+            f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
+            f.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+            f.replaceKey("/Range", QPDFObjectHandle::parse("[0 1 0 1 0 1]"));
+            f.replaceKey("/Size",
+                         QPDFObjectHandle::parse("[" + std::to_string(ramp.size() / 3) + "]"));
+            f.replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(8));
+        }
+        QPDFObjectHandle d = obj.getDict();
+        QPDFObjectHandle decode = QPDFObjectHandle::newArray();
+        for (int k = 0; k < 4; ++k)
+            decode.appendItem(QPDFObjectHandle::newReal(pdfNumber(triangles.decode[k])));
+        decode.appendItem(QPDFObjectHandle::newInteger(0));
+        decode.appendItem(QPDFObjectHandle::newInteger(1));
+        QPDFObjectHandle c0 = QPDFObjectHandle::newArray(), c1 = QPDFObjectHandle::newArray();
+        for (int k = 0; line && k < 3; ++k) {
+            c0.appendItem(QPDFObjectHandle::newReal(pdfNumber(from[k])));
+            c1.appendItem(QPDFObjectHandle::newReal(pdfNumber(to[k])));
+        }
+        QPDFObjectHandle straight = QPDFObjectHandle::newDictionary();
+        straight.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+        straight.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+        straight.replaceKey("/C0", c0);
+        straight.replaceKey("/C1", c1);
+        straight.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+        d.replaceKey("/Decode", decode);
+        d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(16));
+        d.replaceKey("/Function", line ? straight : rampFunction);
+        obj.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    if (stop()) return false;
     Pl_String written("finished", nullptr, out);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);
