@@ -83,14 +83,36 @@ std::string streamText(QPDFObjectHandle stream) {
 // levels, but names the mask's alpha channel (/S /Alpha), which is 1 wherever the
 // grey is painted: the mask is its luminosity. Its group, a form, names no resources
 // of its own; some readers then find nothing to draw in it and leave the face opaque.
-// It draws with what the page draws with.
+// It draws with what the page draws with: the page's resources it names, held in its own
+// dictionary (Poppler reads a mask's resources anew each time the mask is set, and the
+// page's, of thousands of shadings, took it longer than drawing the page).
 void mendSoftMask(QPDFObjectHandle mask, QPDFObjectHandle pageResources) {
     if (!mask.isDictionary()) return;
     if (mask.getKey("/S").isNameAndEquals("/Alpha"))
         mask.replaceKey("/S", QPDFObjectHandle::newName("/Luminosity"));
     QPDFObjectHandle group = mask.getKey("/G");
-    if (group.isStream() && !group.getDict().hasKey("/Resources") && pageResources.isDictionary())
-        group.getDict().replaceKey("/Resources", pageResources);
+    if (!group.isStream() || group.getDict().hasKey("/Resources") || !pageResources.isDictionary())
+        return;
+    std::set<std::string> names;
+    const std::string text = group.getDict().hasKey("/Filter") ? "" : streamText(group);
+    ContentWords words(text.data(), text.size());
+    ContentWord w;
+    while (words.next(w))
+        if (w.kind == ContentWord::Other && w.size > 1 && w.text[0] == '/')
+            names.emplace(w.text, w.size);
+    QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+    for (const std::string& kind : pageResources.getKeys()) {
+        QPDFObjectHandle all = pageResources.getKey(kind);
+        if (!all.isDictionary()) {
+            own.replaceKey(kind, all);
+            continue;
+        }
+        QPDFObjectHandle some = QPDFObjectHandle::newDictionary();
+        for (const std::string& name : names)
+            if (all.hasKey(name)) some.replaceKey(name, all.getKey(name));
+        if (!some.getKeys().empty()) own.replaceKey(kind, some);
+    }
+    group.getDict().replaceKey("/Resources", own);
 }
 
 // A triangle shading as gl2ps writes it, unfiltered; false for any other.

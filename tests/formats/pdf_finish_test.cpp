@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,7 +260,7 @@ TEST(PdfFinish, ValidFilesOfAnyLayoutStayWhole) {
 
 // gl2ps's soft mask of a face whose corners differ in alpha: its alpha channel named
 // where its grey is meant, its group without resources, and its grey painted on the
-// page as well.
+// page as well. The group is given the page's resources it names, in its own dictionary.
 TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     const std::string content = "q\n/GS1 gs\n/TrSh1 sh\nQ\n/TrG1 Do\n";
     const std::string pdf =
@@ -281,8 +282,14 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     EXPECT_TRUE(mask.getKey("/S").isNameAndEquals("/Luminosity"));
     QPDFObjectHandle group = mask.getKey("/G");
     ASSERT_TRUE(group.isStream());
-    QPDFObjectHandle shadings = group.getDict().getKey("/Resources").getKey("/Shading");
+    QPDFObjectHandle own = group.getDict().getKey("/Resources");
+    QPDFObjectHandle shadings = own.getKey("/Shading");
     EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
+    // only what it draws: Poppler reads the resources anew each time the mask is set
+    EXPECT_FALSE(own.isIndirect()) << "not the page's resources";
+    EXPECT_EQ(shadings.getKeys(), std::set<std::string>{"/TrGSh1"});
+    EXPECT_FALSE(own.hasKey("/XObject"));
+    EXPECT_FALSE(own.hasKey("/ExtGState"));
 }
 
 // A triangle shading of flat triangles painted under one alpha, as gl2ps writes a
