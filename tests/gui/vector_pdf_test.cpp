@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1008,11 +1010,61 @@ TEST_F(VectorPdf, TranslucentSheetsAreWrittenUnderOneAlphaWithoutSeams) {
     }
 }
 
+// What a finished PDF holds that decides how long Poppler takes to draw it: the rgb
+// shadings drawn in groups (the translucent triangles), with and without a function of
+// one parameter (Poppler paints those pixel by pixel, and cuts each triangle of the others
+// into up to 4096 pieces), and the forms that draw with the page's resources (read anew,
+// each time one is drawn, as thousands of shadings).
+struct PopplerWork {
+    int translucentByParameter = 0, translucentByCorners = 0, formsOfThePage = 0;
+};
+
+PopplerWork popplerWorkOf(const std::string& path) {
+    const std::string pdf = text(path);
+    std::map<long, std::string> dicts;  // each object's dictionary, by number
+    for (size_t at = pdf.find(" 0 obj"); at != std::string::npos; at = pdf.find(" 0 obj", at + 1)) {
+        size_t from = at;
+        while (from > 0 && std::isdigit((unsigned char)pdf[from - 1])) --from;
+        if (from == at) continue;
+        const size_t end = std::min(pdf.find("stream", at), pdf.find("endobj", at));
+        if (end == std::string::npos) break;
+        dicts[std::atol(pdf.c_str() + from)] = pdf.substr(at, end - at);
+    }
+    PopplerWork w;
+    for (const auto& object : dicts) {
+        const std::string& d = object.second;
+        if (d.find("/Subtype /Form") == std::string::npos) continue;
+        const size_t res = d.find("/Resources");
+        if (res != std::string::npos) {
+            long n = 0, g = 0;
+            char r = 0;
+            if (std::sscanf(d.c_str() + res + 10, " %ld %ld %c", &n, &g, &r) == 3 && r == 'R')
+                ++w.formsOfThePage;
+        }
+        const size_t sh = d.find("/Shading");
+        if (sh == std::string::npos || d.find("/Group") == std::string::npos) continue;
+        for (size_t at = d.find("/Sh", sh + 8); at != std::string::npos;
+             at = d.find("/Sh", at + 3)) {
+            const size_t name = d.find_first_of(" \n", at);
+            long n = 0;
+            if (name == std::string::npos || std::sscanf(d.c_str() + name, " %ld 0 R", &n) != 1)
+                continue;
+            auto shading = dicts.find(n);
+            if (shading == dicts.end() || shading->second.find("/DeviceRGB") == std::string::npos)
+                continue;
+            ++(shading->second.find("/Function") != std::string::npos ? w.translucentByParameter
+                                                                      : w.translucentByCorners);
+        }
+    }
+    return w;
+}
+
 // A translucent isosurface that lies over itself, over balls and sections, and between lattice
 // planes looks in Poppler as the screen shows it: both of its sheets where it lies over
 // itself, blended in depth order in the window as on the page, in the same order among the
 // planes and sections (depth-cueing off, as files have none). The views of a monoclinic
-// density from the side, each within 0.3 % of the pixels away from outlines.
+// density from the side, each within 0.3 % of the pixels away from outlines, and written so
+// that Poppler draws them in a few times Ghostscript's time.
 TEST_F(VectorPdf, TranslucentSurfacesLookAsTheScreenInPoppler) {
     struct View {
         const char* what;
@@ -1055,6 +1107,14 @@ TEST_F(VectorPdf, TranslucentSurfacesLookAsTheScreenInPoppler) {
         const int off = offPerTenThousand(pic, screen);
         std::printf("surface %-56s %5.2f %% off in Poppler\n", v.what, off / 100.0);
         EXPECT_LE(off, 30) << v.what;
+        // drawn by Poppler within a few times Ghostscript's time: the surface's lit colours
+        // lie on one line, written by one parameter; no form reads the page's resources
+        const PopplerWork work = popplerWorkOf(path);
+        if (v.surface) {
+            EXPECT_GT(work.translucentByParameter, 0) << v.what;
+        }
+        EXPECT_EQ(work.translucentByCorners, 0) << v.what;
+        EXPECT_EQ(work.formsOfThePage, 0) << v.what;
     }
 }
 
