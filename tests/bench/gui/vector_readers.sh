@@ -11,6 +11,12 @@
 #   tests/bench/gui/vector_readers.sh BUILD_DIR [FILTER]
 # (under Xvfb; FILTER, a pattern, runs only the views whose names match it). KEEP=DIR keeps
 # the PDFs there.
+# A run at load 4-16 (RelWithDebInfo), with the shadings of colours on one line and of the
+# sections' ramp written by one parameter and the soft masks' own resources: Poppler 0.9 to
+# 3.7 times Ghostscript on the surfaces (2 to 8 before) and 1.2 to 2.5 on space-filling AlN,
+# but still 3 to 17 times on pages where lit balls (their highlights off any colour line)
+# share shadings with sections or with the surface's, and 8.7 on forsterite's translucent
+# polyhedra over balls: Poppler cuts each such triangle into up to 4096 pieces.
 set -u
 build=${1:?usage: vector_readers.sh BUILD_DIR [FILTER]}
 filter=${2:-.}
@@ -87,6 +93,14 @@ view "cubic at 0.05, (111), 75/40" "$c" --density "$c" --iso 0.05 --cells 1 --pl
 view "cubic at 0.05, (100) (010) (001) crossing, 20/30" "$c" --density "$c" --iso 0.05 \
     --cells 1 --plane 1,0,0,0.5 --plane 0,1,0,0.5 --plane 0,0,1,0.5 --tilt 20,30
 view "cubic sections, two cells, 33/-12" "$c" --density "$c" --cells 2 --no-surface --tilt 33,-12
+# sections of the other cells, alone and between crossing planes, and the surface over more
+# cells
+view "monoclinic sections, (100) (010) crossing, 20/30" "$m" --density "$m" --cells 1 \
+    --no-surface --plane 1,0,0,0.5 --plane 0,1,0,0.5 --tilt 20,30
+view "triclinic sections, (001), 75/40" "$t" --density "$t" --cells 1 --no-surface \
+    --plane 0,0,1,0.5 --tilt 75,40
+view "monoclinic at 0.1, two cells, opaque (010), 33/-12" "$m" --density "$m" --iso 0.1 \
+    --cells 2 --plane 0,1,0,0.5 --opaque-planes --tilt 33,-12
 view "AlN, (001) halfway, 33/-12" "$aln" --density "$aln" --plane 0,0,1,0.5 --tilt 33,-12
 view "AlN space-filling, 33/-12" "$aln" --density "$aln" --model 1 --cells 1 --tilt 33,-12
 view "forsterite translucent polyhedra, (100), 20/30" "$fo" --model 2 --cells 1 --plane 1,0,0 \
