@@ -12,6 +12,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,11 @@
 #include <set>
 #include <vector>
 
+#include "formats/pdf_colour_line.h"
 #include "formats/pdf_flat_shadings.h"
 #include "formats/pdf_file_source.h"
 #include "formats/pdf_fill_runs.h"
+#include "model/grid/section_ramp.h"
 
 namespace {
 
@@ -71,23 +74,45 @@ bool drawsText(QPDFObjectHandle stream) {
     return !dict.hasKey("/BitsPerComponent") && !dict.hasKey("/Filter");
 }
 
+std::string streamText(QPDFObjectHandle stream) {
+    std::shared_ptr<Buffer> data = stream.getRawStreamData();
+    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+}
+
 // gl2ps gives a face whose corners differ in alpha a soft mask of its alpha as grey
 // levels, but names the mask's alpha channel (/S /Alpha), which is 1 wherever the
 // grey is painted: the mask is its luminosity. Its group, a form, names no resources
 // of its own; some readers then find nothing to draw in it and leave the face opaque.
-// It draws with what the page draws with.
+// It draws with what the page draws with: the page's resources it names, held in its own
+// dictionary (Poppler reads a mask's resources anew each time the mask is set, and the
+// page's, of thousands of shadings, took it longer than drawing the page).
 void mendSoftMask(QPDFObjectHandle mask, QPDFObjectHandle pageResources) {
     if (!mask.isDictionary()) return;
     if (mask.getKey("/S").isNameAndEquals("/Alpha"))
         mask.replaceKey("/S", QPDFObjectHandle::newName("/Luminosity"));
     QPDFObjectHandle group = mask.getKey("/G");
-    if (group.isStream() && !group.getDict().hasKey("/Resources") && pageResources.isDictionary())
-        group.getDict().replaceKey("/Resources", pageResources);
-}
-
-std::string streamText(QPDFObjectHandle stream) {
-    std::shared_ptr<Buffer> data = stream.getRawStreamData();
-    return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    if (!group.isStream() || group.getDict().hasKey("/Resources") || !pageResources.isDictionary())
+        return;
+    std::set<std::string> names;
+    const std::string text = group.getDict().hasKey("/Filter") ? "" : streamText(group);
+    ContentWords words(text.data(), text.size());
+    ContentWord w;
+    while (words.next(w))
+        if (w.kind == ContentWord::Other && w.size > 1 && w.text[0] == '/')
+            names.emplace(w.text, w.size);
+    QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+    for (const std::string& kind : pageResources.getKeys()) {
+        QPDFObjectHandle all = pageResources.getKey(kind);
+        if (!all.isDictionary()) {
+            own.replaceKey(kind, all);
+            continue;
+        }
+        QPDFObjectHandle some = QPDFObjectHandle::newDictionary();
+        for (const std::string& name : names)
+            if (all.hasKey(name)) some.replaceKey(name, all.getKey(name));
+        if (!some.getKeys().empty()) own.replaceKey(kind, some);
+    }
+    group.getDict().replaceKey("/Resources", own);
 }
 
 // A triangle shading as gl2ps writes it, unfiltered; false for any other.
@@ -198,8 +223,13 @@ class Flattener {
                         corners.size() == greyCorners.size();
         for (size_t k = 0; fillable && k < corners.size(); ++k)
             fillable = std::fabs(corners[k] - greyCorners[k]) <= 0.01;
-        // else the shading as it is, under its mask, in a group
-        if (!fillable) return groupDrawn(state, shading, corners, fills);
+        // else the shading as it is in a group: under one alpha where the mask is of one
+        // grey, else under its mask
+        if (!fillable) {
+            if (uniformTriangles(grey, 2, greyCorners, alpha))
+                return groupDrawn(alphaState(alpha[0]), shading, corners, fills);
+            return groupDrawn(state, shading, corners, fills, true);
+        }
         fills = flatFills(corners, rgb, 3, alphaState(alpha[0]));
         replaced_.insert(shading);
         return true;
@@ -218,51 +248,75 @@ class Flattener {
     // A shading drawn in a transparency group that holds it, the group painted
     // under the state: Poppler paints a shading itself opaque under a soft mask (its
     // own rasteriser) or a constant alpha (its rasteriser and cairo), but every
-    // reader lays a group on under either.
+    // reader lays a group on under either. A soft mask (masked) is set within a group
+    // of the shading's box, which holds that group: Poppler draws a mask over the whole
+    // of the group it is set in, and set on the page it took the time of a page each.
     bool groupDrawn(const std::string& state, const std::string& shading,
-                    const std::vector<double>& corners, std::string& fills) {
+                    const std::vector<double>& corners, std::string& fills, bool masked = false) {
+        QPDFObjectHandle forms = resources_.getKey("/XObject");
+        if (!forms.isDictionary()) {
+            if (resources_.hasKey("/XObject")) return false;
+            forms = QPDFObjectHandle::newDictionary();
+            resources_.replaceKey("/XObject", forms);
+        }
         auto made = groups_.find(shading);
         const std::string name =
             made != groups_.end() ? made->second : "/ZkShade" + std::to_string(groups_.size());
         if (made == groups_.end()) {
             if (corners.size() < 6) return false;
-            QPDFObjectHandle forms = resources_.getKey("/XObject");
-            if (!forms.isDictionary()) {
-                if (resources_.hasKey("/XObject")) return false;
-                forms = QPDFObjectHandle::newDictionary();
-                resources_.replaceKey("/XObject", forms);
-            }
             double box[4] = {corners[0], corners[1], corners[0], corners[1]};
             for (size_t k = 0; k + 1 < corners.size(); k += 2) {
                 box[0] = std::min(box[0], corners[k]), box[2] = std::max(box[2], corners[k]);
                 box[1] = std::min(box[1], corners[k + 1]);
                 box[3] = std::max(box[3], corners[k + 1]);
             }
-            QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
-            // a point around, for the smoothing of the outline
-            for (int k = 0; k < 4; ++k)
-                bbox.appendItem(QPDFObjectHandle::newReal(pdfNumber(box[k] + (k < 2 ? -1 : 1))));
-            QPDFObjectHandle group = QPDFObjectHandle::newDictionary();
-            group.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
             QPDFObjectHandle shadings = QPDFObjectHandle::newDictionary();
             shadings.replaceKey(shading, resources_.getKey("/Shading").getKey(shading));
             QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
             own.replaceKey("/Shading", shadings);
-            QPDFObjectHandle form = QPDFObjectHandle::newStream(&doc_, shading + " sh\n");
-            QPDFObjectHandle dict = form.getDict();
-            dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
-            dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
-            dict.replaceKey("/BBox", bbox);
-            dict.replaceKey("/Group", group);
-            dict.replaceKey("/Resources", own);
             if (forms.hasKey(name)) return false;
-            forms.replaceKey(name, form);
+            // a point around, for the smoothing of the outline
+            forms.replaceKey(name, group(shading + " sh\n", box, own));
+            boxes_[name] = {box[0], box[1], box[2], box[3]};
             groups_[shading] = name;
             drawnBy_[name] = shading;
         }
-        fills = state + " gs\n" + name + " Do\n";
         replaced_.insert(shading);  // the group holds it itself
+        if (!masked) {
+            fills = state + " gs\n" + name + " Do\n";
+            return true;
+        }
+        const std::string layer = "/ZkMasked" + std::to_string(layers_++);
+        if (forms.hasKey(layer)) return false;
+        QPDFObjectHandle states = QPDFObjectHandle::newDictionary();
+        states.replaceKey(state, resources_.getKey("/ExtGState").getKey(state));
+        QPDFObjectHandle inner = QPDFObjectHandle::newDictionary();
+        inner.replaceKey(name, forms.getKey(name));
+        QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+        own.replaceKey("/ExtGState", states);
+        own.replaceKey("/XObject", inner);
+        forms.replaceKey(layer, group(state + " gs\n" + name + " Do\n", boxes_[name].data(), own));
+        drawnBy_[layer] = shading;
+        fills = layer + " Do\n";
         return true;
+    }
+
+    // A form of a transparency group that draws text with its own resources over the box
+    // (x0 y0 x1 y1), a point wider each way for the smoothing of what it draws.
+    QPDFObjectHandle group(const std::string& text, const double* box, QPDFObjectHandle own) {
+        QPDFObjectHandle bbox = QPDFObjectHandle::newArray();
+        for (int k = 0; k < 4; ++k)
+            bbox.appendItem(QPDFObjectHandle::newReal(pdfNumber(box[k] + (k < 2 ? -1 : 1))));
+        QPDFObjectHandle kind = QPDFObjectHandle::newDictionary();
+        kind.replaceKey("/S", QPDFObjectHandle::newName("/Transparency"));
+        QPDFObjectHandle form = QPDFObjectHandle::newStream(&doc_, text);
+        QPDFObjectHandle dict = form.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        dict.replaceKey("/BBox", bbox);
+        dict.replaceKey("/Group", kind);
+        dict.replaceKey("/Resources", own);
+        return form;
     }
 
     std::string alphaState(double alpha) {
@@ -281,6 +335,8 @@ class Flattener {
     QPDFObjectHandle resources_;
     std::vector<std::pair<std::string, std::string>> made_;
     std::map<std::string, std::string> groups_, drawnBy_;  // shading to group, and back
+    std::map<std::string, std::array<double, 4>> boxes_;   // of a group, its shading's box
+    int layers_ = 0;                                       // groups of masked groups made
     std::set<std::string> replaced_;
 };
 
@@ -535,6 +591,58 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     if (shadings.isDictionary())
         for (const std::string& name : flatten.replaced())
             if (!named.count(name)) shadings.removeKey(name);
+    // and the states no text names any longer (a soft mask the page no longer sets, its
+    // group's own resources hold it where it sets it)
+    QPDFObjectHandle states =
+        resources.isDictionary() ? resources.getKey("/ExtGState") : QPDFObjectHandle::newNull();
+    if (states.isDictionary())
+        for (const std::string& name : states.getKeys())
+            if (!named.count(name)) states.removeKey(name);
+    // shadings of colours on one line, or of the sections' ramp, by a parameter along it,
+    // which Poppler paints pixel by pixel (see pdf_colour_line.h)
+    const std::vector<unsigned char> ramp = sectionRamp();
+    QPDFObjectHandle rampFunction;
+    for (QPDFObjectHandle obj : doc.getAllObjects()) {
+        TriangleShading triangles;
+        std::string data;
+        double from[3], to[3];
+        if (!triangleShading(obj, triangles)) continue;
+        const bool line = onOneColourLine(triangles, data, from, to);
+        if (!line && !onRamp(triangles, ramp, data)) continue;
+        if (!line && !rampFunction.isInitialized()) {
+            rampFunction = QPDFObjectHandle::newStream(
+                &doc, std::string(reinterpret_cast<const char*>(ramp.data()), ramp.size()));
+            QPDFObjectHandle f = rampFunction.getDict();
+            f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
+            f.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+            f.replaceKey("/Range", QPDFObjectHandle::parse("[0 1 0 1 0 1]"));
+            f.replaceKey("/Size",
+                         QPDFObjectHandle::parse("[" + std::to_string(ramp.size() / 3) + "]"));
+            f.replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(8));
+        }
+        QPDFObjectHandle d = obj.getDict();
+        QPDFObjectHandle decode = QPDFObjectHandle::newArray();
+        for (int k = 0; k < 4; ++k)
+            decode.appendItem(QPDFObjectHandle::newReal(pdfNumber(triangles.decode[k])));
+        decode.appendItem(QPDFObjectHandle::newInteger(0));
+        decode.appendItem(QPDFObjectHandle::newInteger(1));
+        QPDFObjectHandle c0 = QPDFObjectHandle::newArray(), c1 = QPDFObjectHandle::newArray();
+        for (int k = 0; line && k < 3; ++k) {
+            c0.appendItem(QPDFObjectHandle::newReal(pdfNumber(from[k])));
+            c1.appendItem(QPDFObjectHandle::newReal(pdfNumber(to[k])));
+        }
+        QPDFObjectHandle straight = QPDFObjectHandle::newDictionary();
+        straight.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+        straight.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+        straight.replaceKey("/C0", c0);
+        straight.replaceKey("/C1", c1);
+        straight.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+        d.replaceKey("/Decode", decode);
+        d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(16));
+        d.replaceKey("/Function", line ? straight : rampFunction);
+        obj.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+    }
+    if (stop()) return false;
     Pl_String written("finished", nullptr, out);
     QPDFWriter writer(doc);
     writer.setOutputPipeline(&written);

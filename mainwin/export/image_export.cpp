@@ -137,6 +137,13 @@ std::string withExtension(const std::string& path, const char* ext) {
     return path + "." + ext;
 }
 
+int typedFormat(const std::string& path, const char* (*extension)(int), int count, int chosen) {
+    const wxString name = toolkitPath(path);
+    for (int k = 0; k < count; ++k)
+        if (extension(k) && hasExtension(name, extension(k), false)) return k;
+    return chosen;
+}
+
 uint64_t physicalMemory() {
     long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? (uint64_t)pages * (uint64_t)size : 0;

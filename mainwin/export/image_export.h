@@ -37,6 +37,10 @@ const char* rasterExtension(int index);
 // already equals ext, ignoring case (picture.PNG stays, picture.jpg becomes
 // picture.jpg.png with the PNG filter).
 std::string withExtension(const std::string& path, const char* ext);
+// The format a chosen path names by its extension among the count offered (extension
+// gives each one's, compared ignoring case: picture.PNG names PNG), whatever the
+// chooser's filter showed; chosen, the filter's, when the name carries none of them.
+int typedFormat(const std::string& path, const char* (*extension)(int), int count, int chosen);
 
 // Bytes of memory the machine has (0 when unknown: no limit is applied).
 uint64_t physicalMemory();

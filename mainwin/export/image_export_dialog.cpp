@@ -61,7 +61,8 @@ void ExportRasterImage(zkFrame* frame) {
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[1] >= 0 && mimetype[1] < RASTER_FORMATS) chooser.setFilterIndex(mimetype[1]);
     if (!chooser.choose()) return;
-    const int index = chooser.filterIndex();
+    const int index =
+        typedFormat(chooser.path(), rasterExtension, RASTER_FORMATS, chooser.filterIndex());
     if (index < 0 || index >= RASTER_FORMATS) return;
     mimetype[1] = index;
     const std::string path = withExtension(chooser.path(), rasterExtension(index));

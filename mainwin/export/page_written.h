@@ -7,9 +7,11 @@
 // lay a translucent colour twice there. So:
 // - an opaque face that was cut is painted whole where its farthest piece goes, its other
 //   pieces over it (the same colours at the same places);
-// - a translucent triangle is moved back in the order, past what it does not come near on
-//   the page, to the run of translucent triangles before it: gl2ps writes a run as one
-//   shading under one mask, whose triangles meet without seams.
+// - translucent triangles are painted in runs, moved in the order only past what they do
+//   not come near on the page, each sheet of a surface in one run where nothing lies
+//   between its parts, and triangles that cover one another never in one: gl2ps writes a
+//   run as one shading under one mask, whose triangles meet without seams, and both
+//   sheets of a surface that lies over itself blend.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,48 @@ std::string megabytes(double v) {
     return buf;
 }
 
+// A kind of shape of the page: its facets, the work they take, and what makes fewer.
+struct Share {
+    double facets, seconds;
+    const char* what;
+    const char* fewer;
+};
+
+// The kind of shape that takes most of the work of a page, when one takes more than half
+// of it; null else. A page cut where its faces cross takes the same for each facet before
+// the search; its cuts, when they more than double the pieces, are the lattice planes'.
+const Share* largestShare(const VectorCost& c, Share& out) {
+    const bool cut = c.ordered && c.searched && c.pieces > 2 * c.primitives;
+    const double facet = c.ordered ? 1 : kPdfSecondsPerFacet;
+    const Share shares[] = {
+        {c.ballFacets, c.ballFacets * facet, "the balls' %s facets",
+         "a model without balls (Wire-frame or Stick)"},
+        {c.stickFacets, c.stickFacets * facet, "the sticks' %s facets", "fewer bonds"},
+        {c.faceFacets,
+         c.faceFacets * facet + (c.ordered
+                                     ? 0
+                                     : c.translucent * kPdfSecondsPerTranslucent +
+                                           c.translucentFaces * kPdfSecondsPerTranslucentFace),
+         "the polyhedra's %s facets", "opaque polyhedra or none"},
+        {c.planeFacets, cut ? c.pieces : c.planeFacets * facet, "the lattice planes' %s facets",
+         "fewer lattice planes"},
+        {c.surface, c.surface * facet, "the isosurface's %s triangles",
+         "the isosurface at a higher level or none"},
+        {c.sections, c.sections * facet, "the sections' %s polygons", "no sections"},
+        {c.dots, c.dots * (c.ordered ? 1 : kPdfSecondsPerDot), "the dot surfaces' %s points",
+         "no dot surfaces"},
+    };
+    double all = 0;
+    const Share* most = nullptr;
+    for (const Share& k : shares) {
+        all += k.seconds;
+        if (!most || k.seconds > most->seconds) most = &k;
+    }
+    if (!most || most->facets <= 0 || 2 * most->seconds <= all) return nullptr;
+    out = *most;
+    return &out;
+}
+
 }  // namespace
 
 std::string megabytesText(double bytes) {
@@ -76,7 +118,21 @@ std::string vectorCostShapes(const VectorCost& cost) {
     if (cost.translucent > 0) why += " (" + amountText(cost.translucent) + " translucent)";
     if (cost.ordered && cost.searched && cost.pieces > cost.primitives)
         why += ", cut into " + amountText(cost.pieces) + " pieces where its faces cross";
-    return why + ".";
+    why += ".";
+    Share share;
+    if (largestShare(cost, share)) {
+        char most[96];
+        std::snprintf(most, sizeof most, share.what, amountText(share.facets).c_str());
+        why += std::string(" Most of the work is ") + most + ".";
+    }
+    return why;
+}
+
+std::string vectorCostFewer(const VectorCost& cost) {
+    Share share;
+    return std::string("fewer cells, ") +
+           (largestShare(cost, share) ? std::string("or ") + share.fewer
+                                      : std::string("no lattice planes or a simpler model"));
 }
 
 std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit, double bytesLimit) {
@@ -97,5 +153,6 @@ std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit, doubl
                   megabytes(cost.fileBytes) + "; " + bound + ".";
     return "This view is too large for a vector image: " + shapes + work +
            "\nExport a raster image instead (File > Export Raster Image), which can be of any "
-           "size, or show fewer cells, no lattice planes or a simpler model.";
+           "size, or show " +
+           vectorCostFewer(cost) + ".";
 }

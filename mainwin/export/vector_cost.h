@@ -12,6 +12,10 @@ struct VectorCost {
     double facets = 0;            // polygons and lines they send to the page
     double translucent = 0;       // translucent facets, split and joined again in a PDF
     double translucentFaces = 0;  // of which faces of polyhedra, each over many facets
+    double ballFacets = 0;        // of the facets, those of balls
+    double stickFacets = 0;       // of sticks and lines of bonds
+    double faceFacets = 0;        // of polyhedra's faces and their outlines
+    double planeFacets = 0;       // of lattice planes and their outlines
     double surface = 0;           // isosurface triangles (among the facets)
     double sections = 0;          // section polygons (among the facets)
     double dots = 0;              // points of dot surfaces (among the facets)
@@ -133,5 +137,9 @@ std::string vectorCostRefusal(const VectorCost& cost, double secondsLimit = kVec
 std::string megabytesText(double bytes);
 
 // "It draws 412 shapes, 21,000 facets on the page (300 translucent)." and, for a page
-// searched, the pieces its faces cut it into.
+// searched, the pieces its faces cut it into; with the kind of shape that takes most of
+// the work, when one does ("Most of the work is the balls' 3.6 million facets.").
 std::string vectorCostShapes(const VectorCost& cost);
+// What to show instead for a page of fewer facets: fewer cells, or what makes fewer of the
+// kind that takes most of the work ("fewer cells, or no dot surfaces").
+std::string vectorCostFewer(const VectorCost& cost);

@@ -28,9 +28,10 @@ VectorCost countVectorShapes(Scene& s, int index) {
         cost.shapes += 1;
         const float px = screen.radiusPx(atom.radius, atom.centre);
         // as the page draws it: a large ball takes as many sides as keep it round
-        const std::pair<int, int> r = roundBallResolution(px, s.atom_slices, s.atom_stacks);
+        const std::pair<int, int> r = pageBallResolution(px, s.atom_slices, s.atom_stacks);
         const double facets = 2.0 * r.first * r.second;
         cost.facets += facets;
+        cost.ballFacets += facets;
     }
     // the points of dot surfaces, each a shape of the page
     for (size_t i = 0; i < c.atoms.size(); ++i) cost.dots += dotSurfacePoints(s, i);
@@ -51,6 +52,7 @@ VectorCost countVectorShapes(Scene& s, int index) {
         cost.shapes += 1;
         if (bond.kind != BondShape::Cylinder) {
             cost.facets += 1;
+            cost.stickFacets += 1;
             continue;
         }
         const StickOnScreen on =
@@ -58,6 +60,7 @@ VectorCost countVectorShapes(Scene& s, int index) {
         const std::pair<int, int> cut =
             pageStickResolution(on.radiusPx, on.lengthPx, s.bond_slices);
         cost.facets += 2.0 * cut.first * cut.second;
+        cost.stickFacets += 2.0 * cut.first * cut.second;
     }
     const bool translucentPolyhedra = s.poly_tran < 1;
     if (s.model == 2)
@@ -67,6 +70,7 @@ VectorCost countVectorShapes(Scene& s, int index) {
                 const double n = (double)f->vertices.size();
                 // a face and its outline
                 cost.facets += std::max(n - 2, 1.0) + (s.poly_edges ? n : 0);
+                cost.faceFacets += std::max(n - 2, 1.0) + (s.poly_edges ? n : 0);
                 if (translucentPolyhedra) {
                     cost.translucent += std::max(n - 2, 1.0);
                     cost.translucentFaces += std::max(n - 2, 1.0);
@@ -83,12 +87,14 @@ VectorCost countVectorShapes(Scene& s, int index) {
         const _LATTICEPL* p = c.planes[j];
         const double n = (double)p->vertices.size();
         cost.shapes += 1;
+        const double before = cost.facets;
         if (passes.empty()) cost.facets += std::max(n - 2, 1.0) + (s.hkl_edges ? n : 0);
         for (const PagePass& pass : passes) {
             if (pass.plane != (int)j) continue;
             const double corners = n + (double)pass.keep.size();
             cost.facets += std::max(corners - 2, 1.0) + (s.hkl_edges ? corners : 0);
         }
+        cost.planeFacets += cost.facets - before;
         if (s.hkl_tran < 1) cost.translucent += 1;
     }
     cost.surface = (double)s.tri_sort.size();

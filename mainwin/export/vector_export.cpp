@@ -166,7 +166,8 @@ std::string stopMessage(const ExportBudget& budget, const VectorLimits& limits,
                megabytesText(kVectorMargin * limits.bytes) + " of memory";
     why += ", and it was stopped with nothing written.\n" + vectorCostShapes(cost) +
            "\nExport a raster image instead (File > Export Raster Image), which can be of any "
-           "size, or show fewer cells, no lattice planes or a simpler model.";
+           "size, or show " +
+           vectorCostFewer(cost) + ".";
     return why;
 }
 
@@ -437,7 +438,8 @@ void ExportVectorImage(zkFrame* frame) {
                           wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (mimetype[2] >= 0 && mimetype[2] < VECTOR_FORMATS) chooser.setFilterIndex(mimetype[2]);
     if (!chooser.choose()) return;
-    const int index = chooser.filterIndex();
+    const int index =
+        typedFormat(chooser.path(), vectorExtension, VECTOR_FORMATS, chooser.filterIndex());
     if (index < 0 || index >= VECTOR_FORMATS) return;
     mimetype[2] = index;
     const std::string path = withExtension(chooser.path(), vectorExtension(index));

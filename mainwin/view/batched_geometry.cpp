@@ -111,6 +111,18 @@ std::pair<int, int> roundBallResolution(float r, int slices, int stacks) {
     return {sides, std::max(stacks, rings)};
 }
 
+std::pair<int, int> pageBallResolution(float r, int slices, int stacks) {
+    const float px = std::isfinite(r) ? std::max(r, 0.2f) : 1e9f;
+    const int sides =
+        (int)std::min((float)kMostRoundSides, std::ceil(kPi / std::acos(1 - 0.25f / px)));
+    const int most[2] = {std::max(kKeptBallResolution.first, sides),
+                         std::max(kKeptBallResolution.second,
+                                  std::min(kMostRoundRings, (sides * kKeptBallResolution.second +
+                                                             kKeptBallResolution.first - 1) /
+                                                                kKeptBallResolution.first))};
+    return roundBallResolution(r, std::min(slices, most[0]), std::min(stacks, most[1]));
+}
+
 float inscribedShare(int slices, int stacks) {
     // a facet's corners lie within half its diagonal (as angles) of its middle;
     // a little less than that for the triangles the quads are cut into

@@ -35,6 +35,12 @@ std::pair<int, int> ballResolution(float radiusPx, int slices, int stacks);
 // keep it round at the pixel level, and rings in the settings' proportion: the rule
 // of every drawing of a ball as a mesh.
 std::pair<int, int> roundBallResolution(float radiusPx, int slices, int stacks);
+// Slices and stacks for a ball of a vector page, whatever the settings ask beyond the
+// defaults: as roundBallResolution at the settings, but no finer than a page shows. Its
+// facets bow less than a quarter of a point from the ball (the sides that keep its outline
+// round, rings in the defaults' proportion), and no coarser than the defaults unless the
+// settings ask for coarser; the finest settings cut it as the defaults do.
+std::pair<int, int> pageBallResolution(float radiusPx, int slices, int stacks);
 // Slices and stacks for a stick of that radius in pixels (the settings as drawn from
 // 4 pixels up); a mesh takes no more than stickWithinPixels leaves of them.
 std::pair<int, int> stickResolution(float radiusPx, int slices, int stacks);

@@ -76,7 +76,7 @@ void zkGLCanvas::planPageAtoms(Scene& s) {
     for (size_t i = 0; i < n; ++i)
         if (atomShape(s, i, shape) && shape.kind == AtomShape::Sphere) {
             pageBall[i] = sphereList(
-                pageSpheres, roundBallResolution(screen.radiusPx(shape.radius, shape.centre),
+                pageSpheres, pageBallResolution(screen.radiusPx(shape.radius, shape.centre),
                                                  s.atom_slices, s.atom_stacks));
             pageBallOf[s.crystals[0]->atoms[i]] = pageCover->addBall(shape.centre, shape.radius);
         }

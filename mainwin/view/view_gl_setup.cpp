@@ -5,30 +5,9 @@
 
 #include "mainwin/view/gl_canvas.h"
 #include "model/core/settings.h"
+#include "model/grid/section_ramp.h"
 
 namespace {
-
-// 1024 texels from blue over cyan, green and yellow to red, for sections of grids.
-std::vector<unsigned char> colourRamp() {
-    static const unsigned char stops[5][3] = {
-        {0, 0, 255}, {0, 255, 255}, {0, 255, 0}, {255, 255, 0}, {255, 0, 0}};
-    static const int firstTexel[4] = {1, 256, 512, 767};
-    std::vector<unsigned char> ramp(1024 * 3, 0);
-    for (int seg = 0; seg < 4; ++seg) {
-        for (int j = 0; j < 256; ++j) {
-            int t = firstTexel[seg] + j;
-            for (int c = 0; c < 3; ++c) {
-                int a = stops[seg][c], b = stops[seg + 1][c];
-                ramp[(size_t)t * 3 + c] = (unsigned char)((a * (255 - j) + b * j) / 255);
-            }
-        }
-    }
-    for (int c = 0; c < 3; ++c) {
-        ramp[(size_t)c] = stops[0][c];
-        ramp[1023 * 3 + (size_t)c] = stops[4][c];
-    }
-    return ramp;
-}
 
 // The small font atlas; zero-filled where the file is missing or short.
 std::vector<unsigned char> smallFontAtlas() {
@@ -45,7 +24,7 @@ std::vector<unsigned char> smallFontAtlas() {
 }  // namespace
 
 void setUpViewGL(zkGLCanvas& canvas, int width, int height) {
-    std::vector<unsigned char> ramp = colourRamp();
+    std::vector<unsigned char> ramp = sectionRamp();
     std::vector<unsigned char> atlas = smallFontAtlas();
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_NORMALIZE);
@@ -61,6 +40,7 @@ void setUpViewGL(zkGLCanvas& canvas, int width, int height) {
     glBindTexture(GL_TEXTURE_1D, canvas.rampTexture);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, 1024, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp.data());
+    glTexImage1D(GL_TEXTURE_1D, 0, GL_RGB, kSectionRampTexels, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 ramp.data());
     glBindTexture(GL_TEXTURE_1D, 0);
 }

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Writes a Gaussian cube file of a periodic density over one cell: rock salt (NaCl, a cubic
-cell of 8 atoms, a = 5.6402 A) or wurtzite (ZnO, a hexagonal cell of 4 atoms, a = 3.2498 A,
-c = 5.2066 A, u = 0.382), on N x N x N points. The density is the sum of the neutral atoms'
+cell of 8 atoms, a = 5.6402 A), wurtzite (ZnO, a hexagonal cell of 4 atoms, a = 3.2498 A,
+c = 5.2066 A, u = 0.382), baddeleyite's monoclinic cell and sites (ZrO2, P2_1/c, 12 atoms,
+a = 5.1505, b = 5.2116, c = 5.3173 A, beta = 99.23 deg; zinc stands for zirconium, whose
+shells the table here lacks) or rock salt's sites in a triclinic cell (a = 5.6, b = 5.9,
+c = 6.2 A, alpha = 82, beta = 97, gamma = 104 deg; no real crystal), on N x N x N points. The density is the sum of the neutral atoms'
 densities from Slater orbitals (Clementi and Raimondi's exponents), periodic over the cell:
 not self-consistent, but one that winds about the atoms as a real one does, for measuring
 the vector export of isosurfaces and sections on grids no price was fitted on:
-  make_density_grid.py rocksalt|wurtzite N OUT.cube
+  make_density_grid.py rocksalt|wurtzite|monoclinic|triclinic N OUT.cube
   bench_structure OUT.cube --density OUT.cube --cells 2 --tilt 20,-15 --vector out.pdf
 """
 import math
@@ -40,6 +43,29 @@ def wurtzite():
     return cell, sites
 
 
+def cell_vectors(a, b, c, alpha, beta, gamma):
+    """Cartesian cell vectors, a along x and b in the xy plane."""
+    ca, cb, cg = (math.cos(math.radians(x)) for x in (alpha, beta, gamma))
+    sg = math.sin(math.radians(gamma))
+    cx, cy = c * cb, c * (ca - cb * cg) / sg
+    return [(a, 0, 0), (b * cg, b * sg, 0), (cx, cy, math.sqrt(c * c - cx * cx - cy * cy))]
+
+
+def monoclinic():
+    cell = cell_vectors(5.1505, 5.2116, 5.3173, 90, 99.23, 90)
+    sites = []
+    for element, (x, y, z) in [("Zn", (0.2754, 0.0395, 0.2083)), ("O", (0.0700, 0.3317, 0.3447)),
+                               ("O", (0.4496, 0.7569, 0.4792))]:
+        for f in [(x, y, z), (-x, y + 0.5, 0.5 - z), (-x, -y, -z), (x, 0.5 - y, 0.5 + z)]:
+            sites.append((element, tuple(v % 1 for v in f)))
+    return cell, sites
+
+
+def triclinic():
+    _, sites = rocksalt()
+    return cell_vectors(5.6, 5.9, 6.2, 82, 97, 104), sites
+
+
 def shell_density(electrons, n, zeta, r):
     """Electrons per cubic bohr at r bohr of a Slater shell."""
     norm2 = (2 * zeta) ** (2 * n + 1) / math.factorial(2 * n)
@@ -48,7 +74,8 @@ def shell_density(electrons, n, zeta, r):
 
 def main():
     kind, n, out = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    cell, sites = {"rocksalt": rocksalt, "wurtzite": wurtzite}[kind]()
+    cell, sites = {"rocksalt": rocksalt, "wurtzite": wurtzite, "monoclinic": monoclinic,
+                   "triclinic": triclinic}[kind]()
     cart = lambda f: [sum(f[d] * cell[d][c] for d in range(3)) for c in range(3)]
     cutoff = 3.0  # A: beyond it the densities are below a ten-thousandth of their peaks
     # the grid points about each atom within the cutoff, their indices taken modulo n

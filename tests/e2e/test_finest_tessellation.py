@@ -2,9 +2,9 @@
 ATOMP and BONDP records hold), opened under an address-space limit of 4 GB: the log says
 once that balls and sticks are drawn with 160 of each and why, the picture comes, two
 atoms picked in Distance mode give their distance, a raster image three times the
-window's size is written, a vector image of as many facets is written within the bound an
-export keeps or, on a machine too slow for it, stopped or refused with nothing written, and
-the program quits with status 0, having used a modest share of the memory."""
+window's size is written, a vector image is written with its balls cut as the page shows them
+(as at the default stacks and slices, not the 160 of the window), and the program quits with
+status 0, having used a modest share of the memory."""
 
 import os
 import re
@@ -93,24 +93,21 @@ def test(exe):
         check(written and os.path.getsize(os.path.join(z.tmp, written[0])) > 0,
               "raster image written: %r" % written)
 
-        # the balls as finely cut as they show: a vector page of some hundred thousand
-        # facets, written within the bound an export keeps (about 7 s of CPU here); where
-        # it cannot be, the export stops or is refused and leaves nothing
+        # the balls cut as the page shows them: a page of about a hundred thousand facets
+        # (at 160 x 160, 3.8 million, which the export's bound stopped), written in about a
+        # second of CPU
         vector = os.path.join(z.tmp, "finest_vector")
         z.menu("alt+f", "v")
         z.answer_file_dialog("Export Vector Image", vector)
         ended = z.wait_log(r"^(\[status\] Vector image written in [\d.]+ s\.|"
-                           r"This view is too large for a vector image: )", timeout=120)[0]
+                           r"This view is too large for a vector image: .*)", timeout=120)[0]
+        check(ended.startswith("[status]"), "the vector image is written: %r" % ended)
         made = [n for n in os.listdir(z.tmp) if n.startswith("finest_vector.")]
-        if ended.startswith("[status]"):
-            confirm(z, "^Export Vector Graphics$")
-            check(made == ["finest_vector.eps"], "the vector image written: %r" % made)
-            with open(os.path.join(z.tmp, made[0]), "rb") as f:
-                f.seek(-64, os.SEEK_END)
-                check(b"%%EOF" in f.read(), "the vector image is whole")
-        else:
-            confirm(z, "^Error$")
-            check(not made, "no vector image left: %r" % made)
+        confirm(z, "^Export Vector Graphics$")
+        check(made == ["finest_vector.eps"], "the vector image written: %r" % made)
+        with open(os.path.join(z.tmp, made[0]), "rb") as f:
+            f.seek(-64, os.SEEK_END)
+            check(b"%%EOF" in f.read(), "the vector image is whole")
         z.key("Right")  # the window answers: the key turns the model
         z.wait_frames(timeout=60)
 

@@ -16,11 +16,13 @@ from zelk_e2e import FIXTURES, REPO, Zelk, check, limit, main, run
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 REFUSAL = (r"^\[error\] Unable to export (.*):\nThis view is too large for a vector image: it "
            r"draws ([\d.]+(?: million)?) shapes, ([\d.]+(?: million)?) facets on the page \(([\d.]+(?: million)?) "
-           r"translucent\)\.\nWriting them would take about (\d+) (s|minutes) and ([\d.]+) (MB|GB) "
+           r"translucent\)\.(?: Most of the work is the polyhedra's [\d.]+(?: million)? "
+           r"facets\.)?\nWriting them would take about (\d+) (s|minutes) and ([\d.]+) (MB|GB) "
            r"of memory, for a file of about ([\d.]+) (MB|GB); an export stops once it has taken (\d+) s "
            r"or ([\d.]+) GB of memory\.\n"
            r"Export a raster image instead \(File > Export Raster Image\), which can be of any "
-           r"size, or show fewer cells, no lattice planes or a simpler model\.$")
+           r"size, or show fewer cells, (?:no lattice planes or a simpler model|or opaque "
+           r"polyhedra or none)\.$")
 WRITTEN = r"^\[status\] Vector image written in [\d.]+ s\.$"
 NOT_WRITTEN = r"^\[status\] Vector image not written\.$"
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -259,7 +260,7 @@ TEST(PdfFinish, ValidFilesOfAnyLayoutStayWhole) {
 
 // gl2ps's soft mask of a face whose corners differ in alpha: its alpha channel named
 // where its grey is meant, its group without resources, and its grey painted on the
-// page as well.
+// page as well. The group is given the page's resources it names, in its own dictionary.
 TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     const std::string content = "q\n/GS1 gs\n/TrSh1 sh\nQ\n/TrG1 Do\n";
     const std::string pdf =
@@ -281,8 +282,14 @@ TEST(PdfFinish, SoftMasksMaskByTheirGreyAndDrawWithTheirResources) {
     EXPECT_TRUE(mask.getKey("/S").isNameAndEquals("/Luminosity"));
     QPDFObjectHandle group = mask.getKey("/G");
     ASSERT_TRUE(group.isStream());
-    QPDFObjectHandle shadings = group.getDict().getKey("/Resources").getKey("/Shading");
+    QPDFObjectHandle own = group.getDict().getKey("/Resources");
+    QPDFObjectHandle shadings = own.getKey("/Shading");
     EXPECT_TRUE(shadings.getKey("/TrGSh1").isDictionary()) << "the grey's shading found";
+    // only what it draws: Poppler reads the resources anew each time the mask is set
+    EXPECT_FALSE(own.isIndirect()) << "not the page's resources";
+    EXPECT_EQ(shadings.getKeys(), std::set<std::string>{"/TrGSh1"});
+    EXPECT_FALSE(own.hasKey("/XObject"));
+    EXPECT_FALSE(own.hasKey("/ExtGState"));
 }
 
 // A triangle shading of flat triangles painted under one alpha, as gl2ps writes a
@@ -354,9 +361,12 @@ TEST(PdfFinish, ShadingsOfFlatTrianglesBecomeFills) {
 }
 
 // A shading under a soft mask that fills cannot stand for (its colour shaded across
-// a triangle, or its triangles of several alphas) is drawn in a group painted under
-// the mask, which Poppler paints translucent, as it does not the shading itself.
-TEST(PdfFinish, ShadingsUnderSoftMasksThatFillsCannotStandForAreDrawnInGroups) {
+// a triangle, or its triangles of several alphas) is drawn in a group, which Poppler
+// paints translucent, as it does not the shading itself: under one alpha where the mask
+// is of one grey, else under the mask set in a group of the shading's box (Poppler draws
+// a mask over the whole group it is set in: set on the page, each took the time of a
+// page).
+TEST(PdfFinish, ShadingsFillsCannotStandForAreDrawnInGroupsUnderTheirAlphaOrMask) {
     auto triangles = [](std::vector<std::string> colours, const char* space, const char* decode) {
         const unsigned top = 0xffffffffu;
         const unsigned corners[6][2] = {{0, 0}, {top, 0}, {0, top}, {top, 0}, {top, top}, {0, top}};
@@ -377,12 +387,14 @@ TEST(PdfFinish, ShadingsUnderSoftMasksThatFillsCannotStandForAreDrawnInGroups) {
     const struct {
         const char* what;
         std::string colour, alpha;
+        const char* drawn;  // what the page says
     } cases[] = {
         {"a triangle shaded from corner to corner under one alpha",
          triangles({teal, grey, teal}, "/DeviceRGB", "0 1 0 1 0 1"),
-         triangles({"\x80"}, "/DeviceGray", "0 1")},
+         triangles({"\x80"}, "/DeviceGray", "0 1"), "q\n/ZkAlpha0 gs\n/ZkShade0 Do\n\nQ\n\n"},
         {"flat triangles of two alphas", triangles({teal}, "/DeviceRGB", "0 1 0 1 0 1"),
-         triangles({"\x80", "\x80", "\x80", "\x20", "\x20", "\x20"}, "/DeviceGray", "0 1")},
+         triangles({"\x80", "\x80", "\x80", "\x20", "\x20", "\x20"}, "/DeviceGray", "0 1"),
+         "q\n/ZkMasked0 Do\n\nQ\n\n"},
     };
     for (auto& c : cases) {
         const std::string pdf =
@@ -395,18 +407,37 @@ TEST(PdfFinish, ShadingsUnderSoftMasksThatFillsCannotStandForAreDrawnInGroups) {
                             "/TrGSh1 sh\n"),
                      c.colour, c.alpha});
         ReadBack r = readBack(finished(pdf));
-        EXPECT_EQ(r.content, "q\n/GS1 gs\n/ZkShade0 Do\n\nQ\n\n") << c.what;
+        EXPECT_EQ(r.content, c.drawn) << c.what;
         QPDFObjectHandle resources = r.page.getKey("/Resources");
-        EXPECT_TRUE(resources.getKey("/ExtGState").getKey("/GS1").getKey("/SMask").isDictionary())
-            << c.what;
-        QPDFObjectHandle group = resources.getKey("/XObject").getKey("/ZkShade0");
+        QPDFObjectHandle forms = resources.getKey("/XObject");
+        QPDFObjectHandle group = forms.getKey("/ZkShade0");
         ASSERT_TRUE(group.isStream()) << c.what;
+        auto text = [](QPDFObjectHandle form) {
+            auto data = form.getStreamData(qpdf_dl_generalized);
+            return std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        };
         EXPECT_TRUE(group.getDict().getKey("/Group").getKey("/S").isNameAndEquals("/Transparency"))
             << c.what;
-        auto data = group.getStreamData(qpdf_dl_generalized);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->getBuffer()), data->getSize()),
-                  "/Sh1 sh\n")
+        EXPECT_EQ(text(group), "/Sh1 sh\n") << c.what;
+        if (c.drawn == cases[0].drawn) {
+            // one alpha: the state of that alpha, no mask
+            QPDFObjectHandle alpha = resources.getKey("/ExtGState").getKey("/ZkAlpha0");
+            EXPECT_NEAR(alpha.getKey("/ca").getNumericValue(), 128 / 255.0, 1e-6) << c.what;
+            continue;
+        }
+        // two: the mask set in a group of the shading's box (widened by a point), which
+        // holds the group that draws it
+        QPDFObjectHandle masked = forms.getKey("/ZkMasked0");
+        ASSERT_TRUE(masked.isStream()) << c.what;
+        EXPECT_EQ(text(masked), "/GS1 gs\n/ZkShade0 Do\n") << c.what;
+        QPDFObjectHandle own = masked.getDict().getKey("/Resources");
+        EXPECT_TRUE(own.getKey("/ExtGState").getKey("/GS1").getKey("/SMask").isDictionary())
             << c.what;
+        EXPECT_TRUE(own.getKey("/XObject").getKey("/ZkShade0").isStream()) << c.what;
+        std::vector<double> box;
+        for (QPDFObjectHandle v : masked.getDict().getKey("/BBox").getArrayAsVector())
+            box.push_back(v.getNumericValue());
+        EXPECT_EQ(box, (std::vector<double>{9, 19, 51, 61})) << c.what;
     }
 }
 

@@ -257,6 +257,37 @@ TEST(ImageExportRules, ExtensionIsAppendedUnlessItIsThere) {
     for (auto r : rows) EXPECT_EQ(withExtension(r.path, r.ext), r.out) << r.path;
 }
 
+// A name typed with the extension of an offered format is written in that format under that
+// name, whichever filter the chooser showed; any other name in the filter's format.
+TEST(ImageExportRules, ATypedExtensionChoosesItsFormat) {
+    const struct {
+        const char* path;
+        bool vector;
+        int filter, format;
+        const char* written;
+    } rows[] = {{"x.pdf", true, VECTOR_EPS, VECTOR_PDF, "x.pdf"},
+                {"/tmp/a.eps/x.PS", true, VECTOR_PDF, VECTOR_PS, "/tmp/a.eps/x.PS"},
+                {"x.pdf.eps", true, VECTOR_PDF, VECTOR_EPS, "x.pdf.eps"},
+                {"/tmp/a.pdf/x", true, VECTOR_EPS, VECTOR_EPS, "/tmp/a.pdf/x.eps"},
+                {"x.png.", true, VECTOR_PS, VECTOR_PS, "x.png..ps"},
+                {"x.jpg", true, VECTOR_EPS, VECTOR_EPS, "x.jpg.eps"},
+                {"x.png", false, RASTER_BMP, RASTER_PNG, "x.png"},
+                {"x.Tif", false, RASTER_PNG, RASTER_TIFF, "x.Tif"},
+                {"x.eps", false, RASTER_BMP, RASTER_EPS, "x.eps"},
+                {"x.pdf", false, RASTER_JPEG, RASTER_JPEG, "x.pdf.jpg"},
+                {"x.jpeg", false, RASTER_BMP, RASTER_BMP, "x.jpeg.bmp"}};
+    for (auto r : rows) {
+        const int format = r.vector
+                               ? typedFormat(r.path, vectorExtension, VECTOR_FORMATS, r.filter)
+                               : typedFormat(r.path, rasterExtension, RASTER_FORMATS, r.filter);
+        EXPECT_EQ(format, r.format) << r.path;
+        EXPECT_EQ(
+            withExtension(r.path, r.vector ? vectorExtension(format) : rasterExtension(format)),
+            r.written)
+            << r.path;
+    }
+}
+
 TEST(ImageExportRules, FilterEntriesMatchTheirExtensions) {
     auto entries = [](const std::string& filter) {
         std::vector<std::string> parts;

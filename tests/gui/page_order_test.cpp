@@ -127,9 +127,10 @@ TEST(PageOrder, SoftFacesAreCutOnlyByHardOnes) {
         std::vector<uint32_t> order;
         PageCount count;
         ASSERT_TRUE(ordered(set, order, count)) << c.what;
+        // pieces of either soft face (the three given come first; pieces follow them)
         double softCut = 0;
-        for (const PagePrim& q : set.prims)
-            if (q.source == 0 && &q != &set.prims[0]) softCut += 1;
+        for (size_t k = 3; k < set.prims.size(); ++k)
+            if (set.prims[set.prims[k].source].role == PageRole::Soft) softCut += 1;
         EXPECT_EQ(softCut > 0, c.cuts > 0) << c.what;
     }
 }

@@ -393,4 +393,48 @@ TEST(VectorCost, RefusalSaysWhyAndWhatToDoInstead) {
         EXPECT_NE(why.find(word), std::string::npos) << word << " in:\n" << why;
 }
 
+// The message names the kind of shape that takes most of the work and what makes fewer of
+// it; where none takes most, it points to fewer cells, planes or a simpler model.
+TEST(VectorCost, TheMessageNamesWhatTakesMostOfTheWork) {
+    auto of = [](double VectorCost::*kind, double n, double others) {
+        VectorCost c = counted(n + others, 0);
+        c.*kind = n;
+        return c;
+    };
+    VectorCost faces = polyhedra(2e6, 2e4);
+    faces.faceFacets = 8e4;
+    VectorCost cut = searched(4e5, 2e6, 8000, 2e7);
+    cut.pieces = 3e6, cut.planeFacets = 10, cut.surface = 2e5;
+    VectorCost even = of(&VectorCost::ballFacets, 1e6, 0);
+    even.stickFacets = 1e6;
+    const struct {
+        const char* what;
+        VectorCost cost;
+        const char *most, *fewer;
+    } cases[] = {
+        {"finely cut balls", of(&VectorCost::ballFacets, 3.6e6, 2e5), "the balls' 3.6 million",
+         "fewer cells, or a model without balls"},
+        {"long sticks", of(&VectorCost::stickFacets, 1e6, 1e5), "the sticks' 1.0 million",
+         "fewer cells, or fewer bonds"},
+        {"translucent polyhedra, few facets of many", faces, "the polyhedra's 80000",
+         "fewer cells, or opaque polyhedra"},
+        {"a surface cut by planes", cut, "the lattice planes' 10 facets",
+         "fewer cells, or fewer lattice planes"},
+        {"dot surfaces", dotted(1.05e6, 6.8e5), "the dot surfaces' 680000 points",
+         "fewer cells, or no dot surfaces"},
+        {"balls and sticks alike", even, nullptr, "fewer cells, no lattice planes"},
+    };
+    for (auto c : cases) {
+        priceVectorCost(c.cost, true);
+        const std::string shapes = vectorCostShapes(c.cost);
+        if (c.most)
+            EXPECT_NE(shapes.find(std::string("Most of the work is ") + c.most), std::string::npos)
+                << c.what << ": " << shapes;
+        else
+            EXPECT_EQ(shapes.find("Most"), std::string::npos) << c.what << ": " << shapes;
+        EXPECT_EQ(vectorCostFewer(c.cost).find(c.fewer), 0u)
+            << c.what << ": " << vectorCostFewer(c.cost);
+    }
+}
+
 }  // namespace

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -855,6 +858,263 @@ TEST_F(VectorPdf, FiguresLookAsTheScreenInEveryReader) {
             EXPECT_LE(off, f.mostOff) << f.what << ", " << readerName(reader);
             EXPECT_LE(lost, f.mostLost) << f.what << ", " << readerName(reader);
         }
+    }
+}
+
+// An isosurface sheet over the points at(u, v), u and v over 0..1 in n x n squares of two
+// triangles, each corner lit by normal(u, v); listed back to front as seen down the z axis.
+void addSheet(Scene& s, int n, const std::function<std::array<float, 3>(float, float)>& at,
+              const std::function<std::array<float, 3>(float, float)>& normal) {
+    Crystal& c = *s.crystals[0];
+    const size_t first = c.iso_vertices.size();
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const float u = (float)i / n, v = (float)j / n;
+            IsoVertex* p = new IsoVertex();
+            const std::array<float, 3> xyz = at(u, v), dir = normal(u, v);
+            p->x = xyz[0], p->y = xyz[1], p->z = xyz[2];
+            for (int k = 0; k < 3; ++k) p->normal[k] = dir[k];
+            c.iso_vertices.push_back(p);
+        }
+    auto vertex = [&](int i, int j) { return c.iso_vertices[first + (size_t)(i * (n + 1) + j)]; };
+    std::vector<IsoTriangle*> made;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            IsoVertex* quad[2][3] = {{vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1)},
+                                     {vertex(i, j), vertex(i + 1, j + 1), vertex(i, j + 1)}};
+            for (auto& corners : quad) {
+                IsoTriangle* t = new IsoTriangle();
+                for (int k = 0; k < 3; ++k) t->v[k] = corners[k];
+                t->depth = (corners[0]->z + corners[1]->z + corners[2]->z) / 3;
+                c.iso_triangles.push_back(t);
+                made.push_back(t);
+            }
+        }
+    std::sort(made.begin(), made.end(),
+              [](const IsoTriangle* a, const IsoTriangle* b) { return a->depth < b->depth; });
+    for (IsoTriangle* t : made) s.tri_sort.push_back(t);
+}
+
+std::array<float, 3> facingTheEye(float, float) {
+    return {0, 0, 1};
+}
+
+// What a finished PDF holds of translucency: its soft masks, and the boxes of the groups
+// that set one (a mask set on the page is drawn over all of it by Poppler).
+struct Translucency {
+    int softMasks = 0;
+    std::vector<std::array<double, 4>> maskedBoxes;
+};
+
+Translucency translucencyOf(const std::string& path) {
+    Translucency t;
+    std::string rest;
+    const std::string pdf = text(path);
+    for (const PdfStream& st : pdfStreams(pdf, &rest)) {
+        // a group that sets a state and draws another group: a mask within a box
+        if (st.dict.find("/Group") == std::string::npos ||
+            st.data.find(" gs\n") == std::string::npos || st.data.find(" Do") == std::string::npos)
+            continue;
+        std::array<double, 4> box{};
+        const size_t b = st.dict.find("/BBox");
+        if (b == std::string::npos) continue;
+        std::sscanf(st.dict.c_str() + st.dict.find('[', b) + 1, "%lf %lf %lf %lf", &box[0], &box[1],
+                    &box[2], &box[3]);
+        t.maskedBoxes.push_back(box);
+    }
+    for (size_t at = rest.find("/SMask"); at != std::string::npos; at = rest.find("/SMask", at + 1))
+        ++t.softMasks;
+    return t;
+}
+
+// A flat translucent sheet in front of a ball, in many triangles, seen face on: every reader
+// shows it over the ball and the background without a seam between its triangles (a web of
+// bright edges where each was smoothed apart), and the file fills it under one alpha, with
+// no soft mask; a sheet folded over itself shows both its layers where they overlap, as the
+// screen does, each layer under one alpha and the fold, whose alpha varies with its depth,
+// under a mask set within a group of its own box.
+TEST_F(VectorPdf, TranslucentSheetsAreWrittenUnderOneAlphaWithoutSeams) {
+    auto s = emptyCellScene();
+    dull(*s);
+    addColouredSite(*s->crystals[0], "A", "O", 1, 0, 0, 1.2f);
+    addAtom(*s->crystals[0], 0, 2, 2, 2);
+    // at 5 A, 0.75 in front of the middle on the page: an alpha of one half
+    addSheet(
+        *s, 24,
+        [](float u, float v) {
+            return std::array<float, 3>{-0.5f + 5 * u, -0.5f + 5 * v, 5};
+        },
+        facingTheEye);
+    const Shot screen = draw(*s);
+    const std::string path = exportPdf(*s, "flat-sheet.pdf");
+    const Translucency t = translucencyOf(path);
+    EXPECT_EQ(t.softMasks, 0) << "one alpha: no soft mask";
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(path, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        long inner = 0, seams = 0;
+        for (int y = 2; y < kHeight - 2; ++y)
+            for (int x = 2; x < kWidth - 2; ++x) {
+                if (!flatOnScreen(screen, x, y, 12)) continue;
+                ++inner;
+                bool seam = false;
+                const int dirs[4][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
+                for (int d = 0; d < 4 && !seam; ++d)
+                    for (int k = 0; k < 3 && !seam; ++k) {
+                        const int a = pic.at(x - dirs[d][0], y - dirs[d][1])[k];
+                        const int b = pic.at(x + dirs[d][0], y + dirs[d][1])[k];
+                        seam = std::abs(a - b) <= 10 &&
+                               std::fabs(pic.at(x, y)[k] - (a + b) / 2.0) > 12;
+                    }
+                seams += seam;
+            }
+        ASSERT_GT(inner, 50000) << readerName(reader);
+        std::printf("sheet over a ball in %-12s %ld seam pixels of %ld, %d off per 10000\n",
+                    readerName(reader), seams, inner, offPerTenThousand(pic, screen));
+        EXPECT_LE(seams * 1000, inner) << readerName(reader);
+        EXPECT_LE(offPerTenThousand(pic, screen), 5) << readerName(reader);
+    }
+
+    // folded: a layer at -1 A (alpha one half behind the middle), a fold rising to a layer
+    // at 5 A laid back over it, each corner lit a little differently so that they are shaded
+    auto folded = emptyCellScene();
+    dull(*folded);
+    addSheet(
+        *folded, 30,
+        [](float u, float v) {
+            const float y = -0.5f + 5 * v;
+            if (u < 0.4f) return std::array<float, 3>{u / 0.4f * 3.5f, y, -1};
+            if (u < 0.6f) return std::array<float, 3>{3.5f, y, -1 + (u - 0.4f) / 0.2f * 6};
+            return std::array<float, 3>{3.5f - (u - 0.6f) / 0.4f * 3, y, 5};
+        },
+        [](float u, float v) {
+            const float tilt = 0.2f * (v - 0.5f);
+            return std::array<float, 3>{0, tilt, u < 0.5f ? -1.0f : 1.0f};
+        });
+    const Shot foldedScreen = draw(*folded);
+    const std::string foldedPath = exportPdf(*folded, "folded-sheet.pdf");
+    const Translucency f = translucencyOf(foldedPath);
+    EXPECT_LE(f.softMasks, 3) << "the fold's alpha varies, each layer's is one";
+    EXPECT_EQ(f.softMasks, (int)f.maskedBoxes.size()) << "every mask within a group of its box";
+    for (const auto& box : f.maskedBoxes)
+        EXPECT_LT((box[2] - box[0]) * (box[3] - box[1]), kWidth * kHeight / 2)
+            << "a box of the fold";
+    int x0, y0;
+    project(*folded, 2, 2, 0, x0, y0);  // where the layers overlap
+    for (int reader = 0; reader < PDF_READERS; ++reader) {
+        Picture pic = rasterise(foldedPath, reader);
+        ASSERT_EQ(pic.w, kWidth) << readerName(reader);
+        EXPECT_TRUE(pic.near(x0, y0, foldedScreen.at(x0, y0), 12))
+            << readerName(reader) << ": both layers" << colours(pic, foldedScreen, x0, y0);
+        EXPECT_LE(offPerTenThousand(pic, foldedScreen), 5) << readerName(reader);
+    }
+}
+
+// What a finished PDF holds that decides how long Poppler takes to draw it: the rgb
+// shadings drawn in groups (the translucent triangles), with and without a function of
+// one parameter (Poppler paints those pixel by pixel, and cuts each triangle of the others
+// into up to 4096 pieces), and the forms that draw with the page's resources (read anew,
+// each time one is drawn, as thousands of shadings).
+struct PopplerWork {
+    int translucentByParameter = 0, translucentByCorners = 0, formsOfThePage = 0;
+};
+
+PopplerWork popplerWorkOf(const std::string& path) {
+    const std::string pdf = text(path);
+    std::map<long, std::string> dicts;  // each object's dictionary, by number
+    for (size_t at = pdf.find(" 0 obj"); at != std::string::npos; at = pdf.find(" 0 obj", at + 1)) {
+        size_t from = at;
+        while (from > 0 && std::isdigit((unsigned char)pdf[from - 1])) --from;
+        if (from == at) continue;
+        const size_t end = std::min(pdf.find("stream", at), pdf.find("endobj", at));
+        if (end == std::string::npos) break;
+        dicts[std::atol(pdf.c_str() + from)] = pdf.substr(at, end - at);
+    }
+    PopplerWork w;
+    for (const auto& object : dicts) {
+        const std::string& d = object.second;
+        if (d.find("/Subtype /Form") == std::string::npos) continue;
+        const size_t res = d.find("/Resources");
+        if (res != std::string::npos) {
+            long n = 0, g = 0;
+            char r = 0;
+            if (std::sscanf(d.c_str() + res + 10, " %ld %ld %c", &n, &g, &r) == 3 && r == 'R')
+                ++w.formsOfThePage;
+        }
+        const size_t sh = d.find("/Shading");
+        if (sh == std::string::npos || d.find("/Group") == std::string::npos) continue;
+        for (size_t at = d.find("/Sh", sh + 8); at != std::string::npos;
+             at = d.find("/Sh", at + 3)) {
+            const size_t name = d.find_first_of(" \n", at);
+            long n = 0;
+            if (name == std::string::npos || std::sscanf(d.c_str() + name, " %ld 0 R", &n) != 1)
+                continue;
+            auto shading = dicts.find(n);
+            if (shading == dicts.end() || shading->second.find("/DeviceRGB") == std::string::npos)
+                continue;
+            ++(shading->second.find("/Function") != std::string::npos ? w.translucentByParameter
+                                                                      : w.translucentByCorners);
+        }
+    }
+    return w;
+}
+
+// A translucent isosurface that lies over itself, over balls and sections, and between lattice
+// planes looks in Poppler as the screen shows it: both of its sheets where it lies over
+// itself, blended in depth order in the window as on the page, in the same order among the
+// planes and sections (depth-cueing off, as files have none). The views of a monoclinic
+// density from the side, each within 0.3 % of the pixels away from outlines, and written so
+// that Poppler draws them in a few times Ghostscript's time.
+TEST_F(VectorPdf, TranslucentSurfacesLookAsTheScreenInPoppler) {
+    struct View {
+        const char* what;
+        float level;
+        int model;
+        std::vector<std::array<float, 4>> planes;  // h k l and the share across the range
+        bool surface = true;
+    };
+    const View views[] = {
+        {"lobes over one another", 0.1f, 0, {}},
+        {"two parallel (010)", 0.1f, 0, {{0, 1, 0, 0.35f}, {0, 1, 0, 0.65f}}},
+        {"the surface about space-filling balls, (010) near them", 0.05f, 1, {{0, 1, 0, 0.3f}}},
+        {"seven (100)",
+         0.1f,
+         0,
+         {{1, 0, 0, 0.125f},
+          {1, 0, 0, 0.25f},
+          {1, 0, 0, 0.375f},
+          {1, 0, 0, 0.5f},
+          {1, 0, 0, 0.625f},
+          {1, 0, 0, 0.75f},
+          {1, 0, 0, 0.875f}}},
+        {"sections behind (110)", 0.1f, 0, {{1, 1, 0, 0.6f}}, false},
+    };
+    for (const View& v : views) {
+        auto s = densityGridScene("monoclinic", 32, v.level, v.model);
+        ASSERT_TRUE(s) << v.what;
+        s->flags &= ~0x02;
+        if (!v.surface) s->tri_sort.erase_all();
+        for (const auto& p : v.planes)
+            ASSERT_TRUE(addLatticePlane(*s, (int)p[0], (int)p[1], (int)p[2], 120, 150, 200, p[3]))
+                << v.what;
+        s->hkl_tran = 0.5f;
+        s->rotation.RotateX(15 * M_PI / 180);
+        s->rotation.RotateY(50 * M_PI / 180);
+        const Shot screen = draw(*s);
+        const std::string path = exportPdf(*s, "surface.pdf");
+        Picture pic = rasterise(path, POPPLER);
+        ASSERT_EQ(pic.w, kWidth) << v.what;
+        const int off = offPerTenThousand(pic, screen);
+        std::printf("surface %-56s %5.2f %% off in Poppler\n", v.what, off / 100.0);
+        EXPECT_LE(off, 30) << v.what;
+        // drawn by Poppler within a few times Ghostscript's time: the surface's lit colours
+        // lie on one line, written by one parameter; no form reads the page's resources
+        const PopplerWork work = popplerWorkOf(path);
+        if (v.surface) {
+            EXPECT_GT(work.translucentByParameter, 0) << v.what;
+        }
+        EXPECT_EQ(work.translucentByCorners, 0) << v.what;
+        EXPECT_EQ(work.formsOfThePage, 0) << v.what;
     }
 }
 

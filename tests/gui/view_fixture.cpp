@@ -116,6 +116,36 @@ std::unique_ptr<Scene> grapheneDensityScene(int nx, int ny) {
     return s;
 }
 
+std::unique_ptr<Scene> densityGridScene(const char* kind, int points, float level, int model) {
+    const std::string cube = imgtest::scratchDir() + "/" + kind + std::to_string(points) + ".cube";
+    FILE* made = std::fopen(cube.c_str(), "rb");
+    if (made) {
+        std::fclose(made);
+    } else {
+        int status = 0;
+        imgtest::run(
+            "python3 " +
+                imgtest::quote(std::string(ZELK_TEST_DIR) + "/bench/make_density_grid.py") + " " +
+                kind + " " + std::to_string(points) + " " + imgtest::quote(cube) + " 2>&1",
+            &status);
+        if (status != 0) return nullptr;
+    }
+    if (!tablesLoaded()) return nullptr;
+    auto s = std::make_unique<Scene>(1);
+    s->type = check_format(cube.c_str());
+    s->path = cube;
+    if (s->type < 0 || s->type >= 100 || readdata(s->type, cube, 0, *s) == -1 ||
+        s->crystals.empty() || read_density_data(102, cube, *s, 0) < 0)
+        return nullptr;
+    s->iso_level = level;
+    float* range = s->crystals[0]->boundary;
+    for (int k = 0; k < 3; ++k) range[2 * k] = 0, range[2 * k + 1] = 1;
+    s->model = model;
+    Load::load_data(2, *s, nullptr);
+    if (s->tri_sort.empty()) return nullptr;
+    return s;
+}
+
 _LATTICEPL* square(float z, float lo, float hi, uint8_t r, uint8_t g, uint8_t b) {
     _LATTICEPL* p = new _LATTICEPL();
     p->l = 1;

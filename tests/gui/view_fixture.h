@@ -46,6 +46,12 @@ bool addLatticePlane(Scene& s, int h, int k, int l, int r, int g, int b, float a
 // the sheet, its isosurface and sections drawn; null when it cannot be made.
 std::unique_ptr<Scene> grapheneDensityScene(int nx, int ny);
 
+// The density tests/bench/make_density_grid.py writes for a kind of cell ("monoclinic",
+// "triclinic", "rocksalt", "wurtzite") on points^3 points (made once a run), read as a cube
+// file with its atoms and built as File > Open does over one cell in model style `model`,
+// its isosurface at `level` and sections drawn; null when it cannot be made.
+std::unique_ptr<Scene> densityGridScene(const char* kind, int points, float level, int model = 0);
+
 // Window pixel (y downwards) of a Cartesian point in parallel projection with
 // identity rotation.
 void project(const Scene& s, float x, float y, float z, int& px, int& py);

@@ -72,6 +72,22 @@ TEST(Tessellation, BallsKeepTheDefaultsAndAreNeverFinerThanTheyShow) {
     EXPECT_EQ(ballResolution(8, 24, 16), Res(24, 16));
 }
 
+// A vector page's balls are cut by what the page shows: whatever the settings ask beyond the
+// defaults, as the defaults cut them (a page of one cell of forsterite at 10000 x 10000 held
+// 3.8 million facets, 35 times the defaults'); coarser settings are kept.
+TEST(Tessellation, PageBallsAreCutByWhatThePageShows) {
+    for (float px : {0.5f, 3.0f, 8.0f, 12.0f, 20.0f, 40.0f, 80.0f, 300.0f, 1000.0f, 1e5f}) {
+        const Res defaults = pageBallResolution(px, 24, 16);
+        EXPECT_EQ(defaults, roundBallResolution(px, 24, 16)) << px;
+        for (int asked : {160, 3000, 10000})
+            EXPECT_EQ(pageBallResolution(px, asked, asked), defaults) << px << " at " << asked;
+        EXPECT_EQ(pageBallResolution(px, 8, 6), roundBallResolution(px, 8, 6)) << px;
+    }
+    // ordinary settings finer than the defaults: no finer than the page shows
+    EXPECT_EQ(pageBallResolution(20, 50, 50), Res(24, 16));
+    EXPECT_EQ(pageBallResolution(20, 20, 20), Res(20, 16));
+}
+
 TEST(Tessellation, SticksKeepTheDefaultsAndAreNeverFinerThanTheyShow) {
     EXPECT_EQ(stickResolution(10, 16, 1), Res(16, 1));
     EXPECT_EQ(stickResolution(10, 10000, 10000), Res(160, 160));

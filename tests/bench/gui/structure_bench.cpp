@@ -10,6 +10,7 @@
 //                                [--no-surface] [--no-sections] [--perspective]
 //                                [--opaque-planes] [--tilt X,Y] [--dashed-cell] [--dots]
 //                                [--background R,G,B] [--raster N OUT.png] [--no-regions]
+//                                [--no-depth-cue] [--tessellation N]
 // --lists draws every frame from the per-object display lists instead of the batches
 // (the drawing of picking and vector export), for comparison; --perspective draws
 // under perspective instead of the file's projection. --no-regions sorts translucent
@@ -153,7 +154,10 @@
 //   forsterite --model 2 --cells 1, six (010) at 1/7 to 6/7, --tilt 75,40: 0.133 ->
 //     0.126 s, 0.116 -> 0.121 s; --cells 2 with eight crossing planes (drawn in regions
 //     now, sorted among the faces before), --tilt 20,30: 0.314 -> 0.309 s, 0.300 -> 0.294 s
-// --background R,G,B (0 to 1) draws on that ground instead of the file's.
+// --background R,G,B (0 to 1) draws on that ground instead of the file's; --no-depth-cue
+// draws without depth-cueing, as vector files are (to compare --shot with them).
+// --tessellation N asks for N stacks and N slices of balls and sticks (the settings take
+// 1 to 10000), as the ATOMP and BONDP records of a project do.
 // --raster N OUT writes the first picture at N times the window's size as File >
 // Export Raster Image does (the format by the extension: png, bmp, tif, ppm, ...),
 // and prints the time, the memory beyond the first picture's and the size of the
@@ -297,7 +301,8 @@ int main(int argc, char** argv) {
     const char* bondRule = nullptr;
     std::vector<std::array<int, 3>> planes;
     std::vector<float> planeAt;  // each plane's place across the range (0..1), or -1
-    bool opaquePlanes = false, dashedCell = false, dots = false, noRegions = false;
+    bool opaquePlanes = false, dashedCell = false, dots = false, noRegions = false,
+         noDepthCue = false;
     float tilt[2] = {0, 0};
     const char* density = nullptr;
     float iso = 0;
@@ -306,6 +311,7 @@ int main(int argc, char** argv) {
     float zoom = 0;
     float ground[3] = {-1, -1, -1};
     int rasterScale = 0;
+    int tessellation = 0;
     const char* raster = nullptr;
     std::vector<float> looks;
     for (int i = 2; i < argc; ++i) {
@@ -320,6 +326,7 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--no-regions")) noRegions = true;
         if (!std::strcmp(argv[i], "--dashed-cell")) dashedCell = true;
         if (!std::strcmp(argv[i], "--dots")) dots = true;
+        if (!std::strcmp(argv[i], "--no-depth-cue")) noDepthCue = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--shot"))
             shot = argv[++i];
@@ -351,6 +358,8 @@ int main(int argc, char** argv) {
             density = argv[++i];
         else if (!std::strcmp(argv[i], "--iso"))
             iso = (float)std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--tessellation"))
+            tessellation = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--zoom"))
             zoom = (float)std::atof(argv[++i]);
         else if (!std::strcmp(argv[i], "--background"))
@@ -427,6 +436,10 @@ int main(int argc, char** argv) {
         scene->ucel_type = 2;
     }
     if (dots) scene->dot_surface = 1;
+    if (noDepthCue) scene->flags &= ~0x02;
+    if (tessellation > 0)
+        scene->atom_slices = scene->atom_stacks = scene->bond_slices = scene->bond_stacks =
+            tessellation;
     row("build", secondsSince(t0));
     if (!scene->crystals.empty()) {
         if (noSurface) scene->tri_sort.erase_all();

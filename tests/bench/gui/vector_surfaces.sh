@@ -55,10 +55,11 @@ view() {
                              peak - base, outcome }'
     done
 }
-# the views of the issue's first item: AlN with (001) halfway, a molecule with (100)
+# surfaces cut by a plane halfway: AlN with (001), a molecule with (100)
 view "AlN density, (001) at 0.5, 33/-12" "$aln" --density "$aln" --plane 0,0,1,0.5 --tilt 33,-12
 view "NH3 density, (100) at 0.5, 20/-15" "$nh3" --density "$nh3" --plane 1,0,0,0.5 --tilt 20,-15
-# the second: AlN space-filling, one cell of the new grids, with a plane
+# large balls inside the surface: AlN space-filling; then one cell of the new grids, with
+# and without planes
 view "AlN density, space-filling, 33/-12" "$aln" --density "$aln" --model 1 --cells 1 \
     --tilt 33,-12
 for g in rocksalt40 rocksalt80 wurtzite40 wurtzite80; do
@@ -85,7 +86,7 @@ for g in rocksalt80 wurtzite80; do
     view "$g, 0..3 at 0.1, (100) (001), 75/40" "$out/$g.cube" --density "$out/$g.cube" \
         --cells 3 --iso 0.1 --plane 1,0,0,0.5 --plane 0,0,1,0.5 --tilt 75,40
 done
-# the third: sections alone of a 40^3 grid over 0..2 cells; forsterite's translucent
+# sections alone of a 40^3 grid over 0..2 cells; forsterite's translucent
 # polyhedra over 0..3 cells between four parallel planes
 view "rocksalt40 sections, 0..2, 33/-12" "$out/rocksalt40.cube" --density "$out/rocksalt40.cube" \
     --cells 2 --no-surface --tilt 33,-12
@@ -93,7 +94,7 @@ view "wurtzite40 sections, 0..4 at 0.05, 60/-50" "$out/wurtzite40.cube" \
     --density "$out/wurtzite40.cube" --cells 4 --iso 0.05 --no-surface --tilt 60,-50
 view "forsterite polyhedra 0..3, (100) to (400), 75/40" "$fo" --model 2 --cells 3 \
     --plane 1,0,0,0.2 --plane 2,0,0,0.4 --plane 3,0,0,0.6 --plane 4,0,0,0.8 --tilt 75,40
-# the fourth's: graphene's density over 2 x 2 cells, (100) halfway
+# a sheet's density: graphene's over 2 x 2 cells, (100) halfway
 view "graphene density 2x2, (100) at 0.5, 60/-50" "$gr" --density "$out/graphene_CHGCAR" \
     --cells 2,2,1 --plane 1,0,0,0.5 --tilt 60,-50
 echo "load after: $(uptime)"

@@ -40,6 +40,11 @@ view "forsterite ball-and-stick three planes" "$fo" --model 0 --cells 1 --plane 
 view "forsterite translucent polyhedra (100)" "$fo" --model 2 --cells 1 --plane 1,0,0
 view "forsterite space-filling (001)" "$fo" --model 1 --cells 1 --plane 0,0,1
 view "spinel ball-and-stick (111)" "$sp" --model 0 --cells 1 --plane 1,1,1
+# one cell at the settings' defaults and at the finest stacks and slices they accept: the
+# page cuts the balls alike (at 10000 it held 3.8 million facets, stopped at 15 s)
+view "forsterite ball-and-stick" "$fo" --model 0 --cells 1
+view "forsterite ball-and-stick at 10000 stacks and slices" "$fo" --model 0 --cells 1 \
+    --tessellation 10000
 # 0..3 cells of every model from the side
 for m in 0 1 2 4; do
     view "forsterite model $m 0..3 tilted" "$fo" --model $m --cells 3 --tilt 20,30

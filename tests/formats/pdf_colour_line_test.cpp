@@ -1,0 +1,121 @@
+// Triangle shadings written by one parameter: colours on one line, and the sections' ramp.
+#include "formats/pdf_colour_line.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/grid/section_ramp.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+// A shading as gl2ps writes it of the triangles of the given corner colours, the corners
+// at made-up places.
+TriangleShading shadingOf(const std::vector<Rgb>& corners) {
+    TriangleShading s;
+    s.components = 3;
+    s.decode = {0, 100, 0, 100, 0, 1, 0, 1, 0, 1};
+    uint32_t place = 1000;
+    for (const Rgb& c : corners) {
+        s.data.push_back(0);
+        for (int axis = 0; axis < 2; ++axis, place += 7919)
+            for (int shift = 24; shift >= 0; shift -= 8) s.data.push_back((char)(place >> shift));
+        for (int k = 0; k < 3; ++k) s.data.push_back((char)c[k]);
+    }
+    return s;
+}
+
+// The parameter of each corner in data as the shading of one parameter holds it.
+std::vector<double> parameters(const std::string& data) {
+    std::vector<double> t;
+    for (size_t at = 0; at + 11 <= data.size(); at += 11)
+        t.push_back(((unsigned char)data[at + 9] << 8 | (unsigned char)data[at + 10]) / 65535.0);
+    return t;
+}
+
+// The flags and places of each corner are kept as they were.
+void expectPlacesKept(const TriangleShading& s, const std::string& data) {
+    ASSERT_EQ(data.size() / 11, s.data.size() / 12);
+    for (size_t i = 0; i < data.size() / 11; ++i)
+        EXPECT_EQ(data.substr(i * 11, 9), s.data.substr(i * 12, 9)) << "corner " << i;
+}
+
+// A lit yellow face from dark to light is one line; its corners' places along it give
+// their colours back within a step; a highlight off the line, two materials, a shading
+// of grey or of one colour are no line.
+TEST(PdfColourLine, ColoursOnOneLineAreWrittenByTheirPlaceAlongIt) {
+    struct Case {
+        const char* what;
+        std::vector<Rgb> corners;
+        bool line;
+    };
+    const Case cases[] = {
+        {"a lit yellow surface",
+         {{40, 40, 0}, {140, 140, 0}, {240, 240, 0}, {90, 90, 0}, {41, 41, 0}, {200, 200, 0}},
+         true},
+        {"a blue plane lit with an ambient term",
+         {{25, 25, 35}, {51, 51, 71}, {77, 77, 107}},
+         true},
+        {"rounded off the line by a step", {{0, 0, 0}, {100, 51, 3}, {200, 100, 6}}, true},
+        {"a white highlight on a red ball", {{80, 4, 4}, {160, 8, 8}, {255, 191, 191}}, false},
+        {"a yellow and a cyan face",
+         {{40, 40, 0}, {140, 140, 0}, {240, 240, 0}, {0, 40, 40}, {0, 140, 140}, {0, 240, 240}},
+         false},
+        {"one colour", {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}}, false},
+    };
+    for (const Case& c : cases) {
+        const TriangleShading s = shadingOf(c.corners);
+        std::string data;
+        double from[3], to[3];
+        ASSERT_EQ(onOneColourLine(s, data, from, to), c.line) << c.what;
+        if (!c.line) continue;
+        expectPlacesKept(s, data);
+        const std::vector<double> t = parameters(data);
+        for (size_t i = 0; i < c.corners.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(255 * (from[k] + t[i] * (to[k] - from[k])), c.corners[i][k], 1.0)
+                    << c.what << ", corner " << i;
+    }
+    TriangleShading grey = shadingOf({{1, 1, 1}, {2, 2, 2}, {3, 3, 3}});
+    grey.components = 1;
+    std::string data;
+    double from[3], to[3];
+    EXPECT_FALSE(onOneColourLine(grey, data, from, to)) << "a grey shading";
+}
+
+// A section's corners, each a texel of the ramp, go by their texel's place along it (the
+// first of equal texels); a
+// colour no texel has (a lit ball beside it) keeps the shading as it is.
+TEST(PdfColourLine, SectionsGoByTheirPlaceAlongTheRamp) {
+    const std::vector<unsigned char> ramp = sectionRamp();
+    auto texel = [&](int i) {
+        return Rgb{ramp[3 * (size_t)i], ramp[3 * (size_t)i + 1], ramp[3 * (size_t)i + 2]};
+    };
+    const int picked[] = {0, 300, 1023, 600, 700, 800};
+    std::vector<Rgb> corners;
+    for (int i : picked) corners.push_back(texel(i));
+    TriangleShading s = shadingOf(corners);
+    std::string data;
+    ASSERT_TRUE(onRamp(s, ramp, data));
+    expectPlacesKept(s, data);
+    const std::vector<double> t = parameters(data);
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const double at = t[i] * (kSectionRampTexels - 1);
+        EXPECT_NEAR(at, std::round(at), 0.01) << "corner " << i;
+        EXPECT_EQ(texel((int)std::lround(at)), corners[i]) << "corner " << i;
+    }
+    // a step off a texel is still that texel
+    corners[1][2] += corners[1][2] < 255 ? 1 : -1;
+    ASSERT_TRUE(onRamp(shadingOf(corners), ramp, data));
+    EXPECT_NEAR(parameters(data)[1] * (kSectionRampTexels - 1), 300, 2);
+    corners[4] = {160, 8, 8};
+    EXPECT_FALSE(onRamp(shadingOf(corners), ramp, data)) << "a red ball's colour";
+}
+
+}  // namespace
