@@ -66,6 +66,7 @@ void ExportRasterImage(zkFrame* frame) {
     if (index < 0 || index >= RASTER_FORMATS) return;
     mimetype[1] = index;
     const std::string path = withExtension(chooser.path(), rasterExtension(index));
+    if (!chooser.agreeToWrite(path)) return;
 
     DlgExportScale scaleDlg(frame);
     scaleDlg.ShowModal();

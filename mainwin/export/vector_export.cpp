@@ -443,6 +443,7 @@ void ExportVectorImage(zkFrame* frame) {
     if (index < 0 || index >= VECTOR_FORMATS) return;
     mimetype[2] = index;
     const std::string path = withExtension(chooser.path(), vectorExtension(index));
+    if (!chooser.agreeToWrite(path)) return;
 
     ExportResult r;
     {
