@@ -61,7 +61,8 @@ bool ZELK::OnInit() {
     const StartRoom room = startRoomFor(addressSpaceLeft());
     const std::string roomSaid = startRoomMessage(room, addressSpaceLeft(), addressSpaceLimit());
     if (room == StartRoom::tooLittle) {
-        zkLog::Error("%s", roomSaid.c_str());
+        // the toolkit took more than main() allowed for: no box, which would start Pango
+        std::fprintf(stderr, "%s\n", roomSaid.c_str());
         return false;
     }
     zkGLCanvas::draws = room == StartRoom::draw;

@@ -4,7 +4,9 @@ draw, and runs on without drawing: it never aborts. Under ulimit -v 600000 forst
 opened and drawn (the GL driver aborted there, its compiler short of the room that the
 threads' stacks and the record pool had taken); under 450000 the program says why it does
 not draw and still opens the file; under every other limit from 500 to 800 MB it does one or
-the other, and each run ends at Ctrl+Q."""
+the other, and each run ends at Ctrl+Q. Under 300000, too little for the toolkit, it says so
+on standard error and ends with a status of its own before any window (GTK, Pango and
+Fontconfig once started there, and ended it by a signal)."""
 
 import os
 import re
@@ -71,7 +73,30 @@ def run_under(exe, kb, want=None):
         z.close()
 
 
+CANNOT_START = (r"^The address-space limit of this process leaves \d+ MB once the toolkit has "
+                r"started, too little for the window, which takes about \d+ MB\. ZELK-II "
+                r"cannot start; raise the limit \(ulimit -v \d+\)\.$")
+
+
+def too_little(exe, kb):
+    """Under a limit of kb kilobytes the program ends by itself, before any window, with a
+    plain status and the reason on standard error."""
+    z = Zelk(exe, [os.path.join(REPO, "data", "examples", "forsterite.zlk")])
+    z.preexec = limited(kb)
+    try:
+        z.start_background()
+        rc = z.proc.wait(limit(30))
+        said = z.stderr_text()
+        check(rc > 0, "under %d KB: status %d (a negative one is a signal): %s" % (kb, rc, said))
+        check(re.search(CANNOT_START, said, re.M), "under %d KB the reason: %r" % (kb, said))
+        check("Fontconfig" not in said and "Gtk" not in said,
+              "under %d KB the toolkit was not started: %r" % (kb, said))
+    finally:
+        z.close()
+
+
 def test(exe):
+    too_little(exe, 300000)
     run_under(exe, 600000, "drawn")
     run_under(exe, 450000, "not drawn")
     for kb in (500000, 550000, 650000, 700000, 800000):
