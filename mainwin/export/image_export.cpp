@@ -175,7 +175,7 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     if (!canvas.MakeCurrent()) {
-        r.error = "The view is not on screen: nothing to export.";
+        r.error = zkGLCanvas::nothingToExport(path);
         return r;
     }
     GLint vp[4];

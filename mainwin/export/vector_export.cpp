@@ -184,7 +184,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     if (!canvas.MakeCurrent()) {
-        r.error = "The view is not on screen: nothing to export.";
+        r.error = zkGLCanvas::nothingToExport(path);
         return r;
     }
     // The work is bounded from here on: the CPU time and the memory it holds.

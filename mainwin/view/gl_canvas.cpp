@@ -81,6 +81,12 @@ zkGLCanvas::~zkGLCanvas() {
 }
 
 bool zkGLCanvas::draws = true;
+std::string zkGLCanvas::whyNotDrawn;
+
+std::string zkGLCanvas::nothingToExport(const std::string& path) {
+    if (draws || whyNotDrawn.empty()) return "The view is not on screen: nothing to export.";
+    return "Unable to export " + path + ":\n" + whyNotDrawn;
+}
 
 bool zkGLCanvas::MakeCurrent() {
     if (!context || !IsShownOnScreen()) return false;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,6 +100,11 @@ class zkGLCanvas : public wxGLCanvas {
     // False when the process's limits leave too little address space at start for the GL
     // driver to draw (startRoomFor): views made then have no GL context, and draw nothing.
     static bool draws;
+    // Why the view does not draw, said at start; the exports say it too.
+    static std::string whyNotDrawn;
+    // Why no image can be drawn for `path` now that MakeCurrent() failed: the limit the
+    // view does not draw under, or that it is not on screen.
+    static std::string nothingToExport(const std::string& path);
 
     // Makes the view's GL context current; false while the window is not yet on screen,
     // and always when the view does not draw.

@@ -66,6 +66,7 @@ bool ZELK::OnInit() {
         return false;
     }
     zkGLCanvas::draws = room == StartRoom::draw;
+    zkGLCanvas::whyNotDrawn = roomSaid;
     keepDrawingRoom(zkGLCanvas::draws);
     progvar = programDirOf(findProgramPath(g_args.empty() ? "" : g_args[0], std::getenv("PATH")));
     GetPrefvar();
