@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "model/core/log.h"
+
 namespace {
 
 bool translucent(const WrittenPrim& w) {
@@ -139,6 +141,8 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
         pendingBoxes.clear();
     };
     for (size_t i = 0; i < list.size(); ++i) {
+        // asked to stop, what is left half joined is let go by the caller
+        if (i % 4096 == 4095 && zkLog::StopAsked()) return;
         const WrittenPrim& w = list[i];
         const Box box = boxOf(w);
         if (translucent(w)) {
@@ -204,7 +208,9 @@ void writtenInOrder(const PageSet& set, const std::vector<uint32_t>& order, cons
     std::vector<uint8_t> cut(given, 0), painted(given, 0);
     for (uint32_t i : order)
         if (i >= given && set.prims[i].source < given) cut[set.prims[i].source] = 1;
+    size_t done = 0;
     for (uint32_t i : order) {
+        if (++done % 8192 == 0 && zkLog::StopAsked()) return;
         const PagePrim* q = &set.prims[i];
         const uint32_t source = q->source;
         const bool whole = source < given && cut[source] && opaque(set, set.prims[source]);

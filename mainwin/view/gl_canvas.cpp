@@ -195,7 +195,8 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);  // the toolkit needs it even though GL draws everything
     if (!MakeCurrent()) return;
     if (HasContent()) {
-        paintFrame();
+        // a first picture the user stopped is not shown
+        if (!paintFrame()) return;
     } else {
         keptFrame.forget();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -212,7 +213,17 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
                       lastPartial[2], lastPartial[3]);
         probeFrameFinished(part);
     }
+    ++framesShown;
     probeFrameFinished();
+}
+
+bool zkGLCanvas::drawNow() {
+    if (!MakeCurrent() || !HasContent()) return true;
+    if (!paintFrame()) return false;
+    SwapBuffers();
+    ++framesShown;
+    probeFrameFinished();
+    return true;
 }
 
 void zkGLCanvas::OnTimer(wxTimerEvent&) {
