@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -34,7 +35,7 @@ double processCpuSeconds() {
 ExportBudget::ExportBudget(double seconds, double bytes, double since)
     : seconds_(seconds),
       bytes_(bytes),
-      cpu0_(since >= 0 ? since : processCpuSeconds()),
+      cpu0_(std::isnan(since) ? processCpuSeconds() : since),
       resident0_(residentBytes()),
       user_(zkLog::sink()) {}
 

@@ -4,6 +4,7 @@
 // No wx, no GL.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "model/core/log_tee.h"
@@ -14,10 +15,10 @@ enum class BudgetStop { None, Time, Memory, Asked };
 class ExportBudget {
   public:
     // seconds: CPU time of the process from `since` (the process's CPU seconds when the
-    // wait began, as processCpuSeconds() gave them; now when negative); bytes: memory
+    // wait began, as processCpuSeconds() gave them; now when not a number); bytes: memory
     // beyond what the process holds now. The user's asking to stop (Ctrl+Q, the close
     // box) is heard through the zkLog sink in force now.
-    ExportBudget(double seconds, double bytes, double since = -1);
+    ExportBudget(double seconds, double bytes, double since = std::nan(""));
 
     double secondsLimit() const { return seconds_; }
     double bytesLimit() const { return bytes_; }

@@ -2,6 +2,7 @@
 // OpenGL's feedback, read and put in order here.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -23,8 +24,8 @@ struct VectorLimits {
     bool refuseBeforehand = true;
     // The process's CPU seconds (processCpuSeconds()) when the user's wait began, at the
     // confirmation in the file chooser: the time is counted from there, what the window
-    // draws before the export included. From the call when negative.
-    double since = -1;
+    // draws before the export included. From the call when not a number.
+    double since = std::nan("");
 };
 
 // Writes the Scene shown by the canvas, at the window's size, to path in the format of
