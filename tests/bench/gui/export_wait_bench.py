@@ -69,9 +69,10 @@ def measure(exe, fmt, project):
         row["cpu_s"] = round(cpu_seconds(z.proc.pid) - cpu0, 2)
         row["wall_s"] = round(time.time() - t0, 2)
         row["outcome"] = "written" if box and "Export" in box else "stopped" if box else "none"
-        m = re.search(r"took more than ([\d.]+ s) of CPU", z.log())
+        m = re.search(r"(took|would take) more than ([\d.]+ s) of CPU", z.log())
         if m:
-            row["bound"] = m.group(1)
+            row["bound"] = m.group(2)
+            row["stop"] = "foreseen" if m.group(1) == "would take" else "passed"
         row["load"] = os.getloadavg()[0]
     finally:
         z.close()
