@@ -19,6 +19,7 @@
 #include "mainwin/window/typed_values.h"
 #include "mainwin/view/gl_canvas.h"
 #include "model/edit/bond_rules_edit.h"
+#include "model/edit/edit_rollback.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
@@ -236,10 +237,17 @@ void DlgSBondPage::Clear(wxCommandEvent&) {
 bool DlgSBondPage::Apply(Scene& s, zkGLCanvas* view, bool viewReady) {
     zkBuildFeedback feedback(view, "Building the model with the new bonds...");
     CanvasHooks hooks(view);
+    EditRollback before(s, false);
     const BuildOutcome done =
         ApplyBondRules(s, working_rules, hbond_check->IsEnabled() && hbond_check->GetValue(),
-                       viewReady ? &hooks : nullptr);
-    if (done == BuildOutcome::built) feedback.drawn(s, view);
+                       viewReady ? &hooks : nullptr, &before);
+    if (done == BuildOutcome::built && !feedback.drawn(s, view)) {
+        // stopped as its first picture was drawn: the rules and the model as they were
+        before.restore();
+        if (viewReady) hooks.set_display_List(s);
+        zkLog::Printf("The build was stopped: the bond rules are left as they were.\n");
+        return false;
+    }
     return done == BuildOutcome::built;
 }
 

@@ -103,14 +103,22 @@ bool DlgEdit::apply(int kind) {
     // The view is shared by the tabs: show this document before its lists are built.
     bool ready = PrepareView();
     CanvasHooks hooks(view);
-    if (Load::load_data(kind, *s, ready ? &hooks : nullptr, &taken) == BuildOutcome::stopped) {
+    if (Load::load_data(kind, *s, ready ? &hooks : nullptr, &taken, before.model()) ==
+        BuildOutcome::stopped) {
         before.restore();
         stopped = true;
         zkLog::Printf("The build was stopped: the structure is left as it was.\n");
         return false;
     }
+    if (!feedback->drawn(*s, view)) {
+        // stopped as its first picture was drawn: the structure and the model as they were
+        before.restore();
+        if (ready) hooks.set_display_List(*s);
+        stopped = true;
+        zkLog::Printf("The build was stopped: the structure is left as it was.\n");
+        return false;
+    }
     log_dropped_vectors(dropped);
-    feedback->drawn(*s, view);
     return true;
 }
 

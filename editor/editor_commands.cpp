@@ -59,10 +59,15 @@ void zkFrame::OnFileNew(wxCommandEvent&) {
         canvas->Refresh(false);
         return;
     }
-    placeScene(this, scene, sel, open_file_pos == 1);
+    Placement placed = placeScene(this, scene, sel, open_file_pos == 1);
     canvas->scene = scene;
     SetTitle(shownName(scene->tab_name) + " - ZELK-II");
-    feedback.drawn(*scene, canvas);
+    if (!feedback.drawn(*scene, canvas)) {
+        undoPlacement(this, placed);
+        zkLog::Printf("The build was stopped: the new structure is not opened.\n");
+        return;
+    }
+    keepPlacement(placed);
 }
 
 void zkFrame::OnEdit(wxCommandEvent&) {

@@ -34,6 +34,28 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Passes the reader's messages on until the user asks the reading to stop: what a reader
+// then says of the file, cut short where it stopped, is not so of the file.
+class StopSilenced : public zkLog::ChainedSink {
+  public:
+    bool stopAsked() override {
+        stopped_ = stopped_ || ChainedSink::stopAsked();
+        return stopped_;
+    }
+    void append(const std::string& t) override {
+        if (!stopped_) ChainedSink::append(t);
+    }
+    void status(const std::string& t) override {
+        if (!stopped_) ChainedSink::status(t);
+    }
+    void error(const std::string& t) override {
+        if (!stopped_) ChainedSink::error(t);
+    }
+
+  private:
+    bool stopped_ = false;
+};
+
 // A reason is shown in a box: a line of a binary file can be long.
 const size_t kMaxReasonLine = 200;
 // What is left of a path that gives way: enough of both ends to tell the file.
@@ -128,6 +150,7 @@ int open_structure_file(const std::string& path, Scene& scene, std::string& reas
     // Volumetric grids (codes of 100 and above) come only through project files.
     if (scene.type < 0 || scene.type >= 100) return -1;
     zkLog::TeeSink tee;
+    StopSilenced silenced;
     // Nothing is read before the file is known to be a regular file: opening a named
     // pipe would wait for a writer that may never come.
     if (!check_readable_file(path)) {

@@ -8,7 +8,8 @@ class Scene;
 
 // Detects the format of path, sets the Scene's type, path and tab name, and reads
 // the file into scene. Returns readdata's result (-1 when refused, also for a
-// format without a reader). Every message still reaches the log; on a refusal,
+// format without a reader, and when the user asked the reading to stop: what the reader
+// says after that is not said). Every message still reaches the log; on a refusal,
 // reason holds the reader's own explanation (framing lines dropped, at most a few
 // lines), empty when it gave none. When given, tooLarge tells whether a refusal was for
 // the file's size alone (more atoms than can be built, or no memory to read it).

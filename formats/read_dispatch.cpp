@@ -113,6 +113,7 @@ int readdata(int type, const std::string& path, int option, Scene& scene) {
     LineLimitScope lines;
     WrittenTextScope texts;
     int result = call_reader(type, path, option, scene);
+    if (lines.stopped()) return -1;  // the caller hears the user's asking too
     if (lines.exceeded()) {
         zkLog::Printf("%s", lines.message().c_str());
         return -1;

@@ -22,7 +22,8 @@ struct FormatDefaults {
 // Defaults of codes 0..22; false for any other code.
 bool format_defaults(int type, FormatDefaults& out);
 
-// Reads path with the reader of type into scene. 0 on success, -1 on failure, or the
-// reader's other result (-2 from the ICSD reader, a success) passed on unchanged.
+// Reads path with the reader of type into scene. 0 on success, -1 on failure (or when the
+// user asked the reading to stop: zkLog::StopAsked()), or the reader's other result (-2 from
+// the ICSD reader, a success) passed on unchanged.
 // option goes unchanged to the CIF and KALDER readers.
 int readdata(int type, const std::string& path, int option, Scene& scene);

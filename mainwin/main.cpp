@@ -1,4 +1,5 @@
-// The program's entry point: sets the allocator's policy and the threads' stacks under a
+// The program's entry point: ends at once, saying why, under an address-space limit too small
+// to start in; sets the allocator's policy and the threads' stacks under a
 // limit, lets writes beyond a file-size limit fail rather than end the program, keeps the
 // command line as given and hands control to the toolkit, which creates the application
 // object.
@@ -9,6 +10,7 @@
 wxIMPLEMENT_APP_NO_MAIN(ZELK);
 
 int main(int argc, char** argv) {
+    if (!roomToStart()) return 1;
     keepFreedHeapForFrames();
     fitThreadStacksToTheLimit();
     ignoreFileSizeSignal();

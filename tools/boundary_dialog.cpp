@@ -15,6 +15,7 @@
 #include "model/build/build_crystal.h"
 #include "model/core/log.h"
 #include "model/edit/boundary_apply.h"
+#include "model/edit/edit_rollback.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -73,11 +74,18 @@ bool DlgPlotRange::Apply() {
     zkBuildFeedback feedback(GetView(), "Building the model in the new range...");
     bool ready = PrepareView();
     CanvasHooks hooks(GetView());
-    BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr);
+    EditRollback before(*s, false);
+    BoundaryResult r = ApplyBoundary(*s, range, ready ? &hooks : nullptr, &before);
     if (r == BoundaryResult::Invalid || r == BoundaryResult::TooLarge ||
         r == BoundaryResult::Stopped)
         return false;
-    feedback.drawn(*s, GetView());
+    if (!feedback.drawn(*s, GetView())) {
+        // stopped as its first picture was drawn: the range and the model as they were
+        before.restore();
+        if (ready) hooks.set_display_List(*s);
+        zkLog::Printf("The build was stopped: the drawing range is left as it was.\n");
+        return false;
+    }
     return r == BoundaryResult::Applied;
 }
 

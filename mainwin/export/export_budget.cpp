@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -31,8 +32,12 @@ double processCpuSeconds() {
     return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
 }
 
-ExportBudget::ExportBudget(double seconds, double bytes)
-    : seconds_(seconds), bytes_(bytes), cpu0_(processCpuSeconds()), resident0_(residentBytes()) {}
+ExportBudget::ExportBudget(double seconds, double bytes, double since)
+    : seconds_(seconds),
+      bytes_(bytes),
+      cpu0_(std::isnan(since) ? processCpuSeconds() : since),
+      resident0_(residentBytes()),
+      user_(zkLog::sink()) {}
 
 double ExportBudget::seconds() const {
     return processCpuSeconds() - cpu0_;
@@ -52,6 +57,8 @@ bool ExportBudget::look() {
         stop_ = BudgetStop::Time;
     else if (most_ > bytes_ || held_ > bytes_)
         stop_ = BudgetStop::Memory;
+    else if (user_ && user_->stopAsked())
+        stop_ = BudgetStop::Asked;
     return stop_ == BudgetStop::None;
 }
 

@@ -1,18 +1,24 @@
 // The bound a vector export keeps while it works: the CPU time it has taken and the memory
 // it holds, each held against its limit as the work goes on, so that the export stops as
-// soon as either passes it, whatever was estimated beforehand. No wx, no GL.
+// soon as either passes it, whatever was estimated beforehand, or the user asks it to stop.
+// No wx, no GL.
 #pragma once
 
+#include <cmath>
 #include <string>
 
+#include "model/core/log_tee.h"
+
 // What stopped the work.
-enum class BudgetStop { None, Time, Memory };
+enum class BudgetStop { None, Time, Memory, Asked };
 
 class ExportBudget {
   public:
-    // seconds: CPU time of the process from now on; bytes: memory beyond what the
-    // process holds now.
-    ExportBudget(double seconds, double bytes);
+    // seconds: CPU time of the process from `since` (the process's CPU seconds when the
+    // wait began, as processCpuSeconds() gave them; now when not a number); bytes: memory
+    // beyond what the process holds now. The user's asking to stop (Ctrl+Q, the close
+    // box) is heard through the zkLog sink in force now.
+    ExportBudget(double seconds, double bytes, double since = std::nan(""));
 
     double secondsLimit() const { return seconds_; }
     double bytesLimit() const { return bytes_; }
@@ -23,8 +29,8 @@ class ExportBudget {
     double held() const { return held_; }
 
     // False, and from then on, once the time or the memory (counted, or grown in the
-    // process's resident set) passes its limit. Cheap enough to be called often: the
-    // clocks are read every so many calls.
+    // process's resident set) passes its limit, or the user asked the work to stop. Cheap
+    // enough to be called often: the clocks are read every so many calls.
     bool go() {
         if (stop_ != BudgetStop::None) return false;
         if (++calls_ < kCallsBetweenLooks && held_ <= bytes_) return true;
@@ -53,6 +59,19 @@ class ExportBudget {
     int calls_ = 0;
     BudgetStop stop_ = BudgetStop::None;
     bool foreseen_ = false;
+    zkLog::Sink* user_;  // where the user's asking to stop is heard; null: nowhere
+};
+
+// While it lives, work that asks zkLog::StopAsked() (the view drawing into the feedback,
+// the search that puts the page in order, the writing, the PDF's finishing) is told to stop
+// once the budget is spent or the user asked, not only when the user asked.
+class BudgetHeard : public zkLog::ChainedSink {
+  public:
+    explicit BudgetHeard(ExportBudget& budget) : budget_(budget) {}
+    bool stopAsked() override { return !budget_.look(); }
+
+  private:
+    ExportBudget& budget_;
 };
 
 // CPU seconds of the process so far (all its threads).

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "mainwin/window/busy_work.h"
+#include "mainwin/window/file_chooser.h"
 #include "mainwin/window/file_names.h"
 #include "model/core/safe_file.h"
 #include "mainwin/window/file_commands.h"
@@ -72,7 +74,6 @@ std::string cannotWrite(const std::string& path, const std::string& why) {
 
 void addHandler(wxBitmapType type) {
     if (wxImage::FindHandler(type)) return;
-    if (type == wxBITMAP_TYPE_PNG) wxImage::AddHandler(new wxPNGHandler);
     if (type == wxBITMAP_TYPE_JPEG) wxImage::AddHandler(new wxJPEGHandler);
 }
 
@@ -124,6 +125,65 @@ bool saveWithToolkit(unsigned char* rgb, int w, int h, FILE* fp, wxBitmapType ty
 
 struct FreeDeleter {
     void operator()(unsigned char* p) const { std::free(p); }
+};
+
+// Writing an image of hundreds of megapixels takes seconds: the writers (the toolkit's,
+// OpenJPEG, the program's own) write into the safe writer's file through a stream that
+// asks at each of its writes whether the user asked the work to stop (zkLog::StopAsked());
+// once asked, every write fails and the writer gives up.
+class StoppingStream {
+  public:
+    explicit StoppingStream(FILE* to) : to_(to) {
+#ifdef __GLIBC__
+        cookie_io_functions_t io{};
+        io.write = write;
+        io.seek = seek;
+        fp_ = fopencookie(this, "w", io);
+#endif
+    }
+    ~StoppingStream() {
+        close();
+    }
+    StoppingStream(const StoppingStream&) = delete;
+    StoppingStream& operator=(const StoppingStream&) = delete;
+
+    // Where the writers write: the target's file itself when no such stream can be had.
+    FILE* fp() const {
+        return fp_ ? fp_ : to_;
+    }
+    bool stopped() const {
+        return stopped_;
+    }
+    // What is left in the stream goes into the file; false when a write failed.
+    bool close() {
+        if (!fp_) return true;
+        const bool ok = std::fclose(fp_) == 0;
+        fp_ = nullptr;
+        return ok;
+    }
+
+  private:
+#ifdef __GLIBC__
+    static ssize_t write(void* cookie, const char* data, size_t n) {
+        auto* s = static_cast<StoppingStream*>(cookie);
+        if (!s->stopped_) s->stopped_ = zkLog::StopAsked();
+        if (s->stopped_) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const size_t done = std::fwrite(data, 1, n, s->to_);
+        return done > 0 || n == 0 ? (ssize_t)done : -1;
+    }
+    static int seek(void* cookie, off64_t* at, int whence) {
+        auto* s = static_cast<StoppingStream*>(cookie);
+        if (fseeko(s->to_, (off_t)*at, whence) != 0) return -1;
+        *at = (off64_t)ftello(s->to_);
+        return 0;
+    }
+#endif
+    FILE* to_;
+    FILE* fp_ = nullptr;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -182,7 +242,7 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     if (!canvas.MakeCurrent()) {
-        r.error = "The view is not on screen: nothing to export.";
+        r.error = zkGLCanvas::nothingToExport(path);
         return r;
     }
     GLint vp[4];
@@ -206,10 +266,20 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         zkLog::Printf("Failed to allocate memory for image\n");
         return r;
     }
+    const wxString name = shownName(fileNameOf(path));
+    zkBusyWork::stage("Drawing the image of " + name + "...");
     if (scale > 1) canvas.SetGLFont(2);
     const bool drawn =
         canvas.SaveImage(s, canvas.aspect, buffer.get(), scale, canvas.mouseMode, canvas.font);
     if (scale > 1) canvas.SetGLFont(0);
+    // the user asked the work to stop: nothing is written, and nothing more said
+    auto stopped = [&] {
+        out.discard();
+        r.ok = false;
+        r.stopped = true;
+        return r;
+    };
+    if (!drawn && zkLog::StopAsked()) return stopped();
     if (!drawn) {
         zkLog::Printf("Failed to allocate memory for image\n");
         return r;
@@ -217,23 +287,32 @@ ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& 
 
     const int w = (int)W, h = (int)H;
     int err = 0;
+    zkBusyWork::stage("Writing the image of " + name + "...");
+    StoppingStream heard(out.fp());
+    FILE* fp = heard.fp();
     switch (index) {
         case RASTER_BMP:
-            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_BMP, err);
+            r.ok = saveWithToolkit(buffer.get(), w, h, fp, wxBITMAP_TYPE_BMP, err);
             break;
         case RASTER_JPEG:
-            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_JPEG, err);
+            r.ok = saveWithToolkit(buffer.get(), w, h, fp, wxBITMAP_TYPE_JPEG, err);
             break;
         case RASTER_PNG:
-            r.ok = saveWithToolkit(buffer.get(), w, h, out.fp(), wxBITMAP_TYPE_PNG, err);
+            r.ok = writePngTo(fp, buffer.get(), w, h, err);
             break;
         case RASTER_JPEG2000:
-            r.ok = writeJpeg2000To(out.fp(), buffer.get(), w, h, err);
+            r.ok = writeJpeg2000To(fp, buffer.get(), w, h, err);
             break;
         default:
-            r.ok = writeBitmapTo(out.fp(), buffer.get(), w, h, bitmapType(index), err);
+            r.ok = writeBitmapTo(fp, buffer.get(), w, h, bitmapType(index), err);
             break;
     }
+    if (!heard.close() && r.ok) {
+        r.ok = false;
+        err = errno;
+    }
+    // asked as it was written, or as it ends: the target is not replaced
+    if (heard.stopped() || zkLog::StopAsked()) return stopped();
     if (!r.ok) {
         out.discard();
         r.error = cannotWrite(path, std::strerror(err ? err : EIO));

@@ -49,16 +49,19 @@ uint64_t physicalMemory();
 std::string rasterSizeProblem(int index, int64_t width, int64_t height, uint64_t memory);
 
 // What an export came to. When it failed, `error` is the text for the error box
-// (empty when the reason has already gone to the log).
+// (empty when the reason has already gone to the log, or when the user stopped it).
 struct ExportResult {
     bool ok = false;
     std::string error;
+    bool stopped = false;  // the user asked it to stop (Ctrl+Q, the close box)
 };
 
 // Renders the Scene shown by the canvas at `scale` times the window size and writes
 // it to path in the format of the raster index. Needs the canvas on screen. Sizes
 // that a format or the machine cannot hold, and targets that cannot be written, are
-// refused before anything is drawn; a failed write leaves the target as it was.
+// refused before anything is drawn; a failed write leaves the target as it was, and so
+// does the user's asking the work to stop (zkLog::StopAsked(): Ctrl+Q, the close box),
+// heard after each tile drawn and as the file is written (`stopped`).
 ExportResult exportRasterImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
                                int scale);
 

@@ -77,6 +77,8 @@ void ExportRasterImage(zkFrame* frame) {
         zkBusyWork drawing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         r = exportRasterImage(*frame->canvas, *s, path, index, n);
     }
+    if (r.stopped)
+        zkLog::Printf("The export of %s was stopped: nothing is written.\n", path.c_str());
     frame->canvas->Refresh(false);
     reportExport(frame, r, "Export Graphics");
 }

@@ -28,6 +28,12 @@ int WriteBitmap(const char* path, unsigned char* rgb, int width, int height, int
 // cannot describe the size (err 0) or a write fails (err the system's reason).
 bool writeBitmapTo(FILE* fp, const unsigned char* rgb, int width, int height, int type, int& err);
 
+// Writes rgb as a PNG file (8 bits a sample, full colour, each row filtered as libpng
+// chooses, deflated at zlib's default level) to an open file, row by row. False when a write
+// fails (err the system's reason) or when the user asks the work to stop meanwhile
+// (zkLog::StopAsked(), asked every few rows; err ECANCELED).
+bool writePngTo(FILE* fp, const unsigned char* rgb, int width, int height, int& err);
+
 // Writes rgb as a lossless JPEG 2000 (JP2) file to an open file. False when the
 // coder cannot hold the picture (err ENOMEM) or a write fails (err the system's
 // reason, EIO when the coder gives none).

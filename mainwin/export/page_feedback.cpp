@@ -9,6 +9,7 @@
 
 #include "mainwin/export/export_budget.h"
 #include "mainwin/view/page_marks.h"
+#include "model/core/log.h"
 
 namespace {
 
@@ -50,7 +51,10 @@ bool parse(const GLfloat* b, size_t n, bool blending, bool offset, PageSet& set,
         for (int k = 0; k < 3; ++k) p.xyz[k] = b[at + (size_t)k];
         for (int k = 0; k < 4; ++k) p.rgba[k] = b[at + 3 + (size_t)k];
     };
-    for (size_t at = 0; at < n;) {
+    for (size_t at = 0, read = 0; at < n;) {
+        // a page of millions of primitives takes a second or more: asked to stop, it
+        // stops with nothing said (why empty)
+        if (++read % 8192 == 0 && zkLog::StopAsked()) return false;
         const GLint token = (GLint)b[at++];
         switch (token) {
             case GL_POINT_TOKEN:
@@ -133,7 +137,9 @@ bool readFeedback(const FeedbackPass& pass, ExportBudget& budget, PageSet& set, 
         (*pass.draw)();
         const GLint used = glRenderMode(GL_RENDER);
         if (!budget.look()) return false;
-        if (used >= 0) return parse(buffer.data, (size_t)used, pass.blending, offset, set, why);
+        if (used >= 0)
+            return parse(buffer.data, (size_t)used, pass.blending, offset, set, why) &&
+                   budget.look();
         if (floats >= most) {
             why = "the picture does not fit into the largest feedback buffer (" +
                   std::to_string((long long)most) + " floats)";

@@ -7,6 +7,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "model/core/log.h"
+
 namespace {
 
 bool translucent(const WrittenPrim& w) {
@@ -177,6 +179,8 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     std::vector<uint32_t> seen(n, UINT32_MAX);
     long lastOther = -1;
     for (uint32_t j = 0; j < n; ++j) {
+        // asked to stop, the list is left as it was for the caller to let go
+        if (j % 4096 == 4095 && zkLog::StopAsked()) return;
         const WrittenPrim& w = list[j];
         const Box box = boxOf(w);
         soft[j] = translucent(w);
@@ -283,7 +287,8 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
         while (to < n && !barrier[to]) ++to;
         for (uint32_t j = from; j < to; ++j)
             if (waits[j] == 0 && !done[j]) (soft[j] ? readySoft : readyOther).insert(j);
-        for (;;) {
+        for (size_t asked = 0;; ++asked) {
+            if (asked % 4096 == 4095 && zkLog::StopAsked()) return;
             while (!readyOther.empty()) {
                 const uint32_t i = *readyOther.begin();
                 readyOther.erase(readyOther.begin());
@@ -449,7 +454,9 @@ void writtenInOrder(const PageSet& set, const std::vector<uint32_t>& order, cons
     std::vector<uint8_t> cut(given, 0), painted(given, 0);
     for (uint32_t i : order)
         if (i >= given && set.prims[i].source < given) cut[set.prims[i].source] = 1;
+    size_t done = 0;
     for (uint32_t i : order) {
+        if (++done % 8192 == 0 && zkLog::StopAsked()) return;
         const PagePrim* q = &set.prims[i];
         const uint32_t source = q->source;
         const bool whole = source < given && cut[source] && opaque(set, set.prims[source]);

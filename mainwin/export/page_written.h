@@ -33,6 +33,7 @@ struct WrittenWay {
 void writtenAsGiven(const PageSet& set, std::vector<WrittenPrim>& out);
 
 // The pieces of order (indices into set.prims, back to front), as they are to be painted.
+// Asked to stop (zkLog::StopAsked()), out is left part made, for the caller to let go.
 void writtenInOrder(const PageSet& set, const std::vector<uint32_t>& order, const WrittenWay& way,
                     std::vector<WrittenPrim>& out);
 

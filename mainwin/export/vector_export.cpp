@@ -185,13 +185,15 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     if (!canvas.MakeCurrent()) {
-        r.error = "The view is not on screen: nothing to export.";
+        r.error = zkGLCanvas::nothingToExport(path);
         return r;
     }
-    // The work is bounded from here on: the CPU time and the memory it holds.
+    // The work is bounded from here on: the CPU time (from the user's confirmation) and the
+    // memory it holds; work that asks whether to stop hears the bound too.
     const double seconds = kVectorMargin * limits.seconds, bytes = kVectorMargin * limits.bytes;
     ExportBudget budget(std::max(seconds * (1 - kStopReserveShare), seconds - kStopReserveSeconds),
-                        bytes * (1 - kStopReserveMemory));
+                        bytes * (1 - kStopReserveMemory), limits.since);
+    BudgetHeard heard(budget);
     const bool pdf = index == VECTOR_PDF;
     VectorCost cost = countVectorShapes(s, index);
     auto refuse = [&](const VectorCost& c) {
@@ -223,9 +225,13 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         canvas.setPageShapes(false);
         canvas.set_display_List(s);
     };
+    // the bound passed, or the user asked: nothing more is said then
     auto stopped = [&] {
         restoreCanvas();
-        r.error = "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
+        r.stopped = budget.stopped() == BudgetStop::Asked;
+        r.error = r.stopped
+                      ? std::string()
+                      : "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
         return r;
     };
 
@@ -270,6 +276,8 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
 
     // The model's passes, read from the feedback and put in order, before anything is
     // written: what is found too large is left before gl2ps has begun a page.
+    const wxString name = shownName(fileNameOf(path));
+    zkBusyWork::stage("Drawing the page of " + name + "...");
     DrawnPage page(budget);
     std::string why;
     if (!drawPagePasses(canvas, s, drawn, way, true, page, why)) {
@@ -319,6 +327,7 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
         return r;
     }
     std::unique_ptr<FILE, int (*)(FILE*)> scratch(fp, std::fclose);
+    zkBusyWork::stage("Writing the page of " + name + "...");
 
     const PageFormat& format = kPages[index];
     // a translucent face hides nothing (the page options cull where faces are opaque);
@@ -418,9 +427,14 @@ ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& 
     else if (!written)
         r.error = zkLog::Format("Unable to export %s:\nno room for the page (%s).", path.c_str(),
                                 std::strerror(writeError));
-    else if (!copyPage(fp, index, target, path, budget, r.error)) {
+    else if (!copyPage(fp, index, target, path, budget, r.error) || !budget.look()) {
+        // stopped while the page was finished, or asked to stop as it was: nothing is
+        // put in the target's place
         if (budget.stopped() != BudgetStop::None) {
-            r.error = "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
+            r.stopped = budget.stopped() == BudgetStop::Asked;
+            r.error = r.stopped
+                          ? std::string()
+                          : "Unable to export " + path + ":\n" + stopMessage(budget, limits, cost);
             return r;
         }
     } else if (!target.commit())
@@ -444,16 +458,22 @@ void ExportVectorImage(zkFrame* frame) {
     mimetype[2] = index;
     const std::string path = withExtension(chooser.path(), vectorExtension(index));
     if (!chooser.agreeToWrite(path)) return;
+    // the wait the bound holds begins here, with the user's last answer
+    VectorLimits limits;
+    limits.since = processCpuSeconds();
 
     ExportResult r;
     {
         zkBusyWork writing(frame, "Writing " + shownName(fileNameOf(path)) + "...");
         wxStopWatch watch;
-        r = exportVectorImage(*frame->canvas, *s, path, index);
+        r = exportVectorImage(*frame->canvas, *s, path, index, limits);
         writing.leave(
             r.ok ? wxString::Format("Vector image written in %.1f s.", watch.Time() / 1000.0)
                  : wxString("Vector image not written."));
     }
-    frame->canvas->Refresh(false);
+    if (r.stopped)
+        zkLog::Printf("The export of %s was stopped: nothing is written.\n", path.c_str());
+    // The view shows what it showed before: its picture is drawn again only where the
+    // message's box uncovers it, after the message, which the bound counts to.
     reportExport(frame, r, "Export Vector Graphics");
 }

@@ -2,6 +2,7 @@
 // OpenGL's feedback, read and put in order here.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -21,12 +22,18 @@ struct VectorLimits {
     double bytes = kVectorBytesLimit;
     int64_t maxBuffer = kLastFeedbackBuffer;  // the largest feedback buffer, in floats
     bool refuseBeforehand = true;
+    // The process's CPU seconds (processCpuSeconds()) when the user's wait began, at the
+    // confirmation in the file chooser: the time is counted from there, what the window
+    // draws before the export included. From the call when not a number.
+    double since = std::nan("");
 };
 
 // Writes the Scene shown by the canvas, at the window's size, to path in the format of
 // the vector index, balls and sticks tessellated by their size on the page. A view beyond
 // the limits, found before or while it is made, a page that overflows maxBuffer, a page
-// gl2ps reports as failed and a failed write leave no file and return the reason; the
-// Scene and the canvas are as they were.
+// gl2ps reports as failed and a failed write leave no file and return the reason; so does
+// the user's asking the work to stop (zkLog::StopAsked(): Ctrl+Q, the close box), heard
+// within a fraction of a second, without a reason (`stopped`). The Scene and the canvas
+// are as they were.
 ExportResult exportVectorImage(zkGLCanvas& canvas, Scene& s, const std::string& path, int index,
                                const VectorLimits& limits = VectorLimits());

@@ -8,6 +8,7 @@
 
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -104,7 +105,8 @@ void zkGLCanvas::compileNamedLists(Scene& s) {
     compileNamedAtoms(s);
     compileNamedBonds(s);
     compileNamedPolyhedra(s);
-    namedListsStale = false;
+    // lists left part compiled for work asked to stop are compiled anew when next replayed
+    namedListsStale = zkLog::StopAsked();
 }
 
 void zkGLCanvas::showSelection(Scene& s) {

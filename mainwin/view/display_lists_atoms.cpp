@@ -285,7 +285,10 @@ void zkGLCanvas::compileNamedAtoms(Scene& s) {
         glLineWidth(2);
         GLUquadric* q = gluNewQuadric();
         gluQuadricDrawStyle(q, GLU_FILL);
-        for (size_t i = 0; i < c.atoms.size(); ++i) emitAtom(s, i, q);
+        for (size_t i = 0; i < c.atoms.size(); ++i) {
+            if (i % 16 == 15 && zkLog::StopAsked()) break;  // left stale: see below
+            emitAtom(s, i, q);
+        }
         gluDeleteQuadric(q);
     }
     glEndList();
@@ -415,7 +418,9 @@ void zkGLCanvas::drawBatchedAtoms(Scene& s) {
     }
     auto eyeZ = [&](uint32_t i) { return atomEyeZ(c, screen.mv, i); };
     BallPlan p;
+    size_t sent = 0;
     for (uint32_t i : nearestFirst(batchedAtoms, eyeZ)) {
+        if (++sent % 16 == 0 && zkLog::StopAsked()) return;  // the frame is left unfinished
         if (!planBall(s, c, i, screen, shaded, turning, p)) continue;
         if (partialOn && !inPartial(screen, p.centre, p.centre, p.r)) continue;
         balls.send(p);

@@ -189,7 +189,10 @@ void zkGLCanvas::compileNamedBonds(Scene& s) {
     glNewList(LIST_BONDS, GL_COMPILE);
     if (!s.crystals.empty()) {
         const size_t n = s.crystals[0]->bonds.size();
-        for (size_t j = 0; j < n; ++j) emitBond(s, j);
+        for (size_t j = 0; j < n; ++j) {
+            if (j % 16 == 15 && zkLog::StopAsked()) break;  // left stale
+            emitBond(s, j);
+        }
     }
     glEndList();
 }
@@ -340,7 +343,9 @@ void zkGLCanvas::drawBatchedBonds(Scene& s) {
     StickPlan p;
     std::vector<AtomInWindow> placed;
     if (partialOn) placeAtoms(c, screen, radius, placed);
+    size_t sent = 0;
     for (uint32_t j : nearestFirst(batchedBonds, eyeZ)) {
+        if (++sent % 16 == 0 && zkLog::StopAsked()) return;  // the frame is left unfinished
         if (partialOn && !bondInPartial(c, placed, j)) continue;
         if (!planStick(s, c, j, screen, shaded, lineScale, p)) continue;
         sticks.send(p);

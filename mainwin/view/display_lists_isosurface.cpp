@@ -7,6 +7,7 @@
 
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/page_marks.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 void zkGLCanvas::create_Isosurface(Scene& s) {
@@ -44,6 +45,7 @@ void zkGLCanvas::drawSections(Scene& s) {
     const int texels = (int)(ramp.size() / 3);
     markPage(PAGE_HARD);
     for (auto& list : c.sections) {
+        if (zkLog::StopAsked()) break;  // the frame is left unfinished
         for (POLYGON* p : list) {
             glBegin(GL_POLYGON);
             for (int i = 0; i < p->n; ++i) {
@@ -103,6 +105,7 @@ void zkGLCanvas::drawIsoTriangles(Scene& s, IsoTriangle* const* list, size_t n) 
     markPage(PAGE_SOFT);
     glBegin(GL_TRIANGLES);
     for (size_t i = 0; i < n; ++i) {
+        if (i % 4096 == 4095 && zkLog::StopAsked()) break;  // the frame is left unfinished
         const IsoTriangle* t = list[i];
         if (!t->v[0] || !t->v[1] || !t->v[2]) continue;
         float centre[3] = {(t->v[0]->x + t->v[1]->x + t->v[2]->x) / 3,

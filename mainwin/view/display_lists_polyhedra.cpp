@@ -7,6 +7,7 @@
 
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/math/vector3.h"
 
@@ -74,7 +75,13 @@ void zkGLCanvas::buildFaceBatch(Scene& s) {
         const uint8_t edge[4] = {byte(s.poly_color[0]), byte(s.poly_color[1]),
                                  byte(s.poly_color[2]), 255};
         // in the phase's own order, which no depth sort changes
+        size_t made = 0;
         for (POLYHEDRON* p : c.polyhedra) {
+            // asked to stop, the frame is left unfinished and the batch made anew for the next
+            if (++made % 64 == 0 && zkLog::StopAsked()) {
+                faceBatchStale = true;
+                return;
+            }
             if (!(p->flags & 0x01)) continue;
             ATOMX* centre = c.atoms.at((size_t)p->center_atom);
             ATOMTYPE* site = centre ? c.sites.at(centre->site) : nullptr;
@@ -235,6 +242,7 @@ void zkGLCanvas::compileNamedPolyhedra(Scene& s) {
     // Each pass names every polyhedron it draws.
     auto each = [&](int pass, auto draw) {
         for (size_t k = 0; k < s.poly_sort.size(); ++k) {
+            if (k % 16 == 15 && zkLog::StopAsked()) return;  // left stale
             POLYHEDRON* p = s.poly_sort[k];
             if (!(p->flags & 0x01)) continue;
             ATOMX* centre = c.atoms.at((size_t)p->center_atom);

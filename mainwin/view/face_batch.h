@@ -8,10 +8,13 @@
 
 #include "mainwin/view/gl_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+
+#include "model/core/log.h"
 
 // Edges met so far, each once whatever its direction: the sides that neighbouring
 // faces share are drawn once. The keys lie in one open-addressed table, two words
@@ -95,23 +98,33 @@ class FaceBatch {
     void drawLines(int set);
     // Draws the translucent faces in their order; setKind is called before each
     // run of faces of one kind (to set the material). Parted by planes, the faces of
-    // one region only (every region's when region is negative).
+    // one region only (every region's when region is negative). Drawn in parts, between
+    // which work asked to stop (zkLog::StopAsked()) leaves the frame unfinished.
     template <class F>
     void drawTranslucent(F setKind, int region = -1) {
         if (translucent.empty()) return;
         bindFaces();
         // offsets into the buffer of the order, or else addresses in memory
         const uintptr_t base = sortedOnGpu() ? 0 : reinterpret_cast<uintptr_t>(sortedIndex.data());
+        bool stopped = false;
         for (const Run& r : runs) {
+            if (stopped) break;
             if (region >= 0 && r.region != (uint16_t)region) continue;
             setKind((Kind)r.kind);
-            glDrawElements(GL_TRIANGLES, (GLsizei)r.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(base + r.first * sizeof(uint32_t)));
+            for (size_t at = 0; at < r.count && !stopped; at += kIndicesAtOnce) {
+                const size_t n = std::min(kIndicesAtOnce, r.count - at);
+                glDrawElements(
+                    GL_TRIANGLES, (GLsizei)n, GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*>(base + (r.first + at) * sizeof(uint32_t)));
+                stopped = zkLog::StopAsked();
+            }
         }
         unbind();
     }
 
   private:
+    // The triangles' indices drawn in one call at most (whole triangles).
+    static constexpr size_t kIndicesAtOnce = 3 * 65536;
     struct Vertex {
         float p[3], n[3];
         uint8_t c[4];

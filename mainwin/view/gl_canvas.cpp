@@ -81,6 +81,12 @@ zkGLCanvas::~zkGLCanvas() {
 }
 
 bool zkGLCanvas::draws = true;
+std::string zkGLCanvas::whyNotDrawn;
+
+std::string zkGLCanvas::nothingToExport(const std::string& path) {
+    if (draws || whyNotDrawn.empty()) return "The view is not on screen: nothing to export.";
+    return "Unable to export " + path + ":\n" + whyNotDrawn;
+}
 
 bool zkGLCanvas::MakeCurrent() {
     if (!context || !IsShownOnScreen()) return false;
@@ -189,7 +195,8 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);  // the toolkit needs it even though GL draws everything
     if (!MakeCurrent()) return;
     if (HasContent()) {
-        paintFrame();
+        // a first picture the user stopped is not shown
+        if (!paintFrame()) return;
     } else {
         keptFrame.forget();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -206,7 +213,17 @@ void zkGLCanvas::OnPaint(wxPaintEvent&) {
                       lastPartial[2], lastPartial[3]);
         probeFrameFinished(part);
     }
+    ++framesShown;
     probeFrameFinished();
+}
+
+bool zkGLCanvas::drawNow() {
+    if (!MakeCurrent() || !HasContent()) return true;
+    if (!paintFrame()) return false;
+    SwapBuffers();
+    ++framesShown;
+    probeFrameFinished();
+    return true;
 }
 
 void zkGLCanvas::OnTimer(wxTimerEvent&) {

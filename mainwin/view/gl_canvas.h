@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -99,6 +100,11 @@ class zkGLCanvas : public wxGLCanvas {
     // False when the process's limits leave too little address space at start for the GL
     // driver to draw (startRoomFor): views made then have no GL context, and draw nothing.
     static bool draws;
+    // Why the view does not draw, said at start; the exports say it too.
+    static std::string whyNotDrawn;
+    // Why no image can be drawn for `path` now that MakeCurrent() failed: the limit the
+    // view does not draw under, or that it is not on screen.
+    static std::string nothingToExport(const std::string& path);
 
     // Makes the view's GL context current; false while the window is not yet on screen,
     // and always when the view does not draw.
@@ -162,7 +168,8 @@ class zkGLCanvas : public wxGLCanvas {
     PickGeometry pickGeometry(const Scene& s, double aspect);
     // Fills buffer (n*w x n*h RGB pixels, top row first) with the view drawn in
     // offscreen tiles as large as the GL allows, or else in n x n window-sized
-    // tiles; false when no tile buffer could be had (buffer untouched).
+    // tiles; false when no tile buffer could be had (buffer untouched), or when the work
+    // was asked to stop (zkLog::StopAsked(), heard after each tile and within it).
     bool SaveImage(Scene& s, double aspect, unsigned char* buffer, int n, int mode, GLFont& font);
     // Largest side of the offscreen tiles of SaveImage: 0 as large as the GL allows,
     // a positive number at most that many pixels, negative window-sized tiles only.
@@ -208,7 +215,14 @@ class zkGLCanvas : public wxGLCanvas {
     // Draws the present picture into the back buffer, as OnPaint shows it. Where
     // only the selection changed since the last frame of a large structure, just
     // the part of the window it touches is drawn again, over a copy of that frame.
-    void paintFrame();
+    // False when the work drawing it was asked to stop (zkLog::StopAsked(): a first
+    // picture the user stops): the frame is left unfinished, to be drawn whole next time.
+    bool paintFrame();
+    // Draws the present picture now and shows it, as a paint of the window does; false,
+    // with nothing shown, when the work drawing it was asked to stop.
+    bool drawNow();
+    // Frames the view has shown so far.
+    unsigned long framesShown = 0;
     // Structures of at least this many batched balls and sticks keep their frames.
     size_t keepFramesFrom = 20000;
     // The window part (x, y, width, height) the last paintFrame drew anew; all zero

@@ -5,6 +5,7 @@
 // them to the GL meanwhile, so that the GL's vertex work and the pass go on side by
 // side and the GL's threads draw from the start of the frame.
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #include "mainwin/view/tessellation.h"
 #include "mainwin/view/hand_off.h"
 #include "mainwin/view/shape_batches.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -57,6 +59,9 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
     cullScratch.shown.resize(nItems);
     HandOff<uint32_t> shown(cullScratch.shown, kChunk);
     std::exception_ptr failure;
+    // The drawing thread asks whether the frame is to be left unfinished (the pass cannot:
+    // the user's asking is read from the display), and tells the pass to end.
+    std::atomic<bool> stopped{false};
     std::thread pass([&] {
         try {
             BallPlan ball;
@@ -76,7 +81,9 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                     held[passed].clear();
                 }
             };
+            size_t looked = 0;
             for (uint32_t k : cullScratch.order) {
+                if (++looked % 1024 == 0 && stopped.load(std::memory_order_relaxed)) break;
                 const int band = cullScratch.bands[k];
                 release(band);
                 if (k < nBalls) {
@@ -126,7 +133,13 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                     sticks.send(stick);
             waiting.clear();
         };
+        size_t taken = 0;
         shown.drain([&](uint32_t k) {
+            if (stopped.load(std::memory_order_relaxed)) return;
+            if (++taken % 256 == 0 && zkLog::StopAsked()) {
+                stopped = true;
+                return;
+            }
             if (k >= nBalls) {
                 waiting.push_back(k);
                 if (waiting.size() >= kHeldSticks) sendWaiting();
@@ -134,7 +147,7 @@ bool zkGLCanvas::sendShown(Scene& s, const ScreenScale& screen, bool shaded, boo
                 balls.send(ball);
             }
         });
-        sendWaiting();
+        if (!stopped) sendWaiting();
     } catch (...) {
         pass.join();  // the pass never waits: it ends on its own
         throw;

@@ -10,6 +10,7 @@
 #include "mainwin/view/batched_geometry.h"
 #include "mainwin/view/drawn_shapes.h"
 #include "mainwin/view/gl_canvas.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 
 namespace {
@@ -168,7 +169,7 @@ void zkGLCanvas::Refresh(bool eraseBackground, const wxRect* rect) {
     wxGLCanvas::Refresh(eraseBackground, rect);
 }
 
-void zkGLCanvas::paintFrame() {
+bool zkGLCanvas::paintFrame() {
     std::fill(lastPartial, lastPartial + 4, 0);
     Scene& s = *scene;
     const bool large =
@@ -192,7 +193,7 @@ void zkGLCanvas::paintFrame() {
     // the box lies within the viewport, or is empty: nothing changed on screen, and
     // the copy put back is the picture
     const bool empty = !(box[2] > box[0] && box[3] > box[1]);
-    if (partial && empty) return;
+    if (partial && empty) return true;
     if (partial) {
         const int x0 = (int)std::floor(box[0]), y0 = (int)std::floor(box[1]);
         const int x1 = (int)std::ceil(box[2]), y1 = (int)std::ceil(box[3]);
@@ -208,10 +209,17 @@ void zkGLCanvas::paintFrame() {
     } else {
         Repaint(s, aspect, mouseMode, font);
     }
+    if (zkLog::StopAsked()) {
+        // drawn whole, and kept anew, next time
+        contentChanged = true;
+        keptFrame.forget();
+        return false;
+    }
     pickLinesWereShown = linesNow;
     std::copy(lines, lines + 4, pickLinesShown);
     if (large && keptFrame.keep(vp[2], vp[3]))
         keptView = key;
     else
         keptFrame.forget();
+    return true;
 }

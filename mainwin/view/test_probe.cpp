@@ -110,6 +110,7 @@ void probeBusyShown() {
 
 void probeBusyStage(const std::string& what) {
     probe("stage " + what);
+    if (holdAsked(what)) std::raise(SIGSTOP);
 }
 
 void probeBusyEnd() {

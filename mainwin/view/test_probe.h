@@ -27,7 +27,8 @@ void probeBusy(const std::string& what);
 // file named by ZELK_PROBE_LOG with ".hold" after it holds the work's WHAT, the program
 // deletes it and stops itself there (SIGSTOP) until a script lets it go on (SIGCONT).
 void probeBusyShown();
-// "stage WHAT" when the work goes on to its next stage (the build after the reading).
+// "stage WHAT" when the work goes on to its next stage (the build after the reading); held
+// there as at "shown" when the ".hold" file names WHAT.
 void probeBusyStage(const std::string& what);
 void probeBusyEnd();
 // "chooser FIELD: TEXT" each time the text of a field of a file chooser changes ("name" for

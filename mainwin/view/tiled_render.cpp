@@ -10,14 +10,18 @@
 
 #include "mainwin/view/gl_canvas.h"
 #include "mainwin/view/offscreen_buffer.h"
+#include "model/core/log.h"
 #include "model/core/scene.h"
 #include "model/core/settings.h"
 
 namespace {
 
-// Colour renderbuffer of one offscreen tile at most 256 MiB (its depth buffer as
-// much again); a failed allocation retries with a quarter.
-const long long kMaxTilePixels = 64LL << 20;
+// Colour renderbuffer of one offscreen tile at most 64 MiB (its depth buffer as much
+// again); a failed allocation retries with a quarter. The software GL draws such a tile
+// in under a second, during which Ctrl+Q waits; larger tiles were no quicker (at 10 times a
+// window of 900 x 650: 2.8 s for 27 atoms and 21 s for 64,000 against 4.6 s and 27 s in
+// tiles four times larger).
+const long long kMaxTilePixels = 16LL << 20;
 
 // The projection of the part [x0, x1] x [y0, y1] of a picture of width x height
 // (from its lower left corner): the view's own, depth range included, so that
@@ -98,13 +102,15 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     set_display_List(s);
 
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // asked to stop (zkLog::StopAsked()) after a tile: the picture is left unfinished
+    bool stopped = false;
     if (large) {
         // Each tile is read straight into its place (rows of the whole picture),
         // bottom row first, then turned over where it lies.
         const size_t outRow = (size_t)W * 3;
         glPixelStorei(GL_PACK_ROW_LENGTH, (GLint)W);
-        for (int f = 0; f < grid.rows; ++f) {
-            for (int g = 0; g < grid.columns; ++g) {
+        for (int f = 0; f < grid.rows && !stopped; ++f) {
+            for (int g = 0; g < grid.columns && !stopped; ++g) {
                 const long long x0 = (long long)g * grid.tileWidth,
                                 y0 = (long long)f * grid.tileHeight;
                 const int tw = (int)std::min<long long>(grid.tileWidth, W - x0),
@@ -114,6 +120,7 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
                                (double)(y0 + th), (double)W, (double)H);
                 Repaint(s, aspect, mode, font);
                 glFinish();
+                stopped = zkLog::StopAsked();
                 unsigned char* top = buffer + (size_t)(H - y0 - th) * outRow + (size_t)x0 * 3;
                 glReadPixels(0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, top);
                 for (int j = 0; j < th / 2; ++j)
@@ -128,11 +135,12 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     } else {
         const size_t outRow = (size_t)n * w * 3;
         glReadBuffer(GL_BACK);
-        for (int f = 0; f < n; ++f) {
-            for (int g = 0; g < n; ++g) {
+        for (int f = 0; f < n && !stopped; ++f) {
+            for (int g = 0; g < n && !stopped; ++g) {
                 tileProjection(s, aspect, g, g + 1, f, f + 1, n, n);
                 Repaint(s, aspect, mode, font);
                 glFinish();
+                stopped = zkLog::StopAsked();
                 glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, tile.get());
                 for (int j = 0; j < h; ++j) {
                     size_t row = (size_t)n * h - (size_t)f * h - 1 - j;
@@ -152,5 +160,5 @@ bool zkGLCanvas::SaveImage(Scene& s, double aspect, unsigned char* buffer, int n
     if (!smooth) glDisable(GL_LINE_SMOOTH);
     exportResolution = false;
     set_display_List(s);
-    return true;
+    return !stopped;
 }

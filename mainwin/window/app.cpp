@@ -61,10 +61,12 @@ bool ZELK::OnInit() {
     const StartRoom room = startRoomFor(addressSpaceLeft());
     const std::string roomSaid = startRoomMessage(room, addressSpaceLeft(), addressSpaceLimit());
     if (room == StartRoom::tooLittle) {
-        zkLog::Error("%s", roomSaid.c_str());
+        // the toolkit took more than main() allowed for: no box, which would start Pango
+        std::fprintf(stderr, "%s\n", roomSaid.c_str());
         return false;
     }
     zkGLCanvas::draws = room == StartRoom::draw;
+    zkGLCanvas::whyNotDrawn = roomSaid;
     keepDrawingRoom(zkGLCanvas::draws);
     progvar = programDirOf(findProgramPath(g_args.empty() ? "" : g_args[0], std::getenv("PATH")));
     GetPrefvar();

@@ -10,6 +10,7 @@
 
 class Scene;
 class wxWindow;
+class zkGLCanvas;
 
 class zkBuildFeedback {
   public:
@@ -21,9 +22,10 @@ class zkBuildFeedback {
     // A new stage of the build.
     void say(const wxString& what) { work.say(what); }
     // Draws the first picture of the built `scene` in `view` now, still under the busy
-    // cursor, and tells the time when it was long. A window asked to quit meanwhile (Ctrl+Q)
-    // is not drawn.
-    void drawn(const Scene& scene, wxWindow* view);
+    // cursor, and tells the time when it was long, the picture drawn. False when the user
+    // asked the work to stop (Ctrl+Q, the close box) before the picture was shown or while
+    // it was drawn: it is then not shown, and the caller leaves the document as it was.
+    bool drawn(const Scene& scene, zkGLCanvas* view);
 
   private:
     zkBusyWork work;

@@ -56,6 +56,10 @@ bool zkBusyWork::stopAsked() {
     return zkTakeQuitKeys(frame);
 }
 
+void zkBusyWork::stage(const wxString& what) {
+    if (innermost) innermost->say(what);
+}
+
 void zkBusyWork::say(const wxString& what) {
     probeBusyStage(std::string(what.utf8_str()));
     show(what);

@@ -26,6 +26,8 @@ class zkBusyWork {
 
     // A new stage of the work.
     void say(const wxString& what);
+    // A new stage of the work under way, said by the innermost work; nothing without one.
+    static void stage(const wxString& what);
     // The status line shows `text` once the work is over; else it is emptied, or given back
     // to the work this one is part of.
     void leave(const wxString& text);
@@ -35,9 +37,10 @@ class zkBusyWork {
     // True while some work is under way.
     static bool busy() { return zkWorkUnderWay(); }
     // Whether the user asked the work under way to stop: Ctrl+Q pressed in its main
-    // window, as the work ends would take it. The input is read at most every
-    // kStopCheckMs (a round trip to the display); once asked, the answer stays until the
-    // window has answered the quit.
+    // window (or in a dialog of it), or its close box clicked, as the work ends would take
+    // it. The input is read at most every kStopCheckMs (a round trip to the display); once
+    // asked, the answer stays until the window has answered the quit. Long work asks
+    // through zkLog::StopAsked(), whose sink asks here.
     static bool stopAsked();
 
   private:

@@ -91,28 +91,71 @@ void retitleDialogs(const Scene& scene) {
 
 }  // namespace
 
-void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
+Placement placeScene(zkFrame* frame, Scene* scene, int sel, bool replace) {
     zkNotebook* nb = frame->notebook;
     wxString name = shownName(scene->tab_name);
+    Placement placed;
+    placed.scene = scene;
     if (nb->scenes.empty()) {
         nb->scenes.push_back(scene);
         nb->SetPageText(0, name);
-        return;
+        placed.page = 0;
+        placed.first = true;
+        return placed;
     }
     if (replace && sel >= 0 && sel < (int)nb->scenes.size()) {
         Scene* old = nb->scenes[(size_t)sel];
         if (OnFileClose(frame, *old, sel) == wxID_OK) {
             nb->scenes[(size_t)sel] = scene;
-            // The view leaves the old Scene first: its dialogs close with it and must find
-            // the view on a Scene that stays.
             frame->canvas->scene = scene;
-            delete old;
             nb->SetPageText((size_t)sel, name);
-            return;
+            placed.replaced = old;
+            placed.page = sel;
+            return placed;
         }
     }
     nb->scenes.push_back(scene);
     nb->AddPage(frame->canvas, name, true, -1);
+    placed.page = (int)nb->scenes.size() - 1;
+    return placed;
+}
+
+void keepPlacement(Placement& placed) {
+    // The view left the old Scene when the new one took its page: its dialogs close with
+    // it and find the view on a Scene that stays.
+    delete placed.replaced;
+    placed.replaced = nullptr;
+}
+
+void undoPlacement(zkFrame* frame, Placement& placed) {
+    zkNotebook* nb = frame->notebook;
+    zkGLCanvas* canvas = frame->canvas;
+    const int page = placed.page;
+    if (page < 0 || page >= (int)nb->scenes.size() || nb->scenes[(size_t)page] != placed.scene)
+        return;
+    if (placed.replaced) {
+        nb->scenes[(size_t)page] = placed.replaced;
+        canvas->scene = placed.replaced;
+        nb->SetPageText((size_t)page, shownName(placed.replaced->tab_name));
+        delete placed.scene;
+        placed.replaced = nullptr;
+    } else if (placed.first) {
+        nb->scenes.erase_all();
+        canvas->scene = nullptr;
+        nb->SetPageText(0, "ZELK-II");
+        delete placed.scene;
+    } else {
+        // its page goes with it, and the page shown then gives the view its Scene
+        nb->RemovePage(page);
+    }
+    placed.scene = nullptr;
+    canvas->InitCanvas();
+    if (canvas->HasContent() && canvas->MakeCurrent()) canvas->set_display_List(*canvas->scene);
+    if (canvas->HasContent())
+        setTitleFor(frame, canvas->scene->tab_name);
+    else
+        frame->SetTitle("ZELK-II");
+    canvas->Refresh(false);
 }
 
 std::string proposedFileName(const std::string& tabName) {
@@ -145,6 +188,14 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
     bool tooLarge = false;
     int result = open_structure_file(p, *scene, reason, &tooLarge);
     scene->tab_name = fileNameOf(p);
+    auto stopped = [&] {
+        delete scene;
+        zkLog::Printf("Opening %s was stopped: the file is not opened.\n", p.c_str());
+        canvas->Refresh(false);
+        return 1;
+    };
+    // asked to stop while it was read: nothing of what was read is kept, whatever it was
+    if (zkLog::StopAsked()) return stopped();
     if (result == -1) {
         const int type = scene->type;
         delete scene;
@@ -164,12 +215,6 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
         prepareBuildInput(*scene->crystals[0], scene->type);
         verdict = judgePreparedBuild(*scene->crystals[0], scene->type, scene->hbond_search);
     }
-    auto stopped = [&] {
-        delete scene;
-        zkLog::Printf("Opening %s was stopped: the file is not opened.\n", p.c_str());
-        canvas->Refresh(false);
-        return 1;
-    };
     if (verdict.stopped) return stopped();
     const std::string& why = verdict.refusal;
     if (!why.empty() && builtAsCluster(scene->type)) {
@@ -205,11 +250,17 @@ int OnFileRead(zkFrame* frame, const std::string& p, unsigned index) {
         return 1;
     }
 
-    placeScene(frame, scene, sel, index == 0 && open_file_pos != 0);
+    Placement placed = placeScene(frame, scene, sel, index == 0 && open_file_pos != 0);
     canvas->scene = scene;
     scene->modified = 0;
     setTitleFor(frame, scene->tab_name);
-    feedback.drawn(*scene, canvas);
+    if (!feedback.drawn(*scene, canvas)) {
+        // stopped as its first picture was drawn: not opened after all
+        undoPlacement(frame, placed);
+        zkLog::Printf("Opening %s was stopped: the file is not opened.\n", p.c_str());
+        return 1;
+    }
+    keepPlacement(placed);
     // The keys act on the model just opened, not on whatever had the focus before.
     canvas->SetFocus();
     return 1;

@@ -14,9 +14,22 @@ int OnFileRead(zkFrame* frame, wxString path, unsigned index);
 // The same with the path as its bytes (as the command line gives it), which need not be
 // UTF-8.
 int OnFileRead(zkFrame* frame, const std::string& path, unsigned index);
+// Where placeScene put a new Scene, and the document it took the place of, kept until the
+// new one is drawn: a first picture the user stops leaves the window as it was.
+struct Placement {
+    Scene* scene = nullptr;
+    Scene* replaced = nullptr;  // the document of the page it took
+    int page = -1;
+    bool first = false;  // it went into the empty first page
+};
 // Puts a new Scene into the window: into the empty first page, in place of the document
 // of page sel when replace is set and its closing is confirmed, or into a new page.
-void placeScene(zkFrame* frame, Scene* scene, int sel, bool replace);
+Placement placeScene(zkFrame* frame, Scene* scene, int sel, bool replace);
+// The new Scene is drawn: the document it took the place of goes.
+void keepPlacement(Placement& placed);
+// The new Scene goes again, with its page when it had one of its own, and the window shows
+// what it showed before: the document it took the place of comes back.
+void undoPlacement(zkFrame* frame, Placement& placed);
 // Writes the Scene as a project file: wxID_OK, wxID_CANCEL (file dialog cancelled) or
 // wxID_NO (the writer failed and has said why).
 int OnFileSave(zkFrame* frame, Scene& scene, bool saveAs);

@@ -42,15 +42,28 @@ bool isQuitKey(const GdkEvent* event) {
     return mods == GDK_CONTROL_MASK && gdk_keyval_to_lower(key.keyval) == GDK_KEY_q;
 }
 
-// The main window of the program's window `window` (a key's).
-wxFrame* frameOf(GdkWindow* window) {
+// The program's top-level window of `window`; null when it is none of the program's.
+wxWindow* topOf(GdkWindow* window) {
     GdkWindow* top = window ? gdk_window_get_toplevel(window) : nullptr;
     if (!top) return nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
         GtkWidget* widget = w->GetHandle();
-        if (widget && gtk_widget_get_window(widget) == top) return mainWindowOf(w);
+        if (widget && gtk_widget_get_window(widget) == top) return w;
     }
     return nullptr;
+}
+
+// The main window of the program's window `window` (a key's).
+wxFrame* frameOf(GdkWindow* window) {
+    wxWindow* top = topOf(window);
+    return top ? mainWindowOf(top) : nullptr;
+}
+
+// The main window whose own close box `window` (a close request's) is; null for a dialog's.
+wxFrame* closedFrame(GdkWindow* window) {
+    wxWindow* top = topOf(window);
+    wxFrame* frame = top ? mainWindowOf(top) : nullptr;
+    return frame == top ? frame : nullptr;
 }
 
 // A modal box or chooser is up: the quit waits until it is answered.
@@ -108,17 +121,26 @@ void ask(wxFrame* frame) {
 
 #ifdef GDK_WINDOWING_X11
 // A Ctrl+Q in a window of the program, by its key code (`quitCodes`) and modifiers, as
-// Xlib holds it: a core key press or an XInput2 one (what GTK reads).
+// Xlib holds it: a core key press or an XInput2 one (what GTK reads); or the window
+// manager's request to close a main window (its close box).
 struct QueuedQuit {
     GdkDisplay* display;
     int xi;
     bool quitCodes[256];
+    Atom protocols, deleteWindow;
 };
 
 Bool isQueuedQuitKey(Display*, XEvent* x, XPointer arg) {
     const QueuedQuit& q = *reinterpret_cast<const QueuedQuit*>(arg);
     Window window = 0;
     unsigned code = 0, mods = 0;
+    if (x->type == ClientMessage) {
+        // no request to the server here: Xlib calls this with the display locked
+        const XClientMessageEvent& m = x->xclient;
+        if (m.message_type != q.protocols || m.format != 32 || (Atom)m.data.l[0] != q.deleteWindow)
+            return False;
+        return closedFrame(gdk_x11_window_lookup_for_display(q.display, m.window)) ? True : False;
+    }
     if (x->type == GenericEvent && q.xi > 0 && x->xcookie.extension == q.xi &&
         x->xcookie.evtype == XI_KeyPress && x->xcookie.data) {
         const XIDeviceEvent* key = static_cast<const XIDeviceEvent*>(x->xcookie.data);
@@ -144,7 +166,11 @@ Bool isQueuedQuitKey(Display*, XEvent* x, XPointer arg) {
 void takeQueuedQuitKeys(GdkDisplay* display) {
     if (!GDK_IS_X11_DISPLAY(display)) return;
     Display* x = gdk_x11_display_get_xdisplay(display);
-    QueuedQuit q{display, 0, {}};
+    QueuedQuit q{display,
+                 0,
+                 {},
+                 gdk_x11_get_xatom_by_name_for_display(display, "WM_PROTOCOLS"),
+                 gdk_x11_get_xatom_by_name_for_display(display, "WM_DELETE_WINDOW")};
     int event = 0, error = 0;
     if (!XQueryExtension(x, "XInputExtension", &q.xi, &event, &error)) q.xi = 0;
     int low = 0, high = 0;
@@ -154,6 +180,10 @@ void takeQueuedQuitKeys(GdkDisplay* display) {
     XEvent key;
     while (XCheckIfEvent(x, &key, isQueuedQuitKey, reinterpret_cast<XPointer>(&q))) {
         Window window = 0;
+        if (key.type == ClientMessage) {
+            ask(closedFrame(gdk_x11_window_lookup_for_display(display, key.xclient.window)));
+            continue;
+        }
         if (key.type == KeyPress) {
             window = key.xkey.window;
         } else if (XGetEventData(x, &key.xcookie)) {
@@ -177,7 +207,9 @@ bool zkTakeQuitKeys(wxWindow* inWindow) {
         gdk_display_sync(display);
         std::vector<GdkEvent*> kept;
         while (GdkEvent* event = gdk_display_get_event(display)) {
-            wxFrame* frame = isQuitKey(event) ? frameOf(event->key.window) : nullptr;
+            wxFrame* frame = isQuitKey(event)            ? frameOf(event->key.window)
+                             : event->type == GDK_DELETE ? closedFrame(event->any.window)
+                                                         : nullptr;
             if (!frame) {
                 kept.push_back(event);
                 continue;

@@ -8,6 +8,8 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "model/core/address_space.h"
 
@@ -36,4 +38,13 @@ void fitThreadStacksToTheLimit() {
     if (pthread_attr_setstacksize(&attr, kLimitedThreadStack) == 0)
         pthread_setattr_default_np(&attr);
     pthread_attr_destroy(&attr);
+}
+
+bool roomToStart() {
+    const double left = addressSpaceLeftAfterToolkit();
+    const StartRoom room = startRoomFor(left);
+    if (room != StartRoom::tooLittle) return true;
+    const std::string said = startRoomMessage(room, left, addressSpaceLimit(), true);
+    std::fprintf(stderr, "%s\n", said.c_str());
+    return false;
 }

@@ -15,3 +15,8 @@ const unsigned long kLimitedThreadStack = 2ul << 20;
 // Under an address-space limit (ulimit -v or -d), gives the threads started from now on
 // stacks of kLimitedThreadStack; nothing without one. Call before any thread is started.
 void fitThreadStacksToTheLimit();
+
+// Under an address-space limit too small for the toolkit and the window, says so on
+// standard error and returns false: the program then ends before the toolkit starts, which
+// would fail and end it by a signal. Call first, before anything else is mapped.
+bool roomToStart();

@@ -106,6 +106,115 @@ void fit_scene_to_boundary(Scene& scene) {
     scene.fit_scale = (R > 1e-6 && std::isfinite(R)) ? 0.9 / R : 1.0;
 }
 
+// Keeps in a KeptModel what a load replaces, and puts it back.
+class ModelKeeper {
+  public:
+    // What the load derives from the input before the model is made.
+    static void keepDerived(KeptModel& k, Scene& scene) {
+        const Crystal& c = *scene.crystals[0];
+        std::memcpy(k.c_to_xyz_, c.c_to_xyz, sizeof k.c_to_xyz_);
+        std::memcpy(k.r_to_xyz_, c.r_to_xyz, sizeof k.r_to_xyz_);
+        std::memcpy(k.xyz_to_c_, c.xyz_to_c, sizeof k.xyz_to_c_);
+        std::memcpy(k.u_beta_, c.u_beta, sizeof k.u_beta_);
+        k.cell_ = c.cell;
+        k.symop_.clear();
+        for (const Matrix4d* m : c.symop) k.symop_.push_back(new Matrix4d(*m));
+        k.flags_.clear();
+        k.bonds_.clear();
+        for (const ATOMTYPE* site : c.sites)
+            k.flags_.push_back(site->flags), k.bonds_.push_back(site->max_bonds);
+        std::memcpy(k.center_, scene.center, sizeof k.center_);
+        k.fit_ = scene.fit_scale;
+        k.specs_.assign(scene.atom_spec, scene.atom_spec + scene.n_atom_spec);
+        k.held_ = true;
+        k.swapped_ = false;
+    }
+    // The new model takes the old one's place: the old one, with its isosurface and
+    // sections, goes into k.
+    static void swapModel(KeptModel& k, Scene& scene, objVector<ATOMX>& atoms,
+                          objVector<_ATOMBONDS>& bonds, objVector<POLYHEDRON>& polyhedra) {
+        Crystal& c = *scene.crystals[0];
+        k.atoms_.clear();
+        k.bondList_.clear();
+        k.polyhedra_.clear();
+        c.polyhedra.swap(polyhedra);
+        c.bonds.swap(bonds);
+        c.atoms.swap(atoms);
+        k.polyhedra_.swap(polyhedra);
+        k.bondList_.swap(bonds);
+        k.atoms_.swap(atoms);
+        k.isoVertices_.clear();
+        k.isoTriangles_.clear();
+        k.isoVertices_.swap(c.iso_vertices);
+        k.isoTriangles_.swap(c.iso_triangles);
+        for (int f = 0; f < 6; ++f) {
+            k.sections_[f].clear();
+            k.sections_[f].swap(c.sections[f]);
+        }
+        std::memcpy(k.cellCorners_, c.cell_corners, sizeof k.cellCorners_);
+        std::memcpy(k.axisEnds_, c.axis_ends, sizeof k.axisEnds_);
+        k.counts_[0] = scene.n_atoms, k.counts_[1] = scene.n_bonds;
+        k.counts_[2] = scene.n_polyhedra, k.counts_[3] = scene.n_planes;
+        k.showCell_ = scene.show_cell;
+        // the sorted lists point into the lists just kept
+        scene.poly_sort.erase_all();
+        scene.tri_sort.erase_all();
+        k.swapped_ = true;
+    }
+    static void restore(KeptModel& k, Scene& scene) {
+        if (!k.held_ || scene.crystals.empty()) return;
+        Crystal& c = *scene.crystals[0];
+        std::memcpy(c.c_to_xyz, k.c_to_xyz_, sizeof k.c_to_xyz_);
+        std::memcpy(c.r_to_xyz, k.r_to_xyz_, sizeof k.r_to_xyz_);
+        std::memcpy(c.xyz_to_c, k.xyz_to_c_, sizeof k.xyz_to_c_);
+        std::memcpy(c.u_beta, k.u_beta_, sizeof k.u_beta_);
+        c.cell = k.cell_;
+        c.symop.clear();
+        for (Matrix4d* m : k.symop_) c.symop.push_back(m);
+        k.symop_.erase_all();
+        for (size_t i = 0; i < c.sites.size() && i < k.flags_.size(); ++i)
+            c.sites[i]->flags = k.flags_[i], c.sites[i]->max_bonds = k.bonds_[i];
+        std::memcpy(scene.center, k.center_, sizeof k.center_);
+        scene.fit_scale = k.fit_;
+        std::copy(k.specs_.begin(), k.specs_.end(), scene.atom_spec);
+        scene.n_atom_spec = (int)k.specs_.size();
+        if (k.swapped_) {
+            scene.poly_sort.erase_all();
+            scene.tri_sort.erase_all();
+            c.atoms.swap(k.atoms_);
+            c.bonds.swap(k.bondList_);
+            c.polyhedra.swap(k.polyhedra_);
+            c.iso_vertices.swap(k.isoVertices_);
+            c.iso_triangles.swap(k.isoTriangles_);
+            for (int f = 0; f < 6; ++f) c.sections[f].swap(k.sections_[f]);
+            std::memcpy(c.cell_corners, k.cellCorners_, sizeof k.cellCorners_);
+            std::memcpy(c.axis_ends, k.axisEnds_, sizeof k.axisEnds_);
+            scene.n_atoms = k.counts_[0], scene.n_bonds = k.counts_[1];
+            scene.n_polyhedra = k.counts_[2], scene.n_planes = k.counts_[3];
+            scene.show_cell = k.showCell_;
+            // the planes' corners follow the range the caller has put back
+            CreateAllPlane(c.planes, c.boundary, c.r_to_xyz);
+            for (POLYHEDRON* p : c.polyhedra) scene.poly_sort.push_back(p);
+            for (IsoTriangle* t : c.iso_triangles) scene.tri_sort.push_back(t);
+            scene.Sort_polygon();
+        }
+        // the new model goes now, not when the keeper does
+        k.atoms_.clear();
+        k.bondList_.clear();
+        k.polyhedra_.clear();
+        k.isoVertices_.clear();
+        k.isoTriangles_.clear();
+        for (auto& list : k.sections_) list.clear();
+        k.held_ = k.swapped_ = false;
+    }
+};
+
+KeptModel::~KeptModel() = default;
+
+void KeptModel::restore(Scene& scene) {
+    ModelKeeper::restore(*this, scene);
+}
+
 namespace Load {
 
 int Count_Selected_Atoms(Scene& scene) {
@@ -153,67 +262,19 @@ bool buildModel(Scene& scene, float offset[3], bool allowed, objVector<ATOMX>& a
     return done;
 }
 
-// What a load derives from the input before the model is made, kept so that a build the
-// user stops leaves the document as it was.
-class DerivedState {
-  public:
-    explicit DerivedState(Scene& scene) : scene_(scene), phase_(*scene.crystals[0]) {
-        const Crystal& c = phase_;
-        std::memcpy(c_to_xyz_, c.c_to_xyz, sizeof c_to_xyz_);
-        std::memcpy(r_to_xyz_, c.r_to_xyz, sizeof r_to_xyz_);
-        std::memcpy(xyz_to_c_, c.xyz_to_c, sizeof xyz_to_c_);
-        std::memcpy(u_beta_, c.u_beta, sizeof u_beta_);
-        cell_ = c.cell;
-        for (const Matrix4d* m : c.symop) symop_.push_back(new Matrix4d(*m));
-        for (const ATOMTYPE* s : c.sites)
-            flags_.push_back(s->flags), bonds_.push_back(s->max_bonds);
-        std::memcpy(center_, scene.center, sizeof center_);
-        fit_ = scene.fit_scale;
-        std::memcpy(specs_, scene.atom_spec, sizeof specs_);
-        nSpecs_ = scene.n_atom_spec;
-    }
-    void restore() {
-        Crystal& c = phase_;
-        std::memcpy(c.c_to_xyz, c_to_xyz_, sizeof c_to_xyz_);
-        std::memcpy(c.r_to_xyz, r_to_xyz_, sizeof r_to_xyz_);
-        std::memcpy(c.xyz_to_c, xyz_to_c_, sizeof xyz_to_c_);
-        std::memcpy(c.u_beta, u_beta_, sizeof u_beta_);
-        c.cell = cell_;
-        c.symop.clear();
-        for (Matrix4d* m : symop_) c.symop.push_back(m);
-        symop_.erase_all();
-        for (size_t i = 0; i < c.sites.size() && i < flags_.size(); ++i)
-            c.sites[i]->flags = flags_[i], c.sites[i]->max_bonds = bonds_[i];
-        std::memcpy(scene_.center, center_, sizeof center_);
-        scene_.fit_scale = fit_;
-        std::memcpy(scene_.atom_spec, specs_, sizeof specs_);
-        scene_.n_atom_spec = nSpecs_;
-    }
-
-  private:
-    Scene& scene_;
-    Crystal& phase_;
-    double c_to_xyz_[3][3], r_to_xyz_[3][3], xyz_to_c_[3][3], u_beta_[6];
-    _CELLPARAM cell_;
-    objVector<Matrix4d> symop_;
-    std::vector<uint8_t> flags_;
-    std::vector<int> bonds_;
-    float center_[3];
-    double fit_;
-    _ATOMSPEC specs_[MAX_ATOM_SPEC];
-    int nSpecs_;
-};
-
 }  // namespace
 
-BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view, const BuildVerdict* verdict) {
+BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view, const BuildVerdict* verdict,
+                       KeptModel* kept) {
     ++scene.rebuilds;
     if (scene.crystals.empty()) return BuildOutcome::built;
     Crystal& C = *scene.crystals[0];
     float offset[3] = {0, 0, 0};
-    DerivedState before(scene);
+    KeptModel here;
+    KeptModel& before = kept ? *kept : here;
+    ModelKeeper::keepDerived(before, scene);
     auto stop = [&] {
-        before.restore();
+        before.restore(scene);
         return BuildOutcome::stopped;
     };
 
@@ -247,13 +308,8 @@ BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view, const BuildV
             "There was not memory enough to build this model; it is shown without it. View > "
             "Boundary sets a narrower range.");
     }
-    // The new model takes the place of the old, which goes with the lists here.
-    C.polyhedra.swap(polyhedra);
-    C.bonds.swap(bonds);
-    C.atoms.swap(atoms);
-    polyhedra.clear();
-    bonds.clear();
-    atoms.clear();
+    // The new model takes the place of the old, which is kept until it is ready.
+    ModelKeeper::swapModel(before, scene, atoms, bonds, polyhedra);
 
     scene.n_atoms = (int)C.atoms.size();
     scene.n_bonds = (int)C.bonds.size();
@@ -264,8 +320,11 @@ BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view, const BuildV
     check_iso_uniso_parameters(scene);
     if (occasion != 1) print_out_result(scene);
     if (C.density) {
+        // a surface of millions of triangles takes seconds
         create_isosurface(scene);
+        if (zkLog::StopAsked()) return stop();
         create_section(scene);
+        if (zkLog::StopAsked()) return stop();
         scene.show_cell = 1;
     }
 

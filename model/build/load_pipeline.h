@@ -1,10 +1,14 @@
 // The one road from a Scene's crystal data to the drawn model.
 #pragma once
 
-#include "model/core/containers.h"
-#include "model/core/records.h"
+#include <cstdint>
+#include <vector>
 
-class Crystal;
+#include "model/core/containers.h"
+#include "model/core/crystal.h"
+#include "model/core/records.h"
+#include "model/math/matrix4d.h"
+
 class Scene;
 class ViewHooks;
 struct BuildVerdict;
@@ -16,6 +20,47 @@ enum class BuildOutcome {
     stopped   // the user asked the work to stop: the model is the one before the call
 };
 
+// The model of a document's first phase as a load found it, with what the load derives
+// from the input beside it (matrices, operations, counts, the isosurface and sections), kept
+// while the new one is made and made ready (its isosurface, its first picture), so that
+// work the user stops then (Ctrl+Q) leaves the document as it was.
+class KeptModel {
+  public:
+    KeptModel() = default;
+    ~KeptModel();
+    KeptModel(const KeptModel&) = delete;
+    KeptModel& operator=(const KeptModel&) = delete;
+
+    // Whether it holds a model.
+    bool holds() const { return held_; }
+    // Puts the model back into scene, where the load found it (the input the caller wrote
+    // is the caller's to put back first); the caller has the view's lists made again. Once.
+    void restore(Scene& scene);
+
+  private:
+    friend class ModelKeeper;
+    bool held_ = false, swapped_ = false;
+    // derived from the input
+    double c_to_xyz_[3][3], r_to_xyz_[3][3], xyz_to_c_[3][3], u_beta_[6];
+    _CELLPARAM cell_;
+    objVector<Matrix4d> symop_;
+    std::vector<uint8_t> flags_;
+    std::vector<int> bonds_;
+    float center_[3];
+    double fit_;
+    std::vector<_ATOMSPEC> specs_;
+    // the model, once the new one has taken its place
+    objVector<ATOMX> atoms_;
+    objVector<_ATOMBONDS> bondList_;
+    objVector<POLYHEDRON> polyhedra_;
+    objVector<IsoVertex> isoVertices_;
+    objVector<IsoTriangle> isoTriangles_;
+    objVector<POLYGON> sections_[6];
+    float cellCorners_[8][3], axisEnds_[3][3];
+    int counts_[4];
+    int showCell_;
+};
+
 namespace Load {
 
 // Builds the first phase of scene and has view (may be null) rebuild its display
@@ -23,11 +68,13 @@ namespace Load {
 // 2: a file was opened (a project file also gets its vectors and hidden objects).
 // The build obeys `verdict`, the one taken of it beforehand (judgePhaseBuild) and shown
 // to the user; without one, the verdict is taken here and a refusal said in the log.
-// A build the user asks to stop (Ctrl+Q) leaves the model, the counts and the display
-// lists as they were before the call (the input data written by the caller stays; the
-// caller puts it back), and says so in the log.
+// A build the user asks to stop (Ctrl+Q) leaves the model, the counts, the isosurface and
+// the display lists as they were before the call (the input data written by the caller
+// stays; the caller puts it back), and says so in the log. With `kept`, a build that ends
+// leaves the model it replaced there, for the caller to put back should its first picture
+// be stopped.
 BuildOutcome load_data(int occasion, Scene& scene, ViewHooks* view,
-                       const BuildVerdict* verdict = nullptr);
+                       const BuildVerdict* verdict = nullptr, KeptModel* kept = nullptr);
 
 // Number of selected generated atoms over all phases.
 int Count_Selected_Atoms(Scene& scene);

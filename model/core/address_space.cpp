@@ -43,6 +43,14 @@ double addressSpaceLeft() {
     return addressSpaceLeftFor(asLimit, size, dataLimit, data);
 }
 
+double addressSpaceLeftAfterToolkit() {
+    const double asLimit = limitOf(RLIMIT_AS), dataLimit = limitOf(RLIMIT_DATA);
+    if (asLimit < 0 && dataLimit < 0) return HUGE_VAL;
+    double size = 0, data = 0;
+    if (!mappedSizes(size, data)) size = data = 0;
+    return addressSpaceLeftFor(asLimit, size + kToolkitStart, dataLimit, data + kToolkitData);
+}
+
 double addressSpaceLimit() {
     const double asLimit = limitOf(RLIMIT_AS), dataLimit = limitOf(RLIMIT_DATA);
     if (asLimit < 0) return dataLimit;
@@ -54,7 +62,7 @@ StartRoom startRoomFor(double left) {
     return left < kLeastToRun ? StartRoom::tooLittle : StartRoom::noDrawing;
 }
 
-std::string startRoomMessage(StartRoom room, double left, double limit) {
+std::string startRoomMessage(StartRoom room, double left, double limit, bool foreseen) {
     if (room == StartRoom::draw) return std::string();
     const double MB = 1024.0 * 1024;
     const double need = room == StartRoom::tooLittle ? kLeastToRun : kLeastToDraw;
@@ -66,10 +74,11 @@ std::string startRoomMessage(StartRoom room, double left, double limit) {
                       std::ceil((limit + need - left) / 1024 / 10000) * 10000);
     if (room == StartRoom::tooLittle)
         std::snprintf(text, sizeof text,
-                      "The address-space limit of this process leaves %.0f MB at start, too "
+                      "The address-space limit of this process leaves %.0f MB %s, too "
                       "little for the window, which takes about %.0f MB. ZELK-II cannot start; "
                       "raise the limit%s.",
-                      left / MB, need / MB, raise);
+                      left / MB, foreseen ? "once the toolkit has started" : "at start", need / MB,
+                      raise);
     else
         std::snprintf(text, sizeof text,
                       "The address-space limit of this process leaves %.0f MB at start, too "

@@ -33,8 +33,18 @@ const double kLeastToDraw = 280.0 * 1024 * 1024;
 const double kLeastToRun = 110.0 * 1024 * 1024;
 StartRoom startRoomFor(double left);
 // What the program says of a start with `left` bytes left: empty when it draws. `limit`
-// is the address-space limit (or data limit) in bytes, negative when unknown.
-std::string startRoomMessage(StartRoom room, double left, double limit);
+// is the address-space limit (or data limit) in bytes, negative when unknown;
+// `foreseen`: `left` is what the toolkit will leave, foreseen before it starts.
+std::string startRoomMessage(StartRoom room, double left, double limit, bool foreseen = false);
+
+// What the toolkit maps as it starts: its libraries, the software GL's driver with its
+// compiler and the Unicode tables (202 MB on Debian 12), of which little is data (5 MB).
+// Under a limit that leaves less than that and the window's room, GTK, Pango or
+// Fontconfig fail as they start and end the program by a signal: the program foresees it
+// and ends first, saying why.
+const double kToolkitStart = 210.0 * 1024 * 1024, kToolkitData = 16.0 * 1024 * 1024;
+// What addressSpaceLeft() will be once the toolkit has started, foreseen before.
+double addressSpaceLeftAfterToolkit();
 // The least of the address-space and data limits of the process, in bytes; negative
 // when neither is set.
 double addressSpaceLimit();

@@ -1,5 +1,6 @@
-// A zkLog sink that keeps what is appended while passing everything on to the sink
-// that was installed before it, so that a caller can quote the messages of one step.
+// zkLog sinks put in front of the one installed before them, for as long as they live: a
+// sink that keeps what is appended, so that a caller can quote the messages of one step, and
+// the base they share, which passes everything on.
 #pragma once
 
 #include <string>
@@ -8,18 +9,17 @@
 
 namespace zkLog {
 
-class TeeSink : public Sink {
+// Installs itself and passes every call on to the sink installed before it (or to standard
+// output and error when there was none), which comes back when it goes. A subclass handles
+// what it changes.
+class ChainedSink : public Sink {
   public:
-    // Installs itself; the previous sink comes back when it goes.
-    TeeSink() : next_(setSink(this)) {}
-    ~TeeSink() override { setSink(next_); }
-    TeeSink(const TeeSink&) = delete;
-    TeeSink& operator=(const TeeSink&) = delete;
-
-    const std::string& text() const { return text_; }
+    ChainedSink() : next_(setSink(this)) {}
+    ~ChainedSink() override { setSink(next_); }
+    ChainedSink(const ChainedSink&) = delete;
+    ChainedSink& operator=(const ChainedSink&) = delete;
 
     void append(const std::string& t) override {
-        text_ += t;
         Forward f(next_);
         Printf("%s", t.c_str());
     }
@@ -35,8 +35,12 @@ class TeeSink : public Sink {
         Forward f(next_);
         return Scanf(message.c_str(), fmt, p);
     }
+    bool stopAsked() override {
+        Forward f(next_);
+        return StopAsked();
+    }
 
-  private:
+  protected:
     // The previous sink (or standard output when none) handles one call.
     class Forward {
       public:
@@ -47,6 +51,18 @@ class TeeSink : public Sink {
         Sink* me_;
     };
     Sink* next_;
+};
+
+class TeeSink : public ChainedSink {
+  public:
+    const std::string& text() const { return text_; }
+
+    void append(const std::string& t) override {
+        text_ += t;
+        ChainedSink::append(t);
+    }
+
+  private:
     std::string text_;
 };
 

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/core/log.h"
+
 namespace {
 // Line counts and names of the streams opened through open_text_file, for the
 // message about an over-long line; close_text_file erases a stream's entry.
@@ -24,13 +26,24 @@ thread_local LineLimitScope* g_scope = nullptr;
 thread_local FILE* g_lastStream = nullptr;
 thread_local StreamInfo* g_lastInfo = nullptr;
 
+}  // namespace
+
+// The stream is put at its end, so that every reader stops at once.
+void note_stop(FILE* f) {
+    if (g_scope) g_scope->stopped_ = true;
+    std::fseek(f, 0, SEEK_END);
+}
+
+namespace {
+
 void countLine(FILE* f) {
     if (f != g_lastStream) {
         auto it = g_streams.find(f);
         g_lastStream = f;
         g_lastInfo = it != g_streams.end() ? &it->second : nullptr;
     }
-    if (g_lastInfo) ++g_lastInfo->lines;
+    if (g_lastInfo && ++g_lastInfo->lines % kLinesBetweenStopChecks == 0 && zkLog::StopAsked())
+        note_stop(f);
 }
 
 // Consumes the LF of a CR LF pair. Only a CR is followed by a look-ahead, and a

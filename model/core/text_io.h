@@ -19,8 +19,15 @@ int close_text_file(FILE* f);
 // How many streams of open_text_file are open (what the registry holds).
 size_t open_text_file_count();
 
-// Collects the first over-long line met by the reads made while it lives; scopes
-// nest and a fault goes to the innermost one only.
+// Reading a file of millions of lines takes seconds: every so many lines of a stream of
+// open_text_file the line readers ask whether the user asked the work to stop
+// (zkLog::StopAsked()), and once asked the stream reads as ended, as after an over-long
+// line, so that every reader stops at once.
+const long kLinesBetweenStopChecks = 4096;
+
+// Collects the first over-long line met by the reads made while it lives, and whether the
+// reading was stopped at the user's asking; scopes nest and a fault goes to the innermost
+// one only.
 class LineLimitScope {
   public:
     LineLimitScope();
@@ -28,13 +35,17 @@ class LineLimitScope {
     LineLimitScope(const LineLimitScope&) = delete;
     LineLimitScope& operator=(const LineLimitScope&) = delete;
     bool exceeded() const { return line_ > 0; }
+    // The user asked the reading to stop: what was read is part of the file only.
+    bool stopped() const { return stopped_; }
     // The message naming the file and the line; empty when no line was too long.
     std::string message() const;
 
   private:
     friend void note_overlong_line(FILE* f);
+    friend void note_stop(FILE* f);
     LineLimitScope* outer_;
     long line_ = 0;
+    bool stopped_ = false;
     std::string path_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "model/build/build_estimate.h"
 #include "model/core/fixed_text.h"
@@ -76,7 +77,7 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]) {
 }
 
 BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond,
-                            ViewHooks* view) {
+                            ViewHooks* view, EditRollback* kept) {
     if (scene.crystals.empty()) return BuildOutcome::refused;
     Crystal& phase = *scene.crystals[0];
     objVector<_BONDSINI> trial;
@@ -92,7 +93,9 @@ BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, i
         zkLog::Error("%s The bond rules are left as they were.", verdict.refusal.c_str());
         return BuildOutcome::refused;
     }
-    EditRollback before(scene, false);
+    std::optional<EditRollback> own;
+    if (!kept) own.emplace(scene, false);
+    EditRollback& before = kept ? *kept : *own;
     scene.modified = 1;
     scene.version = 1;
     objVector<_BONDSINI>& dst = phase.bond_rules;
@@ -100,7 +103,8 @@ BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, i
     for (const _BONDSINI& r : rules) dst.push_back(new _BONDSINI(r));
     scene.hbond_search = hbond ? 1 : 0;
     scene.picks.clear();
-    if (Load::load_data(1, scene, view, &verdict) == BuildOutcome::stopped) {
+    if (Load::load_data(1, scene, view, &verdict, kept ? kept->model() : nullptr) ==
+        BuildOutcome::stopped) {
         before.restore();
         zkLog::Printf("The build was stopped: the bond rules are left as they were.\n");
         return BuildOutcome::stopped;

@@ -9,6 +9,7 @@
 #include "model/core/records.h"
 
 class Crystal;
+class EditRollback;
 class Scene;
 class ViewHooks;
 
@@ -40,6 +41,8 @@ void bond_rule_cells(const _BONDSINI& rule, std::string cells[6]);
 // `rules`, sets the hydrogen-bond switch, marks the document edited, drops the pick
 // and rebuilds. Other phases keep their rules. A build the new rules would make too
 // costly is refused with the estimate, and nothing changes (refused); nor does anything
-// when the user asks the build to stop (stopped).
+// when the user asks the build to stop (stopped). With `before` (made of the document
+// before the call), what the edit wrote and the model it replaced are kept there, for the
+// caller to put back should the first picture be stopped.
 BuildOutcome ApplyBondRules(Scene& scene, const std::vector<_BONDSINI>& rules, int hbond,
-                            ViewHooks* view);
+                            ViewHooks* view, EditRollback* before = nullptr);

@@ -1,6 +1,7 @@
 #include "model/edit/boundary_apply.h"
 
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 
@@ -42,7 +43,8 @@ std::string boundaryRefusal(const float range[6]) {
     return std::string();
 }
 
-BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view) {
+BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view,
+                             EditRollback* kept) {
     if (scene.crystals.empty()) return BoundaryResult::Invalid;
     if (!CheckBoundary(range)) return BoundaryResult::Invalid;
     Crystal& phase = *scene.crystals[0];
@@ -56,13 +58,16 @@ BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view
         zkLog::Error("%s The drawing range is left as it was.", verdict.refusal.c_str());
         return BoundaryResult::TooLarge;
     }
-    EditRollback before(scene, false);
+    std::optional<EditRollback> own;
+    if (!kept) own.emplace(scene, false);
+    EditRollback& before = kept ? *kept : *own;
     float old[6];
     for (int i = 0; i < 6; ++i) old[i] = phase.boundary[i], phase.boundary[i] = range[i];
     scene.version = 1;
     scene.modified = 1;
     scene.picks.clear();
-    if (Load::load_data(1, scene, view, &verdict) == BuildOutcome::stopped) {
+    if (Load::load_data(1, scene, view, &verdict, kept ? kept->model() : nullptr) ==
+        BuildOutcome::stopped) {
         before.restore();
         zkLog::Printf("The build was stopped: the drawing range is left as it was.\n");
         return BoundaryResult::Stopped;

@@ -5,6 +5,7 @@
 #include <string>
 
 class Crystal;
+class EditRollback;
 class Scene;
 class ViewHooks;
 
@@ -23,5 +24,8 @@ enum class BoundaryResult {
 };
 
 // Writes `range` into the first phase, marks the document edited, drops the pick and
-// rebuilds (the caller makes the view's GL context current). Messages go to the log.
-BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view);
+// rebuilds (the caller makes the view's GL context current). Messages go to the log. With
+// `before` (made of the document before the call), what the edit wrote and the model it
+// replaced are kept there, for the caller to put back should the first picture be stopped.
+BoundaryResult ApplyBoundary(Scene& scene, const float range[6], ViewHooks* view,
+                             EditRollback* before = nullptr);

@@ -58,6 +58,8 @@ void EditRollback::restore() {
         siteCopies_.clear();
         sites_ = false;
     }
+    // the model after the input, whose range its planes follow
+    if (model_.holds()) model_.restore(scene_);
     for (int i : selected_[0])
         if ((size_t)i < c.atoms.size()) c.atoms[(size_t)i]->flags |= 0x02;
     for (int i : selected_[1])

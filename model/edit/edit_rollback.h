@@ -1,11 +1,13 @@
 // What an edit writes into a document before the rebuild it asks for, kept so that a
 // rebuild the user stops (Ctrl+Q) leaves the document as it was: the load pipeline
-// keeps the model it had, and this puts back the input the edit wrote.
+// keeps the model it had (here, when given model(), until the new one is drawn), and this
+// puts back the input the edit wrote.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "model/build/load_pipeline.h"
 #include "model/core/containers.h"
 #include "model/core/crystal.h"
 #include "model/core/records.h"
@@ -20,8 +22,12 @@ class EditRollback {
     EditRollback(const EditRollback&) = delete;
     EditRollback& operator=(const EditRollback&) = delete;
 
-    // Puts it all back (the sites once).
+    // Puts it all back (the sites once), and the model load_data left in model() when
+    // it holds one: work stopped after the rebuild (its first picture) leaves the document
+    // as it was. The caller has the view's lists made again.
     void restore();
+    // Where load_data keeps the model the rebuild replaces.
+    KeptModel* model() { return &model_; }
 
   private:
     Scene& scene_;
@@ -38,4 +44,5 @@ class EditRollback {
     objVector<ATOMTYPE> siteCopies_;
     objVector<PICKOBJ> picks_;
     std::vector<int> selected_[3];  // atoms, bonds, polyhedra
+    KeptModel model_;
 };

@@ -230,6 +230,11 @@ int build_isosurface(Crystal& phase, const float* density, const int* grid, cons
     float triangles[5][3][3];
 
     for (int x = x0; x < x1; ++x) {
+        // asked to stop, the caller finds the surface part made and lets it go
+        if (zkLog::StopAsked()) {
+            builder.finish();
+            return -1;
+        }
         builder.start_slab(x);
         for (int y = y0; y < y1; ++y) {
             for (int z = z0; z < z1; ++z) {

@@ -31,7 +31,8 @@ int triangulate_cell(const GridCell& cell, float level, float triangles[5][3][3]
 // of grid[0..2] cells whose values are density: appends to the phase's iso_vertices
 // and iso_triangles. signMode 0 builds the surfaces at +level and -level, 1 the
 // positive one only, 2 the negative one only. Returns the number of triangles, or -1
-// (after a message) when more than max_triangles would be made.
+// (after a message) when more than max_triangles would be made, or (without one) when the
+// user asked the work to stop (zkLog::StopAsked()).
 int build_isosurface(Crystal& phase, const float* density, const int* grid, const int* range,
                      float level, int signMode, double (*c_to_xyz)[3],
                      long max_triangles = MAX_ISO_ELEMENTS);

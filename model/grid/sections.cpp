@@ -94,6 +94,7 @@ int build_section_face(Crystal&, objVector<POLYGON>& list, const float* density,
     SquarePolygons out;
     long count = 0;
     for (int b = range[2 * v]; b < range[2 * v + 1]; ++b) {
+        if (zkLog::StopAsked()) return -1;  // the caller lets the part made go
         for (int a = range[2 * u]; a < range[2 * u + 1]; ++a) {
             float base[4];
             for (int i = 0; i < 4; ++i) {
@@ -141,7 +142,7 @@ int create_section(Scene& scene) {
         }
         int range[6];
         grid_range(*phase, range);
-        for (int face = 0; face < 6; ++face)
+        for (int face = 0; face < 6 && !zkLog::StopAsked(); ++face)
             build_section_face(*phase, phase->sections[face], phase->density.get(),
                                std::fabs(scene.iso_level), scene.section_scale, phase->grid, range,
                                face, scene.iso_sign, scene.section_sign, phase->c_to_xyz,

@@ -34,7 +34,8 @@ int clip_square(const SectionSquare& square, float level, float scale, float lo,
 // 4 y = y1, 5 z = z1 of range). signMode as for the isosurface; colourMode 0 colours
 // by |value| from 0 to the largest magnitude, 2 from -vmax, any other value from vmin.
 // Returns the number of polygons, or -1 (after a message) when more than
-// max_polygons would be made.
+// max_polygons would be made, or (without one) when the user asked the work to stop
+// (zkLog::StopAsked()).
 int build_section_face(Crystal& phase, objVector<POLYGON>& list, const float* density, float level,
                        float scale, const int* grid, const int* range, int face, int signMode,
                        int colourMode, double (*c_to_xyz)[3], float vmax, float vmin,

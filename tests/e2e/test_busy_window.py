@@ -2,9 +2,9 @@
 on the view, File > Export Vector Image, Apply in the Boundary dialog. The window is painted
 before the work starts (no part of the file chooser stays on it) with the busy cursor over it,
 and the status line says what is being done, stage by stage. Ctrl+Q pressed while the program
-is busy, in the main window or in the dialog that started the work, is answered at once by a
-build, which stops and leaves the document as it was, and by other work when it ends, with
-the question about unsaved documents; a window opening a file closes without drawing its
+is busy, in the main window or in the dialog that started the work, is answered at once: a
+build stops and leaves the document as it was, an export stops with nothing written, and the
+question about unsaved documents comes; a window opening a file closes without drawing its
 picture or opening the file."""
 
 import glob
@@ -18,6 +18,7 @@ from zelk_e2e import Zelk, check, forsterite_over, limit, main, run
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 STOPPED_OPEN = r"^Opening .* was stopped: the file is not opened\.$"
 STOPPED_RANGE = r"^The build was stopped: the drawing range is left as it was\.$"
+STOPPED_EXPORT = r"^The export of (.*) was stopped: nothing is written\.$"
 QUESTION = r"^Save changes to a file\?$"
 WRITTEN = r"^\[status\] Vector image written in [\d.]+ s\.$"
 STATUS_BAR = 40  # the rows at the bottom of the window that hold the status line
@@ -193,7 +194,7 @@ def test_boundary_and_export(exe):
         check(len(re.findall(STATS, z.log(), re.M)) == 2, "the range 0..4 is not built")
         check(z.alive(), "the program goes on once the quit is called off")
 
-        # Ctrl+Q during an export: once it is written, the question, then the end.
+        # Ctrl+Q during an export: it stops with nothing written, the question, then the end.
         target = os.path.join(z.tmp, "range.eps")
         export(z, target, 1)
         try:
@@ -202,8 +203,10 @@ def test_boundary_and_export(exe):
             z.resume()
         answer_question(z, "alt+n")
         check(z.proc.wait(limit(60)) == 0, "exit status: " + z.stderr_text())
-        z.wait_log(WRITTEN)
-        check(glob.glob(target), "the image is written before the program ends")
+        stopped = re.findall(STOPPED_EXPORT, z.log(), re.M)
+        check(stopped == [target], "the log says the export was stopped: %r" % stopped)
+        check(not glob.glob(target + "*"), "nothing written: %r" % glob.glob(target + "*"))
+        check(not re.search(WRITTEN, z.log(), re.M), "no image said written")
     finally:
         z.close()
 

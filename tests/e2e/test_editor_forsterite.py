@@ -57,8 +57,8 @@ def test(exe):
         keys(z, "alt+a", handled=False)
         z.wait_log(STATS, count=3)
         z.wait_title("forsterite_extras.zlk - ZELK-II")
-        check(re.search(r"^The rebuild cleared the vectors of 1 atom;", z.log(), re.M),
-              "the dropped vector assignment is logged")
+        # the dropped vector assignment is logged once the rebuilt model is drawn
+        z.wait_log(r"^The rebuild cleared the vectors of 1 atom;")
 
         activate(z, ed)
         keys(z, "alt+o", handled=False)

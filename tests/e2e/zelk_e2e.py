@@ -3,6 +3,7 @@ press keys and click with xdotool, take screenshots with ImageMagick."""
 
 import ctypes
 import ctypes.util
+import math
 import os
 import re
 import shutil
@@ -308,9 +309,10 @@ class Zelk:
 
     def hold_next(self, what):
         """Asks the program to stop itself in the next work named `what`, as soon as its
-        window shows it (the "shown" line), before any of the work is done: keys sent while
-        it is held wait for it as they wait for one busy at its work. Asked before the work
-        is started; hold_in_work() then waits for the program to be held."""
+        window shows it (the "shown" line), before any of the work is done, or at the next
+        stage of work named `what` as it begins (its "stage" line): keys sent while it is
+        held wait for it as they wait for one busy at its work. Asked before the work is
+        started; hold_in_work() or hold_in_stage() then waits for the program to be held."""
         with open(self.probe_path + ".hold", "w") as f:
             f.write(what + "\n")
 
@@ -339,6 +341,43 @@ class Zelk:
         if held[-1] != "shown":
             self.resume()
             raise Failure("held in the work %r after it went on: %r" % (what, held))
+
+    def hold_in_stage(self, what, timeout=60):
+        """Waits until the program is held as the stage `what` of its work begins (asked
+        with hold_next), before any of the stage is done. resume() lets it go on."""
+        deadline = time.time() + limit(timeout)
+        line = "stage " + what
+        while True:
+            lines = self.probe_lines()
+            if line in lines and self.stopped():
+                break
+            check(self.alive(), "program ended: " + self.stderr_text())
+            check(time.time() < deadline, "not held in the stage %r; log:\n%s" % (what, self.log()))
+            time.sleep(0.01)
+        if lines[-1] != line:
+            self.resume()
+            raise Failure("held in the stage %r after it went on: %r" % (what, lines[-5:]))
+
+    def close_box(self, wid=None):
+        """Asks window wid (the main window by default) to close as the window manager does
+        when its close box is clicked: the WM_DELETE_WINDOW message of the window protocols."""
+        x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XInternAtom.restype = ctypes.c_ulong
+        d = ctypes.c_void_p(x11.XOpenDisplay(self.display.name.encode()))
+        check(d.value, "cannot open display " + self.display.name)
+        try:
+            window = int(wid or self.wid)
+            protocols = x11.XInternAtom(d, b"WM_PROTOCOLS", 0)
+            delete = x11.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+            event = _ClientMessage(type=33, serial=0, send_event=1, display=d.value,
+                                   window=window, message_type=protocols, format=32)
+            event.data[0] = delete
+            event.data[1] = 0  # CurrentTime
+            x11.XSendEvent(d, ctypes.c_ulong(window), 0, ctypes.c_long(0), ctypes.byref(event))
+            x11.XSync(d, 0)
+        finally:
+            x11.XCloseDisplay(d)
 
     # xdotool's names of modifier keys, as keysyms
     KEYSYMS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
@@ -746,12 +785,70 @@ def forsterite_over(tmp, cells, model=None):
     return path
 
 
+ELEMENTS = {1: "H", 6: "C", 7: "N", 8: "O", 11: "Na", 13: "Al", 14: "Si", 17: "Cl", 30: "Zn"}
+
+
+def density_project(tmp, cube, cells, name="density.zlk"):
+    """A project over 0..cells cells of the structure of the Gaussian cube file `cube` (its
+    axes the cell, its atoms the sites, in P 1), with the cube's grid as its density: the
+    isosurface and sections drawn over that range. Written into tmp as `name`; its path."""
+    bohr = 0.529177210903
+    with open(cube) as f:
+        lines = f.read().splitlines()
+    count = abs(int(lines[2].split()[0]))
+    axes = []
+    for line in lines[3:6]:
+        w = line.split()
+        axes.append([int(w[0]) * float(v) * bohr for v in w[1:4]])
+    length = [sum(c * c for c in a) ** 0.5 for a in axes]
+    angle = lambda u, v: math.degrees(math.acos(sum(x * y for x, y in zip(axes[u], axes[v])) /
+                                                (length[u] * length[v])))
+    # fractional coordinates: the atom's position in the basis of the axes
+    m = axes
+    det = (m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+           m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]))
+    inverse = [[(m[(j + 1) % 3][(i + 1) % 3] * m[(j + 2) % 3][(i + 2) % 3] -
+                 m[(j + 1) % 3][(i + 2) % 3] * m[(j + 2) % 3][(i + 1) % 3]) / det
+                for j in range(3)] for i in range(3)]
+    sites, kinds = [], []
+    for k, line in enumerate(lines[6:6 + count]):
+        w = line.split()
+        element = ELEMENTS[int(w[0])]
+        p = [float(v) * bohr for v in w[2:5]]
+        frac = [sum(p[j] * inverse[j][i] for j in range(3)) % 1.0 for i in range(3)]
+        if element not in kinds:
+            kinds.append(element)
+        sites.append("%3d %2s %7s  1.0000 %10.6f %10.6f %10.6f\n%25s%10.6f %10.6f %10.6f" % (
+            k + 1, element, element + str(k + 1), frac[0], frac[1], frac[2], "", 0, 0, 0))
+    text = ["#ZELK_FORMAT_VERSION 1", "", "IMPORT_DENSITY", os.path.abspath(cube), "102", "",
+            "TITLE", "density over %d cells" % cells, "GROUP", "1 1 P 1", "SYMOP",
+            " 0.000000  0.000000  0.000000   1  0  0   0  1  0   0  0  1",
+            " -1.0 -1.0 -1.0  0 0 0  0 0 0  0 0 0", "CELLP",
+            "%10.6f %10.6f %10.6f %10.6f %10.6f %10.6f" % (length[0], length[1], length[2],
+                                                         angle(1, 2), angle(0, 2), angle(0, 1)),
+            "  0 0 0 0 0 0", "STRUC"] + sites + ["  0 0 0 0 0 0 0", "MODEL 1", "BOUND",
+                                                 "  0 %d  0 %d  0 %d" % (cells, cells, cells)]
+    path = os.path.join(tmp, name)
+    with open(path, "w") as f:
+        f.write("\n".join(text) + "\n")
+    return path
+
+
 class _CursorImage(ctypes.Structure):
     """XFixesCursorImage."""
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
                 ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort),
                 ("yhot", ctypes.c_ushort), ("cursor_serial", ctypes.c_ulong),
                 ("pixels", ctypes.c_void_p), ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
+class _ClientMessage(ctypes.Structure):
+    """XClientMessageEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
 
 
 def write_png(path, w, h, pixels):

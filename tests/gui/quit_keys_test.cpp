@@ -9,6 +9,7 @@
 #include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/evtloop.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <utility>
@@ -120,6 +121,72 @@ TEST_F(QuitKeys, OnlyCtrlQIsTakenAndTheOtherKeysStayInTheirOrder) {
         EXPECT_EQ(exits, c.quits ? 1 : 0) << c.name;
         EXPECT_FALSE(zkQuitWaiting(frame)) << c.name;
     }
+}
+
+// A close request of the window manager (the close box) waiting in the queue as the toolkit
+// reads it.
+void closeBox(wxWindow* top) {
+    GdkWindow* g = gtk_widget_get_window(top->GetHandle());
+    GdkEvent* e = gdk_event_new(GDK_DELETE);
+    e->any.window = GDK_WINDOW(g_object_ref(g));
+    e->any.send_event = TRUE;
+    gdk_display_put_event(gdk_window_get_display(g), e);
+    gdk_event_free(e);
+}
+
+// Whether a close request for `top` is still queued; it is taken off the queue.
+bool closeQueued(wxWindow* top) {
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* g = gtk_widget_get_window(top->GetHandle());
+    bool found = false;
+    std::vector<GdkEvent*> rest;
+    while (GdkEvent* e = gdk_display_get_event(display)) {
+        if (e->type == GDK_DELETE && e->any.window == g) {
+            found = true;
+            gdk_event_free(e);
+        } else {
+            rest.push_back(e);
+        }
+    }
+    for (GdkEvent* e : rest) {
+        gdk_display_put_event(display, e);
+        gdk_event_free(e);
+    }
+    return found;
+}
+
+// The main window's close box clicked while work holds the program is heard as Ctrl+Q is: the
+// work is asked to stop, and the window answers it once the program is idle. A dialog's
+// close box is the dialog's own: it stays queued for it, and nothing quits.
+TEST_F(QuitKeys, TheMainWindowsCloseBoxIsHeardDuringWorkAndADialogsIsLeftToIt) {
+    zkFrame* frame = w->frame;
+    wxDialog* dialog = new wxDialog(frame->canvas, wxID_ANY, "Boundary");
+    dialog->Show();
+    for (int i = 0; i < 300 && !dialog->IsShownOnScreen(); ++i) doctest::flush();
+    {
+        zkBusyWork work(frame, "Building the model...");
+        closeBox(dialog);
+        // the input is read at most every kStopCheckMs: looked at for longer than that
+        bool asked = false;
+        for (wxStopWatch t; t.Time() < 3 * kStopCheckMs;) asked |= zkBusyWork::stopAsked();
+        EXPECT_FALSE(asked) << "a dialog's close box stops no work";
+    }
+    EXPECT_FALSE(zkQuitWaiting(frame));
+    EXPECT_TRUE(closeQueued(dialog)) << "the dialog's close box stays for the dialog";
+    {
+        zkBusyWork work(frame, "Building the model...");
+        closeBox(frame);
+        bool asked = false;
+        for (wxStopWatch t; t.Time() < 3 * kStopCheckMs && !asked;) asked = zkBusyWork::stopAsked();
+        EXPECT_TRUE(asked) << "the main window's close box stops the work";
+        EXPECT_EQ(exits, 0) << "answered only once the program is idle";
+    }
+    EXPECT_TRUE(zkQuitWaiting(frame));
+    EXPECT_FALSE(closeQueued(frame)) << "taken, so that it is answered once only";
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(exits, 1);
+    EXPECT_FALSE(zkQuitWaiting(frame));
+    dialog->Destroy();
 }
 
 TEST_F(QuitKeys, AKeyPressedInADialogQuitsItsMainWindowOnceNoWorkIsUnderWay) {

@@ -145,4 +145,9 @@ TEST(AddressSpace, AStartSaysPlainlyWhatALimitLeavesNoRoomFor) {
         else
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
     }
+    // foreseen before the toolkit starts (ulimit -v 300000)
+    EXPECT_EQ(startRoomMessage(StartRoom::tooLittle, 17 * MB, 300000.0 * 1024, true),
+              "The address-space limit of this process leaves 17 MB once the toolkit has "
+              "started, too little for the window, which takes about 110 MB. ZELK-II cannot "
+              "start; raise the limit (ulimit -v 400000).");
 }

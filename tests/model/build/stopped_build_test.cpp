@@ -1,9 +1,11 @@
 // A build the user asks to stop (Ctrl+Q, heard through zkLog) stops wherever it is, in the
-// verdict, the images, the atoms, the bond search or the polyhedra, and leaves the document
-// as it was: its model (the same records), its counts and its input, for every route that
-// builds.
+// verdict, the images, the atoms, the bond search, the polyhedra or the isosurface and
+// sections, and leaves the document as it was: its model (the same records), its counts, its
+// surface and its input, for every route that builds; and so does the first picture of a
+// build that ended, stopped after it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -34,7 +36,8 @@ class StopSink : public zkLog::CaptureSink {
 
 // What a document shows of itself: its model's records and counts, its input.
 struct Snapshot {
-    std::vector<const void*> atoms, bonds, polyhedra;
+    std::vector<const void*> atoms, bonds, polyhedra, triangles, sorted;
+    size_t sections = 0;
     int counts[3];
     float boundary[6];
     std::vector<float> cell;
@@ -49,6 +52,9 @@ struct Snapshot {
         for (const ATOMX* a : c.atoms) atoms.push_back(a);
         for (const _ATOMBONDS* b : c.bonds) bonds.push_back(b);
         for (const POLYHEDRON* p : c.polyhedra) polyhedra.push_back(p);
+        for (const IsoTriangle* t : c.iso_triangles) triangles.push_back(t);
+        for (const IsoTriangle* t : s.tri_sort) sorted.push_back(t);
+        for (const auto& list : c.sections) sections += list.size();
         counts[0] = s.n_atoms, counts[1] = s.n_bonds, counts[2] = s.n_polyhedra;
         std::memcpy(boundary, c.boundary, sizeof boundary);
         cell = {c.cell.a, c.cell.b, c.cell.c, c.cell.alpha, c.cell.beta, c.cell.gamma};
@@ -62,6 +68,7 @@ struct Snapshot {
     }
     bool operator==(const Snapshot& o) const {
         return atoms == o.atoms && bonds == o.bonds && polyhedra == o.polyhedra &&
+               triangles == o.triangles && sorted == o.sorted && sections == o.sections &&
                std::memcmp(counts, o.counts, sizeof counts) == 0 &&
                std::memcmp(boundary, o.boundary, sizeof boundary) == 0 && cell == o.cell &&
                operations == o.operations && rules == o.rules && sites == o.sites &&
@@ -200,4 +207,54 @@ TEST_F(StoppedBuild, ARefusedVerdictBuildsNothing) {
     EXPECT_EQ(scene.n_atoms, 0);
     // the build said nothing of its own: the caller shows the verdict
     EXPECT_EQ(log.log.find("would build"), std::string::npos);
+}
+
+// A grid of 8 points a cell over the rock salt, a bump about each sodium: the isosurface
+// and the sections are made with the model, over 0..2 cells, and each asks too.
+TEST_F(StoppedBuild, ASurfaceStoppedAnywhereKeepsTheModelAndItsSurface) {
+    const int n = 8;
+    for (int ax = 0; ax < 3; ++ax) c.boundary[2 * ax + 1] = 2;
+    for (int k = 0; k < 3; ++k) c.grid[k] = n;
+    c.density_count = (size_t)(n + 1) * (n + 1) * (n + 1);
+    c.density.reset(new float[c.density_count]);
+    for (int k = 0; k <= n; ++k)
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                // the nearest sodium, on the face-centred lattice, in grid steps
+                double near = 1e9;
+                for (int a = 0; a <= 2; ++a)
+                    for (int b = 0; b <= 2; ++b)
+                        for (int d = 0; d <= 2; ++d)
+                            if ((a + b + d) % 2 == 0) {
+                                const double x = i - a * n / 2.0, y = j - b * n / 2.0,
+                                             z = k - d * n / 2.0;
+                                near = std::min(near, x * x + y * y + z * z);
+                            }
+                c.density[i + (n + 1) * (j + (n + 1) * k)] = (float)std::exp(-near / 4.0);
+            }
+    scene.density_min = 0, scene.density_max = 1;
+    scene.iso_level = 0.3f;
+    log.at = 1 << 30;
+    ASSERT_EQ(Load::load_data(1, scene, nullptr), BuildOutcome::built);
+    ASSERT_GT(c.iso_triangles.size(), 500u);
+    scene.modified = 0;
+    // asked after the model is made: the surface and the sections are made after it
+    EXPECT_GE(stopEverywhere([&] { return Load::load_data(1, scene, nullptr); }), 5);
+}
+
+// A Boundary whose build ends, and whose first picture the user then stops: put back with
+// what the build kept, the range, the model and its surface are as they were.
+TEST_F(StoppedBuild, ABoundaryWhosePictureIsStoppedIsPutBackAsItWas) {
+    const float range[6] = {0, 6, 0, 5, 0, 5};
+    const Snapshot before(scene);
+    {
+        EditRollback kept(scene, false);
+        ASSERT_EQ(ApplyBoundary(scene, range, nullptr, &kept), BoundaryResult::Applied);
+        ASSERT_FALSE(Snapshot(scene) == before);
+        kept.restore();
+    }
+    EXPECT_TRUE(Snapshot(scene) == before);
+    // and the model put back builds again as any other
+    EXPECT_EQ(Load::load_data(1, scene, nullptr), BuildOutcome::built);
+    EXPECT_EQ(scene.n_atoms, before.counts[0]);
 }
