@@ -233,3 +233,46 @@ bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
     }
     return true;
 }
+
+std::vector<std::string> runsOnColourLines(const TriangleShading& s, size_t least) {
+    const size_t step = 1 + 8 + 3, triangle = 3 * step;
+    std::vector<std::string> runs;
+    if (s.components != 3 || s.decode.size() != 10 || s.data.empty() ||
+        s.data.size() % triangle != 0)
+        return runs;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data.data());
+    // whether a triangle's corners lie near the line through its two farthest
+    auto onLine = [&](size_t t) {
+        double c[3][3], far = -1;
+        size_t u = 0, v = 0;
+        for (size_t i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) c[i][k] = p[(3 * t + i) * step + 9 + k];
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = i + 1; j < 3; ++j) {
+                double d = 0;
+                for (int k = 0; k < 3; ++k) d += (c[i][k] - c[j][k]) * (c[i][k] - c[j][k]);
+                if (d > far) far = d, u = i, v = j;
+            }
+        Fit f;
+        for (int k = 0; k < 3; ++k) f.a[k] = c[u][k], f.b[k] = c[v][k];
+        return f.off(c[3 - u - v]) <= 1.5;
+    };
+    const size_t triangles = s.data.size() / triangle;
+    std::vector<char> kind(triangles);
+    for (size_t t = 0; t < triangles; ++t) kind[t] = onLine(t);
+    // a run on lines shorter than most is left with the others: each shading more costs
+    // a reader about as much as a few triangles drawn from their corners' colours
+    for (size_t t = 0, end = 0; t < triangles; t = end) {
+        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
+        }
+        if (kind[t] && end - t < least)
+            std::fill(kind.begin() + (long)t, kind.begin() + (long)end, 0);
+    }
+    for (size_t t = 0, end = 0; t < triangles; t = end) {
+        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
+        }
+        runs.push_back(s.data.substr(t * triangle, (end - t) * triangle));
+    }
+    if (runs.size() < 2) runs.clear();
+    return runs;
+}

@@ -50,3 +50,10 @@ unsigned colourLineSpan(size_t lines);
 // colours lie on no line (a highlight), or more lines than most are needed.
 bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
                    std::vector<ColourLine>& lines);
+
+// The data of s cut, in its order, into runs of at least least triangles whose colours
+// each lie on one line and runs of the others (a highlight's, or too few on lines), the
+// runs one after the other as they come: drawn one after another they are the same
+// picture as s, and those on lines may each be written by one parameter. Empty where s is
+// not of rgb triangles as gl2ps writes them, or its triangles are all of one kind.
+std::vector<std::string> runsOnColourLines(const TriangleShading& s, size_t least);

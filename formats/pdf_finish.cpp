@@ -177,6 +177,10 @@ bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
 // parameter: Poppler looks a pixel's line up among them one by one.
 const size_t kMostColourLines = 32;
 
+// The fewest triangles on colour lines cut out of a shading into one of their own, which
+// Poppler then paints pixel by pixel: each shading more costs it some time of its own.
+const size_t kLeastRun = 64;
+
 // The function of a shading written by its places along several colour lines (see
 // colourLineSpan): a straight piece from each line's one end to the other over its run of
 // the parameter.
@@ -230,6 +234,7 @@ class Flattener {
     Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
 
     bool operator()(const std::string& state, const std::string& shading, std::string& fills) {
+        if (state.empty()) return cut(shading, fills);
         QPDFObjectHandle states = resources_.getKey("/ExtGState");
         QPDFObjectHandle shadings = resources_.getKey("/Shading");
         if (!states.isDictionary() || !shadings.isDictionary()) return false;
@@ -349,6 +354,35 @@ class Flattener {
         return true;
     }
 
+    // A shading drawn on its own ("/Sh1 sh") of triangles partly on colour lines and partly
+    // not (lit balls with their highlights) drawn as its runs one after another (see
+    // runsOnColourLines), so that those on lines may be written by one parameter.
+    bool cut(const std::string& shading, std::string& fills) {
+        QPDFObjectHandle shadings = resources_.getKey("/Shading");
+        if (!shadings.isDictionary()) return false;
+        auto made = runs_.find(shading);
+        if (made == runs_.end()) {
+            QPDFObjectHandle sh = shadings.getKey(shading);
+            TriangleShading triangles;
+            std::string drawn;
+            if (triangleShading(sh, triangles))
+                for (const std::string& run : runsOnColourLines(triangles, kLeastRun)) {
+                    const std::string name = "/ZkRun" + std::to_string(cuts_++);
+                    QPDFObjectHandle dict = sh.getDict().shallowCopy();
+                    dict.removeKey("/Length");
+                    QPDFObjectHandle copy = QPDFObjectHandle::newStream(&doc_, run);
+                    copy.replaceDict(dict);
+                    shadings.replaceKey(name, copy);
+                    drawn += name + " sh\n";
+                }
+            made = runs_.emplace(shading, drawn).first;
+        }
+        if (made->second.empty()) return false;
+        fills = made->second;
+        replaced_.insert(shading);
+        return true;
+    }
+
     // A form of a transparency group that draws text with its own resources over the box
     // (x0 y0 x1 y1), a point wider each way for the smoothing of what it draws.
     QPDFObjectHandle group(const std::string& text, const double* box, QPDFObjectHandle own) {
@@ -386,6 +420,8 @@ class Flattener {
     std::map<std::string, std::array<double, 4>> boxes_;   // of a group, its shading's box
     int layers_ = 0;                                       // groups of masked groups made
     std::set<std::string> replaced_;
+    std::map<std::string, std::string> runs_;  // what stands for a shading cut into runs
+    size_t cuts_ = 0;                          // runs made
 };
 
 // The file read back: no warning, every object and every stream decodes.
@@ -440,6 +476,17 @@ class ContentFeed {
                     fills_(text(at[0]), text(at[2]), replacement)) {
                     ahead_.erase(ahead_.begin(), ahead_.begin() + (long)at[3] + 1);
                     settled_ -= at[3] + 1;
+                    const std::string& held = page_.hold(std::move(replacement));
+                    replacement = std::string();
+                    ContentWords more(held.data(), held.size());
+                    ContentWord m;
+                    while (more.next(m)) give(m, false);
+                    continue;
+                }
+                // a shading drawn on its own
+                if (n >= 2 && is(at[1], "sh") && fills_("", text(at[0]), replacement)) {
+                    ahead_.erase(ahead_.begin(), ahead_.begin() + (long)at[1] + 1);
+                    settled_ -= at[1] + 1;
                     const std::string& held = page_.hold(std::move(replacement));
                     replacement = std::string();
                     ContentWords more(held.data(), held.size());

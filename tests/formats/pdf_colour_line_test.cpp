@@ -177,4 +177,43 @@ TEST(PdfColourLine, FacesOfSeveralMaterialsGoByTheirPlaceAlongTheirOwnLine) {
     }
 }
 
+// A shading of lit balls with their highlights is cut, in its order, into runs of triangles
+// on colour lines (written by one parameter once cut) and runs of the others; too short a
+// run on lines stays with the others; a shading all of one kind is not cut.
+TEST(PdfColourLine, BallsAreCutIntoRunsOnLinesAndHighlights) {
+    const std::vector<Rgb> face = {{34, 18, 48}, {43, 23, 60}, {98, 53, 139}},
+                           highlight = {{150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
+    // "f" a face on a line, "h" a highlight; the runs expected, by their triangles
+    struct Case {
+        const char* what;
+        std::string triangles;
+        size_t least;
+        std::vector<size_t> runs;
+    };
+    const Case cases[] = {
+        {"faces, a highlight, faces", "fffhff", 2, {3, 1, 2}},
+        {"a highlight first", "hhffff", 2, {2, 4}},
+        {"a run on lines too short", "ffhfhfff", 2, {2, 3, 3}},
+        {"all too short", "fhfhf", 2, {}},
+        {"all on lines", "ffff", 1, {}},
+        {"all highlights", "hhh", 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Rgb> corners;
+        for (char k : c.triangles)
+            for (const Rgb& rgb : k == 'f' ? face : highlight) corners.push_back(rgb);
+        const TriangleShading s = shadingOf(corners);
+        const std::vector<std::string> runs = runsOnColourLines(s, c.least);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
+        std::string joined;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].size(), c.runs[i] * 36) << c.what << ", run " << i;
+            joined += runs[i];
+        }
+        if (!runs.empty()) {
+            EXPECT_EQ(joined, s.data) << c.what << ": the same triangles in order";
+        }
+    }
+}
+
 }  // namespace

@@ -519,6 +519,27 @@ TEST(PdfFinish, ShadingsOfFacesOfSeveralMaterialsGoByOneParameter) {
                 EXPECT_NEAR(255 * rgb[(size_t)k], (*colours)[i][k], 1.0) << "corner " << i;
         }
     }
+    // lit balls and their highlights in one shading: drawn as their runs, one after
+    // another, those of many triangles on lines by one parameter
+    std::string data;
+    for (size_t i = 0; i < 64 * 3 + highlight.size(); ++i) {
+        const auto& rgb = i < 64 * 3 ? faces[i % 9] : highlight[i - 64 * 3];
+        data += '\0';
+        for (unsigned v : {(unsigned)(i * 7919u), (unsigned)(i * 104729u)})
+            for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
+        for (int k = 0; k < 3; ++k) data += (char)rgb[k];
+    }
+    const std::string pdf =
+        pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
+                {stream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                        "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        data)});
+    ReadBack r = readBack(finished(pdf));
+    EXPECT_EQ(r.content, "/ZkRun0 sh\n/ZkRun1 sh\n\n");
+    QPDFObjectHandle shadings = r.page.getKey("/Resources").getKey("/Shading");
+    EXPECT_FALSE(shadings.hasKey("/Sh1"));
+    EXPECT_TRUE(shadings.getKey("/ZkRun0").getDict().hasKey("/Function")) << "the balls' faces";
+    EXPECT_FALSE(shadings.getKey("/ZkRun1").getDict().hasKey("/Function")) << "the highlights";
 }
 
 // Pieces drawn on either side of a shading are joined when the shading lies
