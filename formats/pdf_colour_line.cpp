@@ -93,3 +93,186 @@ bool onRamp(const TriangleShading& s, const std::vector<unsigned char>& ramp, st
     }
     return true;
 }
+
+unsigned colourLineSpan(size_t lines) {
+    return lines ? (unsigned)(65536 / lines) : 65536;
+}
+
+namespace {
+
+// A line through two colours (0-255), kept at the farthest two of those put on it.
+struct Fit {
+    double a[3], b[3];
+
+    double length2() const {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += (b[k] - a[k]) * (b[k] - a[k]);
+        return d;
+    }
+    // the place of c along a -> b, a share of its length (0 where it has none)
+    double along(const double c[3]) const {
+        const double l = length2();
+        if (!(l > 0)) return 0;
+        double t = 0;
+        for (int k = 0; k < 3; ++k) t += (c[k] - a[k]) * (b[k] - a[k]);
+        return t / l;
+    }
+    // how far c lies from the line
+    double off(const double c[3]) const {
+        const double t = along(c);
+        double d = 0;
+        for (int k = 0; k < 3; ++k) {
+            const double e = c[k] - (a[k] + t * (b[k] - a[k]));
+            d += e * e;
+        }
+        return std::sqrt(d);
+    }
+    void extend(const double c[3]) {
+        const double t = along(c);
+        if (length2() > 0 && t >= 0 && t <= 1) return;
+        double* end = t < 0 ? a : b;
+        // a line of no length yet grows from a to c
+        if (!(length2() > 0)) end = b;
+        for (int k = 0; k < 3; ++k) end[k] = c[k];
+    }
+};
+
+}  // namespace
+
+bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
+                   std::vector<ColourLine>& lines) {
+    const size_t step = 1 + 8 + 3;
+    if (s.components != 3 || s.decode.size() != 10 || s.data.empty() ||
+        s.data.size() % (3 * step) != 0 || most == 0)
+        return false;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data.data());
+    const size_t n = s.data.size() / step, triangles = n / 3;
+    std::vector<double> colours(3 * n);
+    for (size_t i = 0; i < n; ++i) {
+        if (p[i * step] != 0) return false;
+        for (int k = 0; k < 3; ++k) colours[3 * i + k] = p[i * step + 9 + k];
+    }
+    auto colour = [&](size_t i) { return &colours[3 * i]; };
+    // the lines, found greedily: a triangle joins the first line its corners lie near,
+    // else starts one through its two farthest corners; triangles of about one colour
+    // (which lie on any line through it) join after the others
+    const double near = 1.5;
+    std::vector<Fit> fits;
+    std::vector<size_t> of(triangles, 0);
+    auto spread = [&](size_t t, size_t& u, size_t& v) {
+        double far = -1;
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = i + 1; j < 3; ++j) {
+                double d = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double e = colour(3 * t + i)[k] - colour(3 * t + j)[k];
+                    d += e * e;
+                }
+                if (d > far) far = d, u = 3 * t + i, v = 3 * t + j;
+            }
+        return std::sqrt(far);
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t t = 0; t < triangles; ++t) {
+            size_t u = 0, v = 0;
+            if ((spread(t, u, v) <= near) != (pass == 1)) continue;
+            size_t j = 0;
+            for (; j < fits.size(); ++j)
+                if (fits[j].off(colour(3 * t)) <= near && fits[j].off(colour(3 * t + 1)) <= near &&
+                    fits[j].off(colour(3 * t + 2)) <= near)
+                    break;
+            if (j == fits.size()) {
+                if (fits.size() == most) return false;
+                Fit f;
+                for (int k = 0; k < 3; ++k) f.a[k] = colour(u)[k], f.b[k] = colour(v)[k];
+                if (f.off(colour(3 * t)) > near || f.off(colour(3 * t + 1)) > near ||
+                    f.off(colour(3 * t + 2)) > near)
+                    return false;
+                fits.push_back(f);
+            }
+            for (size_t i = 0; i < 3; ++i) fits[j].extend(colour(3 * t + i));
+            of[t] = j;
+        }
+    // each triangle by its corners' steps along its line, each corner's colour given back
+    // within a step; where its own line has since grown away, another may hold it
+    const unsigned span = colourLineSpan(fits.size());
+    auto place = [&](size_t line, size_t t, unsigned q[3]) {
+        const Fit& f = fits[line];
+        for (size_t i = 0; i < 3; ++i) {
+            const double* c = colour(3 * t + i);
+            const double at = std::min(1.0, std::max(0.0, f.along(c)));
+            const unsigned r = (unsigned)std::lround(at * (span - 2));
+            for (int k = 0; k < 3; ++k)
+                if (std::fabs(f.a[k] + (f.b[k] - f.a[k]) * r / (span - 2) - c[k]) > 1) return false;
+            q[i] = (unsigned)line * span + r;
+        }
+        return true;
+    };
+    data.clear();
+    data.reserve(n * (1 + 8 + 2));
+    for (size_t t = 0; t < triangles; ++t) {
+        unsigned q[3];
+        bool placed = place(of[t], t, q);
+        for (size_t j = 0; !placed && j < fits.size(); ++j) placed = j != of[t] && place(j, t, q);
+        if (!placed) return false;
+        for (size_t i = 0; i < 3; ++i) {
+            data.append(reinterpret_cast<const char*>(p + (3 * t + i) * step), 9);
+            data.push_back((char)(q[i] >> 8));
+            data.push_back((char)(q[i] & 0xff));
+        }
+    }
+    lines.clear();
+    for (const Fit& f : fits) {
+        ColourLine l;
+        for (int k = 0; k < 3; ++k) {
+            const double lo = s.decode[4 + 2 * k], hi = s.decode[5 + 2 * k];
+            l.from[k] = lo + (hi - lo) * f.a[k] / 255;
+            l.to[k] = lo + (hi - lo) * f.b[k] / 255;
+        }
+        lines.push_back(l);
+    }
+    return true;
+}
+
+std::vector<std::string> runsOnColourLines(const TriangleShading& s, size_t least) {
+    const size_t step = 1 + 8 + 3, triangle = 3 * step;
+    std::vector<std::string> runs;
+    if (s.components != 3 || s.decode.size() != 10 || s.data.empty() ||
+        s.data.size() % triangle != 0)
+        return runs;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data.data());
+    // whether a triangle's corners lie near the line through its two farthest
+    auto onLine = [&](size_t t) {
+        double c[3][3], far = -1;
+        size_t u = 0, v = 0;
+        for (size_t i = 0; i < 3; ++i)
+            for (int k = 0; k < 3; ++k) c[i][k] = p[(3 * t + i) * step + 9 + k];
+        for (size_t i = 0; i < 3; ++i)
+            for (size_t j = i + 1; j < 3; ++j) {
+                double d = 0;
+                for (int k = 0; k < 3; ++k) d += (c[i][k] - c[j][k]) * (c[i][k] - c[j][k]);
+                if (d > far) far = d, u = i, v = j;
+            }
+        Fit f;
+        for (int k = 0; k < 3; ++k) f.a[k] = c[u][k], f.b[k] = c[v][k];
+        return f.off(c[3 - u - v]) <= 1.5;
+    };
+    const size_t triangles = s.data.size() / triangle;
+    std::vector<char> kind(triangles);
+    for (size_t t = 0; t < triangles; ++t) kind[t] = onLine(t);
+    // a run on lines shorter than most is left with the others: each shading more costs
+    // a reader about as much as a few triangles drawn from their corners' colours
+    for (size_t t = 0, end = 0; t < triangles; t = end) {
+        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
+        }
+        if (kind[t] && end - t < least)
+            std::fill(kind.begin() + (long)t, kind.begin() + (long)end, 0);
+    }
+    for (size_t t = 0, end = 0; t < triangles; t = end) {
+        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
+        }
+        runs.push_back(s.data.substr(t * triangle, (end - t) * triangle));
+    }
+    if (runs.size() < 2) runs.clear();
+    return runs;
+}

@@ -173,6 +173,58 @@ bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
     return box(d.getKey("/BBox"), false);
 }
 
+// A shading's triangles may lie on at most so many colour lines to be written by one
+// parameter: Poppler looks a pixel's line up among them one by one.
+const size_t kMostColourLines = 32;
+
+// The fewest triangles on colour lines cut out of a shading into one of their own, which
+// Poppler then paints pixel by pixel: each shading more costs it some time of its own.
+const size_t kLeastRun = 64;
+
+// The function of a shading written by its places along several colour lines (see
+// colourLineSpan): a straight piece from each line's one end to the other over its run of
+// the parameter.
+QPDFObjectHandle stitched(const std::vector<ColourLine>& lines) {
+    const size_t n = lines.size();
+    const double span = colourLineSpan(n), steps = 65535;
+    QPDFObjectHandle pieces = QPDFObjectHandle::newArray(), bounds = QPDFObjectHandle::newArray(),
+                     encode = QPDFObjectHandle::newArray();
+    for (size_t i = 0; i < n; ++i) {
+        // the piece holds its run and the step after it, the first also the steps before
+        const double lo = i == 0 ? 0 : ((double)i * span - 1) / steps;
+        const double hi = i + 1 == n ? 1 : ((double)i * span + span - 1) / steps;
+        if (i + 1 < n) bounds.appendItem(QPDFObjectHandle::newReal(pdfNumber(hi)));
+        // the piece's own domain holds what its run is mapped onto (Ghostscript draws
+        // nothing of a shading whose function maps outside a piece's domain)
+        QPDFObjectHandle mapped = QPDFObjectHandle::newArray();
+        mapped.appendItem(
+            QPDFObjectHandle::newReal(pdfNumber((lo * steps - (double)i * span) / (span - 2))));
+        mapped.appendItem(
+            QPDFObjectHandle::newReal(pdfNumber((hi * steps - (double)i * span) / (span - 2))));
+        encode.appendItem(mapped.getArrayItem(0));
+        encode.appendItem(mapped.getArrayItem(1));
+        QPDFObjectHandle c0 = QPDFObjectHandle::newArray(), c1 = QPDFObjectHandle::newArray();
+        for (int k = 0; k < 3; ++k) {
+            c0.appendItem(QPDFObjectHandle::newReal(pdfNumber(lines[i].from[k])));
+            c1.appendItem(QPDFObjectHandle::newReal(pdfNumber(lines[i].to[k])));
+        }
+        QPDFObjectHandle piece = QPDFObjectHandle::newDictionary();
+        piece.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
+        piece.replaceKey("/Domain", mapped);
+        piece.replaceKey("/C0", c0);
+        piece.replaceKey("/C1", c1);
+        piece.replaceKey("/N", QPDFObjectHandle::newInteger(1));
+        pieces.appendItem(piece);
+    }
+    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
+    f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(3));
+    f.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+    f.replaceKey("/Functions", pieces);
+    f.replaceKey("/Bounds", bounds);
+    f.replaceKey("/Encode", encode);
+    return f;
+}
+
 // Pieces of one colour and alpha written as fills under a state of that alpha (see
 // pdf_flat_shadings.h), and other shadings under an alpha or a soft mask drawn in a
 // group painted under it; the states and groups made are added to the page's
@@ -182,6 +234,7 @@ class Flattener {
     Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
 
     bool operator()(const std::string& state, const std::string& shading, std::string& fills) {
+        if (state.empty()) return cut(shading, fills);
         QPDFObjectHandle states = resources_.getKey("/ExtGState");
         QPDFObjectHandle shadings = resources_.getKey("/Shading");
         if (!states.isDictionary() || !shadings.isDictionary()) return false;
@@ -301,6 +354,35 @@ class Flattener {
         return true;
     }
 
+    // A shading drawn on its own ("/Sh1 sh") of triangles partly on colour lines and partly
+    // not (lit balls with their highlights) drawn as its runs one after another (see
+    // runsOnColourLines), so that those on lines may be written by one parameter.
+    bool cut(const std::string& shading, std::string& fills) {
+        QPDFObjectHandle shadings = resources_.getKey("/Shading");
+        if (!shadings.isDictionary()) return false;
+        auto made = runs_.find(shading);
+        if (made == runs_.end()) {
+            QPDFObjectHandle sh = shadings.getKey(shading);
+            TriangleShading triangles;
+            std::string drawn;
+            if (triangleShading(sh, triangles))
+                for (const std::string& run : runsOnColourLines(triangles, kLeastRun)) {
+                    const std::string name = "/ZkRun" + std::to_string(cuts_++);
+                    QPDFObjectHandle dict = sh.getDict().shallowCopy();
+                    dict.removeKey("/Length");
+                    QPDFObjectHandle copy = QPDFObjectHandle::newStream(&doc_, run);
+                    copy.replaceDict(dict);
+                    shadings.replaceKey(name, copy);
+                    drawn += name + " sh\n";
+                }
+            made = runs_.emplace(shading, drawn).first;
+        }
+        if (made->second.empty()) return false;
+        fills = made->second;
+        replaced_.insert(shading);
+        return true;
+    }
+
     // A form of a transparency group that draws text with its own resources over the box
     // (x0 y0 x1 y1), a point wider each way for the smoothing of what it draws.
     QPDFObjectHandle group(const std::string& text, const double* box, QPDFObjectHandle own) {
@@ -338,6 +420,8 @@ class Flattener {
     std::map<std::string, std::array<double, 4>> boxes_;   // of a group, its shading's box
     int layers_ = 0;                                       // groups of masked groups made
     std::set<std::string> replaced_;
+    std::map<std::string, std::string> runs_;  // what stands for a shading cut into runs
+    size_t cuts_ = 0;                          // runs made
 };
 
 // The file read back: no warning, every object and every stream decodes.
@@ -392,6 +476,17 @@ class ContentFeed {
                     fills_(text(at[0]), text(at[2]), replacement)) {
                     ahead_.erase(ahead_.begin(), ahead_.begin() + (long)at[3] + 1);
                     settled_ -= at[3] + 1;
+                    const std::string& held = page_.hold(std::move(replacement));
+                    replacement = std::string();
+                    ContentWords more(held.data(), held.size());
+                    ContentWord m;
+                    while (more.next(m)) give(m, false);
+                    continue;
+                }
+                // a shading drawn on its own
+                if (n >= 2 && is(at[1], "sh") && fills_("", text(at[0]), replacement)) {
+                    ahead_.erase(ahead_.begin(), ahead_.begin() + (long)at[1] + 1);
+                    settled_ -= at[1] + 1;
                     const std::string& held = page_.hold(std::move(replacement));
                     replacement = std::string();
                     ContentWords more(held.data(), held.size());
@@ -598,8 +693,9 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     if (states.isDictionary())
         for (const std::string& name : states.getKeys())
             if (!named.count(name)) states.removeKey(name);
-    // shadings of colours on one line, or of the sections' ramp, by a parameter along it,
-    // which Poppler paints pixel by pixel (see pdf_colour_line.h)
+    // shadings of colours on one line, of the sections' ramp, or of triangles each on one of a
+    // few lines, by a parameter along them, which Poppler paints pixel by pixel (see
+    // pdf_colour_line.h)
     const std::vector<unsigned char> ramp = sectionRamp();
     QPDFObjectHandle rampFunction;
     for (QPDFObjectHandle obj : doc.getAllObjects()) {
@@ -608,8 +704,10 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         double from[3], to[3];
         if (!triangleShading(obj, triangles)) continue;
         const bool line = onOneColourLine(triangles, data, from, to);
-        if (!line && !onRamp(triangles, ramp, data)) continue;
-        if (!line && !rampFunction.isInitialized()) {
+        std::vector<ColourLine> lines;
+        const bool ramped = !line && onRamp(triangles, ramp, data);
+        if (!line && !ramped && !onColourLines(triangles, kMostColourLines, data, lines)) continue;
+        if (ramped && !rampFunction.isInitialized()) {
             rampFunction = QPDFObjectHandle::newStream(
                 &doc, std::string(reinterpret_cast<const char*>(ramp.data()), ramp.size()));
             QPDFObjectHandle f = rampFunction.getDict();
@@ -639,7 +737,7 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         straight.replaceKey("/N", QPDFObjectHandle::newInteger(1));
         d.replaceKey("/Decode", decode);
         d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(16));
-        d.replaceKey("/Function", line ? straight : rampFunction);
+        d.replaceKey("/Function", line ? straight : ramped ? rampFunction : stitched(lines));
         obj.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
     if (stop()) return false;

@@ -118,4 +118,102 @@ TEST(PdfColourLine, SectionsGoByTheirPlaceAlongTheRamp) {
     EXPECT_FALSE(onRamp(shadingOf(corners), ramp, data)) << "a red ball's colour";
 }
 
+// Faces of several materials lit without highlights, in one shading: each triangle's
+// corners go by their places along one of a few lines, each line its own run of the
+// parameter, and give their colours back within a step; the three corners of a triangle on
+// one line, so that its inside is the corners' colours mixed. A highlight's triangle (its
+// corners on no line) or more lines than allowed keep the shading as it is.
+TEST(PdfColourLine, FacesOfSeveralMaterialsGoByTheirPlaceAlongTheirOwnLine) {
+    const std::vector<Rgb> yellow = {{40, 40, 0}, {140, 140, 0}, {240, 240, 0}},
+                           cyan = {{0, 40, 40}, {0, 90, 90}, {0, 200, 200}},
+                           darkCyan = {{0, 12, 12}, {0, 13, 13}, {0, 12, 12}},
+                           purple = {{34, 18, 48}, {43, 23, 60}, {98, 53, 139}},
+                           grey = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}},
+                           highlight = {{150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
+    auto join = [](std::vector<std::vector<Rgb>> parts) {
+        std::vector<Rgb> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Rgb> corners;
+        size_t most, lines;  // lines 0: refused
+    };
+    const Case cases[] = {
+        {"a yellow and a cyan face", join({yellow, cyan}), 32, 2},
+        {"three materials, one twice, a darker face on its line, one of one colour",
+         join({cyan, yellow, purple, darkCyan, yellow, grey}), 32, 4},
+        {"a triangle of one colour joins a line near it",
+         join({yellow, {{90, 90, 0}, {90, 90, 0}, {91, 91, 0}}}), 32, 1},
+        {"a white highlight on a purple ball", join({purple, highlight}), 32, 0},
+        {"more materials than lines allowed", join({yellow, cyan, purple}), 2, 0},
+    };
+    for (const Case& c : cases) {
+        const TriangleShading s = shadingOf(c.corners);
+        std::string data;
+        std::vector<ColourLine> lines;
+        ASSERT_EQ(onColourLines(s, c.most, data, lines), c.lines > 0) << c.what;
+        if (!c.lines) continue;
+        EXPECT_EQ(lines.size(), c.lines) << c.what;
+        expectPlacesKept(s, data);
+        const unsigned span = colourLineSpan(lines.size());
+        for (size_t i = 0; i < c.corners.size(); ++i) {
+            const unsigned q =
+                (unsigned char)data[i * 11 + 9] << 8 | (unsigned char)data[i * 11 + 10];
+            const unsigned line = q / span, along = q % span;
+            ASSERT_LT(line, lines.size()) << c.what << ", corner " << i;
+            EXPECT_LE(along, span - 2) << c.what << ", corner " << i << " on no line's run";
+            const unsigned first = (unsigned char)data[(i / 3 * 3) * 11 + 9] << 8 |
+                                   (unsigned char)data[(i / 3 * 3) * 11 + 10];
+            EXPECT_EQ(line, first / span)
+                << c.what << ", corner " << i << " off its triangle's line";
+            const ColourLine& l = lines[line];
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(255 * (l.from[k] + along / (span - 2.0) * (l.to[k] - l.from[k])),
+                            c.corners[i][k], 1.0)
+                    << c.what << ", corner " << i;
+        }
+    }
+}
+
+// A shading of lit balls with their highlights is cut, in its order, into runs of triangles
+// on colour lines (written by one parameter once cut) and runs of the others; too short a
+// run on lines stays with the others; a shading all of one kind is not cut.
+TEST(PdfColourLine, BallsAreCutIntoRunsOnLinesAndHighlights) {
+    const std::vector<Rgb> face = {{34, 18, 48}, {43, 23, 60}, {98, 53, 139}},
+                           highlight = {{150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
+    // "f" a face on a line, "h" a highlight; the runs expected, by their triangles
+    struct Case {
+        const char* what;
+        std::string triangles;
+        size_t least;
+        std::vector<size_t> runs;
+    };
+    const Case cases[] = {
+        {"faces, a highlight, faces", "fffhff", 2, {3, 1, 2}},
+        {"a highlight first", "hhffff", 2, {2, 4}},
+        {"a run on lines too short", "ffhfhfff", 2, {2, 3, 3}},
+        {"all too short", "fhfhf", 2, {}},
+        {"all on lines", "ffff", 1, {}},
+        {"all highlights", "hhh", 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Rgb> corners;
+        for (char k : c.triangles)
+            for (const Rgb& rgb : k == 'f' ? face : highlight) corners.push_back(rgb);
+        const TriangleShading s = shadingOf(corners);
+        const std::vector<std::string> runs = runsOnColourLines(s, c.least);
+        ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
+        std::string joined;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].size(), c.runs[i] * 36) << c.what << ", run " << i;
+            joined += runs[i];
+        }
+        if (!runs.empty()) {
+            EXPECT_EQ(joined, s.data) << c.what << ": the same triangles in order";
+        }
+    }
+}
+
 }  // namespace

@@ -9,6 +9,8 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -439,6 +441,105 @@ TEST(PdfFinish, ShadingsFillsCannotStandForAreDrawnInGroupsUnderTheirAlphaOrMask
             box.push_back(v.getNumericValue());
         EXPECT_EQ(box, (std::vector<double>{9, 19, 51, 61})) << c.what;
     }
+}
+
+// The colour a function of one parameter gives at t: a straight piece (type 2, N 1) or
+// pieces stitched (type 3), as a reader evaluates them.
+std::vector<double> evaluate(QPDFObjectHandle f, double t) {
+    std::vector<double> domain;
+    for (QPDFObjectHandle v : f.getKey("/Domain").getArrayAsVector())
+        domain.push_back(v.getNumericValue());
+    t = std::min(domain.at(1), std::max(domain.at(0), t));
+    if (f.getKey("/FunctionType").getIntValue() == 2) {
+        std::vector<double> out;
+        for (int k = 0; k < 3; ++k)
+            out.push_back(f.getKey("/C0").getArrayItem(k).getNumericValue() +
+                          t * (f.getKey("/C1").getArrayItem(k).getNumericValue() -
+                               f.getKey("/C0").getArrayItem(k).getNumericValue()));
+        return out;
+    }
+    EXPECT_EQ(f.getKey("/FunctionType").getIntValue(), 3);
+    std::vector<double> bounds = {domain[0]};
+    for (QPDFObjectHandle v : f.getKey("/Bounds").getArrayAsVector())
+        bounds.push_back(v.getNumericValue());
+    bounds.push_back(domain[1]);
+    size_t i = 0;
+    while (i + 2 < bounds.size() && t >= bounds[i + 1]) ++i;
+    QPDFObjectHandle encode = f.getKey("/Encode");
+    const double e0 = encode.getArrayItem((int)(2 * i)).getNumericValue(),
+                 e1 = encode.getArrayItem((int)(2 * i + 1)).getNumericValue();
+    // Ghostscript draws nothing of a shading whose pieces are given values outside their domain
+    QPDFObjectHandle inner = f.getKey("/Functions").getArrayItem((int)i).getKey("/Domain");
+    EXPECT_GE(std::min(e0, e1), inner.getArrayItem(0).getNumericValue()) << "piece " << i;
+    EXPECT_LE(std::max(e0, e1), inner.getArrayItem(1).getNumericValue()) << "piece " << i;
+    return evaluate(f.getKey("/Functions").getArrayItem((int)i),
+                    e0 + (t - bounds[i]) / (bounds[i + 1] - bounds[i]) * (e1 - e0));
+}
+
+// An opaque shading of lit faces of two materials (as balls of two kinds, drawn without
+// highlights) is written by one parameter, which Poppler paints pixel by pixel: the
+// function the file holds gives each corner its colour back within a step of 255; one of a
+// highlight (its colours on no line) keeps its corners' colours.
+TEST(PdfFinish, ShadingsOfFacesOfSeveralMaterialsGoByOneParameter) {
+    const std::vector<std::array<int, 3>> faces = {
+        {40, 40, 0},  {140, 140, 0}, {240, 240, 0}, {0, 40, 40}, {0, 90, 90}, {0, 200, 200},
+        {34, 18, 48}, {43, 23, 60},  {98, 53, 139}, {0, 60, 60}, {0, 30, 30}, {0, 120, 120}};
+    const std::vector<std::array<int, 3>> highlight = {
+        {34, 18, 48}, {43, 23, 60}, {98, 53, 139}, {150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
+    for (const auto* colours : {&faces, &highlight}) {
+        std::string data;
+        for (size_t i = 0; i < colours->size(); ++i) {
+            data += '\0';
+            for (unsigned v : {(unsigned)(i * 7919u), (unsigned)(i * 104729u)})
+                for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
+            for (int k = 0; k < 3; ++k) data += (char)(*colours)[i][k];
+        }
+        const std::string pdf =
+            pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
+                    {stream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                            "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                            data)});
+        ReadBack r = readBack(finished(pdf));
+        EXPECT_EQ(r.content, "/Sh1 sh\n");
+        QPDFObjectHandle sh = r.page.getKey("/Resources").getKey("/Shading").getKey("/Sh1");
+        ASSERT_TRUE(sh.isStream());
+        if (colours == &highlight) {
+            EXPECT_FALSE(sh.getDict().hasKey("/Function")) << "a highlight";
+            continue;
+        }
+        ASSERT_TRUE(sh.getDict().hasKey("/Function"));
+        EXPECT_EQ(sh.getDict().getKey("/BitsPerComponent").getIntValue(), 16);
+        auto written = sh.getStreamData(qpdf_dl_generalized);
+        const unsigned char* p = written->getBuffer();
+        ASSERT_EQ(written->getSize(), colours->size() * 11);
+        for (size_t i = 0; i < colours->size(); ++i) {
+            const double t = (p[i * 11 + 9] << 8 | p[i * 11 + 10]) / 65535.0;
+            const std::vector<double> rgb = evaluate(sh.getDict().getKey("/Function"), t);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(255 * rgb[(size_t)k], (*colours)[i][k], 1.0) << "corner " << i;
+        }
+    }
+    // lit balls and their highlights in one shading: drawn as their runs, one after
+    // another, those of many triangles on lines by one parameter
+    std::string data;
+    for (size_t i = 0; i < 64 * 3 + highlight.size(); ++i) {
+        const auto& rgb = i < 64 * 3 ? faces[i % 9] : highlight[i - 64 * 3];
+        data += '\0';
+        for (unsigned v : {(unsigned)(i * 7919u), (unsigned)(i * 104729u)})
+            for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
+        for (int k = 0; k < 3; ++k) data += (char)rgb[k];
+    }
+    const std::string pdf =
+        pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
+                {stream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+                        "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
+                        data)});
+    ReadBack r = readBack(finished(pdf));
+    EXPECT_EQ(r.content, "/ZkRun0 sh\n/ZkRun1 sh\n\n");
+    QPDFObjectHandle shadings = r.page.getKey("/Resources").getKey("/Shading");
+    EXPECT_FALSE(shadings.hasKey("/Sh1"));
+    EXPECT_TRUE(shadings.getKey("/ZkRun0").getDict().hasKey("/Function")) << "the balls' faces";
+    EXPECT_FALSE(shadings.getKey("/ZkRun1").getDict().hasKey("/Function")) << "the highlights";
 }
 
 // Pieces drawn on either side of a shading are joined when the shading lies

@@ -11,12 +11,13 @@
 #   tests/bench/gui/vector_readers.sh BUILD_DIR [FILTER]
 # (under Xvfb; FILTER, a pattern, runs only the views whose names match it). KEEP=DIR keeps
 # the PDFs there.
-# A run at load 4-16 (RelWithDebInfo), with the shadings of colours on one line and of the
-# sections' ramp written by one parameter and the soft masks' own resources: Poppler 0.9 to
-# 3.7 times Ghostscript on the surfaces (2 to 8 before) and 1.2 to 2.5 on space-filling AlN,
-# but still 3 to 17 times on pages where lit balls (their highlights off any colour line)
-# share shadings with sections or with the surface's, and 8.7 on forsterite's translucent
-# polyhedra over balls: Poppler cuts each such triangle into up to 4096 pieces.
+# A run at load 14-21 (RelWithDebInfo), with the shadings of colours on one line, of the
+# sections' ramp and of faces of several materials written by one parameter, and shadings
+# of lit balls drawn as runs of faces (so written) and of highlights: Poppler 0.7 to 2.9
+# times Ghostscript on the surfaces, sections and AlN, 3.2 at 150 dpi on the triclinic
+# surface over two cells and its sections, 4.6-5.9 on forsterite's translucent polyhedra over
+# balls (7.8 before) and 8.4 on the cubic cell's balls over two cells (17.6 before): Poppler
+# cuts each triangle of a highlight (its colours on no line) into up to 4096 pieces.
 set -u
 build=${1:?usage: vector_readers.sh BUILD_DIR [FILTER]}
 filter=${2:-.}
