@@ -3,10 +3,11 @@ a moment, wherever it is, and the program ends as it ends after File > Exit: not
 written, a file of the chosen name stays as it was, no temporary is left (beside the file or
 in the folder of temporary files), the log says the export was stopped and no box comes
 first. A vector export of a view the bound an export keeps would stop (the isosurface of AlN's
-density over 0..6 cells, as PDF), stopped by the key while its page is written, over a file of
-that name; the same stopped by the close box while its page is drawn; a raster image at ten
-times the window, stopped by the key while the image is written. The time from the key to
-the end is printed."""
+density over 0..6 cells, as PDF), stopped by the key while its page is drawn; a smaller one
+(0..2 cells), which no bound stops before its page is written, stopped by the
+close box as it is written over a file of that name; a raster image at ten times the window,
+stopped by the key while the image is written. The time from the key to the end is
+printed."""
 
 import os
 import re
@@ -77,14 +78,14 @@ def stopped_in(z, stage, how, what):
 
 
 def vector_over_a_file(exe):
-    z = started(exe, lambda tmp: density_project(tmp, ALN, 6))
+    z = started(exe, lambda tmp: density_project(tmp, ALN, 2))
     try:
         target = os.path.join(z.figures, "figure.pdf")
         with open(target, "wb") as f:
             f.write(OLD)
         z.hold_next("Writing the page of figure.pdf...")
         choose(z, "v", "Export Vector Image", target)
-        stopped_in(z, "Writing the page of figure.pdf...", "ctrl+q", "a vector export")
+        stopped_in(z, "Writing the page of figure.pdf...", "close box", "a vector export")
         check(os.listdir(z.figures) == ["figure.pdf"], "the folder as it was: %r" %
               os.listdir(z.figures))
         with open(target, "rb") as f:
@@ -93,13 +94,13 @@ def vector_over_a_file(exe):
         z.close()
 
 
-def vector_closed(exe):
+def vector_bound_would_stop(exe):
     z = started(exe, lambda tmp: density_project(tmp, ALN, 6))
     try:
         target = os.path.join(z.figures, "figure.pdf")
         z.hold_next("Drawing the page of figure.pdf...")
         choose(z, "v", "Export Vector Image", target)
-        stopped_in(z, "Drawing the page of figure.pdf...", "close box", "a vector export")
+        stopped_in(z, "Drawing the page of figure.pdf...", "ctrl+q", "a vector export")
         check(os.listdir(z.figures) == [], "nothing written: %r" % os.listdir(z.figures))
     finally:
         z.close()
@@ -127,7 +128,7 @@ def raster_ten_times(exe):
 
 def test(exe):
     vector_over_a_file(exe)
-    vector_closed(exe)
+    vector_bound_would_stop(exe)
     raster_ten_times(exe)
 
 

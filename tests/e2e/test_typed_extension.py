@@ -1,14 +1,16 @@
 """A name typed with the extension of another offered format is written in that format under
 that name: x.pdf typed in Export Vector Image while its filter shows EPS is a PDF named x.pdf,
 and x.png typed in Export Raster Image under BMP a PNG named x.png; the next choosers show
-the formats written. "x" typed then is given the format's extension after the chooser, and
-the file of that longer name is asked of before it is replaced: Cancel keeps x.pdf as it
-was, Replace writes x.png anew."""
+the formats written. The name proposed ("nacl_p1", the document's without its extension) is
+given the format's extension after the chooser, and a file of that longer name is asked of
+before it is replaced: Cancel keeps nacl_p1.pdf as it was, Replace writes nacl_p1.png."""
 
 import os
+import shutil
 import sys
+import time
 
-from zelk_e2e import FIXTURES, Zelk, check, main, run
+from zelk_e2e import FIXTURES, Zelk, check, limit, main, run
 
 STATS = r"^(\d+) atoms, (\d+) bonds, (\d+) polyhedra; CPU time"
 
@@ -21,9 +23,33 @@ def close_box(z, title):
     z.wait_gone("^%s$" % title)
 
 
+def take_proposed(z, title, shown):
+    """Return in the chooser titled title once it shows the name proposed and its Save
+    button takes it: nothing typed, so nothing completed."""
+    since = len(z.probe_lines())
+    wid = z.wait_window("^%s$" % title, timeout=30)
+    run(["xdotool", "windowfocus", "--sync", wid], z.env, check_rc=False)
+    z.drawn(wid)
+    deadline = time.time() + limit(30)
+    while True:
+        texts = z.chooser_texts(since)
+        shownAt = max((i for i, t in enumerate(texts) if t[0] == "shown"), default=-1)
+        accepts = [t[1] for t in texts[shownAt + 1:] if t[0] == "accepts"]
+        if ("name", shown) in texts and shownAt >= 0 and accepts[-1:] in ([], ["yes"]):
+            break
+        check(time.time() < deadline, "the chooser proposes %r" % texts)
+        check(z.alive(), "program ended: " + z.stderr_text())
+        time.sleep(0.05)
+    run(["xdotool", "key", "Return"], z.env)
+    z.wait_gone("^%s$" % title)
+
+
 def test(exe):
-    z = Zelk(exe, [os.path.join(FIXTURES, "nacl_p1.cif")])
+    z = Zelk(exe)
     try:
+        doc = os.path.join(z.tmp, "nacl_p1.cif")
+        shutil.copy(os.path.join(FIXTURES, "nacl_p1.cif"), doc)
+        z.args = [doc]
         z.start()
         z.wait_log(STATS)
         check(z.settings()[15].split() == ["0", "0", "0"],
@@ -37,15 +63,17 @@ def test(exe):
         with open(vector, "rb") as f:
             check(f.read(5) == b"%PDF-", "x.pdf is a PDF")
 
-        kept = os.stat(vector)
+        proposed = os.path.join(z.tmp, "nacl_p1.pdf")
+        with open(proposed, "wb") as f:
+            f.write(b"made before\n")
         popups = set(z.popups())
         z.menu("alt+f", "v")
-        z.answer_file_dialog("Export Vector Image", os.path.join(z.tmp, "x"))
-        z.wait_gone("^Export Vector Image$")
+        take_proposed(z, "Export Vector Image", "nacl_p1")
         z.answer(z.question(popups, "replace_pdf"), "alt+c")
         z.handled()
-        check(os.stat(vector).st_mtime_ns == kept.st_mtime_ns, "Cancel keeps x.pdf")
-        check(not os.path.exists(os.path.join(z.tmp, "x")), "no file x")
+        with open(proposed, "rb") as f:
+            check(f.read() == b"made before\n", "Cancel keeps nacl_p1.pdf")
+        check(not os.path.exists(os.path.join(z.tmp, "nacl_p1")), "no file nacl_p1")
 
         raster = os.path.join(z.tmp, "x.png")
         z.menu("alt+f", "r")
@@ -61,11 +89,12 @@ def test(exe):
         with open(raster, "rb") as f:
             check(f.read(8) == b"\x89PNG\r\n\x1a\n", "x.png is a PNG")
 
-        kept = os.stat(raster)
+        proposed = os.path.join(z.tmp, "nacl_p1.png")
+        with open(proposed, "wb") as f:
+            f.write(b"made before\n")
         popups = set(z.popups())
         z.menu("alt+f", "r")
-        z.answer_file_dialog("Export Raster Image", os.path.join(z.tmp, "x"))
-        z.wait_gone("^Export Raster Image$")
+        take_proposed(z, "Export Raster Image", "nacl_p1")
         z.answer(z.question(popups, "replace_png"), "alt+r")
         scale = z.wait_window("^Export image$", timeout=60)
         run(["xdotool", "windowfocus", "--sync", scale], z.env, check_rc=False)
@@ -74,7 +103,8 @@ def test(exe):
         run(["xdotool", "mousemove", "--window", scale, str(w // 2), str(h - 22), "click", "1"],
             z.env)
         close_box(z, "Export Graphics")
-        check(os.stat(raster).st_mtime_ns != kept.st_mtime_ns, "Replace writes x.png anew")
+        with open(proposed, "rb") as f:
+            check(f.read(8) == b"\x89PNG\r\n\x1a\n", "Replace writes nacl_p1.png")
         z.quit()
         check(z.settings()[15].split() == ["0", "4", "1"],
               "the choosers remember PNG and PDF: %r" % z.settings()[15])
