@@ -179,8 +179,10 @@ void joinTranslucentRuns(std::vector<WrittenPrim>& list) {
     std::vector<uint32_t> seen(n, UINT32_MAX);
     long lastOther = -1;
     for (uint32_t j = 0; j < n; ++j) {
-        // asked to stop, the list is left as it was for the caller to let go
-        if (j % 4096 == 4095 && zkLog::StopAsked()) return;
+        // asked to stop, the list is left as it was for the caller to let go: asked often,
+        // for each primitive is tried against more of those before it as the page fills
+        // (up to a millisecond each late on a large page, more on a busy machine)
+        if (j % 64 == 63 && zkLog::StopAsked()) return;
         const WrittenPrim& w = list[j];
         const Box box = boxOf(w);
         soft[j] = translucent(w);
