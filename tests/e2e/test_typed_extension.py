@@ -23,6 +23,22 @@ def close_box(z, title):
     z.wait_gone("^%s$" % title)
 
 
+def scale_at_one(z):
+    """OK in the raster export's scale dialog, then the box that says the image is written."""
+    scale = z.wait_window("^Export image$", timeout=60)
+    run(["xdotool", "windowfocus", "--sync", scale], z.env, check_rc=False)
+    z.drawn(scale)
+    _, _, w, h = z.geometry(scale)  # its OK button
+    run(["xdotool", "mousemove", "--window", scale, str(w // 2), str(h - 22), "click", "1"],
+        z.env)
+    close_box(z, "Export Graphics")
+
+
+def made_before(path):
+    with open(path, "wb") as f:
+        f.write(b"made before\n")
+
+
 def take_proposed(z, title, shown):
     """Return in the chooser titled title once it shows the name proposed and its Save
     button takes it: nothing typed, so nothing completed."""
@@ -64,8 +80,7 @@ def test(exe):
             check(f.read(5) == b"%PDF-", "x.pdf is a PDF")
 
         proposed = os.path.join(z.tmp, "nacl_p1.pdf")
-        with open(proposed, "wb") as f:
-            f.write(b"made before\n")
+        made_before(proposed)
         popups = set(z.popups())
         z.menu("alt+f", "v")
         take_proposed(z, "Export Vector Image", "nacl_p1")
@@ -78,31 +93,18 @@ def test(exe):
         raster = os.path.join(z.tmp, "x.png")
         z.menu("alt+f", "r")
         z.answer_file_dialog("Export Raster Image", raster)
-        scale = z.wait_window("^Export image$", timeout=60)
-        run(["xdotool", "windowfocus", "--sync", scale], z.env, check_rc=False)
-        z.drawn(scale)
-        _, _, w, h = z.geometry(scale)  # its OK button
-        run(["xdotool", "mousemove", "--window", scale, str(w // 2), str(h - 22), "click", "1"],
-            z.env)
-        close_box(z, "Export Graphics")
+        scale_at_one(z)
         check(not os.path.exists(raster + ".bmp"), "no x.png.bmp")
         with open(raster, "rb") as f:
             check(f.read(8) == b"\x89PNG\r\n\x1a\n", "x.png is a PNG")
 
         proposed = os.path.join(z.tmp, "nacl_p1.png")
-        with open(proposed, "wb") as f:
-            f.write(b"made before\n")
+        made_before(proposed)
         popups = set(z.popups())
         z.menu("alt+f", "r")
         take_proposed(z, "Export Raster Image", "nacl_p1")
         z.answer(z.question(popups, "replace_png"), "alt+r")
-        scale = z.wait_window("^Export image$", timeout=60)
-        run(["xdotool", "windowfocus", "--sync", scale], z.env, check_rc=False)
-        z.drawn(scale)
-        _, _, w, h = z.geometry(scale)
-        run(["xdotool", "mousemove", "--window", scale, str(w // 2), str(h - 22), "click", "1"],
-            z.env)
-        close_box(z, "Export Graphics")
+        scale_at_one(z)
         with open(proposed, "rb") as f:
             check(f.read(8) == b"\x89PNG\r\n\x1a\n", "Replace writes nacl_p1.png")
         z.quit()
