@@ -178,7 +178,8 @@ def test_save_and_export(exe):
         before = set(z.popups())
         confirm_proposed(z, "Export Data")
         z.answer(z.question(before, "replace_proposed"), "alt+r")
-        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$")
+        # the second time the log says so: the first export's line is there already
+        z.wait_log(z.SAVED + re.escape("%s/d\\xE9/na\\xEFve.cif" % z.tmp) + "$", count=2)
         check(os.listdir(folder) == [b"na\xefve.cif"], "no other file: %r" % os.listdir(folder))
 
         # Save As the same: the project goes beside it, of its name, and the document takes it.
