@@ -94,8 +94,27 @@ bool onRamp(const TriangleShading& s, const std::vector<unsigned char>& ramp, st
     return true;
 }
 
-unsigned colourLineSpan(size_t lines) {
-    return lines ? (unsigned)(65536 / lines) : 65536;
+size_t colourLineSamples(size_t lines) {
+    return 6 * std::max<size_t>(lines, 1);
+}
+
+namespace {
+
+double stepsPerSample(size_t lines) {
+    return 65535.0 / (double)(colourLineSamples(lines) - 1);
+}
+
+}  // namespace
+
+unsigned colourLineStep(size_t lines, size_t line, double share) {
+    share = std::min(1.0, std::max(0.0, share));
+    return (unsigned)std::lround((6.0 * (double)line + 1 + 3 * share) * stepsPerSample(lines));
+}
+
+double colourLinePlace(size_t lines, unsigned step, size_t& line) {
+    const double x = step / stepsPerSample(lines);
+    line = std::min(std::max<size_t>(lines, 1) - 1, (size_t)(x / 6));
+    return (x - 6.0 * (double)line - 1) / 3;
 }
 
 namespace {
@@ -142,6 +161,7 @@ struct Fit {
 bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
                    std::vector<ColourLine>& lines) {
     const size_t step = 1 + 8 + 3;
+    most = std::min<size_t>(64, most);
     if (s.components != 3 || s.decode.size() != 10 || s.data.empty() ||
         s.data.size() % (3 * step) != 0 || most == 0)
         return false;
@@ -195,16 +215,15 @@ bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
         }
     // each triangle by its corners' steps along its line, each corner's colour given back
     // within a step; where its own line has since grown away, another may hold it
-    const unsigned span = colourLineSpan(fits.size());
     auto place = [&](size_t line, size_t t, unsigned q[3]) {
         const Fit& f = fits[line];
         for (size_t i = 0; i < 3; ++i) {
             const double* c = colour(3 * t + i);
-            const double at = std::min(1.0, std::max(0.0, f.along(c)));
-            const unsigned r = (unsigned)std::lround(at * (span - 2));
+            q[i] = colourLineStep(fits.size(), line, f.along(c));
+            size_t on = 0;
+            const double back = colourLinePlace(fits.size(), q[i], on);
             for (int k = 0; k < 3; ++k)
-                if (std::fabs(f.a[k] + (f.b[k] - f.a[k]) * r / (span - 2) - c[k]) > 1) return false;
-            q[i] = (unsigned)line * span + r;
+                if (std::fabs(f.a[k] + (f.b[k] - f.a[k]) * back - c[k]) > 1) return false;
         }
         return true;
     };
@@ -232,47 +251,4 @@ bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
         lines.push_back(l);
     }
     return true;
-}
-
-std::vector<std::string> runsOnColourLines(const TriangleShading& s, size_t least) {
-    const size_t step = 1 + 8 + 3, triangle = 3 * step;
-    std::vector<std::string> runs;
-    if (s.components != 3 || s.decode.size() != 10 || s.data.empty() ||
-        s.data.size() % triangle != 0)
-        return runs;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data.data());
-    // whether a triangle's corners lie near the line through its two farthest
-    auto onLine = [&](size_t t) {
-        double c[3][3], far = -1;
-        size_t u = 0, v = 0;
-        for (size_t i = 0; i < 3; ++i)
-            for (int k = 0; k < 3; ++k) c[i][k] = p[(3 * t + i) * step + 9 + k];
-        for (size_t i = 0; i < 3; ++i)
-            for (size_t j = i + 1; j < 3; ++j) {
-                double d = 0;
-                for (int k = 0; k < 3; ++k) d += (c[i][k] - c[j][k]) * (c[i][k] - c[j][k]);
-                if (d > far) far = d, u = i, v = j;
-            }
-        Fit f;
-        for (int k = 0; k < 3; ++k) f.a[k] = c[u][k], f.b[k] = c[v][k];
-        return f.off(c[3 - u - v]) <= 1.5;
-    };
-    const size_t triangles = s.data.size() / triangle;
-    std::vector<char> kind(triangles);
-    for (size_t t = 0; t < triangles; ++t) kind[t] = onLine(t);
-    // a run on lines shorter than most is left with the others: each shading more costs
-    // a reader about as much as a few triangles drawn from their corners' colours
-    for (size_t t = 0, end = 0; t < triangles; t = end) {
-        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
-        }
-        if (kind[t] && end - t < least)
-            std::fill(kind.begin() + (long)t, kind.begin() + (long)end, 0);
-    }
-    for (size_t t = 0, end = 0; t < triangles; t = end) {
-        for (end = t; end < triangles && kind[end] == kind[t]; ++end) {
-        }
-        runs.push_back(s.data.substr(t * triangle, (end - t) * triangle));
-    }
-    if (runs.size() < 2) runs.clear();
-    return runs;
 }

@@ -35,25 +35,27 @@ struct ColourLine {
     double from[3], to[3];
 };
 
-// How many of the parameter's 65536 steps each of so many lines is given: line i's corners
-// lie at steps i * span to i * span + span - 2, its place along it the step's share of
-// span - 2, and the step between two lines' runs belongs to neither, so that a reader that
-// picks a line by the parameter never picks a neighbour's for a corner on its end.
-unsigned colourLineSpan(size_t lines);
+// How many samples the function of a shading written by its places along so many lines
+// has: six a line, at even steps of the parameter, the line's one end twice, two colours
+// between, the other end twice; a reader goes straight from sample to sample. A line's
+// corners lie from its second sample to its fifth; before and after them its colour stays
+// that of its end: a reader that smooths a triangle's edge takes the parameter a little
+// beyond its corners' (at the edge of a thin strip a little beyond its ends), and there
+// finds its end's colour, not a neighbour's. Between one line's last sample and the
+// next's first lies no corner.
+size_t colourLineSamples(size_t lines);
+
+// The step of the parameter of a place along line of so many lines (0 its one end, 1 the
+// other), and back: the line a step lies on and its place along it.
+unsigned colourLineStep(size_t lines, size_t line, double share);
+double colourLinePlace(size_t lines, unsigned step, size_t& line);
 
 // The same triangles as s, each given by its corners' places along one of at most most
-// lines (see colourLineSpan), where the shading's triangles are each of colours on one line
-// though not all on the same (faces of several materials, lit without highlights): every
+// lines (at most 64; see colourLineSamples), where the shading's triangles are each of colours on
+// one line though not all on the same (faces of several materials, lit without highlights): every
 // corner's colour given back within one step of 255 in each component, and each
 // triangle's inside, between corners on one line, the same as the corners' colours mixed.
 // False where the shading is not of rgb triangles as gl2ps writes them, some triangle's
 // colours lie on no line (a highlight), or more lines than most are needed.
 bool onColourLines(const TriangleShading& s, size_t most, std::string& data,
                    std::vector<ColourLine>& lines);
-
-// The data of s cut, in its order, into runs of at least least triangles whose colours
-// each lie on one line and runs of the others (a highlight's, or too few on lines), the
-// runs one after the other as they come: drawn one after another they are the same
-// picture as s, and those on lines may each be written by one parameter. Empty where s is
-// not of rgb triangles as gl2ps writes them, or its triangles are all of one kind.
-std::vector<std::string> runsOnColourLines(const TriangleShading& s, size_t least);

@@ -27,8 +27,10 @@
 #include <vector>
 
 #include "formats/pdf_colour_line.h"
-#include "formats/pdf_flat_shadings.h"
 #include "formats/pdf_file_source.h"
+#include "formats/pdf_flat_shadings.h"
+#include "formats/pdf_lined_runs.h"
+#include "formats/pdf_shading_parts.h"
 #include "formats/pdf_fill_runs.h"
 #include "model/grid/section_ramp.h"
 
@@ -175,54 +177,59 @@ bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
 
 // A shading's triangles may lie on at most so many colour lines to be written by one
 // parameter: Poppler looks a pixel's line up among them one by one.
-const size_t kMostColourLines = 32;
+const size_t kMostColourLines = 64;
 
-// The fewest triangles on colour lines cut out of a shading into one of their own, which
-// Poppler then paints pixel by pixel: each shading more costs it some time of its own.
-const size_t kLeastRun = 64;
+// Poppler looks over some 460 pixels in the time it fills a piece of a triangle drawn from
+// its corners' colours (0.3 us; measured on pdftoppm 22.12).
+const double kPixelsPerPiece = 460;
+const double kPixelsPerPoint150 = (150.0 / 72) * (150.0 / 72);
 
-// The function of a shading written by its places along several colour lines (see
-// colourLineSpan): a straight piece from each line's one end to the other over its run of
-// the parameter.
-QPDFObjectHandle stitched(const std::vector<ColourLine>& lines) {
-    const size_t n = lines.size();
-    const double span = colourLineSpan(n), steps = 65535;
-    QPDFObjectHandle pieces = QPDFObjectHandle::newArray(), bounds = QPDFObjectHandle::newArray(),
-                     encode = QPDFObjectHandle::newArray();
-    for (size_t i = 0; i < n; ++i) {
-        // the piece holds its run and the step after it, the first also the steps before
-        const double lo = i == 0 ? 0 : ((double)i * span - 1) / steps;
-        const double hi = i + 1 == n ? 1 : ((double)i * span + span - 1) / steps;
-        if (i + 1 < n) bounds.appendItem(QPDFObjectHandle::newReal(pdfNumber(hi)));
-        // the piece's own domain holds what its run is mapped onto (Ghostscript draws
-        // nothing of a shading whose function maps outside a piece's domain)
-        QPDFObjectHandle mapped = QPDFObjectHandle::newArray();
-        mapped.appendItem(
-            QPDFObjectHandle::newReal(pdfNumber((lo * steps - (double)i * span) / (span - 2))));
-        mapped.appendItem(
-            QPDFObjectHandle::newReal(pdfNumber((hi * steps - (double)i * span) / (span - 2))));
-        encode.appendItem(mapped.getArrayItem(0));
-        encode.appendItem(mapped.getArrayItem(1));
-        QPDFObjectHandle c0 = QPDFObjectHandle::newArray(), c1 = QPDFObjectHandle::newArray();
-        for (int k = 0; k < 3; ++k) {
-            c0.appendItem(QPDFObjectHandle::newReal(pdfNumber(lines[i].from[k])));
-            c1.appendItem(QPDFObjectHandle::newReal(pdfNumber(lines[i].to[k])));
-        }
-        QPDFObjectHandle piece = QPDFObjectHandle::newDictionary();
-        piece.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(2));
-        piece.replaceKey("/Domain", mapped);
-        piece.replaceKey("/C0", c0);
-        piece.replaceKey("/C1", c1);
-        piece.replaceKey("/N", QPDFObjectHandle::newInteger(1));
-        pieces.appendItem(piece);
-    }
-    QPDFObjectHandle f = QPDFObjectHandle::newDictionary();
-    f.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(3));
-    f.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
-    f.replaceKey("/Functions", pieces);
-    f.replaceKey("/Bounds", bounds);
-    f.replaceKey("/Encode", encode);
+// A page whose shadings Poppler fills from their corners' colours in a third of a second
+// is left so: cut and written by one parameter, its file would be larger, and no quicker
+// to the eye.
+const double kFewPagePieces = 1e6;
+
+// The most triangles of a shading drawn on its own looked over for parts apart on the page.
+const size_t kMostParted = 4096;
+
+// The function of a shading written by its places along several colour lines, sampled
+// (see colourLineSamples): a stream, which the file deflates (as dictionaries of straight
+// pieces stitched, the functions of a page of many small balls made most of its file).
+QPDFObjectHandle sampled(QPDF& doc, const std::vector<ColourLine>& lines) {
+    std::string samples;
+    samples.reserve(lines.size() * 6 * 3 * 2);
+    for (const ColourLine& line : lines)
+        for (double share : {0.0, 0.0, 1.0 / 3, 2.0 / 3, 1.0, 1.0})
+            for (int k = 0; k < 3; ++k) {
+                const double v = line.from[k] + share * (line.to[k] - line.from[k]);
+                const long q = std::lround(65535 * std::min(1.0, std::max(0.0, v)));
+                samples.push_back((char)(q >> 8));
+                samples.push_back((char)(q & 0xff));
+            }
+    QPDFObjectHandle f = QPDFObjectHandle::newStream(&doc, samples);
+    QPDFObjectHandle d = f.getDict();
+    d.replaceKey("/FunctionType", QPDFObjectHandle::newInteger(0));
+    d.replaceKey("/Domain", QPDFObjectHandle::parse("[0 1]"));
+    d.replaceKey("/Range", QPDFObjectHandle::parse("[0 1 0 1 0 1]"));
+    d.replaceKey("/Size", QPDFObjectHandle::parse(
+                              "[" + std::to_string(colourLineSamples(lines.size())) + "]"));
+    d.replaceKey("/BitsPerSample", QPDFObjectHandle::newInteger(16));
     return f;
+}
+
+// The shading obj (triangles as gl2ps writes them) written instead by the run's data,
+// its corners' places along the colours function gives.
+void writtenByParameter(QPDFObjectHandle obj, const LinedRun& run, QPDFObjectHandle function) {
+    QPDFObjectHandle d = obj.getDict();
+    QPDFObjectHandle places = QPDFObjectHandle::newArray();
+    for (int k : {0, 2, 1, 3}) places.appendItem(QPDFObjectHandle::newReal(pdfNumber(run.box[k])));
+    places.appendItem(QPDFObjectHandle::newInteger(0));
+    places.appendItem(QPDFObjectHandle::newInteger(1));
+    d.replaceKey("/Decode", places);
+    d.replaceKey("/BitsPerCoordinate", QPDFObjectHandle::newInteger(16));
+    d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(16));
+    d.replaceKey("/Function", function);
+    obj.replaceStreamData(run.data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
 }
 
 // Pieces of one colour and alpha written as fills under a state of that alpha (see
@@ -231,7 +238,12 @@ QPDFObjectHandle stitched(const std::vector<ColourLine>& lines) {
 // resources.
 class Flattener {
   public:
-    Flattener(QPDF& doc, QPDFObjectHandle resources) : doc_(doc), resources_(resources) {}
+    Flattener(QPDF& doc, QPDFObjectHandle resources, double pageArea,
+              const std::vector<unsigned char>& ramp)
+        : doc_(doc),
+          resources_(resources),
+          ramp_(ramp),
+          scanPieces_(pageArea * kPixelsPerPoint150 / kPixelsPerPiece) {}
 
     bool operator()(const std::string& state, const std::string& shading, std::string& fills) {
         if (state.empty()) return cut(shading, fills);
@@ -290,6 +302,17 @@ class Flattener {
 
     // The shadings of the page's resources that fills now stand for.
     const std::set<std::string>& replaced() const { return replaced_; }
+
+    // The shadings drawn on their own left to be drawn from their corners' colours.
+    const std::set<QPDFObjGen>& asCorners() const { return asCorners_; }
+
+    // Where a group of shadings made here paints: its box; false for any other name.
+    bool boxedArea(const std::string& form, std::vector<PdfPolygon>& parts) const {
+        auto b = boxed_.find(form);
+        if (b == boxed_.end()) return false;
+        parts.assign(1, b->second);
+        return true;
+    }
 
     // The shading a group made here draws; empty for any other name.
     std::string shadingOf(const std::string& group) const {
@@ -354,33 +377,153 @@ class Flattener {
         return true;
     }
 
-    // A shading drawn on its own ("/Sh1 sh") of triangles partly on colour lines and partly
-    // not (lit balls with their highlights) drawn as its runs one after another (see
-    // runsOnColourLines), so that those on lines may be written by one parameter.
+    // A shading drawn on its own ("/Sh1 sh"). Poppler fills a triangle drawn from its
+    // corners' colours piece by piece (see cornerPieces), and paints one written by a
+    // parameter pixel by pixel but then looks over the bitmap it paints into: what costs
+    // it more pieces than such a look is cut into parts apart on the page (see
+    // partsApart), and each part that costs more pieces than a group of its box is
+    // written by one parameter (see linedRuns) in such a group (see boxed); the other
+    // parts stay drawn from their corners' colours, as one shading.
     bool cut(const std::string& shading, std::string& fills) {
         QPDFObjectHandle shadings = resources_.getKey("/Shading");
         if (!shadings.isDictionary()) return false;
         auto made = runs_.find(shading);
         if (made == runs_.end()) {
+            made = runs_.emplace(shading, std::string()).first;
             QPDFObjectHandle sh = shadings.getKey(shading);
             TriangleShading triangles;
-            std::string drawn;
-            if (triangleShading(sh, triangles))
-                for (const std::string& run : runsOnColourLines(triangles, kLeastRun)) {
-                    const std::string name = "/ZkRun" + std::to_string(cuts_++);
-                    QPDFObjectHandle dict = sh.getDict().shallowCopy();
-                    dict.removeKey("/Length");
-                    QPDFObjectHandle copy = QPDFObjectHandle::newStream(&doc_, run);
-                    copy.replaceDict(dict);
-                    shadings.replaceKey(name, copy);
-                    drawn += name + " sh\n";
+            std::string onIt;
+            // a section's colours, looked up by one parameter as the window does
+            if (!triangleShading(sh, triangles) || onRamp(triangles, ramp_, onIt)) return false;
+            if (pagePieces() < kFewPagePieces || (double)cornerPieces(triangles) < scanPieces_) {
+                asCorners_.insert(sh.getObjGen());
+                return false;
+            }
+            std::vector<ShadingPart> parts = partsApart(triangles, 1, kMostParted);
+            if (parts.empty()) {
+                std::vector<double> c;
+                if (!triangleCorners(triangles, c) || c.size() < 6) return false;
+                parts.push_back({triangles.data, {c[0], c[1], c[0], c[1]}});
+                for (size_t k = 0; k + 1 < c.size(); k += 2) {
+                    double* b = parts.back().box;
+                    b[0] = std::min(b[0], c[k]), b[2] = std::max(b[2], c[k]);
+                    b[1] = std::min(b[1], c[k + 1]), b[3] = std::max(b[3], c[k + 1]);
                 }
-            made = runs_.emplace(shading, drawn).first;
+            }
+            // a copy of the shading of other triangles, under a name the page has not used
+            auto copy = [&](std::string data) {
+                std::string name;
+                do name = "/ZkRun" + std::to_string(cuts_++);
+                while (shadings.hasKey(name));
+                QPDFObjectHandle dict = sh.getDict().shallowCopy();
+                dict.removeKey("/Length");
+                QPDFObjectHandle made = QPDFObjectHandle::newStream(&doc_, std::move(data));
+                made.replaceDict(dict);
+                shadings.replaceKey(name, made);
+                return name;
+            };
+            std::string corners, drawn;
+            for (ShadingPart& part : parts) {
+                triangles.data = std::move(part.data);
+                // Poppler's time, in pieces: from the corners' colours, or by one parameter
+                // in runs each followed by a look over the page or over a group's box
+                const double pieces = (double)cornerPieces(triangles);
+                if (pieces < std::min(scanPieces_, groupPieces(part.box, 1))) {
+                    corners += triangles.data;
+                    continue;
+                }
+                const std::vector<LinedRun> runs = linedRuns(triangles, kMostColourLines);
+                const double looks = (double)runs.size(), grouped = groupPieces(part.box, looks);
+                if (runs.empty() || pieces <= std::min(looks * scanPieces_, grouped)) {
+                    corners += triangles.data;
+                    continue;
+                }
+                const bool inGroup = grouped < looks * scanPieces_;
+                std::string names;
+                for (const LinedRun& run : runs) {
+                    const std::string name = copy(std::string());
+                    writtenByParameter(shadings.getKey(name), run, sampled(doc_, run.lines));
+                    names += name + " sh\n";
+                }
+                const std::string inBox = inGroup ? boxed(names, part.box) : "";
+                drawn += inBox.empty() ? names : inBox;
+            }
+            if (drawn.empty()) {  // every part cheaper as it is
+                asCorners_.insert(sh.getObjGen());
+                return false;
+            }
+            if (!corners.empty()) {
+                const std::string name = copy(std::move(corners));
+                asCorners_.insert(shadings.getKey(name).getObjGen());
+                drawn = name + " sh\n" + drawn;
+            }
+            made->second = drawn;
         }
         if (made->second.empty()) return false;
         fills = made->second;
         replaced_.insert(shading);
         return true;
+    }
+
+    // The pieces Poppler fills for all the page's shadings drawn from their corners' colours.
+    double pagePieces() {
+        if (pagePieces_ >= 0) return pagePieces_;
+        pagePieces_ = 0;
+        QPDFObjectHandle shadings = resources_.getKey("/Shading");
+        TriangleShading triangles;
+        if (shadings.isDictionary())
+            for (auto& sh : shadings.getDictAsMap())
+                if (triangleShading(sh.second, triangles))
+                    pagePieces_ += (double)cornerPieces(triangles);
+        return pagePieces_;
+    }
+
+    // The pieces from corners' colours Poppler fills in the time it makes, paints and
+    // lays on a group of the box with so many shadings of one parameter in it, each
+    // followed by a look over the box (measured: some 0.25 ms for a ball of 16 points).
+    double groupPieces(const double* box, double looks) const {
+        return 800 + (4 + looks) * (box[2] - box[0] + 2) * (box[3] - box[1] + 2) *
+                         kPixelsPerPoint150 / kPixelsPerPiece;
+    }
+
+    // The words that paint what draws paints (shadings of the page, "/Sh1 sh ...") as a
+    // transparency group of the box (x0 y0 x1 y1) under an alpha a hair below 1; empty
+    // where no group can be made. Poppler paints a shading of one parameter into a bitmap
+    // as large as the one it draws into and then looks the whole of it over: a page of a
+    // thousand small balls took it seconds more than their pixels. Drawn into a group, that
+    // bitmap is the group's box. Poppler sees no need of a group under an alpha of 1, and
+    // 0.9999 differs from it by less than a thousandth of a step of 255.
+    std::string boxed(const std::string& draws, const double* box) {
+        if (!resources_.getKey("/ExtGState").isDictionary()) {
+            if (resources_.hasKey("/ExtGState")) return "";
+            resources_.replaceKey("/ExtGState", QPDFObjectHandle::newDictionary());
+        }
+        QPDFObjectHandle forms = resources_.getKey("/XObject");
+        if (!forms.isDictionary()) {
+            if (resources_.hasKey("/XObject")) return "";
+            forms = QPDFObjectHandle::newDictionary();
+            resources_.replaceKey("/XObject", forms);
+        }
+        std::string name;
+        do name = "/ZkBox" + std::to_string(boxNames_++);
+        while (forms.hasKey(name));
+        // the group's own shadings: those it names
+        QPDFObjectHandle page = resources_.getKey("/Shading"),
+                         shadings = QPDFObjectHandle::newDictionary();
+        ContentWords words(draws.data(), draws.size());
+        ContentWord w;
+        while (words.next(w))
+            if (w.kind == ContentWord::Other && w.size > 1 && w.text[0] == '/') {
+                const std::string named(w.text, w.size);
+                shadings.replaceKey(named, page.getKey(named));
+                replaced_.insert(named);  // the group holds it itself
+            }
+        QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
+        own.replaceKey("/Shading", shadings);
+        forms.replaceKey(name, group(draws, box, own));
+        boxes_[name] = {box[0], box[1], box[2], box[3]};
+        boxed_[name] = {box[0], box[1], box[2], box[1], box[2], box[3], box[0], box[3]};
+        return "q " + alphaState(0.9999) + " gs " + name + " Do Q\n";
     }
 
     // A form of a transparency group that draws text with its own resources over the box
@@ -403,9 +546,12 @@ class Flattener {
 
     std::string alphaState(double alpha) {
         const std::string value = pdfNumber(alpha);
-        const std::string name = "/ZkAlpha" + std::to_string(made_.size());
         for (auto& m : made_)
             if (m.first == value) return m.second;
+        // (a page finished before holds states of these names already)
+        std::string name;
+        for (size_t k = made_.size(); name.empty() || resources_.getKey("/ExtGState").hasKey(name);)
+            name = "/ZkAlpha" + std::to_string(k++);
         QPDFObjectHandle gs = QPDFObjectHandle::newDictionary();
         gs.replaceKey("/ca", QPDFObjectHandle::newReal(value));
         resources_.getKey("/ExtGState").replaceKey(name, doc_.makeIndirectObject(gs));
@@ -415,6 +561,14 @@ class Flattener {
 
     QPDF& doc_;
     QPDFObjectHandle resources_;
+    const std::vector<unsigned char>& ramp_;  // the sections' colours
+    // Poppler looks over the bitmap it draws into after each shading of one parameter it
+    // paints: in that time at 150 dots an inch it fills so many pieces from corners' colours
+    double scanPieces_;
+    std::set<QPDFObjGen> asCorners_;
+    double pagePieces_ = -1;                   // see pagePieces
+    size_t boxNames_ = 0;                      // names of groups of boxes tried
+    std::map<std::string, PdfPolygon> boxed_;  // groups of shadings made, and their boxes
     std::vector<std::pair<std::string, std::string>> made_;
     std::map<std::string, std::string> groups_, drawnBy_;  // shading to group, and back
     std::map<std::string, std::array<double, 4>> boxes_;   // of a group, its shading's box
@@ -647,8 +801,15 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
             mendSoftMask(obj.getKey("/SMask"), resources);
     }
     QPDFObjectHandle contents = page.getKey("/Contents");
-    Flattener flatten(doc, resources);
+    double media[4] = {0, 0, 0, 0};
+    QPDFObjectHandle mediaBox = page.getKey("/MediaBox");
+    for (int k = 0; k < 4 && mediaBox.isArray() && k < mediaBox.getArrayNItems(); ++k)
+        if (!mediaBox.getArrayItem(k).getValueAsNumber(media[k])) media[k] = 0;
+    const std::vector<unsigned char> ramp = sectionRamp();
+    Flattener flatten(doc, resources, std::fabs((media[2] - media[0]) * (media[3] - media[1])),
+                      ramp);
     auto area = [&](const std::string& name, std::vector<PdfPolygon>& parts) {
+        if (flatten.boxedArea(name, parts)) return true;
         const std::string drawn = flatten.shadingOf(name);
         QPDFObjectHandle forms = resources.getKey("/XObject");
         if (drawn.empty() && forms.isDictionary() && forms.hasKey(name)) return false;
@@ -696,13 +857,13 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
     // shadings of colours on one line, of the sections' ramp, or of triangles each on one of a
     // few lines, by a parameter along them, which Poppler paints pixel by pixel (see
     // pdf_colour_line.h)
-    const std::vector<unsigned char> ramp = sectionRamp();
     QPDFObjectHandle rampFunction;
     for (QPDFObjectHandle obj : doc.getAllObjects()) {
         TriangleShading triangles;
         std::string data;
         double from[3], to[3];
-        if (!triangleShading(obj, triangles)) continue;
+        if (!triangleShading(obj, triangles) || flatten.asCorners().count(obj.getObjGen()))
+            continue;
         const bool line = onOneColourLine(triangles, data, from, to);
         std::vector<ColourLine> lines;
         const bool ramped = !line && onRamp(triangles, ramp, data);
@@ -737,7 +898,7 @@ bool finish(const std::function<void(QPDF&)>& load, std::string& out, std::strin
         straight.replaceKey("/N", QPDFObjectHandle::newInteger(1));
         d.replaceKey("/Decode", decode);
         d.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(16));
-        d.replaceKey("/Function", line ? straight : ramped ? rampFunction : stitched(lines));
+        d.replaceKey("/Function", line ? straight : ramped ? rampFunction : sampled(doc, lines));
         obj.replaceStreamData(data, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
     }
     if (stop()) return false;

@@ -157,62 +157,49 @@ TEST(PdfColourLine, FacesOfSeveralMaterialsGoByTheirPlaceAlongTheirOwnLine) {
         if (!c.lines) continue;
         EXPECT_EQ(lines.size(), c.lines) << c.what;
         expectPlacesKept(s, data);
-        const unsigned span = colourLineSpan(lines.size());
         for (size_t i = 0; i < c.corners.size(); ++i) {
             const unsigned q =
                 (unsigned char)data[i * 11 + 9] << 8 | (unsigned char)data[i * 11 + 10];
-            const unsigned line = q / span, along = q % span;
+            size_t line = 0, first = 0;
+            const double along = colourLinePlace(lines.size(), q, line);
             ASSERT_LT(line, lines.size()) << c.what << ", corner " << i;
-            EXPECT_LE(along, span - 2) << c.what << ", corner " << i << " on no line's run";
-            const unsigned first = (unsigned char)data[(i / 3 * 3) * 11 + 9] << 8 |
-                                   (unsigned char)data[(i / 3 * 3) * 11 + 10];
-            EXPECT_EQ(line, first / span)
-                << c.what << ", corner " << i << " off its triangle's line";
+            // (within half a step of the parameter)
+            const double half = 0.5 / (3 * 65535.0 / (double)(colourLineSamples(lines.size()) - 1));
+            EXPECT_TRUE(along >= -half && along <= 1 + half)
+                << c.what << ", corner " << i << " off its run";
+            const unsigned q0 = (unsigned char)data[(i / 3 * 3) * 11 + 9] << 8 |
+                                (unsigned char)data[(i / 3 * 3) * 11 + 10];
+            colourLinePlace(lines.size(), q0, first);
+            EXPECT_EQ(line, first) << c.what << ", corner " << i << " off its triangle's line";
             const ColourLine& l = lines[line];
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(255 * (l.from[k] + along / (span - 2.0) * (l.to[k] - l.from[k])),
-                            c.corners[i][k], 1.0)
+                EXPECT_NEAR(255 * (l.from[k] + along * (l.to[k] - l.from[k])), c.corners[i][k], 1.0)
                     << c.what << ", corner " << i;
         }
     }
 }
 
-// A shading of lit balls with their highlights is cut, in its order, into runs of triangles
-// on colour lines (written by one parameter once cut) and runs of the others; too short a
-// run on lines stays with the others; a shading all of one kind is not cut.
-TEST(PdfColourLine, BallsAreCutIntoRunsOnLinesAndHighlights) {
-    const std::vector<Rgb> face = {{34, 18, 48}, {43, 23, 60}, {98, 53, 139}},
-                           highlight = {{150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
-    // "f" a face on a line, "h" a highlight; the runs expected, by their triangles
-    struct Case {
-        const char* what;
-        std::string triangles;
-        size_t least;
-        std::vector<size_t> runs;
-    };
-    const Case cases[] = {
-        {"faces, a highlight, faces", "fffhff", 2, {3, 1, 2}},
-        {"a highlight first", "hhffff", 2, {2, 4}},
-        {"a run on lines too short", "ffhfhfff", 2, {2, 3, 3}},
-        {"all too short", "fhfhf", 2, {}},
-        {"all on lines", "ffff", 1, {}},
-        {"all highlights", "hhh", 1, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<Rgb> corners;
-        for (char k : c.triangles)
-            for (const Rgb& rgb : k == 'f' ? face : highlight) corners.push_back(rgb);
-        const TriangleShading s = shadingOf(corners);
-        const std::vector<std::string> runs = runsOnColourLines(s, c.least);
-        ASSERT_EQ(runs.size(), c.runs.size()) << c.what;
-        std::string joined;
-        for (size_t i = 0; i < runs.size(); ++i) {
-            EXPECT_EQ(runs[i].size(), c.runs[i] * 36) << c.what << ", run " << i;
-            joined += runs[i];
-        }
-        if (!runs.empty()) {
-            EXPECT_EQ(joined, s.data) << c.what << ": the same triangles in order";
-        }
+// Each line's corners lie from its second sample to its fifth, a sample's steps of the
+// parameter clear of the samples where the function goes to a neighbour's line: a reader
+// that takes the parameter a little beyond a triangle's corners, smoothing its edge,
+// finds that line's end and not a neighbour's colour. A step gives back its line and place.
+TEST(PdfColourLine, EachLinesRunKeepsMarginsOfItsOwn) {
+    for (size_t lines : {1, 7, 32, 64}) {
+        const double sample = 65535.0 / (double)(colourLineSamples(lines) - 1);
+        EXPECT_EQ(colourLineSamples(lines), 6 * lines);
+        for (size_t line : {(size_t)0, lines / 2, lines - 1})
+            for (double share : {-0.5, 0.0, 0.3, 1.0, 1.5}) {
+                const unsigned q = colourLineStep(lines, line, share);
+                EXPECT_GE(q + 0.5, (6.0 * (double)line + 1) * sample)
+                    << lines << " lines, line " << line;
+                EXPECT_LE(q - 0.5, (6.0 * (double)line + 4) * sample)
+                    << lines << " lines, line " << line;
+                size_t back = 0;
+                EXPECT_NEAR(colourLinePlace(lines, q, back), std::min(1.0, std::max(0.0, share)),
+                            1.0 / (3 * sample))
+                    << lines << " lines, line " << line;
+                EXPECT_EQ(back, line);
+            }
     }
 }
 

@@ -3,6 +3,7 @@
 #define POINTERHOLDER_TRANSITION 4
 #include "formats/pdf_finish.h"
 #include "formats/pdf_areas.h"
+#include "formats/pdf_content_words.h"
 
 #include <gtest/gtest.h>
 #include <qpdf/Buffer.hh>
@@ -49,14 +50,15 @@ std::string stream(const std::string& dict, const std::string& data) {
 
 // Catalog, information, pages and one page with the given contents and resources.
 std::string pagePdf(const std::string& content, const std::string& resources,
-                    const std::vector<std::string>& more = {}, int generation = 0) {
+                    const std::vector<std::string>& more = {}, int generation = 0,
+                    const std::string& media = "[0 0 100 100]") {
     const std::string gen = " " + std::to_string(generation) + " R";
     std::vector<std::string> bodies = {"<<\n/Type /Catalog\n/Pages 3" + gen + "\n>>",
                                        "<<\n/Title (2e-05 stays as written)\n/Producer (gl2ps)\n>>",
                                        "<<\n/Type /Pages\n/Kids [4" + gen + "]\n/Count 1\n>>",
-                                       "<<\n/Type /Page\n/Parent 3" + gen +
-                                           "\n/MediaBox [0 0 100 100]\n/Contents 5" + gen +
-                                           "\n/Resources " + resources + "\n>>",
+                                       "<<\n/Type /Page\n/Parent 3" + gen + "\n/MediaBox " + media +
+                                           "\n/Contents 5" + gen + "\n/Resources " + resources +
+                                           "\n>>",
                                        stream("", content)};
     bodies.insert(bodies.end(), more.begin(), more.end());
     return makePdf(bodies, generation);
@@ -443,9 +445,28 @@ TEST(PdfFinish, ShadingsFillsCannotStandForAreDrawnInGroupsUnderTheirAlphaOrMask
     }
 }
 
-// The colour a function of one parameter gives at t: a straight piece (type 2, N 1) or
-// pieces stitched (type 3), as a reader evaluates them.
+// The colour a function of one parameter gives at t: a straight piece (type 2, N 1),
+// pieces stitched (type 3) or 16-bit samples gone straight between (type 0), as a
+// reader evaluates them.
 std::vector<double> evaluate(QPDFObjectHandle f, double t) {
+    if (f.isStream()) {
+        QPDFObjectHandle d = f.getDict();
+        EXPECT_EQ(d.getKey("/FunctionType").getIntValue(), 0);
+        EXPECT_EQ(d.getKey("/BitsPerSample").getIntValue(), 16);
+        const int size = d.getKey("/Size").getArrayItem(0).getIntValue();
+        auto data = f.getStreamData(qpdf_dl_generalized);
+        EXPECT_EQ(data->getSize(), (size_t)size * 6);
+        const unsigned char* p = data->getBuffer();
+        auto sample = [&](int i, int k) {
+            return (p[(i * 3 + k) * 2] << 8 | p[(i * 3 + k) * 2 + 1]) / 65535.0;
+        };
+        const double x = std::min(1.0, std::max(0.0, t)) * (size - 1);
+        const int i = std::min(size - 2, (int)x);
+        std::vector<double> out;
+        for (int k = 0; k < 3; ++k)
+            out.push_back(sample(i, k) + (x - i) * (sample(i + 1, k) - sample(i, k)));
+        return out;
+    }
     std::vector<double> domain;
     for (QPDFObjectHandle v : f.getKey("/Domain").getArrayAsVector())
         domain.push_back(v.getNumericValue());
@@ -476,70 +497,136 @@ std::vector<double> evaluate(QPDFObjectHandle f, double t) {
                     e0 + (t - bounds[i]) / (bounds[i + 1] - bounds[i]) * (e1 - e0));
 }
 
-// An opaque shading of lit faces of two materials (as balls of two kinds, drawn without
-// highlights) is written by one parameter, which Poppler paints pixel by pixel: the
-// function the file holds gives each corner its colour back within a step of 255; one of a
-// highlight (its colours on no line) keeps its corners' colours.
+// A shading of triangles as gl2ps writes them, of the given corners (x, y) and colours.
+std::string trianglesOf(const std::vector<std::array<double, 2>>& places,
+                        const std::vector<std::array<int, 3>>& colours, double side) {
+    std::string data;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        data += '\0';
+        for (double v : places[i]) {
+            const unsigned u = (unsigned)(v / side * 4294967295.0);
+            for (int shift = 24; shift >= 0; shift -= 8) data += (char)(u >> shift & 0xff);
+        }
+        for (int k = 0; k < 3; ++k) data += (char)colours[i][k];
+    }
+    const std::string to = std::to_string((int)side);
+    return stream(
+        "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
+        "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 " +
+            to + " 0 " + to + " 0 1 0 1 0 1]",
+        data);
+}
+
+// An opaque shading of lit faces of several materials (as balls of two kinds, drawn
+// without highlights) or of a highlight, which Poppler fills piece by piece from its
+// corners' colours, is written by one parameter, which Poppler paints pixel by pixel: the
+// function the file holds gives each corner its colour back within a step of 255. Faces
+// of nearly one colour, cheaper for Poppler as they are, keep their corners' colours.
 TEST(PdfFinish, ShadingsOfFacesOfSeveralMaterialsGoByOneParameter) {
     const std::vector<std::array<int, 3>> faces = {
         {40, 40, 0},  {140, 140, 0}, {240, 240, 0}, {0, 40, 40}, {0, 90, 90}, {0, 200, 200},
         {34, 18, 48}, {43, 23, 60},  {98, 53, 139}, {0, 60, 60}, {0, 30, 30}, {0, 120, 120}};
     const std::vector<std::array<int, 3>> highlight = {
         {34, 18, 48}, {43, 23, 60}, {98, 53, 139}, {150, 81, 212}, {195, 124, 255}, {142, 76, 201}};
-    for (const auto* colours : {&faces, &highlight}) {
-        std::string data;
-        for (size_t i = 0; i < colours->size(); ++i) {
-            data += '\0';
-            for (unsigned v : {(unsigned)(i * 7919u), (unsigned)(i * 104729u)})
-                for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
-            for (int k = 0; k < 3; ++k) data += (char)(*colours)[i][k];
+    const std::vector<std::array<int, 3>> even = {{40, 40, 0}, {41, 41, 0}, {42, 42, 0},
+                                                  {0, 40, 40}, {0, 41, 41}, {0, 42, 42}};
+    // (each 512 times over, a page that costs Poppler a second from its corners' colours)
+    const size_t times = 512;
+    for (const auto* colours : {&faces, &highlight, &even}) {
+        std::vector<std::array<double, 2>> places;
+        std::vector<std::array<int, 3>> all;
+        for (size_t i = 0; i < times * colours->size(); ++i) {
+            places.push_back({10.0 + 10 * (double)(i % 3), 10.0 + 13 * (double)(i % 3 == 2)});
+            all.push_back((*colours)[i % colours->size()]);
         }
-        const std::string pdf =
-            pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
-                    {stream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
-                            "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
-                            data)});
+        const std::string pdf = pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
+                                        {trianglesOf(places, all, 100)});
         ReadBack r = readBack(finished(pdf));
-        EXPECT_EQ(r.content, "/Sh1 sh\n");
-        QPDFObjectHandle sh = r.page.getKey("/Resources").getKey("/Shading").getKey("/Sh1");
-        ASSERT_TRUE(sh.isStream());
-        if (colours == &highlight) {
-            EXPECT_FALSE(sh.getDict().hasKey("/Function")) << "a highlight";
+        QPDFObjectHandle shadings = r.page.getKey("/Resources").getKey("/Shading");
+        if (colours == &even) {
+            EXPECT_EQ(r.content, "/Sh1 sh\n");
+            EXPECT_FALSE(shadings.getKey("/Sh1").getDict().hasKey("/Function"));
             continue;
         }
-        ASSERT_TRUE(sh.getDict().hasKey("/Function"));
-        EXPECT_EQ(sh.getDict().getKey("/BitsPerComponent").getIntValue(), 16);
-        auto written = sh.getStreamData(qpdf_dl_generalized);
-        const unsigned char* p = written->getBuffer();
-        ASSERT_EQ(written->getSize(), colours->size() * 11);
-        for (size_t i = 0; i < colours->size(); ++i) {
-            const double t = (p[i * 11 + 9] << 8 | p[i * 11 + 10]) / 65535.0;
-            const std::vector<double> rgb = evaluate(sh.getDict().getKey("/Function"), t);
-            for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(255 * rgb[(size_t)k], (*colours)[i][k], 1.0) << "corner " << i;
+        EXPECT_FALSE(shadings.hasKey("/Sh1"));
+        // every corner of the faces within a step; a highlight's strips each by one parameter
+        ContentWords words(r.content.data(), r.content.size());
+        ContentWord w;
+        size_t corners = 0;
+        while (words.next(w)) {
+            if (w.kind != ContentWord::Other || w.text[0] != '/') continue;
+            QPDFObjectHandle sh = shadings.getKey(std::string(w.text, w.size));
+            ASSERT_TRUE(sh.isStream() && sh.getDict().hasKey("/Function")) << r.content;
+            EXPECT_EQ(sh.getDict().getKey("/BitsPerComponent").getIntValue(), 16);
+            auto written = sh.getStreamData(qpdf_dl_generalized);
+            const unsigned char* p = written->getBuffer();
+            // (8-bit flags, 16-bit coordinates over the run's box, the 16-bit parameter)
+            EXPECT_EQ(sh.getDict().getKey("/BitsPerCoordinate").getIntValue(), 16);
+            for (size_t i = 0; colours == &faces && i < written->getSize() / 7; ++i, ++corners) {
+                const double t = (p[i * 7 + 5] << 8 | p[i * 7 + 6]) / 65535.0;
+                const std::vector<double> rgb = evaluate(sh.getDict().getKey("/Function"), t);
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(255 * rgb[(size_t)k], faces[corners % faces.size()][k], 1.0)
+                        << "corner " << corners;
+            }
+        }
+        if (colours == &faces) {
+            EXPECT_EQ(corners, times * faces.size());
         }
     }
-    // lit balls and their highlights in one shading: drawn as their runs, one after
-    // another, those of many triangles on lines by one parameter
-    std::string data;
-    for (size_t i = 0; i < 64 * 3 + highlight.size(); ++i) {
-        const auto& rgb = i < 64 * 3 ? faces[i % 9] : highlight[i - 64 * 3];
-        data += '\0';
-        for (unsigned v : {(unsigned)(i * 7919u), (unsigned)(i * 104729u)})
-            for (int shift = 24; shift >= 0; shift -= 8) data += (char)(v >> shift & 0xff);
-        for (int k = 0; k < 3; ++k) data += (char)rgb[k];
+}
+
+// On a large page, where a look over the page costs Poppler more than a small group,
+// the parts of a shading that lie apart (lit balls far from each other) are drawn
+// each by one parameter in a transparency group of its own box, under an alpha a hair
+// below 1 (Poppler leaves out a group under 1); a part cheap from its corners' colours
+// stays so, on the page.
+TEST(PdfFinish, PartsApartOfAShadingAreDrawnInGroupsOfTheirBoxes) {
+    const std::vector<std::array<int, 3>> lit = {{34, 18, 48}, {195, 124, 255}, {98, 53, 139}};
+    const std::vector<std::array<int, 3>> dim = {{40, 40, 0}, {41, 41, 0}, {42, 42, 0}};
+    std::vector<std::array<double, 2>> places;
+    std::vector<std::array<int, 3>> colours;
+    // (the lit ones a hundred times over, a page that costs Poppler a second from its
+    // corners' colours)
+    for (double at : {100.0, 300.0, 500.0, 800.0})
+        for (int times = at == 500 ? 1 : 100; times > 0; --times) {
+            for (const auto& c : {std::array<double, 2>{at, at}, {at + 20, at}, {at, at + 20}})
+                places.push_back(c);
+            for (const auto& c : at == 500 ? dim : lit) colours.push_back(c);
+        }
+    const std::string pdf = pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
+                                    {trianglesOf(places, colours, 1000)}, 0, "[0 0 1000 1000]");
+    const std::string once = finished(pdf);
+    ReadBack r = readBack(once);
+    // finished again, it draws the same under the same names
+    EXPECT_EQ(readBack(finished(once)).content, r.content);
+    QPDFObjectHandle resources = r.page.getKey("/Resources");
+    // the dim part first, as a shading of its own, then the lit ones in their groups
+    const size_t lead = r.content.find(" sh\n");
+    ASSERT_NE(lead, std::string::npos) << r.content;
+    EXPECT_EQ(r.content.substr(lead),
+              " sh\nq /ZkAlpha0 gs /ZkBox0 Do Q\nq /ZkAlpha0 gs /ZkBox1 Do Q\n"
+              "q /ZkAlpha0 gs /ZkBox2 Do Q\n\n");
+    QPDFObjectHandle left = resources.getKey("/Shading").getKey(r.content.substr(0, lead));
+    ASSERT_TRUE(left.isStream()) << r.content;
+    EXPECT_FALSE(left.getDict().hasKey("/Function"));
+    EXPECT_EQ(left.getStreamData(qpdf_dl_generalized)->getSize(), 3u * 12);
+    EXPECT_EQ(resources.getKey("/ExtGState").getKey("/ZkAlpha0").getKey("/ca").getNumericValue(),
+              0.9999);
+    const double corner[3] = {100, 300, 800};
+    for (int b = 0; b < 3; ++b) {
+        QPDFObjectHandle form = resources.getKey("/XObject").getKey("/ZkBox" + std::to_string(b));
+        ASSERT_TRUE(form.isStream());
+        EXPECT_TRUE(form.getDict().getKey("/Group").getKey("/S").isNameAndEquals("/Transparency"));
+        std::vector<double> box;
+        for (QPDFObjectHandle v : form.getDict().getKey("/BBox").getArrayAsVector())
+            box.push_back(v.getNumericValue());
+        EXPECT_EQ(box, (std::vector<double>{corner[b] - 1, corner[b] - 1, corner[b] + 21,
+                                            corner[b] + 21}))
+            << b;
+        for (auto& sh : form.getDict().getKey("/Resources").getKey("/Shading").getDictAsMap())
+            EXPECT_TRUE(sh.second.getDict().hasKey("/Function")) << b;
     }
-    const std::string pdf =
-        pagePdf("/Sh1 sh\n", "<< /Shading << /Sh1 6 0 R >> >>",
-                {stream("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "
-                        "/BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 100 0 100 0 1 0 1 0 1]",
-                        data)});
-    ReadBack r = readBack(finished(pdf));
-    EXPECT_EQ(r.content, "/ZkRun0 sh\n/ZkRun1 sh\n\n");
-    QPDFObjectHandle shadings = r.page.getKey("/Resources").getKey("/Shading");
-    EXPECT_FALSE(shadings.hasKey("/Sh1"));
-    EXPECT_TRUE(shadings.getKey("/ZkRun0").getDict().hasKey("/Function")) << "the balls' faces";
-    EXPECT_FALSE(shadings.getKey("/ZkRun1").getDict().hasKey("/Function")) << "the highlights";
 }
 
 // Pieces drawn on either side of a shading are joined when the shading lies
@@ -551,7 +638,8 @@ TEST(PdfFinish, PiecesJoinPastShadingsThatLieElsewhere) {
         samples += '\0';
         for (unsigned v : corners[k])
             for (int shift = 24; shift >= 0; shift -= 8) samples += (char)(v >> shift & 0xff);
-        samples += std::string(3, (char)(k * 100));
+        // (of colours near enough to stay drawn from its corners')
+        samples += std::string(3, (char)k);
     }
     auto triangles = [&](const char* decode) {
         return stream(std::string("/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 32 "

@@ -480,8 +480,10 @@ TEST_F(VectorPdf, SmallBallsAndSticksMakeSmallFiles) {
             exportPdf(*s, std::string("small.") + vectorExtension(index), index);
         const long size = fileSize(path);
         // some 120 facets of a ball and 170 of a stick face the page, each about 100
-        // bytes in EPS and less in a deflated PDF
-        EXPECT_LT(size, index == VECTOR_PDF ? 320000 : 4500000) << vectorExtension(index);
+        // bytes in EPS and less in a deflated PDF; the PDF about twice that, where the
+        // balls' highlights are cut into strips that Poppler paints pixel by pixel (from
+        // their corners' colours it filled each of their triangles in up to 4096 pieces)
+        EXPECT_LT(size, index == VECTOR_PDF ? 640000 : 4500000) << vectorExtension(index);
         Picture pic = index == VECTOR_PDF ? decodePdf(path) : decodePostScript(path);
         ASSERT_EQ(pic.w, kWidth);
         int off = 0, inked = 0;
@@ -540,7 +542,8 @@ TEST_F(VectorPdf, TranslucentPolyhedraMakeSmallFilesThatLookAsTheScreen) {
         const std::string path =
             exportPdf(*s, std::string("poly.") + vectorExtension(index), index);
         const long size = fileSize(path);
-        EXPECT_LT(size, index == VECTOR_PDF ? 200000 : 600000) << vectorExtension(index);
+        // (the PDF's lit balls cut into strips as above)
+        EXPECT_LT(size, index == VECTOR_PDF ? 260000 : 600000) << vectorExtension(index);
         if (index != VECTOR_PDF) continue;  // EPS cannot blend: its faces hide the centre
         Picture pic = decodePdf(path);
         ASSERT_EQ(pic.w, kWidth);

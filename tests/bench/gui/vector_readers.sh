@@ -11,13 +11,12 @@
 #   tests/bench/gui/vector_readers.sh BUILD_DIR [FILTER]
 # (under Xvfb; FILTER, a pattern, runs only the views whose names match it). KEEP=DIR keeps
 # the PDFs there.
-# A run at load 14-21 (RelWithDebInfo), with the shadings of colours on one line, of the
-# sections' ramp and of faces of several materials written by one parameter, and shadings
-# of lit balls drawn as runs of faces (so written) and of highlights: Poppler 0.7 to 2.9
-# times Ghostscript on the surfaces, sections and AlN, 3.2 at 150 dpi on the triclinic
-# surface over two cells and its sections, 4.6-5.9 on forsterite's translucent polyhedra over
-# balls (7.8 before) and 8.4 on the cubic cell's balls over two cells (17.6 before): Poppler
-# cuts each triangle of a highlight (its colours on no line) into up to 4096 pieces.
+# A run at load 1-2 (RelWithDebInfo), shadings of lit balls cut into parts apart on the page
+# and their highlights into strips of one colour line each, drawn in groups of their boxes
+# where that is cheaper for Poppler: Poppler 0.4 to 2.0 times Ghostscript at 72 dpi and 0.8
+# to 2.6 at 150 dpi on every view (cubic sections over two cells 1.1 / 1.4, 9.7 / 9.3
+# before; forsterite's translucent polyhedra 2.0 / 1.8, 5.1 / 6.3 before; the triclinic
+# surface over two cells 1.1 / 2.1, 2.4 / 3.3 before).
 set -u
 build=${1:?usage: vector_readers.sh BUILD_DIR [FILTER]}
 filter=${2:-.}
