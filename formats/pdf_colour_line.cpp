@@ -62,6 +62,14 @@ bool onRamp(const TriangleShading& s, const std::vector<unsigned char>& ramp, st
         return false;
     for (int k = 0; k < 3; ++k)
         if (s.decode[4 + 2 * k] != 0 || s.decode[5 + 2 * k] != 1) return false;
+    // most shadings are none of the ramp's (balls): their first corner tells, before the
+    // ramp is indexed
+    const unsigned char* first = reinterpret_cast<const unsigned char*>(s.data.data()) + 9;
+    bool near = false;
+    for (size_t i = 0; i < texels && !near; ++i)
+        near = std::abs(ramp[3 * i] - first[0]) <= 1 && std::abs(ramp[3 * i + 1] - first[1]) <= 1 &&
+               std::abs(ramp[3 * i + 2] - first[2]) <= 1;
+    if (!near) return false;
     auto key = [](int r, int g, int b) {
         return (uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b;
     };
