@@ -84,7 +84,9 @@ const double kBytesPerSearchPixel = 24;
 const double kVectorBytesPerPage = 10e6;
 const double kVectorBytesPerFacet = 200;
 const double kPdfBytesPerFacet = 250;
-const double kPdfFileBytesPerFacet = 8;
+// a PDF's file: forsterite over two cells, ball-and-stick, 44 bytes a facet once its balls'
+// highlights are written as strips (26 before); one cell 32, rock salt's balls over sections 20
+const double kPdfFileBytesPerFacet = 45;
 const double kEpsFileBytesPerFacet = 40;
 // A page cut where its faces cross, by the counts of its search: each primitive of the
 // feedback drawn, read and sorted, each try of a primitive against a plane, each
