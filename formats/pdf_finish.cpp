@@ -175,6 +175,17 @@ bool shadingArea(QPDFObjectHandle sh, std::vector<PdfPolygon>& parts) {
     return box(d.getKey("/BBox"), false);
 }
 
+// The box (x0 y0 x1 y1) of corners (x, y pairs, three per triangle); false for none.
+bool boxOf(const std::vector<double>& corners, double box[4]) {
+    if (corners.size() < 6) return false;
+    box[0] = box[2] = corners[0], box[1] = box[3] = corners[1];
+    for (size_t k = 0; k + 1 < corners.size(); k += 2) {
+        box[0] = std::min(box[0], corners[k]), box[2] = std::max(box[2], corners[k]);
+        box[1] = std::min(box[1], corners[k + 1]), box[3] = std::max(box[3], corners[k + 1]);
+    }
+    return true;
+}
+
 // A shading's triangles may lie on at most so many colour lines to be written by one
 // parameter: Poppler looks a pixel's line up among them one by one.
 const size_t kMostColourLines = 64;
@@ -339,13 +350,8 @@ class Flattener {
         const std::string name =
             made != groups_.end() ? made->second : "/ZkShade" + std::to_string(groups_.size());
         if (made == groups_.end()) {
-            if (corners.size() < 6) return false;
-            double box[4] = {corners[0], corners[1], corners[0], corners[1]};
-            for (size_t k = 0; k + 1 < corners.size(); k += 2) {
-                box[0] = std::min(box[0], corners[k]), box[2] = std::max(box[2], corners[k]);
-                box[1] = std::min(box[1], corners[k + 1]);
-                box[3] = std::max(box[3], corners[k + 1]);
-            }
+            double box[4];
+            if (!boxOf(corners, box)) return false;
             QPDFObjectHandle shadings = QPDFObjectHandle::newDictionary();
             shadings.replaceKey(shading, resources_.getKey("/Shading").getKey(shading));
             QPDFObjectHandle own = QPDFObjectHandle::newDictionary();
@@ -400,15 +406,11 @@ class Flattener {
                 return false;
             }
             std::vector<ShadingPart> parts = partsApart(triangles, 1, kMostParted);
-            if (parts.empty()) {
-                std::vector<double> c;
-                if (!triangleCorners(triangles, c) || c.size() < 6) return false;
-                parts.push_back({triangles.data, {c[0], c[1], c[0], c[1]}});
-                for (size_t k = 0; k + 1 < c.size(); k += 2) {
-                    double* b = parts.back().box;
-                    b[0] = std::min(b[0], c[k]), b[2] = std::max(b[2], c[k]);
-                    b[1] = std::min(b[1], c[k + 1]), b[3] = std::max(b[3], c[k + 1]);
-                }
+            if (parts.empty()) {  // too many to look over: one part
+                std::vector<double> corners;
+                parts.push_back({triangles.data, {}});
+                if (!triangleCorners(triangles, corners) || !boxOf(corners, parts.back().box))
+                    return false;
             }
             // a copy of the shading of other triangles, under a name the page has not used
             auto copy = [&](std::string data) {
